@@ -1,0 +1,232 @@
+#include "db/database.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+
+#include <atomic>
+
+namespace kv {
+
+namespace {
+
+std::atomic<int> g_connCounter{0};
+
+QString driverMessage(const QSqlError& e) {
+    QString text = e.driverText();
+    const QString db = e.databaseText();
+    if (!db.isEmpty() && db != text) text = text.isEmpty() ? db : text + QStringLiteral("：") + db;
+    return text.isEmpty() ? QStringLiteral("数据库错误") : text;
+}
+
+QString paramKey(const QString& name) {
+    return name.startsWith(u':') ? name : QStringLiteral(":") + name;
+}
+
+}  // namespace
+
+QString Row::text(const QString& column) const {
+    const QVariant v = rec_.value(column);
+    if (!v.isValid() || v.isNull()) return QStringLiteral("");
+    return v.toString();
+}
+
+Database::Database(QString connName, QString path) : conn_(std::move(connName)), path_(std::move(path)) {}
+
+std::unique_ptr<Database> Database::open(const QString& filePath, Open mode) {
+    if (mode == Open::MustExist && !QFileInfo(filePath).isFile())
+        throw DbError(QStringLiteral("数据库文件不存在：%1").arg(filePath));
+
+    const QString name = QStringLiteral("kv-conn-%1").arg(++g_connCounter);
+    std::unique_ptr<Database> d(new Database(name, filePath));
+    d->db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    if (!d->db_.isValid()) throw DbError(QStringLiteral("没有可用的SQLite数据库驱动（QSQLITE）"));
+    d->db_.setDatabaseName(filePath);
+    // A second program on the same file waits for the lock instead of failing at once.
+    d->db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    if (!d->db_.open()) throw DbError(driverMessage(d->db_.lastError()));
+    // The first statement also proves the file is a database.
+    d->scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
+    d->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    return d;
+}
+
+Database::~Database() {
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(conn_);
+}
+
+QSqlQuery Database::prepare(const QString& sql, const Params& params) {
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError(driverMessage(q.lastError()), sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(paramKey(it.key()), it.value());
+    return q;
+}
+
+void Database::run(QSqlQuery& q) {
+    if (!q.exec()) throw DbError(driverMessage(q.lastError()), q.lastQuery());
+}
+
+int Database::exec(const QString& sql, const Params& params) {
+    QSqlQuery q = prepare(sql, params);
+    run(q);
+    return q.numRowsAffected();
+}
+
+qint64 Database::insert(const QString& sql, const Params& params) {
+    QSqlQuery q = prepare(sql, params);
+    run(q);
+    return q.lastInsertId().toLongLong();
+}
+
+std::vector<Row> Database::select(const QString& sql, const Params& params) {
+    QSqlQuery q = prepare(sql, params);
+    run(q);
+    std::vector<Row> rows;
+    while (q.next()) rows.emplace_back(q.record());
+    return rows;
+}
+
+std::optional<Row> Database::selectOne(const QString& sql, const Params& params) {
+    QSqlQuery q = prepare(sql, params);
+    run(q);
+    if (!q.next()) return std::nullopt;
+    return Row(q.record());
+}
+
+QVariant Database::scalar(const QString& sql, const Params& params) {
+    QSqlQuery q = prepare(sql, params);
+    run(q);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+QString Database::scalarText(const QString& sql, const Params& params) {
+    const QVariant v = scalar(sql, params);
+    return v.isNull() ? QStringLiteral("") : v.toString();
+}
+
+qint64 Database::insertRow(const QString& table, const Params& values) {
+    QStringList cols, marks;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        cols << checkedIdentifier(it.key());
+        marks << paramKey(it.key());
+    }
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(checkedIdentifier(table), cols.join(u','), marks.join(u','));
+    return insert(sql, values);
+}
+
+int Database::updateRow(const QString& table, qint64 id, const Params& values) {
+    QStringList sets;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        sets << checkedIdentifier(it.key()) + QStringLiteral("=") + paramKey(it.key());
+    Params all = values;
+    all.insert(QStringLiteral(":kv_row_id"), id);
+    return exec(QStringLiteral("UPDATE %1 SET %2 WHERE id=:kv_row_id").arg(checkedIdentifier(table), sets.join(u',')),
+                all);
+}
+
+void Database::execScript(const QString& script) {
+    // Split on ';' outside quotes and comments.
+    QString stmt;
+    const int n = int(script.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = script[i];
+        if (c == u'\'' || c == u'"') {
+            const QChar quote = c;
+            stmt += c;
+            for (++i; i < n; ++i) {
+                stmt += script[i];
+                if (script[i] == quote) {
+                    if (i + 1 < n && script[i + 1] == quote) { stmt += script[++i]; continue; }
+                    break;
+                }
+            }
+        } else if (c == u'-' && i + 1 < n && script[i + 1] == u'-') {
+            while (i < n && script[i] != u'\n') ++i;
+            stmt += u'\n';
+        } else if (c == u'/' && i + 1 < n && script[i + 1] == u'*') {
+            i += 2;
+            while (i + 1 < n && !(script[i] == u'*' && script[i + 1] == u'/')) ++i;
+            ++i;
+        } else if (c == u';') {
+            if (!stmt.trimmed().isEmpty()) exec(stmt.trimmed());
+            stmt.clear();
+        } else {
+            stmt += c;
+        }
+    }
+    if (!stmt.trimmed().isEmpty()) exec(stmt.trimmed());
+}
+
+bool Database::hasTable(const QString& table) {
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=:t"),
+                  {{QStringLiteral("t"), table}})
+               .toInt() > 0;
+}
+
+QStringList Database::columns(const QString& table) {
+    QStringList out;
+    for (const Row& r : select(QStringLiteral("SELECT name FROM pragma_table_info(:t)"), {{QStringLiteral("t"), table}}))
+        out << r.text(QStringLiteral("name"));
+    return out;
+}
+
+Transaction::Transaction(Database& db) : db_(db), level_(db.depth_) {
+    if (level_ == 0)
+        db_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        db_.exec(QStringLiteral("SAVEPOINT kv_sp%1").arg(level_));
+    ++db_.depth_;
+}
+
+Transaction::~Transaction() {
+    if (done_) return;
+    --db_.depth_;
+    try {
+        if (level_ == 0) {
+            db_.exec(QStringLiteral("ROLLBACK"));
+        } else {
+            db_.exec(QStringLiteral("ROLLBACK TO kv_sp%1").arg(level_));
+            db_.exec(QStringLiteral("RELEASE kv_sp%1").arg(level_));
+        }
+    } catch (const DbError&) {
+        // The connection is already out of the transaction (e.g. SQLite rolled back itself).
+    }
+}
+
+void Transaction::commit() {
+    if (done_) return;
+    if (level_ == 0)
+        db_.exec(QStringLiteral("COMMIT"));
+    else
+        db_.exec(QStringLiteral("RELEASE kv_sp%1").arg(level_));
+    done_ = true;
+    --db_.depth_;
+}
+
+const QString& checkedIdentifier(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!re.match(name).hasMatch()) throw DbError(QStringLiteral("无效的名称：%1").arg(name));
+    return name;
+}
+
+namespace {
+QString escapeLike(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 4);
+    for (QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_') out += u'\\';
+        out += c;
+    }
+    return out;
+}
+}  // namespace
+
+QString likeContains(const QString& text) { return QStringLiteral("%") + escapeLike(text) + QStringLiteral("%"); }
+QString likePrefix(const QString& text) { return escapeLike(text) + QStringLiteral("%"); }
+
+}  // namespace kv

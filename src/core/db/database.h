@@ -1,0 +1,110 @@
+#pragma once
+
+#include "db/error.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kv {
+
+// Named parameters of a statement: ":name" (or "name") -> value. A null QVariant binds NULL.
+using Params = QVariantMap;
+
+// One row of a result, read by column name. NULL and missing columns read as "".
+class Row {
+public:
+    Row() = default;
+    explicit Row(QSqlRecord rec) : rec_(std::move(rec)) {}
+
+    QString text(const QString& column) const;
+    QVariant value(const QString& column) const { return rec_.value(column); }
+    bool isNull(const QString& column) const { return rec_.isNull(column); }
+    qint64 id() const { return rec_.value(QStringLiteral("id")).toLongLong(); }
+    const QSqlRecord& record() const { return rec_; }
+
+private:
+    QSqlRecord rec_;
+};
+
+// One SQLite database file, one connection. Every statement takes bound parameters only;
+// failures throw DbError with the driver's message. Not copyable; one thread.
+class Database {
+public:
+    enum class Open { CreateIfMissing, MustExist };
+
+    static std::unique_ptr<Database> open(const QString& filePath, Open mode = Open::MustExist);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& filePath() const { return path_; }
+    QSqlDatabase& handle() { return db_; }
+
+    // A prepared query with the parameters bound, not yet run.
+    QSqlQuery prepare(const QString& sql, const Params& params = {});
+    // Runs the query (prepared above); throws on failure.
+    static void run(QSqlQuery& q);
+
+    int exec(const QString& sql, const Params& params = {});  // rows changed
+    qint64 insert(const QString& sql, const Params& params);  // id of the new row
+    std::vector<Row> select(const QString& sql, const Params& params = {});
+    std::optional<Row> selectOne(const QString& sql, const Params& params = {});
+    QVariant scalar(const QString& sql, const Params& params = {});
+    QString scalarText(const QString& sql, const Params& params = {});
+
+    // Appends a row: columns and table are names from our code (checked), values are bound.
+    qint64 insertRow(const QString& table, const Params& values);
+    // Sets columns of the row with this id; returns rows changed (0 when the row is gone).
+    int updateRow(const QString& table, qint64 id, const Params& values);
+
+    // Runs a script of several statements (schema files); no parameters.
+    void execScript(const QString& script);
+
+    bool hasTable(const QString& table);
+    QStringList columns(const QString& table);
+
+    int transactionDepth() const { return depth_; }
+
+private:
+    friend class Transaction;
+    Database(QString connName, QString path);
+
+    QString conn_;
+    QString path_;
+    QSqlDatabase db_;
+    int depth_ = 0;
+};
+
+// RAII transaction. The outermost one begins IMMEDIATE (takes the write lock at once, waiting
+// for another program that holds it); inner ones are savepoints. Not committed -> rolled back.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+
+private:
+    Database& db_;
+    int level_;
+    bool done_ = false;
+};
+
+// Checks that a name built into SQL text is a plain identifier; throws otherwise.
+const QString& checkedIdentifier(const QString& name);
+
+// "%" + text + "%" with %, _ and the escape character escaped; use with ESCAPE '\'.
+QString likeContains(const QString& text);
+QString likePrefix(const QString& text);
+
+}  // namespace kv

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "text/money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+// The stored text forms of the system, in one place.
+namespace kv::fmt {
+
+// The stored form of an empty date box.
+inline const QString kEmptyDate = QStringLiteral("1899-12-30");
+
+// Amount as stored in a plain column: "12.5", "0".
+inline QString amount(Money m) { return m.text(); }
+// The `_px` twin: exactly two decimals.
+inline QString px(Money m) { return m.fixed(2); }
+// Tax amounts: four decimals.
+inline QString tax(Money m) { return m.fixed(4); }
+// Re-formats an amount text into its plain / `_px` forms; an empty or bad text counts as 0.
+inline QString amountOf(const QString& text) { return amount(Money::parseOr(text)); }
+inline QString pxOf(const QString& text) { return px(Money::parseOr(text)); }
+
+// Dates and times.
+inline QString date(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : kEmptyDate; }
+inline QString time(const QTime& t) { return t.toString(QStringLiteral("HH:mm:ss")); }
+inline QString shortTime(const QTime& t) { return t.toString(QStringLiteral("H:mm:ss")); }
+// LoginDate: eight digits "yyyyMMdd".
+inline QString loginDate(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
+// Parses a stored "yyyy-MM-dd" date; the empty date and bad texts give an invalid QDate.
+QDate parseDate(const QString& text);
+
+// Money for display in footers: "￥1,234.50".
+QString yuan(Money m);
+
+}  // namespace kv::fmt

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+namespace kv {
+
+// Exact decimal for money, prices, quantities and rates: a whole number of millionths.
+// Sums are exact (1.10 + 2.20 == 3.30); products and quotients round half away from zero
+// to the sixth decimal. Never use a float for an amount that is stored or summed.
+class Money {
+public:
+    static constexpr std::int64_t kScale = 1000000;
+    static constexpr int kDecimals = 6;
+
+    constexpr Money() = default;
+    static constexpr Money fromUnits(std::int64_t units);
+    static constexpr Money fromInt(std::int64_t whole);
+    static Money fromDouble(double value);
+
+    // Parses a stored or typed amount: optional sign, digits, optional "." and decimals,
+    // surrounding blanks allowed. Decimals beyond the sixth are rounded. Empty or bad -> nullopt.
+    static std::optional<Money> parse(QStringView text);
+    // As parse, but an empty or bad text reads as `fallback` (stored texts of old rows).
+    static Money parseOr(QStringView text, Money fallback);
+    static Money parseOr(QStringView text);
+
+    constexpr std::int64_t units() const { return units_; }
+    double toDouble() const { return double(units_) / double(kScale); }
+    constexpr bool isZero() const { return units_ == 0; }
+    constexpr bool isNegative() const { return units_ < 0; }
+    constexpr Money abs() const;
+
+    // Rounded to `decimals` places, half away from zero.
+    Money rounded(int decimals) const;
+
+    // Amount text: no thousands separator, no trailing zeros, zero is "0" ("12.5", "-3").
+    QString text() const;
+    // Exactly `decimals` places after rounding half away from zero ("12.50").
+    QString fixed(int decimals) const;
+
+    constexpr Money operator-() const;
+    constexpr Money operator+(Money o) const;
+    constexpr Money operator-(Money o) const;
+    Money operator*(Money o) const;
+    Money operator/(Money o) const;  // divisor zero -> zero
+    Money& operator+=(Money o) { units_ += o.units_; return *this; }
+    Money& operator-=(Money o) { units_ -= o.units_; return *this; }
+
+    constexpr auto operator<=>(const Money&) const = default;
+
+private:
+    constexpr explicit Money(std::int64_t units, int) : units_(units) {}
+    std::int64_t units_ = 0;
+};
+
+constexpr Money Money::fromUnits(std::int64_t units) { return Money(units, 0); }
+constexpr Money Money::fromInt(std::int64_t whole) { return Money(whole * kScale, 0); }
+constexpr Money Money::abs() const { return Money(units_ < 0 ? -units_ : units_, 0); }
+constexpr Money Money::operator-() const { return Money(-units_, 0); }
+constexpr Money Money::operator+(Money o) const { return Money(units_ + o.units_, 0); }
+constexpr Money Money::operator-(Money o) const { return Money(units_ - o.units_, 0); }
+
+}  // namespace kv

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+namespace kv::ui {
+
+// Message boxes of the system, all captioned "Korvex软件".
+extern const QString kCaption;
+
+void info(QWidget* parent, const QString& text);
+void warn(QWidget* parent, const QString& text);
+void error(QWidget* parent, const QString& text);
+// Yes/No question; true on Yes.
+bool askYesNo(QWidget* parent, const QString& text, QMessageBox::Icon icon = QMessageBox::Question);
+// Yes/No/Cancel question.
+QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& text);
+
+}  // namespace kv::ui

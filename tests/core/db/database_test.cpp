@@ -1,0 +1,113 @@
+#include "support/fixture.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+int count(Database& db, const QString& name) {
+    return db.scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc=:n"), {{QStringLiteral("n"), name}})
+        .toInt();
+}
+}  // namespace
+
+TEST(Database, UserTextIsBoundNeverSql) {
+    test::TempDb t;
+    const QString evil = QStringLiteral("x'); DELETE FROM vm64_users; --");
+    t.db().insertRow(QStringLiteral("vm64_zd_cksz"), {{QStringLiteral("ckmc"), evil}});
+    EXPECT_EQ(count(t.db(), evil), 1);
+    EXPECT_EQ(t.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_users")).toInt(), 1);
+    EXPECT_THROW(t.db().insertRow(QStringLiteral("vm64_zd_cksz; DROP TABLE x"), {{QStringLiteral("ckmc"), evil}}), DbError);
+    EXPECT_THROW(t.db().updateRow(QStringLiteral("vm64_zd_cksz"), 1, {{QStringLiteral("ckmc=1 --"), evil}}), DbError);
+}
+
+TEST(Database, NullReadsAsEmptyText) {
+    test::TempDb t;
+    const qint64 id = t.db().insertRow(QStringLiteral("vm64_zd_cksz"), {{QStringLiteral("ckmc"), QVariant()}});
+    const auto row = t.db().selectOne(QStringLiteral("SELECT * FROM vm64_zd_cksz WHERE id=:id"), {{QStringLiteral("id"), id}});
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->isNull(QStringLiteral("ckmc")));
+    EXPECT_EQ(row->text(QStringLiteral("ckmc")), QStringLiteral(""));
+    EXPECT_EQ(t.db().updateRow(QStringLiteral("vm64_zd_cksz"), id + 1000, {{QStringLiteral("ckmc"), QStringLiteral("z")}}), 0);
+}
+
+TEST(Database, BadSqlCarriesTheDriverMessage) {
+    test::TempDb t;
+    try {
+        t.db().exec(QStringLiteral("SELECT nosuchcolumn FROM vm64_users"));
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nosuchcolumn"))) << e.what();
+    }
+}
+
+TEST(Transaction, RollsBackWhenNotCommitted) {
+    test::TempDb t;
+    try {
+        Transaction tx(t.db());
+        t.db().insertRow(QStringLiteral("vm64_zd_cksz"), {{QStringLiteral("ckmc"), QStringLiteral("半途")}});
+        t.db().exec(QStringLiteral("INSERT INTO no_such_table VALUES (1)"));
+        tx.commit();
+    } catch (const DbError&) {
+    }
+    EXPECT_EQ(count(t.db(), QStringLiteral("半途")), 0);
+    EXPECT_EQ(t.db().transactionDepth(), 0);
+
+    {
+        Transaction tx(t.db());
+        t.db().insertRow(QStringLiteral("vm64_zd_cksz"), {{QStringLiteral("ckmc"), QStringLiteral("外层")}});
+        {
+            Transaction inner(t.db());
+            t.db().insertRow(QStringLiteral("vm64_zd_cksz"), {{QStringLiteral("ckmc"), QStringLiteral("内层")}});
+        }  // inner not committed: only its own rows go
+        tx.commit();
+    }
+    EXPECT_EQ(count(t.db(), QStringLiteral("外层")), 1);
+    EXPECT_EQ(count(t.db(), QStringLiteral("内层")), 0);
+}
+
+TEST(Transaction, SecondProgramWaitsForTheLockInsteadOfFailing) {
+    test::TempDb t;
+    std::atomic<bool> holding{false};
+    std::thread other([&] {
+        auto db = t.openAnother();
+        Transaction tx(*db);
+        db->insertRow(QStringLiteral("vm64_zd_cksz"), {{QStringLiteral("ckmc"), QStringLiteral("甲")}});
+        holding = true;
+        QThread::msleep(400);
+        tx.commit();
+    });
+    while (!holding) QThread::msleep(5);
+    QElapsedTimer timer;
+    timer.start();
+    {
+        Transaction tx(t.db());  // waits until the other commits
+        t.db().insertRow(QStringLiteral("vm64_zd_cksz"), {{QStringLiteral("ckmc"), QStringLiteral("乙")}});
+        tx.commit();
+    }
+    other.join();
+    EXPECT_GE(timer.elapsed(), 200);
+    EXPECT_EQ(count(t.db(), QStringLiteral("甲")), 1);
+    EXPECT_EQ(count(t.db(), QStringLiteral("乙")), 1);
+}
+
+TEST(Like, EscapesWildcardsTypedByTheUser) {
+    test::TempDb t;
+    for (const char* n : {"100%纯", "1000纯", "a_b", "axb"})
+        t.db().insertRow(QStringLiteral("vm64_zd_cksz"), {{QStringLiteral("ckmc"), QString::fromUtf8(n)}});
+    auto hits = [&](const QString& typed) {
+        return t.db()
+            .scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc LIKE :p ESCAPE '\\'"),
+                    {{QStringLiteral("p"), likeContains(typed)}})
+            .toInt();
+    };
+    EXPECT_EQ(hits(QStringLiteral("0%")), 1);
+    EXPECT_EQ(hits(QStringLiteral("a_")), 1);
+    EXPECT_EQ(hits(QStringLiteral("纯")), 2);
+}

@@ -1,0 +1,32 @@
+// The rules library stays free of widgets, and windows run no SQL of their own.
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList offendingFiles(const QString& folder, const QRegularExpression& re) {
+    QStringList out;
+    QDirIterator it(folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly) && re.match(QString::fromUtf8(f.readAll())).hasMatch()) out << path;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Layering, CoreIncludesNoWidgetsOrGui) {
+    const QRegularExpression re(QStringLiteral(R"(#include\s*<Q(Widget|Dialog|MainWindow|Application|Label|LineEdit|MessageBox|Painter|Pixmap|Image)\b)"));
+    EXPECT_EQ(offendingFiles(QStringLiteral(KV_SOURCE_DIR "/src/core"), re), QStringList());
+}
+
+TEST(Layering, WindowsRunNoSql) {
+    const QRegularExpression re(QStringLiteral(R"(#include\s*<QSql(Query|Database)>|\.exec\(\s*QStringLiteral\("\s*(SELECT|INSERT|UPDATE|DELETE))"),
+                                QRegularExpression::CaseInsensitiveOption);
+    EXPECT_EQ(offendingFiles(QStringLiteral(KV_SOURCE_DIR "/src/ui"), re), QStringList());
+}

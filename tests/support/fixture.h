@@ -1,0 +1,48 @@
+#pragma once
+
+#include "db/database.h"
+#include "shell/clock.h"
+#include "shell/session.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace kv::test {
+
+QString templatePath();
+QStringList schemaFiles();
+
+// A fresh database copied from the template, in its own temporary folder.
+class TempDb {
+public:
+    TempDb();
+    Database& db() { return *db_; }
+    const QString& path() const { return path_; }
+    QString dir() const { return dir_.path(); }
+    // A second connection on the same file (another program, as far as SQLite can tell).
+    std::unique_ptr<Database> openAnother() const;
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+    std::unique_ptr<Database> db_;
+};
+
+// A fresh database with a session logged in as `user` on a fixed clock.
+class SessionFixture {
+public:
+    explicit SessionFixture(const QString& user = QStringLiteral("admin"),
+                            const QDateTime& now = QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7)));
+    Database& db() { return tmp_.db(); }
+    Session& session() { return session_; }
+    FixedClock& clock() { return clock_; }
+    TempDb& temp() { return tmp_; }
+
+private:
+    TempDb tmp_;
+    FixedClock clock_;
+    Session session_;
+};
+
+}  // namespace kv::test
