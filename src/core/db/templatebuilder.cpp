@@ -26,7 +26,7 @@ QHash<QString, QString> readWubiDictionary(const QString& path) {
         const QStringList cols = line.split(u'\t');
         if (cols.size() < 2) continue;
         const QString& ch = cols[0];
-        const QString code = cols[1].trimmed();
+        const QString code = cols[1].trimmed().toUpper();
         // One character: one UTF-16 unit, or a surrogate pair.
         const bool single = ch.size() == 1 || (ch.size() == 2 && ch[0].isHighSurrogate());
         if (!single || code.isEmpty()) continue;

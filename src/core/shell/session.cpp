@@ -4,6 +4,11 @@
 
 namespace kv {
 
+const WubiTable& Session::wubi() const {
+    if (!wubi_.isLoaded()) wubi_.load(*conn_);
+    return wubi_;
+}
+
 void Session::reloadSettings() { settings_.reload(*conn_); }
 
 void Session::reloadRights() {

@@ -3,6 +3,7 @@
 #include "shell/clock.h"
 #include "shell/loginstate.h"
 #include "shell/settingscache.h"
+#include "text/searchcodes.h"
 
 #include <memory>
 
@@ -23,10 +24,15 @@ public:
     const LoginState& login() const { return login_; }
     const SettingsCache& settings() const { return settings_; }
     const Clock& clock() const { return *clock_; }
+    // The five-stroke table, read from the current account set on first use.
+    const WubiTable& wubi() const;
 
     // --- writers: login, change of user and main window only ---
     LoginState& loginState() { return login_; }
-    void repoint(Database& conn) { conn_ = &conn; }
+    void repoint(Database& conn) {
+        conn_ = &conn;
+        wubi_ = WubiTable();
+    }
     void reloadSettings();  // SettingsCache from the current account set
     void reloadRights();    // UserRights of CurrentUser
 
@@ -36,6 +42,7 @@ private:
     const Clock* clock_;
     LoginState login_;
     SettingsCache settings_;
+    mutable WubiTable wubi_;
 };
 
 }  // namespace kv

@@ -9,13 +9,13 @@
 
 namespace kv {
 
-// Exact decimal for money, prices, quantities and rates: a whole number of millionths.
-// Sums are exact (1.10 + 2.20 == 3.30); products and quotients round half away from zero
-// to the sixth decimal. Never use a float for an amount that is stored or summed.
+// Exact decimal for money, prices, quantities and rates: a whole number of ten-thousandths
+// (the finest stored form is the four-decimal tax text). Sums are exact (1.10 + 2.20 == 3.30);
+// products and quotients round half away from zero to the fourth decimal. Never use a float for an amount that is stored or summed.
 class Money {
 public:
-    static constexpr std::int64_t kScale = 1000000;
-    static constexpr int kDecimals = 6;
+    static constexpr std::int64_t kScale = 10000;
+    static constexpr int kDecimals = 4;
 
     constexpr Money() = default;
     static constexpr Money fromUnits(std::int64_t units);
@@ -23,7 +23,7 @@ public:
     static Money fromDouble(double value);
 
     // Parses a stored or typed amount: optional sign, digits, optional "." and decimals,
-    // surrounding blanks allowed. Decimals beyond the sixth are rounded. Empty or bad -> nullopt.
+    // surrounding blanks allowed. Decimals beyond the fourth are rounded. Empty or bad -> nullopt.
     static std::optional<Money> parse(QStringView text);
     // As parse, but an empty or bad text reads as `fallback` (stored texts of old rows).
     static Money parseOr(QStringView text, Money fallback);

@@ -78,7 +78,7 @@ TEST(Template, DeliveredRows) {
 
     // Five-stroke codes for every GB2312 character (the 6763 of levels one and two).
     EXPECT_GE(db.scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_code")).toInt(), 6763);
-    EXPECT_EQ(db.scalarText(QStringLiteral("SELECT CH_WBJM FROM kv_xtgl_code WHERE CH_HZ='客'")), QStringLiteral("ptkf"));
+    EXPECT_EQ(db.scalarText(QStringLiteral("SELECT CH_WBJM FROM kv_xtgl_code WHERE CH_HZ='客'")), QStringLiteral("PTKF"));
 
     // The meaningful dictionary entries exist.
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_fkfs WHERE fkfs='挂帐'")).toInt(), 1);

@@ -17,8 +17,9 @@ TEST(Money, ParsesStoredAndTypedTexts) {
         {"2.345", true, "2.345", "2.35", "2.3450"},    // half away from zero
         {"-2.345", true, "-2.345", "-2.35", "-2.3450"},
         {"0.004", true, "0.004", "0.00", "0.0040"},
-        {"1.00005", true, "1.00005", "1.00", "1.0001"},
-        {"1.23456789", true, "1.234568", "1.23", "1.2346"},
+        {"1.00005", true, "1.0001", "1.00", "1.0001"},
+        {"1.23456789", true, "1.2346", "1.23", "1.2346"},
+        {"123456789012345.67", true, "123456789012345.67", "123456789012345.67", "123456789012345.6700"},
         {"99999999.99", true, "99999999.99", "99999999.99", "99999999.9900"},
         {"", false, "", "", ""},
         {"abc", false, "", "", ""},
@@ -45,7 +46,7 @@ TEST(Money, ArithmeticIsExact) {
     EXPECT_EQ(sum, Money::fromInt(100));
     EXPECT_EQ(fmt::amount(*Money::parse(u"12.37") * *Money::parse(u"1.35")), QStringLiteral("16.6995"));
     EXPECT_EQ(fmt::amount(*Money::parse(u"3") * *Money::parse(u"0.5")), QStringLiteral("1.5"));
-    EXPECT_EQ(fmt::amount(Money::fromInt(10) / Money::fromInt(3)), QStringLiteral("3.333333"));
+    EXPECT_EQ(fmt::amount(Money::fromInt(10) / Money::fromInt(3)), QStringLiteral("3.3333"));
     EXPECT_EQ(fmt::amount(Money::fromInt(10) / Money()), QStringLiteral("0"));
     EXPECT_EQ(Money::parseOr(u"bad", Money::fromInt(7)), Money::fromInt(7));
     EXPECT_EQ(fmt::pxOf(QStringLiteral("")), QStringLiteral("0.00"));
