@@ -1,5 +1,6 @@
 #include "support/fixture.h"
 
+#include "shell/shellrules.h"
 #include "text/formats.h"
 
 #include <QDir>
@@ -41,7 +42,7 @@ SessionFixture::SessionFixture(const QString& user, const QDateTime& now)
     s.accountSetDb = QStringLiteral("Kvwxdb");
     s.accountSetName = QStringLiteral("系统帐套");
     session_.reloadSettings();
-    session_.reloadRights();
+    ShellRules::refreshRights(session_);
 }
 
 }  // namespace kv::test

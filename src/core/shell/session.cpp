@@ -11,9 +11,4 @@ const WubiTable& Session::wubi() const {
 
 void Session::reloadSettings() { settings_.reload(*conn_); }
 
-void Session::reloadRights() {
-    login_.userRights = conn_->scalarText(QStringLiteral("SELECT kv_qx FROM vm64_users WHERE dlxm=:n ORDER BY id LIMIT 1"),
-                                          {{QStringLiteral("n"), login_.currentUser}});
-}
-
 }  // namespace kv

@@ -34,7 +34,6 @@ public:
         wubi_ = WubiTable();
     }
     void reloadSettings();  // SettingsCache from the current account set
-    void reloadRights();    // UserRights of CurrentUser
 
 private:
     Database* conn_;

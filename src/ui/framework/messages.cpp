@@ -5,8 +5,14 @@ namespace kv::ui {
 const QString kCaption = QStringLiteral("Korvex软件");
 
 namespace {
+MessageHook& hook() {
+    static MessageHook h;
+    return h;
+}
+
 QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                  QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def) {
+    if (hook()) return hook()(icon, text, buttons);
     QMessageBox box(icon, kCaption, text, buttons, parent);
     box.setDefaultButton(def);
     return static_cast<QMessageBox::StandardButton>(box.exec());
@@ -22,6 +28,8 @@ void warn(QWidget* parent, const QString& text) {
 void error(QWidget* parent, const QString& text) {
     show(parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
 }
+void setMessageHook(MessageHook h) { hook() = std::move(h); }
+
 bool askYesNo(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
     return show(parent, icon, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }

@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace kv::ui {
@@ -17,5 +19,11 @@ void error(QWidget* parent, const QString& text);
 bool askYesNo(QWidget* parent, const QString& text, QMessageBox::Icon icon = QMessageBox::Question);
 // Yes/No/Cancel question.
 QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& text);
+
+// Tests answer message boxes without showing them: the hook gets icon, text and buttons and
+// returns the button pressed. Pass an empty function to show real boxes again.
+using MessageHook = std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString&,
+                                                              QMessageBox::StandardButtons)>;
+void setMessageHook(MessageHook hook);
 
 }  // namespace kv::ui

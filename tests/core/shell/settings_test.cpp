@@ -1,5 +1,7 @@
 #include "support/fixture.h"
 
+#include "shell/shellrules.h"
+
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -38,7 +40,7 @@ TEST(Session, RightsAndSettingsComeFromTheCurrentAccountSet) {
     other.db().exec(QStringLiteral("UPDATE vm64_users SET kv_qx='*qx1@' WHERE dlxm='admin'"));
     f.session().repoint(other.db());
     f.session().reloadSettings();
-    f.session().reloadRights();
+    ShellRules::refreshRights(f.session());
     EXPECT_EQ(f.session().settings().xtcs.wx_qz1, QStringLiteral("WY"));
     EXPECT_EQ(f.session().login().userRights, QStringLiteral("*qx1@"));
     EXPECT_EQ(&f.session().connAll(), &f.db());  // the main database stays where it was

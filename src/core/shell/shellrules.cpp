@@ -1,0 +1,40 @@
+#include "shell/shellrules.h"
+
+#include "db/database.h"
+#include "db/dataplace.h"
+#include "shell/actionlog.h"
+#include "shell/session.h"
+#include "text/formats.h"
+
+namespace kv {
+
+bool ShellRules::startLoginPeriod(Session& session, const QString& computerName) {
+    LoginState& s = session.loginState();
+    s.computerName = computerName;
+    const QDateTime now = session.clock().now();
+    writeLog(session, QStringLiteral("登录系统：") + fmt::date(now.date()) + u' ' + fmt::time(now.time()));
+    session.reloadSettings();
+    s.loginDate = fmt::loginDate(now.date());
+    return refreshRights(session);
+}
+
+bool ShellRules::refreshRights(Session& session) {
+    const auto row = session.conn().selectOne(
+        QStringLiteral("SELECT kv_qx FROM vm64_users WHERE dlxm=:n ORDER BY id LIMIT 1"),
+        {{QStringLiteral("n"), session.login().currentUser}});
+    if (!row) return false;
+    session.loginState().userRights = row->text(QStringLiteral("kv_qx"));
+    return true;
+}
+
+bool ShellRules::tipsWanted(Session& session) {
+    return session.conn()
+               .scalar(QStringLiteral("SELECT count(*) FROM vm64_back_rq WHERE vm_bs='1'"))
+               .toInt() > 0;
+}
+
+QString ShellRules::exitBackup(Session& session, const QString& backupDir) {
+    return backupDatabase(session.conn(), backupDir, session.login().accountSetDb, session.clock().now());
+}
+
+}  // namespace kv

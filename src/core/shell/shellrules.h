@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace kv {
+
+class Session;
+
+// What the main window does around a login period.
+class ShellRules {
+public:
+    // Starts the login period: computer name, the log row "登录系统：…", the settings cache,
+    // LoginDate, the rights. Returns false when the user's row is gone (rights stay as they were).
+    static bool startLoginPeriod(Session& session, const QString& computerName);
+    // Re-reads UserRights of CurrentUser; false (nothing changed) when the user has no row.
+    static bool refreshRights(Session& session);
+    // The tips window is wanted after login (vm64_back_rq has a row with vm_bs "1").
+    static bool tipsWanted(Session& session);
+    // The exit backup of the current account set into the data folder's BACKUPDATA.
+    static QString exitBackup(Session& session, const QString& backupDir);
+};
+
+}  // namespace kv
