@@ -1,5 +1,6 @@
 // Chooser, login and main window on a fresh database, offscreen.
 #include "support/fixture.h"
+#include "support/screenshots.h"
 
 #include "db/dataplace.h"
 #include "framework/messages.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -129,6 +131,14 @@ TEST(MainWindow, LoginPeriodStartsOnFirstShow) {
     EXPECT_EQ(app.f.session().settings().xtcs.wx_qz1, QStringLiteral("WX"));
     EXPECT_EQ(app.f.db().scalarText(QStringLiteral("SELECT gnmk FROM kv_xtgl_xtrz ORDER BY id DESC LIMIT 1")),
               QStringLiteral("登录系统：2026-12-14 09:05:07"));
+    test::saveScreenshot(&w, QStringLiteral("main"));
+    for (const auto& i : ui::mainMenu()) {
+        if (i.kind != ui::MainMenuItem::Kind::Menu) continue;
+        QMenu* m = w.findChild<QMenu*>(i.name);
+        m->popup(QPoint(0, 0));
+        test::saveScreenshot(m, QStringLiteral("menu-") + i.name);
+        m->hide();
+    }
     w.hide();
 }
 
