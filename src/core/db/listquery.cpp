@@ -1,0 +1,127 @@
+#include "db/listquery.h"
+
+#include "text/formats.h"
+
+#include <QSqlError>
+#include <QSqlQueryModel>
+
+namespace kv {
+
+QString Filter::bind(const QVariant& value) {
+    const QString name = QStringLiteral(":f%1").arg(params_.size());
+    params_.insert(name, value);
+    return name;
+}
+
+void Filter::equals(const QString& column, const QString& text) {
+    conditions_ << checkedIdentifier(column) + QStringLiteral(" = ") + bind(text);
+}
+
+void Filter::contains(const QString& column, const QString& text) {
+    conditions_ << checkedIdentifier(column) + QStringLiteral(" LIKE ") + bind(likeContains(text)) +
+                       QStringLiteral(" ESCAPE '\\'");
+}
+
+void Filter::startsWith(const QString& column, const QString& text) {
+    conditions_ << checkedIdentifier(column) + QStringLiteral(" LIKE ") + bind(likePrefix(text)) +
+                       QStringLiteral(" ESCAPE '\\'");
+}
+
+void Filter::field(bool exact, const QString& column, const QString& text) {
+    if (text.isEmpty()) return;
+    exact ? equals(column, text) : contains(column, text);
+}
+
+void Filter::name(bool exact, const QString& text, const QString& nameColumn, const QString& shortCodeColumn,
+                  const QString& wubiColumn) {
+    if (text.isEmpty()) return;
+    QStringList alternatives;
+    if (exact) {
+        alternatives << checkedIdentifier(nameColumn) + QStringLiteral(" = ") + bind(text);
+        const QString code = QStringLiteral("@@") + text;
+        for (const QString& c : {shortCodeColumn, wubiColumn})
+            if (!c.isEmpty()) alternatives << checkedIdentifier(c) + QStringLiteral(" = ") + bind(code) + QStringLiteral(" COLLATE NOCASE");
+    } else {
+        const QString pattern = likeContains(text);
+        for (const QString& c : {shortCodeColumn, nameColumn, wubiColumn})
+            if (!c.isEmpty()) alternatives << checkedIdentifier(c) + QStringLiteral(" LIKE ") + bind(pattern) + QStringLiteral(" ESCAPE '\\'");
+    }
+    conditions_ << QStringLiteral("(") + alternatives.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+}
+
+void Filter::dateFrom(const QString& column, const QDate& day) {
+    if (!day.isValid()) return;
+    conditions_ << checkedIdentifier(column) + QStringLiteral(" >= ") + bind(fmt::date(day));
+}
+
+void Filter::dateTo(const QString& column, const QDate& day) {
+    if (!day.isValid()) return;
+    conditions_ << checkedIdentifier(column) + QStringLiteral(" <= ") + bind(fmt::date(day));
+}
+
+void Filter::raw(const QString& condition, const Params& params) {
+    conditions_ << QStringLiteral("(") + condition + QStringLiteral(")");
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        params_.insert(it.key().startsWith(u':') ? it.key() : QStringLiteral(":") + it.key(), it.value());
+}
+
+QString Filter::where() const {
+    return conditions_.isEmpty() ? QString() : QStringLiteral("WHERE ") + conditions_.join(QStringLiteral(" AND "));
+}
+
+ListQuery::ListQuery(Database& db, QString from, QList<ListColumn> columns, QString defaultOrder, QString select)
+    : db_(db), from_(std::move(from)), select_(std::move(select)), columns_(std::move(columns)),
+      defaultOrder_(std::move(defaultOrder)) {
+    if (select_.isEmpty()) {
+        QStringList fields{QStringLiteral("id")};
+        for (const ListColumn& c : columns_) fields << checkedIdentifier(c.field);
+        select_ = fields.join(QStringLiteral(", "));
+    }
+}
+
+void ListQuery::setSort(int column, bool descending) {
+    sortColumn_ = column >= 0 && column < columns_.size() ? column : -1;
+    sortDesc_ = descending;
+}
+
+QString ListQuery::sql() const {
+    QString order = defaultOrder_;
+    if (sortColumn_ >= 0) {
+        const ListColumn& c = columns_[sortColumn_];
+        const QString key = c.numeric ? QStringLiteral("CAST(%1 AS REAL)").arg(checkedIdentifier(c.field))
+                                      : checkedIdentifier(c.field);
+        order = key + (sortDesc_ ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) + QStringLiteral(", id");
+    }
+    QString s = QStringLiteral("SELECT %1 %2 %3").arg(select_, from_, filter_.where());
+    if (!order.isEmpty()) s += QStringLiteral(" ORDER BY ") + order;
+    return s;
+}
+
+qint64 ListQuery::count() const {
+    return db_.scalar(QStringLiteral("SELECT count(*) %1 %2").arg(from_, filter_.where()), filter_.params()).toLongLong();
+}
+
+Money ListQuery::sum(const QString& field) const {
+    // Summed as whole ten-thousandths so the total is exact.
+    const QString expr = QStringLiteral("SUM(CAST(ROUND(CAST(%1 AS REAL) * %2) AS INTEGER))")
+                             .arg(checkedIdentifier(field))
+                             .arg(Money::kScale);
+    const QVariant v = db_.scalar(QStringLiteral("SELECT %1 %2 %3").arg(expr, from_, filter_.where()), filter_.params());
+    return Money::fromUnits(v.toLongLong());
+}
+
+void ListQuery::fill(QSqlQueryModel& model) const {
+    QSqlQuery q = db_.prepare(sql(), filter_.params());
+    q.setForwardOnly(false);
+    Database::run(q);
+    model.setQuery(std::move(q));
+    if (model.lastError().isValid()) throw DbError(model.lastError().text(), sql());
+}
+
+QSqlQuery ListQuery::run() const {
+    QSqlQuery q = db_.prepare(sql(), filter_.params());
+    Database::run(q);
+    return q;
+}
+
+}  // namespace kv

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "db/database.h"
+#include "text/money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class QSqlQueryModel;
+
+namespace kv {
+
+// One column of a list grid.
+struct ListColumn {
+    enum class Align { Left, Right, Center };
+    QString field;                // result column name
+    QString title;                // grid title
+    int width = 90;               // pixels
+    Align align = Align::Left;
+    bool numeric = false;         // sorts as a number
+    bool footerSum = false;       // the footer shows the sum of the column
+};
+
+// The WHERE part of a list: conditions joined by AND, every typed value bound.
+class Filter {
+public:
+    // Exact matches ("=") and contains-matches (LIKE with the typed % and _ escaped).
+    void equals(const QString& column, const QString& text);
+    void contains(const QString& column, const QString& text);
+    void startsWith(const QString& column, const QString& text);
+    // A name typed into a filter: exact matches the name, or its ShortCode / WubiCode equal to
+    // "@@" + text; fuzzy finds the text inside any of them. Codes ignore letter case.
+    // Empty code columns are left out. Nothing is added for an empty text.
+    void name(bool exact, const QString& text, const QString& nameColumn, const QString& shortCodeColumn,
+              const QString& wubiColumn = {});
+    // Either `equals` or `contains` by the exact/fuzzy choice; nothing for an empty text.
+    void field(bool exact, const QString& column, const QString& text);
+    // Stored "yyyy-MM-dd" dates from / to a day (inclusive); invalid dates add nothing.
+    void dateFrom(const QString& column, const QDate& day);
+    void dateTo(const QString& column, const QDate& day);
+    // A condition of our own code with its parameters (names must not clash: use a prefix).
+    void raw(const QString& condition, const Params& params = {});
+
+    bool isEmpty() const { return conditions_.isEmpty(); }
+    QString where() const;  // "" or "WHERE a AND b"
+    const Params& params() const { return params_; }
+
+private:
+    QString bind(const QVariant& value);
+    QStringList conditions_;
+    Params params_;
+};
+
+// A list over one SQL source, sorted, counted and summed by the database.
+class ListQuery {
+public:
+    // `from` is the FROM part ("FROM kv_khgl_khda" or a join). The result holds `id` first and
+    // then the columns' fields, unless `select` gives the column list itself (then it must still
+    // start with the row's id and carry every field of the columns). `defaultOrder` is the ORDER BY
+    // text used until a column is sorted.
+    ListQuery(Database& db, QString from, QList<ListColumn> columns, QString defaultOrder, QString select = {});
+
+    const QList<ListColumn>& columns() const { return columns_; }
+    void setFilter(const Filter& filter) { filter_ = filter; }
+    const Filter& filter() const { return filter_; }
+    // Sorts by a column of the list (-1: back to the default order).
+    void setSort(int column, bool descending);
+    int sortColumn() const { return sortColumn_; }
+    bool sortDescending() const { return sortDesc_; }
+
+    QString sql() const;
+    qint64 count() const;
+    Money sum(const QString& field) const;
+    // Runs the list into a model that fetches rows as the grid needs them.
+    void fill(QSqlQueryModel& model) const;
+    // Runs the list for reading every row once (exports, prints).
+    QSqlQuery run() const;
+    Database& database() const { return db_; }
+
+private:
+    Database& db_;
+    QString from_;
+    QString select_;
+    QList<ListColumn> columns_;
+    QString defaultOrder_;
+    Filter filter_;
+    int sortColumn_ = -1;
+    bool sortDesc_ = false;
+};
+
+}  // namespace kv

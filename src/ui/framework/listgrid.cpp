@@ -1,0 +1,256 @@
+#include "framework/listgrid.h"
+
+#include "text/formats.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSqlRecord>
+#include <QVBoxLayout>
+
+namespace kv::ui {
+
+namespace {
+
+Qt::Alignment alignmentOf(ListColumn::Align a) {
+    switch (a) {
+        case ListColumn::Align::Right: return Qt::AlignRight | Qt::AlignVCenter;
+        case ListColumn::Align::Center: return Qt::AlignCenter;
+        default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+}  // namespace
+
+QVariant ListModel::data(const QModelIndex& index, int role) const {
+    if (role == Qt::TextAlignmentRole) {
+        const int c = index.column() - 1;
+        if (c >= 0 && c < columns_.size()) return QVariant::fromValue(alignmentOf(columns_[c].align));
+        return {};
+    }
+    if (role == Qt::DisplayRole) {
+        const QVariant v = QSqlQueryModel::data(index, role);
+        return v.isNull() ? QString() : v.toString();
+    }
+    return QSqlQueryModel::data(index, role);
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 1 && section - 1 < columns_.size())
+        return columns_[section - 1].title;
+    return QSqlQueryModel::headerData(section, orientation, role);
+}
+
+// The footer row under the grid: one text per column, placed under its section.
+class FooterBar : public QWidget {
+public:
+    FooterBar(QTableView* view, QWidget* parent) : QWidget(parent), view_(view) {
+        setFixedHeight(fontMetrics().height() + 8);
+    }
+    void setTexts(const QStringList& texts, const QList<ListColumn>& columns) {
+        texts_ = texts;
+        columns_ = columns;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(rect().topLeft(), rect().topRight());
+        p.setPen(palette().color(QPalette::WindowText));
+        const QHeaderView* h = view_->horizontalHeader();
+        const int x0 = view_->frameWidth() + (view_->verticalHeader()->isVisible() ? view_->verticalHeader()->width() : 0);
+        for (int i = 0; i < texts_.size() && i < columns_.size(); ++i) {
+            if (texts_[i].isEmpty() || h->isSectionHidden(i + 1)) continue;
+            const QRect r(x0 + h->sectionViewportPosition(i + 1) + 3, 0, h->sectionSize(i + 1) - 6, height());
+            p.drawText(r, alignmentOf(columns_[i].align == ListColumn::Align::Left ? ListColumn::Align::Right : columns_[i].align),
+                       texts_[i]);
+        }
+    }
+
+private:
+    QTableView* view_;
+    QStringList texts_;
+    QList<ListColumn> columns_;
+};
+
+namespace {
+
+// All rows of a query, read once, as the grid shows them.
+class QueryRows : public report::TableSource {
+public:
+    QueryRows(QSqlQuery q, QList<report::TableColumn> columns, QList<QString> fields)
+        : q_(std::move(q)), columns_(std::move(columns)), fields_(std::move(fields)) {}
+    QList<report::TableColumn> columns() const override { return columns_; }
+    bool next() override {
+        if (!q_.next()) return false;
+        if (indexes_.isEmpty()) {
+            const QSqlRecord rec = q_.record();
+            for (const QString& f : fields_) indexes_ << rec.indexOf(f);
+        }
+        return true;
+    }
+    QString text(int column) const override {
+        if (column < 0 || column >= indexes_.size() || indexes_[column] < 0) return {};
+        const QVariant v = q_.value(indexes_[column]);
+        return v.isNull() ? QString() : v.toString();
+    }
+
+private:
+    QSqlQuery q_;
+    QList<report::TableColumn> columns_;
+    QList<QString> fields_;
+    QList<int> indexes_;
+};
+
+}  // namespace
+
+ListGrid::ListGrid(const QString& name, const QString& caption, QWidget* parent) : QWidget(parent) {
+    model_ = new ListModel(this);
+    view_ = new QTableView(this);
+    view_->setObjectName(name);
+    view_->setAccessibleName(caption);
+    view_->setModel(model_);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setAlternatingRowColors(true);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    view_->verticalHeader()->hide();
+    view_->horizontalHeader()->setSectionsClickable(true);
+    view_->horizontalHeader()->setSortIndicatorShown(true);
+    view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    view_->horizontalHeader()->setHighlightSections(false);
+    view_->installEventFilter(this);
+    footer_ = new FooterBar(view_, this);
+    count_ = new QLabel(QStringLiteral("共有[0]条记录"), this);
+    count_->setObjectName(name + QStringLiteral("_count"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(view_, 1);
+    layout->addWidget(footer_);
+    layout->addSpacing(2);
+    layout->addWidget(count_);
+
+    connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) { sortBy(section - 1); });
+    connect(view_->horizontalHeader(), &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& cur) { emit currentRowChanged(cur.isValid() ? cur.row() : -1); });
+    connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { emit activated(i.row()); });
+}
+
+void ListGrid::setQuery(std::unique_ptr<ListQuery> query) {
+    query_ = std::move(query);
+    model_->setColumns(query_->columns());
+}
+
+void ListGrid::run(const Filter& filter) {
+    query_->setFilter(filter);
+    fill(0);
+    total_ = query_->count();
+    count_->setText(QStringLiteral("共有[%1]条记录").arg(total_));
+    updateFooter();
+}
+
+void ListGrid::refreshKeepPosition() {
+    const int row = currentRow();
+    fill(row < 0 ? 0 : row);
+    total_ = query_->count();
+    updateFooter();
+}
+
+void ListGrid::fill(int keepRow) {
+    const bool firstTime = model_->columnCount() == 0;
+    query_->fill(*model_);
+    if (firstTime || view_->isColumnHidden(0) == false) {
+        view_->setColumnHidden(0, true);
+        const auto& cols = query_->columns();
+        for (int i = 0; i < cols.size(); ++i) view_->setColumnWidth(i + 1, cols[i].width);
+    }
+    while (model_->rowCount() <= keepRow && model_->canFetchMore()) model_->fetchMore();
+    const int rows = model_->rowCount();
+    if (rows == 0) {
+        emit currentRowChanged(-1);
+        return;
+    }
+    setCurrentRow(keepRow < rows ? keepRow : rows - 1);
+}
+
+int ListGrid::rowCount() const { return int(total_); }
+
+int ListGrid::currentRow() const {
+    const QModelIndex i = view_->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void ListGrid::setCurrentRow(int row) {
+    while (model_->rowCount() <= row && model_->canFetchMore()) model_->fetchMore();
+    if (row < 0 || row >= model_->rowCount()) return;
+    const QModelIndex i = model_->index(row, 1);
+    view_->setCurrentIndex(i);
+    view_->selectRow(row);
+    view_->scrollTo(i);
+}
+
+qint64 ListGrid::currentId() const {
+    const int row = currentRow();
+    return row < 0 ? 0 : model_->data(model_->index(row, 0), Qt::EditRole).toLongLong();
+}
+
+QString ListGrid::currentText(const QString& field) const {
+    const int row = currentRow();
+    if (row < 0) return {};
+    const QVariant v = model_->record(row).value(field);
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString ListGrid::footerText(int column) const { return footerTexts_.value(column); }
+
+void ListGrid::updateFooter() {
+    footerTexts_.clear();
+    for (const ListColumn& c : query_->columns())
+        footerTexts_ << (c.footerSum ? fmt::yuan(query_->sum(c.field)) : QString());
+    footer_->setVisible(std::any_of(query_->columns().cbegin(), query_->columns().cend(),
+                                    [](const ListColumn& c) { return c.footerSum; }));
+    footer_->setTexts(footerTexts_, query_->columns());
+}
+
+void ListGrid::sortBy(int column) {
+    if (!query_ || column < 0) return;
+    const bool desc = query_->sortColumn() == column ? !query_->sortDescending() : false;
+    query_->setSort(column, desc);
+    view_->horizontalHeader()->setSortIndicator(column + 1, desc ? Qt::DescendingOrder : Qt::AscendingOrder);
+    fill(0);
+}
+
+std::unique_ptr<report::TableSource> ListGrid::allRows() const {
+    QList<report::TableColumn> cols;
+    QList<QString> fields;
+    for (int i = 0; i < query_->columns().size(); ++i) {
+        const ListColumn& c = query_->columns()[i];
+        if (view_->isColumnHidden(i + 1)) continue;
+        cols.append({c.title, view_->columnWidth(i + 1)});
+        fields << c.field;
+    }
+    return std::make_unique<QueryRows>(query_->run(), cols, fields);
+}
+
+bool ListGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && currentRow() >= 0) {
+            emit activated(currentRow());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace kv::ui

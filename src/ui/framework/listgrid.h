@@ -1,0 +1,82 @@
+#pragma once
+
+#include "db/listquery.h"
+#include "excel/tablesource.h"
+
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+
+namespace kv::ui {
+
+// The model of a list grid: the rows of a ListQuery, fetched as the grid scrolls; the row's id
+// is model column 0 and stays hidden.
+class ListModel : public QSqlQueryModel {
+    Q_OBJECT
+public:
+    explicit ListModel(QObject* parent = nullptr) : QSqlQueryModel(parent) {}
+    void setColumns(const QList<ListColumn>& columns) { columns_ = columns; }
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QList<ListColumn> columns_;
+};
+
+// A list grid over a ListQuery: click-to-sort titles (sorted by the database), a footer with the
+// sums of the summed columns, and the count label "共有[n]条记录". Rows are fetched lazily.
+class ListGrid : public QWidget {
+    Q_OBJECT
+public:
+    // `name` is the grid's object name (DBGridEh_kh), `caption` its accessible name.
+    ListGrid(const QString& name, const QString& caption, QWidget* parent = nullptr);
+
+    void setQuery(std::unique_ptr<ListQuery> query);
+    ListQuery* query() const { return query_.get(); }
+
+    // Runs the query with this filter: the first row current, count and footers anew.
+    void run(const Filter& filter);
+    // Runs the query again and keeps the current row (or the last one when the list got shorter).
+    void refreshKeepPosition();
+
+    int rowCount() const;  // the rows of the whole result (from the count)
+    int currentRow() const;
+    void setCurrentRow(int row);
+    qint64 currentId() const;
+    // Text of a field in the current row ("" without a current row).
+    QString currentText(const QString& field) const;
+
+    QTableView* view() const { return view_; }
+    QLabel* countLabel() const { return count_; }
+    QString footerText(int column) const;
+
+    // Every row of the result as the grid shows it (for export and print).
+    std::unique_ptr<report::TableSource> allRows() const;
+
+signals:
+    void currentRowChanged(int row);  // the selected row changed (RowFollowDraw)
+    void activated(int row);          // double-click or Enter on a row
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fill(int keepRow);
+    void updateFooter();
+    void sortBy(int column);
+
+    std::unique_ptr<ListQuery> query_;
+    ListModel* model_;
+    QTableView* view_;
+    class FooterBar* footer_;
+    QLabel* count_;
+    qint64 total_ = 0;
+    QStringList footerTexts_;
+};
+
+}  // namespace kv::ui
