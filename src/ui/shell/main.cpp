@@ -7,6 +7,7 @@
 #include "shell/artwork.h"
 #include "shell/mainmenu.h"
 #include "shell/numbering.h"
+#include "shell/preview.h"
 #include "shell/rights.h"
 #include "shell/session.h"
 #include "shell/shellrules.h"
@@ -166,6 +167,7 @@ void TForm_main::showEvent(QShowEvent* e) {
     } catch (const kv::Error& err) {
         kv::ui::error(this, err.message());
     }
+    kv::ui::TForm_preview::setContactText(ctx_.session.settings().qyxx.dh);
     applyRights();
 }
 
@@ -197,6 +199,7 @@ void TForm_main::reloadSettings() {
     } catch (const kv::Error& e) {
         kv::ui::error(this, e.message());
     }
+    kv::ui::TForm_preview::setContactText(ctx_.session.settings().qyxx.dh);
 }
 
 void TForm_main::refreshRights() {

@@ -1,0 +1,96 @@
+// A list over 200,000 stock rows: a fuzzy name / ShortCode search through the list framework
+// against the same SQL run directly, and the first page of the grid.
+#include "benchdb.h"
+
+#include "db/listquery.h"
+#include "text/searchcodes.h"
+
+#include <QSqlQueryModel>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+BenchDb& stockDb() {
+    static BenchDb* b = [] {
+        auto* d = new BenchDb;
+        const QString names[] = {QStringLiteral("机油滤清器"), QStringLiteral("刹车片"), QStringLiteral("火花塞"),
+                                 QStringLiteral("空气滤芯"), QStringLiteral("正时皮带"), QStringLiteral("雨刮片"),
+                                 QStringLiteral("减震器"), QStringLiteral("水泵"), QStringLiteral("大灯总成"), QStringLiteral("轮胎")};
+        kv::Transaction tx(*d->db);
+        QSqlQuery q = d->db->prepare(QStringLiteral(
+            "INSERT INTO vm64_xsgl_xsd (ljdh, ljmc, ljmc_ty, cx, kcsl, ckjj) VALUES (:d, :m, :t, :c, :s, :p)"));
+        for (int i = 0; i < 200000; ++i) {
+            const QString name = names[i % 10] + QString::number(i % 500);
+            q.bindValue(QStringLiteral(":d"), QStringLiteral("P%1").arg(i, 6, 10, QChar(u'0')));
+            q.bindValue(QStringLiteral(":m"), name);
+            q.bindValue(QStringLiteral(":t"), kv::shortCode(name));
+            q.bindValue(QStringLiteral(":c"), QStringLiteral("车型%1").arg(i % 37));
+            q.bindValue(QStringLiteral(":s"), QString::number(i % 50));
+            q.bindValue(QStringLiteral(":p"), QStringLiteral("12.5"));
+            kv::Database::run(q);
+        }
+        tx.commit();
+        return d;
+    }();
+    return *b;
+}
+
+kv::ListQuery stockList(kv::Database& db) {
+    return kv::ListQuery(db, QStringLiteral("FROM vm64_xsgl_xsd"),
+                         {{QStringLiteral("ljdh"), QStringLiteral("零件编码")},
+                          {QStringLiteral("ljmc"), QStringLiteral("零件名称")},
+                          {QStringLiteral("cx"), QStringLiteral("车型")},
+                          {QStringLiteral("kcsl"), QStringLiteral("库存数量"), 60, kv::ListColumn::Align::Right, true, true}},
+                         QStringLiteral("id DESC"));
+}
+
+// Count, footer sum and every matching row, as the list framework does it.
+void BM_ListFuzzySearch(benchmark::State& state) {
+    kv::Database& db = *stockDb().db;
+    for (auto _ : state) {
+        kv::ListQuery q = stockList(db);
+        kv::Filter f;
+        f.name(false, QStringLiteral("scp"), QStringLiteral("ljmc"), QStringLiteral("ljmc_ty"));
+        q.setFilter(f);
+        benchmark::DoNotOptimize(q.count());
+        benchmark::DoNotOptimize(q.sum(QStringLiteral("kcsl")));
+        QSqlQuery r = q.run();
+        int n = 0;
+        while (r.next()) ++n;
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_ListFuzzySearch)->Unit(benchmark::kMillisecond);
+
+// The same three statements written by hand.
+void BM_DirectSqlFuzzySearch(benchmark::State& state) {
+    kv::Database& db = *stockDb().db;
+    const kv::Params p{{QStringLiteral("a"), QStringLiteral("%scp%")}};
+    const QString where = QStringLiteral(" FROM vm64_xsgl_xsd WHERE (ljmc_ty LIKE :a OR ljmc LIKE :a)");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(db.scalar(QStringLiteral("SELECT count(*)") + where, p));
+        benchmark::DoNotOptimize(db.scalar(QStringLiteral("SELECT SUM(CAST(kcsl AS REAL))") + where, p));
+        QSqlQuery r = db.prepare(QStringLiteral("SELECT id, ljdh, ljmc, cx, kcsl") + where + QStringLiteral(" ORDER BY id DESC"), p);
+        kv::Database::run(r);
+        int n = 0;
+        while (r.next()) ++n;
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_DirectSqlFuzzySearch)->Unit(benchmark::kMillisecond);
+
+// The first page of the grid: the model fetches one block, not the 200,000 rows.
+void BM_ListFirstPage(benchmark::State& state) {
+    kv::Database& db = *stockDb().db;
+    for (auto _ : state) {
+        kv::ListQuery q = stockList(db);
+        QSqlQueryModel model;
+        q.fill(model);
+        benchmark::DoNotOptimize(model.rowCount());
+        state.counters["rows_fetched"] = model.rowCount();
+    }
+}
+BENCHMARK(BM_ListFirstPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace

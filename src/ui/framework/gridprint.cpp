@@ -1,0 +1,13 @@
+#include "framework/gridprint.h"
+
+#include "layouts/tablelayout.h"
+#include "shell/preview.h"
+
+namespace kv::ui {
+
+void printRows(QWidget* parent, const QString& title, kv::report::TableSource& rows) {
+    const kv::report::Document doc = kv::report::tableDocument(title, rows);
+    showPreview(parent, doc, title);
+}
+
+}  // namespace kv::ui

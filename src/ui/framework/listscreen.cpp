@@ -1,0 +1,196 @@
+#include "framework/listscreen.h"
+
+#include "framework/excelexport.h"
+#include "framework/gridprint.h"
+#include "framework/keyboard.h"
+#include "framework/messages.h"
+#include "shell/actionlog.h"
+#include "shell/rights.h"
+#include "shell/session.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace kv::ui {
+
+ListScreen::ListScreen(AppContext& ctx, QWidget* parent, const QString& objectName, const QString& caption,
+                       const QString& logName)
+    : QDialog(parent), ctx_(ctx), logName_(logName) {
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+
+    toolbar_ = new QToolBar(this);
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    filterBox_ = new QGroupBox(QStringLiteral("[查询条件]"), this);
+    filterForm_ = new QFormLayout;
+    exact_ = new QRadioButton(QStringLiteral("精确查询"), filterBox_);
+    exact_->setObjectName(QStringLiteral("R_jq"));
+    fuzzy_ = new QRadioButton(QStringLiteral("模糊查询"), filterBox_);
+    fuzzy_->setObjectName(QStringLiteral("R_mh"));
+    fuzzy_->setChecked(true);
+    queryButton_ = new QPushButton(QStringLiteral("查询(Ins)"), filterBox_);
+    queryButton_->setObjectName(QStringLiteral("Btn_cx"));
+    queryButton_->setAutoDefault(false);
+    auto* cancelButton = new QPushButton(QStringLiteral("取消(F4)"), filterBox_);
+    cancelButton->setObjectName(QStringLiteral("Btn_qx"));
+    cancelButton->setAutoDefault(false);
+    connect(queryButton_, &QPushButton::clicked, this, &ListScreen::query);
+    connect(cancelButton, &QPushButton::clicked, this, &ListScreen::cancel);
+    auto* modes = new QHBoxLayout;
+    modes->addWidget(exact_);
+    modes->addWidget(fuzzy_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(queryButton_);
+    buttons->addWidget(cancelButton);
+    auto* panel = new QVBoxLayout(filterBox_);
+    panel->addLayout(filterForm_);
+    panel->addLayout(modes);
+    panel->addLayout(buttons);
+    panel->addStretch();
+    filterBox_->setFixedWidth(230);
+
+    grid_ = new ListGrid(objectName + QStringLiteral("_grid"), caption, this);
+    connect(grid_, &ListGrid::activated, this, [this] {
+        QAction* e = commands_.value(QStringLiteral("edit"));
+        if (e && e->isEnabled()) edit();
+    });
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(filterBox_);
+    body->addWidget(grid_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(toolbar_);
+    layout->addLayout(body, 1);
+
+    nav_ = new FieldNavigator(this);
+    new QShortcut(QKeySequence(Qt::Key_Insert), this, [this] { query(); });
+    new QShortcut(QKeySequence(Qt::Key_F4), this, [this] { cancel(); });
+    new QShortcut(QKeySequence(Qt::Key_PageUp), this, [this] {
+        if (!filterFields_.isEmpty()) filterFields_.first()->setFocus();
+    });
+    new QShortcut(QKeySequence(Qt::Key_PageDown), this, [this] { grid_->view()->setFocus(); });
+    resize(900, 560);
+}
+
+QAction* ListScreen::addCommand(const Command& c, void (ListScreen::*slot)()) {
+    auto* a = new QAction(c.text, this);
+    a->setObjectName(c.name);
+    a->setShortcut(c.key);
+    a->setShortcutContext(Qt::WindowShortcut);
+    a->setToolTip(c.text + QStringLiteral("：") + c.key.toString());
+    connect(a, &QAction::triggered, this, slot);
+    addAction(a);
+    toolbar_->addAction(a);
+    if (!c.right.isEmpty()) rights_.insert(a, c.right);
+    return a;
+}
+
+void ListScreen::setupCommands(const QString& addRight, const QString& editRight, const QString& deleteRight,
+                               const QString& printRight, const QString& exportRight) {
+    commands_.insert(QStringLiteral("add"), addCommand({QStringLiteral("SB_1"), QStringLiteral("新增"), QKeySequence(Qt::Key_F1), addRight}, &ListScreen::add));
+    commands_.insert(QStringLiteral("edit"), addCommand({QStringLiteral("SB_2"), QStringLiteral("修改"), QKeySequence(Qt::Key_F2), editRight}, &ListScreen::edit));
+    commands_.insert(QStringLiteral("delete"), addCommand({QStringLiteral("SB_3"), QStringLiteral("删除"), QKeySequence(Qt::Key_F3), deleteRight}, &ListScreen::remove));
+    commands_.insert(QStringLiteral("print"), addCommand({QStringLiteral("SB_4"), QStringLiteral("打印"), QKeySequence(Qt::Key_F9), printRight}, &ListScreen::print));
+    commands_.insert(QStringLiteral("export"), addCommand({QStringLiteral("SB_5"), QStringLiteral("导出"), QKeySequence(Qt::Key_F11), exportRight}, &ListScreen::exportRows));
+    auto* quit = new QAction(QStringLiteral("退出"), this);
+    quit->setObjectName(QStringLiteral("SB_6"));
+    quit->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(quit, &QAction::triggered, this, &QDialog::reject);
+    addAction(quit);
+    toolbar_->addAction(quit);
+    commands_.insert(QStringLiteral("quit"), quit);
+}
+
+void ListScreen::addFilterField(const QString& label, QWidget* editor) {
+    filterForm_->addRow(label, editor);
+    filterFields_ << editor;
+    QList<QWidget*> order = filterFields_;
+    order << queryButton_;
+    nav_->setOrder(order);
+}
+
+bool ListScreen::exact() const { return exact_->isChecked(); }
+
+void ListScreen::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (shown_) return;
+    shown_ = true;
+    for (auto it = rights_.cbegin(); it != rights_.cend(); ++it) it.key()->setEnabled(hasRight(ctx_.session, it.value()));
+    reloadAll();
+    if (!filterFields_.isEmpty()) filterFields_.first()->setFocus();
+}
+
+void ListScreen::log(const QString& action) { writeLog(ctx_.session, logName_ + QStringLiteral("(") + action + QStringLiteral(")")); }
+
+void ListScreen::reloadAll() {
+    try {
+        grid_->run(Filter());
+    } catch (const Error& e) {
+        error(this, e.message());
+    }
+}
+
+void ListScreen::refreshKeepPosition() {
+    try {
+        grid_->refreshKeepPosition();
+    } catch (const Error& e) {
+        error(this, e.message());
+    }
+}
+
+void ListScreen::query() {
+    try {
+        log(QStringLiteral("查询"));
+        grid_->run(filter());
+    } catch (const Error& e) {
+        error(this, e.message());
+        return;
+    }
+    if (grid_->rowCount() > 0) grid_->view()->setFocus();
+    else if (!filterFields_.isEmpty()) filterFields_.first()->setFocus();
+}
+
+void ListScreen::cancel() {
+    for (QWidget* w : filterFields_) {
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
+        else if (auto* c = qobject_cast<QComboBox*>(w)) c->isEditable() ? c->setEditText(QString()) : c->setCurrentIndex(-1);
+        else if (auto* b = qobject_cast<QCheckBox*>(w)) b->setChecked(false);
+    }
+    fuzzy_->setChecked(true);
+    if (!filterFields_.isEmpty()) filterFields_.first()->setFocus();
+}
+
+void ListScreen::print() {
+    try {
+        log(QStringLiteral("打印"));
+        auto rows = grid_->allRows();
+        printRows(this, windowTitle(), *rows);
+    } catch (const Error& e) {
+        error(this, e.message());
+    }
+}
+
+void ListScreen::exportRows() {
+    try {
+        log(QStringLiteral("导出"));
+        auto rows = grid_->allRows();
+        ExportGridToExcel(this, *rows, windowTitle());
+    } catch (const Error& e) {
+        error(this, e.message());
+    }
+}
+
+}  // namespace kv::ui
