@@ -1,0 +1,10 @@
+#include "framework/screens.h"
+
+namespace kv::ui {
+
+// The screens of this subsystem, by class name.
+void register_stockin_screens(ScreenCatalog& catalog) {
+    (void)catalog;
+}
+
+}  // namespace kv::ui
