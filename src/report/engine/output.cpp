@@ -9,49 +9,93 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
+
+#include <algorithm>
 
 #include <cmath>
 
 namespace kv::report {
 
-void printDocument(const PageSource& doc, QPrinter& printer) {
-    const QPageSize size(doc.pageSizeMm(), QPageSize::Millimeter);
-    printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(size, doc.pageSizeMm().width() > doc.pageSizeMm().height()
-                                                ? QPageLayout::Landscape
-                                                : QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    int from = 1;
-    int to = doc.pageCount();
-    if (printer.fromPage() > 0) from = std::max(from, printer.fromPage());
-    if (printer.toPage() > 0) to = std::min(to, printer.toPage());
+QPageLayout pageLayoutOf(const PageSource& doc) {
+    const QSizeF mm = doc.pageSizeMm();
+    const bool landscape = mm.width() > mm.height();
+    const QSizeF portrait = landscape ? mm.transposed() : mm;
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
 
+namespace {
+
+// Where one page goes on a device page of `paper` pixels at `dpi`: at its own size from the top
+// left corner, scaled down only when the paper is smaller than the document's page.
+QRectF pageTarget(const PageSource& doc, const QRectF& paper, double dpi) {
+    const QSizeF mm = doc.pageSizeMm();
+    QSizeF size(mm.width() / 25.4 * dpi, mm.height() / 25.4 * dpi);
+    const double scale = std::min({1.0, paper.width() / size.width(), paper.height() / size.height()});
+    if (scale < 0.999) size *= scale;
+    return QRectF(paper.topLeft(), size);
+}
+
+const QString kPrinterError = QStringLiteral("未安装打印机或打印机驱动程序错误？");
+
+}  // namespace
+
+void printPages(const PageSource& doc, QPrinter& printer, int first, int last) {
+    first = std::max(first, 1);
+    last = std::min(last, doc.pageCount());
+    if (first > last) return;
+    printer.setFullPage(true);
     QPainter painter;
-    if (!painter.begin(&printer)) throw Error(QStringLiteral("未安装打印机或打印机驱动程序错误？"));
-    const QRectF target = printer.paperRect(QPrinter::DevicePixel);
-    for (int p = from; p <= to; ++p) {
-        if (p > from) printer.newPage();
-        doc.paintPage(p - 1, painter, QRectF(QPointF(0, 0), target.size()));
+    if (!painter.begin(&printer)) throw Error(kPrinterError);
+    const QRectF paper(QPointF(0, 0), printer.paperRect(QPrinter::DevicePixel).size());
+    for (int p = first; p <= last; ++p) {
+        if (p > first && !printer.newPage()) throw Error(kPrinterError);
+        painter.save();
+        doc.paintPage(p - 1, painter, pageTarget(doc, paper, printer.resolution()));
+        painter.restore();
     }
-    painter.end();
+    if (!painter.end()) throw Error(kPrinterError);
+}
+
+void printDocument(const PageSource& doc, QPrinter& printer) {
+    printer.setPageLayout(pageLayoutOf(doc));
+    int first = 1;
+    int last = doc.pageCount();
+    if (printer.fromPage() > 0) first = printer.fromPage();
+    if (printer.toPage() > 0) last = printer.toPage();
+    printPages(doc, printer, first, last);
 }
 
 void writePdf(const PageSource& doc, const QString& path, const QString& title, int dpi) {
-    QPdfWriter writer(path);
-    writer.setResolution(dpi);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Korvex软件"));
-    writer.setPageSize(QPageSize(doc.pageSizeMm(), QPageSize::Millimeter));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw Error(QStringLiteral("无法写入PDF文件“%1”。").arg(QFileInfo(path).absoluteFilePath()));
-    const QRectF target(0, 0, writer.width(), writer.height());
-    for (int p = 0; p < doc.pageCount(); ++p) {
-        if (p > 0) writer.newPage();
-        doc.paintPage(p, painter, target);
+    const Error failed(QStringLiteral("无法写入PDF文件“%1”。").arg(QFileInfo(path).absoluteFilePath()));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) throw failed;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(dpi);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Korvex软件"));
+        writer.setPageLayout(pageLayoutOf(doc));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            file.cancelWriting();
+            throw failed;
+        }
+        const QRectF page(0, 0, writer.width(), writer.height());
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            if (p > 0) writer.newPage();
+            painter.save();
+            doc.paintPage(p, painter, page);
+            painter.restore();
+        }
+        if (!painter.end()) {
+            file.cancelWriting();
+            throw failed;
+        }
     }
-    if (!painter.end()) throw Error(QStringLiteral("无法写入PDF文件“%1”。").arg(QFileInfo(path).absoluteFilePath()));
+    if (!file.commit()) throw failed;
 }
 
 QImage renderPage(const PageSource& doc, int index, double dpi) {

@@ -1,5 +1,8 @@
 #include "shell/preview.h"
 
+#include "db/error.h"
+#include "engine/output.h"
+
 #include "framework/messages.h"
 
 #include <QActionGroup>
@@ -14,10 +17,8 @@
 #include <QMouseEvent>
 #include <QPageSetupDialog>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -156,25 +157,6 @@ QString& contactStore() {
 }
 
 // The document's own page size and orientation, without margins: layouts carry their margins.
-QPageLayout documentLayout(const kv::report::PageSource& doc) {
-    const QSizeF mm = doc.pageSizeMm();
-    const bool landscape = mm.width() > mm.height();
-    const QSizeF portrait = landscape ? mm.transposed() : mm;
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
-                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                       QPageLayout::Millimeter);
-}
-
-// Where one page goes on a device page of `paper` pixels at `dpi`: at its own size from the top
-// left corner, scaled down only when the paper is smaller than the document's page.
-QRectF pageTarget(const kv::report::PageSource& doc, const QRectF& paper, double dpi) {
-    const QSizeF mm = doc.pageSizeMm();
-    QSizeF size(mm.width() / 25.4 * dpi, mm.height() / 25.4 * dpi);
-    const double scale = std::min({1.0, paper.width() / size.width(), paper.height() / size.height()});
-    if (scale < 0.999) size *= scale;
-    return QRectF(paper.topLeft(), size);
-}
-
 }  // namespace
 
 TForm_preview::TForm_preview(const kv::report::PageSource& doc, const QString& documentName, QWidget* parent)
@@ -186,7 +168,7 @@ TForm_preview::TForm_preview(const kv::report::PageSource& doc, const QString& d
     setSizeGripEnabled(false);
 
     printer_.setFullPage(true);
-    printer_.setPageLayout(documentLayout(doc_));
+    printer_.setPageLayout(kv::report::pageLayoutOf(doc_));
     printer_.setDocName(documentName_.isEmpty() ? QStringLiteral("Korvex软件") : documentName_);
 
     auto* toolbar = new QToolBar(this);
@@ -408,47 +390,21 @@ bool TForm_preview::printTo(QPrinter& printer) {
     case QPrinter::Selection:
         break;
     }
-    if (from > to || pages == 0) return true;  // nothing asked for
-    printer.setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(&printer)) return false;
-    const QRectF paper(QPointF(0, 0), printer.paperRect(QPrinter::DevicePixel).size());
-    for (int p = from; p <= to; ++p) {
-        if (p > from && !printer.newPage()) return false;
-        painter.save();
-        doc_.paintPage(p - 1, painter, pageTarget(doc_, paper, printer.resolution()));
-        painter.restore();
+    try {
+        kv::report::printPages(doc_, printer, from, to);
+    } catch (const kv::Error&) {
+        return false;
     }
-    return painter.end();
+    return true;
 }
 
 bool TForm_preview::savePdf(const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(600);
-        writer.setTitle(documentName_);
-        writer.setCreator(QStringLiteral("Korvex软件"));
-        writer.setPageLayout(documentLayout(doc_));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
-            return false;
-        }
-        const QRectF page(0, 0, writer.width(), writer.height());
-        for (int p = 0; p < pagesAvailable(); ++p) {
-            if (p > 0) writer.newPage();
-            painter.save();
-            doc_.paintPage(p, painter, page);
-            painter.restore();
-        }
-        if (!painter.end()) {
-            file.cancelWriting();
-            return false;
-        }
+    try {
+        kv::report::writePdf(doc_, path, documentName_);
+    } catch (const kv::Error&) {
+        return false;
     }
-    return file.commit();
+    return true;
 }
 
 void TForm_preview::print() {
