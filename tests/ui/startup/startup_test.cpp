@@ -1,0 +1,81 @@
+// The whole start-up chain on a fresh data folder: splash, chooser, login, main window, exit.
+#include "framework/messages.h"
+#include "shell/dl.h"
+#include "shell/main.h"
+#include "shell/startup.h"
+#include "shell/zt.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs `step` on the window that is up once it appears.
+template <class W>
+void whenShown(std::function<void(W*)> step) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* win = qobject_cast<W*>(w); win && win->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                step(win);
+                return;
+            }
+    });
+    timer->start();
+}
+
+}  // namespace
+
+TEST(Startup, ChooserLoginMainWindowAndExitOnAFreshDataFolder) {
+    QTemporaryDir dir;
+    qputenv("KV_DATA_DIR", dir.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("KV_ADMIN_PASSWORD", "first");
+    QStringList messages;
+    kv::ui::setMessageHook([&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+        messages << text;
+        return QMessageBox::No;  // the exit question: end without a backup
+    });
+
+    QString status;
+    whenShown<TForm_zt>([](TForm_zt* chooser) {
+        QMetaObject::invokeMethod(chooser->findChild<QWidget*>(QStringLiteral("xpBitBtn_qd")), "click", Qt::QueuedConnection);
+    });
+    whenShown<TForm_dl>([](TForm_dl* login) {
+        login->findChild<QComboBox*>(QStringLiteral("C_name"))->setEditText(QStringLiteral("admin"));
+        login->findChild<QLineEdit*>(QStringLiteral("C_password"))->setText(QStringLiteral("wrong"));
+        login->confirm();
+        login->findChild<QLineEdit*>(QStringLiteral("C_password"))->setText(QStringLiteral("first"));
+        login->confirm();
+    });
+    whenShown<TForm_main>([&status](TForm_main* main) {
+        status = main->findChild<QWidget*>(QStringLiteral("Label_xx"))->property("text").toString();
+        QTimer::singleShot(50, main, [main] { main->close(); });
+    });
+
+    QElapsedTimer t;
+    t.start();
+    const int rc = kv::ui::runStartup(*qApp);
+    kv::ui::setMessageHook({});
+    qunsetenv("KV_DATA_DIR");
+    qunsetenv("KV_ADMIN_PASSWORD");
+
+    EXPECT_EQ(rc, 0);
+    EXPECT_GE(t.elapsed(), 1000);  // the splash stays at least a second
+    EXPECT_EQ(status, QStringLiteral("当前用户：admin  当前帐套：系统帐套"));
+    ASSERT_GE(messages.size(), 2);
+    EXPECT_EQ(messages[0], QStringLiteral("您输入的用户或密码不正确？"));
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("退出系统之前您是否要备份数据库？")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("data/Kvwxdb.db"))));
+}
