@@ -103,6 +103,16 @@ TEST(LoginWindow, MessagesAndSuccess) {
     EXPECT_EQ(name->count(), 1);  // the built-in user is not listed
     EXPECT_EQ(name->itemText(0), QStringLiteral("张三"));
 
+    // Enter moves name -> password -> 确定; Left at the start of the password goes back.
+    dl.show();
+    QApplication::setActiveWindow(&dl);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dl));
+    name->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), password);
+    QTest::keyClick(password, Qt::Key_Left);
+    EXPECT_TRUE(name->hasFocus());
+
     dl.confirm();
     name->setEditText(QStringLiteral("张三"));
     dl.confirm();
