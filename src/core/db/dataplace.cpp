@@ -93,14 +93,23 @@ QString findTemplate() {
 #endif
 }
 
+QString backupFileName(const QString& dbName, const QDateTime& at) {
+    return dbName + u'_' + at.toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".bak");
+}
+
+void backupDatabaseTo(Database& db, const QString& file) {
+    if (QFileInfo::exists(file)) throw Error(QStringLiteral("备份文件已经存在：%1").arg(file));
+    if (!QFileInfo(QFileInfo(file).absolutePath()).isDir())
+        throw Error(QStringLiteral("备份文件夹不存在：%1").arg(QFileInfo(file).absolutePath()));
+    // VACUUM INTO writes a consistent copy while other connections keep working.
+    db.exec(QStringLiteral("VACUUM INTO :f"), {{QStringLiteral("f"), file}});
+}
+
 QString backupDatabase(Database& db, const QString& folder, const QString& dbName, const QDateTime& at) {
     if (!DataPlace::isValidDbName(dbName)) throw Error(QStringLiteral("无效的数据库名称：%1").arg(dbName));
     if (!QFileInfo(folder).isDir()) throw Error(QStringLiteral("备份文件夹不存在：%1").arg(folder));
-    const QString file = QDir(folder).filePath(dbName + u'_' + at.toString(QStringLiteral("yyyyMMddhhmmss")) +
-                                               QStringLiteral(".bak"));
-    if (QFileInfo::exists(file)) throw Error(QStringLiteral("备份文件已经存在：%1").arg(file));
-    // VACUUM INTO writes a consistent copy while other connections keep working.
-    db.exec(QStringLiteral("VACUUM INTO :f"), {{QStringLiteral("f"), file}});
+    const QString file = QDir(folder).filePath(backupFileName(dbName, at));
+    backupDatabaseTo(db, file);
     return file;
 }
 

@@ -43,5 +43,9 @@ QString findTemplate();
 // The one backup routine: a consistent copy of the open database into `folder`, named
 // dbName + "_" + yyyyMMddhhmmss + ".bak". Returns the file written; throws on failure.
 QString backupDatabase(Database& db, const QString& folder, const QString& dbName, const QDateTime& at);
+// The same copy into a file the user named; an existing file is never overwritten.
+void backupDatabaseTo(Database& db, const QString& file);
+// The backup file name of a database at a moment: dbName + "_" + yyyyMMddhhmmss + ".bak".
+QString backupFileName(const QString& dbName, const QDateTime& at);
 
 }  // namespace kv

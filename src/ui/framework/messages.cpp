@@ -28,13 +28,17 @@ void warn(QWidget* parent, const QString& text) {
 void error(QWidget* parent, const QString& text) {
     show(parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
 }
+void notice(QWidget* parent, const QString& text) {
+    show(parent, QMessageBox::Question, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
 void setMessageHook(MessageHook h) { hook() = std::move(h); }
 
 bool askYesNo(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
     return show(parent, icon, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
-QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& text) {
-    return show(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
+    return show(parent, icon, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                 QMessageBox::Yes);
 }
 

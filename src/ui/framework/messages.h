@@ -15,10 +15,13 @@ extern const QString kCaption;
 void info(QWidget* parent, const QString& text);
 void warn(QWidget* parent, const QString& text);
 void error(QWidget* parent, const QString& text);
+// A notice with the question icon and a single OK button.
+void notice(QWidget* parent, const QString& text);
 // Yes/No question; true on Yes.
 bool askYesNo(QWidget* parent, const QString& text, QMessageBox::Icon icon = QMessageBox::Question);
 // Yes/No/Cancel question.
-QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& text);
+QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& text,
+                                           QMessageBox::Icon icon = QMessageBox::Question);
 
 // Tests answer message boxes without showing them: the hook gets icon, text and buttons and
 // returns the button pressed. Pass an empty function to show real boxes again.
