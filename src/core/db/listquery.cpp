@@ -94,10 +94,15 @@ QString ListQuery::sql() const {
     }
     QString s = QStringLiteral("SELECT %1 %2 %3").arg(select_, from_, filter_.where());
     if (!order.isEmpty()) s += QStringLiteral(" ORDER BY ") + order;
+    if (limit_ > 0) s += QStringLiteral(" LIMIT %1").arg(limit_);
     return s;
 }
 
 qint64 ListQuery::count() const {
+    if (limit_ > 0)
+        return db_.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 %1 %2 LIMIT %3)").arg(from_, filter_.where()).arg(limit_),
+                          filter_.params())
+            .toLongLong();
     return db_.scalar(QStringLiteral("SELECT count(*) %1 %2").arg(from_, filter_.where()), filter_.params()).toLongLong();
 }
 

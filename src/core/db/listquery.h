@@ -67,6 +67,8 @@ public:
     // Sorts by a column of the list (-1: back to the default order).
     void setSort(int column, bool descending);
     int sortColumn() const { return sortColumn_; }
+    // At most this many rows (0: all), the first by the current order.
+    void setLimit(int rows) { limit_ = rows; }
     bool sortDescending() const { return sortDesc_; }
 
     QString sql() const;
@@ -87,6 +89,7 @@ private:
     Filter filter_;
     int sortColumn_ = -1;
     bool sortDesc_ = false;
+    int limit_ = 0;
 };
 
 }  // namespace kv

@@ -3,6 +3,8 @@
 namespace kv::ui {
 
 void register_admin_screens(ScreenCatalog& catalog);
+void register_admin_tool_screens(ScreenCatalog& catalog);
+void register_shell_screens(ScreenCatalog& catalog);
 void register_masterdata_screens(ScreenCatalog& catalog);
 void register_stockin_screens(ScreenCatalog& catalog);
 void register_sales_screens(ScreenCatalog& catalog);
@@ -12,7 +14,9 @@ void register_finance_screens(ScreenCatalog& catalog);
 
 // Every subsystem registers the screens it has built.
 void registerAllScreens(ScreenCatalog& catalog) {
+    register_shell_screens(catalog);
     register_admin_screens(catalog);
+    register_admin_tool_screens(catalog);
     register_masterdata_screens(catalog);
     register_stockin_screens(catalog);
     register_sales_screens(catalog);

@@ -33,6 +33,7 @@ ListScreen::ListScreen(AppContext& ctx, QWidget* parent, const QString& objectNa
 
     toolbar_ = new QToolBar(this);
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolbar_->hide();  // shown when the screen offers its commands
 
     filterBox_ = new QGroupBox(QStringLiteral("[查询条件]"), this);
     filterForm_ = new QFormLayout;
@@ -59,6 +60,8 @@ ListScreen::ListScreen(AppContext& ctx, QWidget* parent, const QString& objectNa
     panel->addLayout(filterForm_);
     panel->addLayout(modes);
     panel->addLayout(buttons);
+    filterButtons_ = new QVBoxLayout;
+    panel->addLayout(filterButtons_);
     panel->addStretch();
     filterBox_->setFixedWidth(230);
 
@@ -76,7 +79,9 @@ ListScreen::ListScreen(AppContext& ctx, QWidget* parent, const QString& objectNa
     layout->addLayout(body, 1);
 
     nav_ = new FieldNavigator(this);
-    new QShortcut(QKeySequence(Qt::Key_Insert), this, [this] { query(); });
+    new QShortcut(QKeySequence(Qt::Key_Insert), this, [this] {
+        if (queryButton_->isEnabled()) query();
+    });
     new QShortcut(QKeySequence(Qt::Key_F4), this, [this] { cancel(); });
     new QShortcut(QKeySequence(Qt::Key_PageUp), this, [this] {
         if (!filterFields_.isEmpty()) filterFields_.first()->setFocus();
@@ -100,6 +105,7 @@ QAction* ListScreen::addCommand(const Command& c, void (ListScreen::*slot)()) {
 
 void ListScreen::setupCommands(const QString& addRight, const QString& editRight, const QString& deleteRight,
                                const QString& printRight, const QString& exportRight) {
+    toolbar_->show();
     commands_.insert(QStringLiteral("add"), addCommand({QStringLiteral("SB_1"), QStringLiteral("新增"), QKeySequence(Qt::Key_F1), addRight}, &ListScreen::add));
     commands_.insert(QStringLiteral("edit"), addCommand({QStringLiteral("SB_2"), QStringLiteral("修改"), QKeySequence(Qt::Key_F2), editRight}, &ListScreen::edit));
     commands_.insert(QStringLiteral("delete"), addCommand({QStringLiteral("SB_3"), QStringLiteral("删除"), QKeySequence(Qt::Key_F3), deleteRight}, &ListScreen::remove));
@@ -124,11 +130,19 @@ void ListScreen::addFilterField(const QString& label, QWidget* editor) {
 
 bool ListScreen::exact() const { return exact_->isChecked(); }
 
+void ListScreen::setMatchCaptions(const QString& exact, const QString& fuzzy) {
+    exact_->setText(exact);
+    fuzzy_->setText(fuzzy);
+}
+
+void ListScreen::addFilterButton(QWidget* button) { filterButtons_->addWidget(button); }
+
 void ListScreen::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (shown_) return;
     shown_ = true;
     for (auto it = rights_.cbegin(); it != rights_.cend(); ++it) it.key()->setEnabled(hasRight(ctx_.session, it.value()));
+    if (!queryRight_.isEmpty()) queryButton_->setEnabled(hasRight(ctx_.session, queryRight_));
     reloadAll();
     if (!filterFields_.isEmpty()) filterFields_.first()->setFocus();
 }

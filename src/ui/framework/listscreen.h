@@ -62,6 +62,12 @@ protected:
     // A filter field on the left panel; the fields form the Enter order ending in 查询.
     void addFilterField(const QString& label, QWidget* editor);
     void setQuery(std::unique_ptr<ListQuery> q) { grid_->setQuery(std::move(q)); }
+    // 查询 and Ins need this right (checked when the screen is shown).
+    void setQueryRight(const QString& right) { queryRight_ = right; }
+    // Other captions for the exact / fuzzy choice.
+    void setMatchCaptions(const QString& exact, const QString& fuzzy);
+    // Adds a button of the screen's own under the filter fields (its action runs on click).
+    void addFilterButton(QWidget* button);
     // The filter fields emptied by 取消.
     QList<QWidget*> filterFields() const { return filterFields_; }
     void showEvent(QShowEvent* e) override;
@@ -85,6 +91,8 @@ private:
     QHash<QString, QAction*> commands_;
     QHash<QAction*, QString> rights_;
     bool shown_ = false;
+    QString queryRight_;
+    class QVBoxLayout* filterButtons_ = nullptr;
 };
 
 }  // namespace kv::ui

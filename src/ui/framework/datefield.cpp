@@ -1,0 +1,34 @@
+#include "framework/datefield.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+
+namespace kv::ui {
+
+DateField::DateField(const QString& name, QWidget* parent) : QWidget(parent) {
+    tick_ = new QCheckBox(this);
+    tick_->setObjectName(QStringLiteral("C_") + name);
+    edit_ = new QDateEdit(this);
+    edit_->setObjectName(name);
+    edit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit_->setCalendarPopup(true);
+    auto* l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(tick_);
+    l->addWidget(edit_, 1);
+    setFocusProxy(edit_);
+    // Changing the date ticks the box: the user means it.
+    connect(edit_, &QDateEdit::userDateChanged, tick_, [this] { tick_->setChecked(true); });
+}
+
+void DateField::set(const QDate& date, bool ticked) {
+    const QSignalBlocker b(edit_);
+    edit_->setDate(date);
+    tick_->setChecked(ticked);
+}
+
+QDate DateField::date() const { return edit_->date(); }
+bool DateField::isTicked() const { return tick_->isChecked(); }
+
+}  // namespace kv::ui

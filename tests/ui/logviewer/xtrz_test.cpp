@@ -1,0 +1,83 @@
+#include "support/fixture.h"
+#include "support/screenshots.h"
+
+#include "admin/xtgl_xtrz.h"
+#include "db/dataplace.h"
+#include "framework/messages.h"
+#include "framework/windowregistry.h"
+#include "shell/actionlog.h"
+#include "shell/shellrules.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+struct Ctx {
+    test::SessionFixture f;
+    QTemporaryDir dir;
+    DataPlace place{dir.path()};
+    ui::WindowRegistry windows;
+    ui::ScreenCatalog screens;
+    ui::AppContext ctx{f.session(), place, windows, screens};
+};
+}  // namespace
+
+TEST(LogViewer, OpensWithTodaysRowsQueriesDeletesAndClears) {
+    QStringList messages;
+    ui::setMessageHook([&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+        messages << text;
+        return QMessageBox::Yes;
+    });
+    Ctx c;
+    writeLog(c.f.session(), QStringLiteral("销售单(保存)"));
+    writeLog(c.f.session(), QStringLiteral("入库单(保存)"));
+    c.f.db().exec(QStringLiteral("INSERT INTO kv_xtgl_xtrz (yh, gnmk, rq, sj, jsj) VALUES ('张三', '客户档案(保存)', '2026-12-01', '08:00:00', 'PC2')"));
+
+    TForm_xtgl_xtrz w(c.ctx);
+    w.show();
+    test::saveScreenshot(&w, QStringLiteral("xtgl_xtrz"));
+    // Today's rows only (rq2 ticked), newest first: the viewer's own query row leads.
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("系统日志  3个事件"));
+    EXPECT_EQ(w.grid()->currentText(QStringLiteral("gnmk")), QStringLiteral("系统日志(查询)"));
+
+    w.findChild<QLineEdit*>(QStringLiteral("gnmk"))->setText(QStringLiteral("保存"));
+    w.cancel();
+    EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("gnmk"))->text(), QString());
+    w.findChild<QLineEdit*>(QStringLiteral("gnmk"))->setText(QStringLiteral("保存"));
+    w.findChild<QCheckBox*>(QStringLiteral("C_rq2"))->setChecked(false);
+    w.query();
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("系统日志  3个事件"));
+
+    w.remove();
+    EXPECT_EQ(messages.last(), QStringLiteral("删除后不能恢复，确定要删除吗？"));
+    EXPECT_EQ(c.f.db().scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz WHERE gnmk LIKE '%保存%'")).toInt(), 2);
+
+    w.clearAll();
+    w.findChild<QLineEdit*>(QStringLiteral("gnmk"))->clear();
+    w.query();
+    // The clearing and the queries after it.
+    EXPECT_EQ(c.f.db().scalarText(QStringLiteral("SELECT group_concat(gnmk, '|') FROM (SELECT gnmk FROM kv_xtgl_xtrz ORDER BY id)")),
+              QStringLiteral("系统日志(全清)|系统日志(查询)|系统日志(查询)"));
+    ui::setMessageHook({});
+}
+
+TEST(LogViewer, WithoutTheQueryRightTheListStillShowsOnce) {
+    Ctx c;
+    c.f.db().exec(QStringLiteral("UPDATE vm64_users SET kv_qx='*qx258@'"));
+    ShellRules::refreshRights(c.f.session());
+    TForm_xtgl_xtrz w(c.ctx);
+    w.show();
+    EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("Btn_cx"))->isEnabled());
+    EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("BitBtn2"))->isEnabled());
+    EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("BitBtn3"))->isEnabled());
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("系统日志  1个事件"));
+}
