@@ -33,6 +33,17 @@ bool ShellRules::tipsWanted(Session& session) {
                .toInt() > 0;
 }
 
+void ShellRules::setTipsWanted(Session& session, bool wanted) {
+    session.conn().exec(QStringLiteral("UPDATE vm64_back_rq SET vm_bs = :b WHERE vm_rq1 = 'soft' AND vm_rq2 = 'ware'"),
+                        {{QStringLiteral("b"), wanted ? QStringLiteral("1") : QStringLiteral("0")}});
+}
+
+void ShellRules::changeUser(Session& session, const QString& name, const QString& kind) {
+    session.loginState().currentUser = name;
+    session.loginState().currentUserKind = kind;
+    refreshRights(session);
+}
+
 QString ShellRules::exitBackup(Session& session, const QString& backupDir) {
     return backupDatabase(session.conn(), backupDir, session.login().accountSetDb, session.clock().now());
 }

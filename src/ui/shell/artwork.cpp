@@ -6,7 +6,7 @@
 
 namespace kv::ui {
 
-void paintBackground(QPainter& p, const QRect& area) {
+void paintBackground(QPainter& p, const QRect& area, bool withTitle) {
     QLinearGradient g(area.topLeft(), area.bottomRight());
     g.setColorAt(0, QColor(0x1d, 0x4e, 0x89));
     g.setColorAt(1, QColor(0x7f, 0xb2, 0xe5));
@@ -16,6 +16,7 @@ void paintBackground(QPainter& p, const QRect& area) {
     p.setPen(QPen(QColor(255, 255, 255, 40), 18));
     const int r = area.height() / 3;
     p.drawEllipse(QPoint(area.right() - r, area.bottom() - r / 2), r, r);
+    if (!withTitle) return;
     QFont f = p.font();
     f.setPointSize(22);
     f.setBold(true);

@@ -5,6 +5,7 @@
 #include "framework/messages.h"
 #include "framework/windowregistry.h"
 #include "shell/artwork.h"
+#include "shell/help_bbxx.h"
 #include "shell/mainmenu.h"
 #include "shell/numbering.h"
 #include "shell/preview.h"
@@ -63,6 +64,7 @@ QStyle::StandardPixmap toolbarIcon(int i) {
 TForm_main::TForm_main(kv::ui::AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("TForm_main"));
     setWindowTitle(QStringLiteral("Korvex软件"));
+    ctx_.windows.add(this);  // the screens reach its settings reload and rights refresh
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     auto* central = new Background(this);
@@ -300,12 +302,9 @@ void TForm_main::runCommand(const QString& name) {
         }
         kv::ui::info(this, QStringLiteral("没有找到计算器程序。"));
     } else if (name == QStringLiteral("N51")) {
-        const QByteArray mail = qgetenv("KV_VENDOR_MAIL");
-        QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") +
-                                       (mail.isEmpty() ? QStringLiteral("service@tarvane.example") : QString::fromUtf8(mail))));
+        QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + TForm_help_bbxx::vendorMail()));
     } else if (name == QStringLiteral("N36")) {
-        const QByteArray url = qgetenv("KV_VENDOR_URL");
-        QDesktopServices::openUrl(QUrl(url.isEmpty() ? QStringLiteral("https://www.tarvane.example/") : QString::fromUtf8(url)));
+        QDesktopServices::openUrl(QUrl(TForm_help_bbxx::vendorUrl()));
     }
 }
 

@@ -1,6 +1,7 @@
 // The whole start-up chain on a fresh data folder: splash, chooser, login, main window, exit.
 #include "framework/messages.h"
 #include "shell/dl.h"
+#include "shell/help_nzdm.h"
 #include "shell/main.h"
 #include "shell/startup.h"
 #include "shell/zt.h"
@@ -59,9 +60,14 @@ TEST(Startup, ChooserLoginMainWindowAndExitOnAFreshDataFolder) {
         login->findChild<QLineEdit*>(QStringLiteral("C_password"))->setText(QStringLiteral("first"));
         login->confirm();
     });
+    bool tipsShown = false;
+    whenShown<TForm_help_nzdm>([&tipsShown](TForm_help_nzdm* tips) {  // opens once after login
+        tipsShown = true;
+        QMetaObject::invokeMethod(tips, "reject", Qt::QueuedConnection);
+    });
     whenShown<TForm_main>([&status](TForm_main* main) {
         status = main->findChild<QWidget*>(QStringLiteral("Label_xx"))->property("text").toString();
-        QTimer::singleShot(50, main, [main] { main->close(); });
+        QTimer::singleShot(300, main, [main] { main->close(); });
     });
 
     QElapsedTimer t;
@@ -73,6 +79,7 @@ TEST(Startup, ChooserLoginMainWindowAndExitOnAFreshDataFolder) {
 
     EXPECT_EQ(rc, 0);
     EXPECT_GE(t.elapsed(), 1000);  // the splash stays at least a second
+    EXPECT_TRUE(tipsShown);
     EXPECT_EQ(status, QStringLiteral("当前用户：admin  当前帐套：系统帐套"));
     ASSERT_GE(messages.size(), 2);
     EXPECT_EQ(messages[0], QStringLiteral("您输入的用户或密码不正确？"));
