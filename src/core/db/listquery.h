@@ -20,6 +20,8 @@ struct ListColumn {
     Align align = Align::Left;
     bool numeric = false;         // sorts as a number
     bool footerSum = false;       // the footer shows the sum of the column
+    bool money = false;           // shown with two decimals ("0.00")
+    QString color;                // text colour name ("red"), empty for the default
 };
 
 // The WHERE part of a list: conditions joined by AND, every typed value bound.

@@ -1,4 +1,5 @@
 #include "admin/xtgl_backdata.h"
+#include "admin/xtgl_mrtx.h"
 #include "admin/xtgl_xtrz.h"
 #include "framework/screens.h"
 
@@ -10,6 +11,9 @@ void register_admin_tool_screens(ScreenCatalog& catalog) {
         auto* w = new TForm_xtgl_backdata(ctx, parent);
         w->showPage(args.page < 0 ? 0 : args.page);
         return w;
+    });
+    catalog.add(QStringLiteral("TForm_xtgl_mrtx"), [](AppContext& ctx, QWidget* parent, const ScreenArgs&) {
+        return new TForm_xtgl_mrtx(ctx, parent);
     });
     catalog.add(QStringLiteral("TForm_xtgl_xtrz"), [](AppContext& ctx, QWidget* parent, const ScreenArgs&) {
         return new TForm_xtgl_xtrz(ctx, parent);

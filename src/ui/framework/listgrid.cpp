@@ -2,6 +2,7 @@
 
 #include "text/formats.h"
 
+#include <QColor>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,10 +31,15 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
         if (c >= 0 && c < columns_.size()) return QVariant::fromValue(alignmentOf(columns_[c].align));
         return {};
     }
+    const int c = index.column() - 1;
     if (role == Qt::DisplayRole) {
         const QVariant v = QSqlQueryModel::data(index, role);
-        return v.isNull() ? QString() : v.toString();
+        if (v.isNull()) return QString();
+        if (c >= 0 && c < columns_.size() && columns_[c].money) return fmt::pxOf(v.toString());
+        return v.toString();
     }
+    if (role == Qt::ForegroundRole && c >= 0 && c < columns_.size() && !columns_[c].color.isEmpty())
+        return QColor(columns_[c].color);
     return QSqlQueryModel::data(index, role);
 }
 
@@ -97,8 +103,10 @@ public:
     QString text(int column) const override {
         if (column < 0 || column >= indexes_.size() || indexes_[column] < 0) return {};
         const QVariant v = q_.value(indexes_[column]);
-        return v.isNull() ? QString() : v.toString();
+        if (v.isNull()) return {};
+        return money_.value(column) ? fmt::pxOf(v.toString()) : v.toString();
     }
+    QList<bool> money_;
 
 private:
     QSqlQuery q_;
@@ -233,13 +241,17 @@ void ListGrid::sortBy(int column) {
 std::unique_ptr<report::TableSource> ListGrid::allRows() const {
     QList<report::TableColumn> cols;
     QList<QString> fields;
+    QList<bool> money;
     for (int i = 0; i < query_->columns().size(); ++i) {
         const ListColumn& c = query_->columns()[i];
         if (view_->isColumnHidden(i + 1)) continue;
         cols.append({c.title, view_->columnWidth(i + 1)});
         fields << c.field;
+        money << c.money;
     }
-    return std::make_unique<QueryRows>(query_->run(), cols, fields);
+    auto rows = std::make_unique<QueryRows>(query_->run(), cols, fields);
+    rows->money_ = money;
+    return rows;
 }
 
 bool ListGrid::eventFilter(QObject* watched, QEvent* event) {

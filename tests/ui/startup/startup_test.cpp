@@ -1,4 +1,5 @@
 // The whole start-up chain on a fresh data folder: splash, chooser, login, main window, exit.
+#include "admin/xtgl_mrtx.h"
 #include "framework/messages.h"
 #include "shell/dl.h"
 #include "shell/help_nzdm.h"
@@ -60,6 +61,11 @@ TEST(Startup, ChooserLoginMainWindowAndExitOnAFreshDataFolder) {
         login->findChild<QLineEdit*>(QStringLiteral("C_password"))->setText(QStringLiteral("first"));
         login->confirm();
     });
+    bool reminderShown = false;
+    whenShown<TForm_xtgl_mrtx>([&reminderShown](TForm_xtgl_mrtx* reminder) {  // then the daily reminder
+        reminderShown = true;
+        QMetaObject::invokeMethod(reminder, "reject", Qt::QueuedConnection);
+    });
     bool tipsShown = false;
     whenShown<TForm_help_nzdm>([&tipsShown](TForm_help_nzdm* tips) {  // opens once after login
         tipsShown = true;
@@ -79,6 +85,7 @@ TEST(Startup, ChooserLoginMainWindowAndExitOnAFreshDataFolder) {
 
     EXPECT_EQ(rc, 0);
     EXPECT_GE(t.elapsed(), 1000);  // the splash stays at least a second
+    EXPECT_TRUE(reminderShown);
     EXPECT_TRUE(tipsShown);
     EXPECT_EQ(status, QStringLiteral("当前用户：admin  当前帐套：系统帐套"));
     ASSERT_GE(messages.size(), 2);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "db/error.h"
+
+#include <QDate>
+
+namespace kv {
+
+class Session;
+
+// DunningDateMode: when an open bill's debt is to be chased — one day ("1", nd_sj1), a range
+// ("2", nd_sj1 to nd_sj2) or from a day on ("3", nd_sj1).
+class DunningRules {
+public:
+    enum class Bill { Sales, Repair };  // vm64_xsgl_khzl or kv_wxgl_wxd
+    struct Dates {
+        int mode = 0;  // 0: none set
+        QDate first, second;
+    };
+
+    static Dates load(const Session& s, Bill bill, qint64 id);
+    // Writes the mode and dates of the bill row (a repair order also gets vm_hzrq := `first`),
+    // after its action-log row. Fails when no mode is chosen or the row is gone.
+    static Status save(const Session& s, Bill bill, qint64 id, const Dates& d);
+};
+
+}  // namespace kv

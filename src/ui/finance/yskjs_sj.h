@@ -1,0 +1,32 @@
+#pragma once
+
+#include "finance/dunningrules.h"
+#include "framework/screens.h"
+
+#include <QDialog>
+
+class QDateEdit;
+class QLabel;
+class QRadioButton;
+
+// The debt-chasing date dialog "设置追款时间" of a sales bill (TXs_yskjs_sj_Form) or a repair
+// order (TWx_yskjs_sj_Form).
+class TForm_yskjs_sj : public QDialog {
+    Q_OBJECT
+public:
+    TForm_yskjs_sj(kv::ui::AppContext& ctx, kv::DunningRules::Bill bill, qint64 id, const QString& caption,
+                   QWidget* parent = nullptr);
+    void confirm();  // 确定 (F1)
+
+private:
+    kv::ui::AppContext& ctx_;
+    kv::DunningRules::Bill bill_;
+    qint64 id_;
+    QRadioButton* oneDay_;
+    QRadioButton* range_;
+    QRadioButton* from_;
+    QDateEdit* day_;
+    QDateEdit* rangeFrom_;
+    QDateEdit* rangeTo_;
+    QDateEdit* fromDay_;
+};

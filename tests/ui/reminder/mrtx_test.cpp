@@ -1,0 +1,131 @@
+#include "support/fixture.h"
+#include "support/screenshots.h"
+
+#include "admin/xtgl_mrtx.h"
+#include "db/dataplace.h"
+#include "finance/dunningrules.h"
+#include "finance/yskjs_sj.h"
+#include "framework/listgrid.h"
+#include "framework/messages.h"
+#include "framework/windowregistry.h"
+#include "shell/shellrules.h"
+
+#include <QLabel>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using Page = ReminderRules::Page;
+
+namespace {
+
+struct Ctx {
+    test::SessionFixture f;  // today is 2026-12-14
+    QTemporaryDir dir;
+    DataPlace place{dir.path()};
+    ui::WindowRegistry windows;
+    ui::ScreenCatalog screens;
+    ui::AppContext ctx{f.session(), place, windows, screens};
+};
+
+void sales(Database& db, const char* dh, const char* mode, const char* d1, const char* d2, const char* owed) {
+    db.exec(QStringLiteral("INSERT INTO vm64_xsgl_khzl (vm_dh, wldw, nd_sj_bs, nd_sj1, nd_sj2, kv_sqje) VALUES (:a, '客户', :b, :c, :d, :e)"),
+            {{QStringLiteral("a"), QString::fromLatin1(dh)}, {QStringLiteral("b"), QString::fromLatin1(mode)},
+             {QStringLiteral("c"), QString::fromLatin1(d1)}, {QStringLiteral("d"), QString::fromLatin1(d2)},
+             {QStringLiteral("e"), QString::fromLatin1(owed)}});
+}
+
+QStringList column(ui::ListGrid* g, const QString& field) {
+    QStringList out;
+    auto rows = g->allRows();
+    int index = -1;
+    const auto cols = rows->columns();
+    for (int i = 0; i < cols.size(); ++i)
+        if (g->query()->columns()[i].field == field) index = i;
+    while (rows->next()) out << rows->text(index);
+    return out;
+}
+
+}  // namespace
+
+TEST(DailyReminder, DueBillsFollowUpsStockAndInsurance) {
+    Ctx c;
+    Database& db = c.f.db();
+    sales(db, "XS-one-day", "1", "2026-12-14", "", "100");
+    sales(db, "XS-one-day-past", "1", "2026-12-13", "", "100");
+    sales(db, "XS-range-in", "2", "2026-12-10", "2026-12-14", "5.5");
+    sales(db, "XS-range-over", "2", "2026-12-01", "2026-12-13", "5.5");
+    sales(db, "XS-from", "3", "2026-11-01", "", "1");
+    sales(db, "XS-from-paid", "3", "2026-11-01", "", "0.00");
+    sales(db, "XS-none", "", "", "", "9");
+    db.exec(QStringLiteral("INSERT INTO kv_wxgl_wxd (vm_dh, cphm, nd_sj_bs, nd_sj1, sqje, vm_hfrq) VALUES "
+                           "('WX1', '京A1', '1', '2026-12-14', '50', '2026-12-14'), ('WX2', '京A2', '1', '2026-12-14', '0', '2026-12-15')"));
+    db.exec(QStringLiteral("INSERT INTO vm64_xsgl_xsd (ljdh, kcsl, kcxx, kcsx) VALUES ('short', '2', '5', '100'), "
+                           "('ok', '10', '5', '100'), ('over', '150', '5', '100'), ('nolimit', '0', '', '')"));
+    db.exec(QStringLiteral("INSERT INTO kv_khgl_clda (cphm, bxfrq) VALUES ('京B1', '2026-12-01'), ('京B2', '2027-01-01'), "
+                           "('京B3', '1899-12-30'), ('京B4', '2026-12-14')"));
+
+    TForm_xtgl_mrtx w(c.ctx);
+    w.show();
+    test::saveScreenshot(&w, QStringLiteral("xtgl_mrtx"));
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("L_wx_zk"))->text(), QStringLiteral("[2026-12-14]维修应收款的客户如下："));
+    EXPECT_EQ(column(w.grid(Page::RepairDebt), QStringLiteral("vm_dh")), QStringList{QStringLiteral("WX1")});
+    w.showPage(1);
+    EXPECT_EQ(column(w.grid(Page::RepairFollowUp), QStringLiteral("vm_dh")), QStringList{QStringLiteral("WX1")});
+    w.showPage(2);
+    EXPECT_EQ(column(w.grid(Page::SalesDebt), QStringLiteral("vm_dh")),
+              QStringList({QStringLiteral("XS-from"), QStringLiteral("XS-range-in"), QStringLiteral("XS-one-day")}));
+    w.showPage(3);
+    EXPECT_EQ(column(w.grid(Page::StockShort), QStringLiteral("ljdh")), QStringList{QStringLiteral("short")});
+    w.showPage(4);
+    EXPECT_EQ(column(w.grid(Page::StockOver), QStringLiteral("ljdh")), QStringList{QStringLiteral("over")});
+    w.showPage(5);
+    EXPECT_EQ(column(w.grid(Page::Insurance), QStringLiteral("cphm")), QStringList({QStringLiteral("京B4"), QStringLiteral("京B1")}));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz WHERE gnmk='每日提醒'")).toInt(), 1);
+}
+
+TEST(DailyReminder, RightsGateResetAndExports) {
+    Ctx c;
+    c.f.db().exec(QStringLiteral("UPDATE vm64_users SET kv_qx='*qx10@'"));
+    ShellRules::refreshRights(c.f.session());
+    TForm_xtgl_mrtx w(c.ctx);
+    w.show();
+    EXPECT_FALSE(w.findChild<QToolButton*>(QStringLiteral("SpeedButton7"))->isEnabled());
+    EXPECT_FALSE(w.findChild<QToolButton*>(QStringLiteral("SpeedButton2"))->isEnabled());
+    EXPECT_FALSE(w.findChild<QToolButton*>(QStringLiteral("SpeedButton8"))->isEnabled());
+    EXPECT_FALSE(w.findChild<QToolButton*>(QStringLiteral("SpeedButton3"))->isEnabled());
+    EXPECT_TRUE(w.findChild<QToolButton*>(QStringLiteral("SpeedButton10"))->isEnabled());
+    EXPECT_TRUE(w.findChild<QToolButton*>(QStringLiteral("SpeedButton9"))->isEnabled());
+}
+
+TEST(DunningDate, DialogWritesTheModeAndDates) {
+    Ctx c;
+    QStringList messages;
+    ui::setMessageHook([&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+        messages << text;
+        return QMessageBox::Ok;
+    });
+    c.f.db().exec(QStringLiteral("INSERT INTO kv_wxgl_wxd (vm_dh) VALUES ('WX9')"));
+    const qint64 id = c.f.db().scalar(QStringLiteral("SELECT id FROM kv_wxgl_wxd")).toLongLong();
+    TForm_yskjs_sj d(c.ctx, DunningRules::Bill::Repair, id, QStringLiteral("设置车辆【京A9】追款时间："));
+    d.confirm();
+    EXPECT_EQ(messages.last(), QStringLiteral("请选择是【具体某一天/某一段日期/某日期以后】追款！"));
+    d.findChildren<QRadioButton*>()[1]->setChecked(true);  // 某段日期从：today to tomorrow
+    d.confirm();
+    EXPECT_EQ(messages.last(), QStringLiteral("\n设置追款时间成功，系统会自动提醒您追款！\n"));
+    const auto row = c.f.db().selectOne(QStringLiteral("SELECT * FROM kv_wxgl_wxd WHERE id=:id"), {{QStringLiteral("id"), id}});
+    EXPECT_EQ(row->text(QStringLiteral("nd_sj_bs")), QStringLiteral("2"));
+    EXPECT_EQ(row->text(QStringLiteral("nd_sj1")), QStringLiteral("2026-12-14"));
+    EXPECT_EQ(row->text(QStringLiteral("nd_sj2")), QStringLiteral("2026-12-15"));
+    EXPECT_EQ(row->text(QStringLiteral("vm_hzrq")), QStringLiteral("2026-12-14"));
+    EXPECT_EQ(c.f.db().scalarText(QStringLiteral("SELECT gnmk FROM kv_xtgl_xtrz ORDER BY id DESC LIMIT 1")),
+              QStringLiteral("维修应收款结算(设置追款时间)"));
+    // Opening it again shows what is stored; a bill that is gone is refused.
+    const auto dates = DunningRules::load(c.f.session(), DunningRules::Bill::Repair, id);
+    EXPECT_EQ(dates.mode, 2);
+    EXPECT_FALSE(DunningRules::save(c.f.session(), DunningRules::Bill::Sales, 999, {1, QDate(2026, 12, 20), {}}));
+    ui::setMessageHook({});
+}
