@@ -1,5 +1,6 @@
 #include "admin/xtgl_backdata.h"
 #include "admin/xtgl_mrtx.h"
+#include "admin/xtgl_pmfbl.h"
 #include "admin/xtgl_xtrz.h"
 #include "framework/screens.h"
 
@@ -14,6 +15,9 @@ void register_admin_tool_screens(ScreenCatalog& catalog) {
     });
     catalog.add(QStringLiteral("TForm_xtgl_mrtx"), [](AppContext& ctx, QWidget* parent, const ScreenArgs&) {
         return new TForm_xtgl_mrtx(ctx, parent);
+    });
+    catalog.add(QStringLiteral("TForm_xtgl_pmfbl"), [](AppContext& ctx, QWidget* parent, const ScreenArgs&) {
+        return new TForm_xtgl_pmfbl(ctx, parent);
     });
     catalog.add(QStringLiteral("TForm_xtgl_xtrz"), [](AppContext& ctx, QWidget* parent, const ScreenArgs&) {
         return new TForm_xtgl_xtrz(ctx, parent);
