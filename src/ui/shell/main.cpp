@@ -175,7 +175,7 @@ void TForm_main::showEvent(QShowEvent* e) {
 
 bool TForm_main::event(QEvent* e) {
     const bool r = QMainWindow::event(e);
-    if (e->type() == QEvent::WindowActivate && started_ && !activatedOnce_ && ReminderShown.isEmpty()) {
+    if (e->type() == QEvent::WindowActivate && started_ && startupScreens_ && !activatedOnce_ && ReminderShown.isEmpty()) {
         activatedOnce_ = true;
         // After the activation has been handled, not inside it.
         QTimer::singleShot(0, this, &TForm_main::firstActivation);

@@ -26,6 +26,8 @@ public:
     void runItem(const QString& name);
     QAction* item(const QString& name) const { return actions_.value(name); }
     void setStatusText(const QString& text);
+    // After a login: the first activation opens the daily reminder and the tips.
+    void offerStartupScreens() { startupScreens_ = true; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -48,4 +50,5 @@ private:
     QLabel* status_ = nullptr;
     bool started_ = false;
     bool activatedOnce_ = false;
+    bool startupScreens_ = false;
 };

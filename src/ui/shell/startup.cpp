@@ -100,6 +100,7 @@ int runStartup(QApplication& app) {
         AppContext ctx{session, place, registry, catalog};
         TForm_main main(ctx);
         main.setStatusText(QStringLiteral("当前用户：") + user.dlxm + QStringLiteral("  当前帐套：") + set.ztmc);
+        main.offerStartupScreens();
         main.show();
         return app.exec();
     }
