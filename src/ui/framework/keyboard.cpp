@@ -24,7 +24,7 @@ void FieldNavigator::setNext(QWidget* from, QWidget* to) { jumps_.append(qMakePa
 
 void FieldNavigator::go(QWidget* target) {
     if (!target) return;
-    if (auto* b = qobject_cast<QAbstractButton*>(target)) {
+    if (auto* b = qobject_cast<QAbstractButton*>(target); b && !b->isCheckable()) {
         b->setFocus();
         if (b->isEnabled()) b->click();
         return;
@@ -49,7 +49,8 @@ bool FieldNavigator::eventFilter(QObject* watched, QEvent* event) {
     const int index = int(order_.indexOf(qobject_cast<QWidget*>(watched)));
     if (index < 0) return false;
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        if (qobject_cast<QAbstractButton*>(watched)) return false;  // Enter on a button presses it
+        // Enter on a push button presses it; check boxes and radio buttons are fields: Enter moves on.
+        if (auto* b = qobject_cast<QAbstractButton*>(watched); b && !b->isCheckable()) return false;
         if (auto* c = qobject_cast<QComboBox*>(watched); c && c->view() && c->view()->isVisible()) return false;
         for (const auto& j : jumps_)
             if (j.first == watched) {
@@ -66,7 +67,8 @@ bool FieldNavigator::eventFilter(QObject* watched, QEvent* event) {
     if (key->key() == Qt::Key_Left && cursorAtStart(watched)) {
         for (int i = index - 1; i >= 0; --i)
             if (order_[i] && order_[i]->isEnabled() && order_[i]->isVisible() &&
-                !qobject_cast<QAbstractButton*>(order_[i].data())) {
+                !(qobject_cast<QAbstractButton*>(order_[i].data()) &&
+                  !qobject_cast<QAbstractButton*>(order_[i].data())->isCheckable())) {
                 order_[i]->setFocus();
                 return true;
             }

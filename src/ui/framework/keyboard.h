@@ -9,7 +9,8 @@ class QAbstractButton;
 
 namespace kv::ui {
 
-// The field order of a form: Enter moves to the next field (and clicks it when it is a button),
+// The field order of a form: Enter moves to the next field (and clicks it when it is a push
+// button; check boxes and radio buttons are fields like the others),
 // the Left arrow moves back to the previous field when the cursor stands at the start of the text.
 class FieldNavigator : public QObject {
     Q_OBJECT

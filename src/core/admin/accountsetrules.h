@@ -1,0 +1,59 @@
+#pragma once
+
+#include "db/error.h"
+#include "db/listquery.h"
+#include "shell/login.h"
+
+#include <QDate>
+#include <QString>
+
+#include <memory>
+
+namespace kv {
+
+class Database;
+class DataPlace;
+struct LoginState;
+
+// What the tab "帐套管理" types for a set.
+struct AccountSetForm {
+    QString ztdm;  // "帐套编号"
+    QString ztmc;  // "帐套名称"
+    QDate ztsj;    // "创建日期"
+};
+
+// The account-set list vm64_ztgl of the main database and the set databases in the data
+// folder: create a set from the template, rename it, drop it. No command writes a log row.
+class AccountSetRules {
+public:
+    static const QString kNotMainSet;    // "当前帐套不能用来管理帐套！"
+    static const QString kSystemSet;     // "此帐套为系统帐套，您无法删除此帐套！"
+    static const QString kTooMany;       // "帐套数已超出五个，您不能再建立新帐套了！"
+    static const int kMaxRowsBeforeNew = 5;  // a new set is refused when more rows than this exist
+
+    AccountSetRules(Database& mainDb, const DataPlace& place) : db_(mainDb), place_(place) {}
+
+    // Sets are managed only while logged in to the main database.
+    static bool canManage(const LoginState& login);
+
+    std::unique_ptr<ListQuery> listQuery() const;
+
+    // Checks code and name, refuses a new set while more than five rows exist, numbers it
+    // (highest ztbh + 1, database "Kvwxdb" + number), writes its row and copies the template
+    // into the new database (its built-in users get `adminPassword`). When the copy fails the
+    // row is taken back: there is never a row without its database.
+    Result<AccountSet> create(const AccountSetForm& form, const QString& templatePath, const QString& adminPassword);
+    // Changes code, name and date of the row; the database keeps its name.
+    Status rename(qint64 id, const AccountSetForm& form);
+    // Refuses the system set (and a row that is gone); the check before asking the user.
+    Status checkDroppable(qint64 id);
+    // Deletes the set's database file (with its -wal / -shm) and then its row. A set still
+    // open in another program is refused and stays as it is.
+    Status drop(qint64 id);
+
+private:
+    Database& db_;
+    const DataPlace& place_;
+};
+
+}  // namespace kv

@@ -1,0 +1,131 @@
+#include "admin/dictionaryrules.h"
+
+#include "db/database.h"
+#include "shell/actionlog.h"
+#include "shell/session.h"
+#include "text/money.h"
+
+#include <QRegularExpression>
+
+namespace kv {
+
+const QString DictionaryRules::kAddFailed = QStringLiteral("添加数据产生错误，请重新录入！");
+const QString DictionaryRules::kChangeFailed = QStringLiteral("修改数据产生错误，请重新修改！");
+const QString DictionaryRules::kRowGone =
+    QStringLiteral("要修改的数据已不存在（可能已被其他用户删除），请重新选择后再修改！");
+
+namespace {
+
+DictionaryVariant variant(const char* caption, const char* table, const char* nameColumn, const char* nameLabel,
+                          const char* refresh, const char* suffix,
+                          DictionaryVariant::Extra extra = DictionaryVariant::Extra::None) {
+    return {QString::fromUtf8(caption), QString::fromUtf8(table), QString::fromUtf8(nameColumn),
+            QString::fromUtf8(nameLabel), QString::fromUtf8(refresh), QString::fromUtf8(suffix), extra};
+}
+
+}  // namespace
+
+const QList<DictionaryVariant>& dictionaryVariants() {
+    using X = DictionaryVariant::Extra;
+    static const QList<DictionaryVariant> v = {
+        variant("发票类型", "vm64_zd_fplx", "fplx", "发票类型", "B_fplx", "", X::TaxRate),
+        variant("付款方式", "vm64_zd_fkfs", "fkfs", "付款方式", "B_fkfs", "1"),
+        variant("计量单位", "vm64_zd_jldw", "jldw", "计量单位", "B_jldw", "2"),
+        variant("商品产地", "vm64_zd_spcd", "spcd", "商品产地", "B_spcd", "3"),
+        variant("车辆类型", "vm64_zd_cllx", "cllx", "车辆类型", "B_cllx", "4"),
+        variant("货物分类", "vm64_zd_hwfl", "flmmc", "货物分类", "B_hwfl", "5"),
+        variant("货位设置", "vm64_zd_cksz", "ckmc", "货位名称", "B_hwsz", "6"),
+        variant("部门信息", "vm64_zd_bmxx", "bmmc", "部门名称", "B_bmxx", "7"),
+        variant("客户类别", "kv_jbxx_khlb", "khmc", "类别名称", "B_khlb", "8", X::PartnerKind),
+    };
+    return v;
+}
+
+QList<ListColumn> DictionaryVariant::columns() const {
+    QList<ListColumn> c{{nameColumn, nameLabel, 160}};
+    if (extra == Extra::TaxRate)
+        c.append({QStringLiteral("sl"), QStringLiteral("税率(%)"), 70, ListColumn::Align::Right, true});
+    if (extra == Extra::PartnerKind) c.append({QStringLiteral("khlb"), QStringLiteral("标识"), 70});
+    c.append({QStringLiteral("bz"), QStringLiteral("备注"), 180});
+    return c;
+}
+
+Params DictionaryRules::values(const DictionaryEntry& e) const {
+    Params p{{v_.nameColumn, e.name}, {v_.shortCodeColumn(), QStringLiteral("@@") + e.shortCode}, {QStringLiteral("bz"), e.bz}};
+    if (v_.extra == DictionaryVariant::Extra::TaxRate) {
+        // A rate as typed, 0 to 2000 percent; an empty box is stored empty (and "%" alone).
+        static const QRegularExpression number(QStringLiteral(R"(^\d{1,4}(\.\d{1,4})?$)"));
+        if (!e.sl.isEmpty() &&
+            (!number.match(e.sl).hasMatch() || *Money::parse(e.sl) > Money::fromInt(2000)))
+            throw Error(QStringLiteral("【税率】必须是0到2000之间的数字！"), QStringLiteral("sl"));
+        p.insert(QStringLiteral("sl"), e.sl);
+        p.insert(QStringLiteral("sl_px"), e.sl + QStringLiteral("%"));
+    }
+    if (v_.extra == DictionaryVariant::Extra::PartnerKind) p.insert(QStringLiteral("khlb"), e.khlb);
+    return p;
+}
+
+void DictionaryRules::log(const QString& action) const {
+    writeLog(session_, v_.caption + QStringLiteral("(") + action + QStringLiteral(")"));
+}
+
+Result<qint64> DictionaryRules::add(const DictionaryEntry& entry) {
+    log(QStringLiteral("新增"));
+    const Result<Params> p = capture([&] { return values(entry); });  // a bad rate: its own message
+    if (!p) return p.status();
+    try {
+        Transaction tx(session_.conn());
+        const qint64 id = session_.conn().insertRow(v_.table, *p);
+        tx.commit();
+        return id;
+    } catch (const DbError&) {
+        return Error(kAddFailed, v_.nameColumn);
+    }
+}
+
+Status DictionaryRules::change(qint64 id, const DictionaryEntry& entry) {
+    log(QStringLiteral("修改"));
+    const Result<Params> p = capture([&] { return values(entry); });
+    if (!p) return p.status();
+    int changed = 0;
+    try {
+        Transaction tx(session_.conn());
+        if (id > 0) changed = session_.conn().updateRow(v_.table, id, *p);
+        tx.commit();
+    } catch (const DbError&) {
+        return Error(kChangeFailed, v_.nameColumn);
+    }
+    if (changed == 0) return Error(kRowGone, v_.nameColumn);
+    return Status::ok();
+}
+
+Status DictionaryRules::remove(qint64 id) {
+    {
+        Transaction tx(session_.conn());
+        session_.conn().exec(QStringLiteral("DELETE FROM %1 WHERE id=:id").arg(checkedIdentifier(v_.table)),
+                             {{QStringLiteral("id"), id}});
+        tx.commit();
+    }
+    log(QStringLiteral("删除"));
+    return Status::ok();
+}
+
+std::optional<DictionaryEntry> DictionaryRules::read(qint64 id) const {
+    const auto row = session_.conn().selectOne(
+        QStringLiteral("SELECT * FROM %1 WHERE id=:id").arg(checkedIdentifier(v_.table)), {{QStringLiteral("id"), id}});
+    if (!row) return std::nullopt;
+    DictionaryEntry e;
+    e.name = row->text(v_.nameColumn);
+    e.shortCode = row->text(v_.shortCodeColumn()).remove(u'@');
+    e.bz = row->text(QStringLiteral("bz"));
+    if (v_.extra == DictionaryVariant::Extra::TaxRate) e.sl = row->text(QStringLiteral("sl"));
+    if (v_.extra == DictionaryVariant::Extra::PartnerKind) e.khlb = row->text(QStringLiteral("khlb"));
+    return e;
+}
+
+std::unique_ptr<ListQuery> DictionaryRules::listQuery() const {
+    return std::make_unique<ListQuery>(session_.conn(), QStringLiteral("FROM ") + checkedIdentifier(v_.table),
+                                       v_.columns(), QStringLiteral("id ASC"));
+}
+
+}  // namespace kv

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "db/error.h"
+#include "db/listquery.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace kv {
+
+class Session;
+
+// One of the nine dictionaries of the "数据定义" screen: its tab, table, name column, the
+// further columns and the object names of its entry panel.
+struct DictionaryVariant {
+    enum class Extra { None, TaxRate, PartnerKind };
+
+    QString caption;        // tab caption, also the start of its log texts: "发票类型(新增)"
+    QString table;          // vm64_zd_fplx
+    QString nameColumn;     // fplx; its ShortCode twin is nameColumn + "_ty"
+    QString nameLabel;      // label of the name edit and title of its grid column
+    QString refreshButton;  // hidden refresh command of the tab: B_fplx
+    QString suffix;         // "" or "1" … "8": the entry panel's bz<suffix> and id<suffix>
+    Extra extra = Extra::None;
+
+    QString shortCodeColumn() const { return nameColumn + QStringLiteral("_ty"); }
+    // The columns of the tab's grid with their titles.
+    QList<ListColumn> columns() const;
+};
+
+// The nine dictionaries in tab order.
+const QList<DictionaryVariant>& dictionaryVariants();
+
+// What the entry panel holds. `shortCode` is the short-code box without the "@@" that the
+// stored value carries; `sl` (invoice types) and `khlb` (customer classes) only where they exist.
+struct DictionaryEntry {
+    QString name;
+    QString shortCode;
+    QString bz;
+    QString sl;
+    QString khlb;
+};
+
+// Adds, changes and deletes the rows of one dictionary. Each command writes its action-log row
+// (add and change before they store, so a failed attempt keeps its row; delete after deleting).
+class DictionaryRules {
+public:
+    static const QString kAddFailed;     // "添加数据产生错误，请重新录入！"
+    static const QString kChangeFailed;  // "修改数据产生错误，请重新修改！"
+    static const QString kRowGone;       // a change whose row no longer exists
+
+    DictionaryRules(Session& session, DictionaryVariant variant) : session_(session), v_(std::move(variant)) {}
+
+    // Appends a row: name, "@@" + short code, remark and the tab's further columns
+    // (`sl` with `sl_px` = `sl` + "%", or `khlb`). Empty names are allowed. Returns the new id.
+    Result<qint64> add(const DictionaryEntry& entry);
+    // Sets the same columns on the row `id`. A row that no longer exists (deleted from another
+    // station, or nothing selected) is refused; nothing else is touched.
+    Status change(qint64 id, const DictionaryEntry& entry);
+    // Deletes the row `id` (nothing when it is gone), then logs.
+    Status remove(qint64 id);
+
+    std::optional<DictionaryEntry> read(qint64 id) const;
+    // The tab's list: all rows in the order they were added, sortable by its columns.
+    std::unique_ptr<ListQuery> listQuery() const;
+
+    const DictionaryVariant& variant() const { return v_; }
+
+private:
+    Params values(const DictionaryEntry& e) const;
+    void log(const QString& action) const;
+
+    Session& session_;
+    DictionaryVariant v_;
+};
+
+}  // namespace kv

@@ -1,0 +1,307 @@
+#include "admin/xtgl_sjdy.h"
+
+#include "framework/keyboard.h"
+#include "framework/listgrid.h"
+#include "framework/messages.h"
+#include "shell/rights.h"
+#include "shell/session.h"
+#include "text/searchcodes.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using kv::DictionaryRules;
+using kv::DictionaryVariant;
+
+TForm_xtgl_sjdy::TForm_xtgl_sjdy(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("TForm_xtgl_sjdy"));
+    setWindowTitle(QStringLiteral("数据定义"));
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("PageControl1"));
+    const auto& variants = kv::dictionaryVariants();
+    pages_.resize(size_t(variants.size()));
+    for (int i = 0; i < variants.size(); ++i) {
+        pages_[size_t(i)].variant = variants[i];
+        tabs_->addTab(buildPage(pages_[size_t(i)], i), variants[i].caption);
+    }
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (shown_) refreshTab(index);
+    });
+
+    auto* quit = new QPushButton(QStringLiteral("退出(Esc)"), this);
+    quit->setObjectName(QStringLiteral("Btn_tc"));
+    quit->setAutoDefault(false);
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(quit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs_, 1);
+    layout->addLayout(bottom);
+
+    // F1 / F2 / F3 run the commands of the active tab; Esc closes (QDialog).
+    const auto action = [this](const char* name, const char* text, Qt::Key key, void (TForm_xtgl_sjdy::*slot)()) {
+        auto* a = new QAction(QString::fromUtf8(text), this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(QKeySequence(key));
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, slot);
+        addAction(a);
+        return a;
+    };
+    addAct_ = action("N_xz", "新增", Qt::Key_F1, &TForm_xtgl_sjdy::addEntry);
+    changeAct_ = action("N_xg", "修改", Qt::Key_F2, &TForm_xtgl_sjdy::changeEntry);
+    removeAct_ = action("N_sc", "删除", Qt::Key_F3, &TForm_xtgl_sjdy::removeEntry);
+    resize(820, 520);
+}
+
+QWidget* TForm_xtgl_sjdy::buildPage(Page& p, int index) {
+    const DictionaryVariant& v = p.variant;
+    auto* page = new QWidget(tabs_);
+    page->setObjectName(QStringLiteral("TabSheet%1").arg(index + 1));
+
+    p.grid = new kv::ui::ListGrid(QStringLiteral("DBGridEh%1").arg(index + 1), v.caption, page);
+    p.grid->setQuery(DictionaryRules(ctx_.session, v).listQuery());
+
+    p.name = new QLineEdit(page);
+    p.name->setObjectName(v.nameColumn);
+    p.code = new QLineEdit(page);
+    p.code->setObjectName(v.shortCodeColumn());
+    p.code->setAccessibleName(QStringLiteral("简码"));
+    p.code->setToolTip(QStringLiteral("简码（由名称自动生成，可修改）"));
+    p.code->setMaximumWidth(90);
+    p.bz = new QLineEdit(page);
+    p.bz->setObjectName(QStringLiteral("bz") + v.suffix);
+    p.id = new QLineEdit(page);
+    p.id->setObjectName(QStringLiteral("id") + v.suffix);
+    p.id->hide();
+
+    auto* form = new QGridLayout;
+    form->setColumnStretch(1, 1);
+    int row = 0;
+    const auto label = [&](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, page);
+        l->setBuddy(buddy);
+        form->addWidget(l, row, 0);
+    };
+    label(v.nameLabel, p.name);
+    form->addWidget(p.name, row, 1);
+    form->addWidget(p.code, row, 2);
+    ++row;
+    QList<QWidget*> order{p.name, p.code};
+    if (v.extra == DictionaryVariant::Extra::TaxRate) {
+        p.sl = new QLineEdit(page);
+        p.sl->setObjectName(QStringLiteral("sl"));
+        p.sl->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(R"(\d{0,4}(\.\d{0,4})?)")), p.sl));
+        p.sl->setToolTip(QStringLiteral("0～2000"));
+        // A rate box left empty holds 0.
+        connect(p.sl, &QLineEdit::editingFinished, p.sl, [sl = p.sl] {
+            if (sl->text().isEmpty()) sl->setText(QStringLiteral("0"));
+        });
+        label(QStringLiteral("税率(%)"), p.sl);
+        form->addWidget(p.sl, row++, 1, 1, 2);
+        order << p.sl;
+    }
+    if (v.extra == DictionaryVariant::Extra::PartnerKind) {
+        p.khlb = new QComboBox(page);
+        p.khlb->setObjectName(QStringLiteral("khlb"));
+        p.khlb->setEditable(true);
+        p.khlb->addItems({QStringLiteral("客户"), QStringLiteral("供应商")});
+        p.khlb->setCurrentIndex(-1);
+        p.khlb->setInsertPolicy(QComboBox::NoInsert);
+        label(QStringLiteral("客户标识"), p.khlb);
+        form->addWidget(p.khlb, row++, 1, 1, 2);
+        order << p.khlb;
+    }
+    label(QStringLiteral("备注"), p.bz);
+    form->addWidget(p.bz, row++, 1, 1, 2);
+    order << p.bz;
+
+    const auto button = [&](const QString& name, const QString& text, const QString& hint) {
+        auto* b = new QPushButton(text, page);
+        b->setObjectName(name + v.suffix);
+        b->setToolTip(hint);
+        b->setAutoDefault(false);
+        return b;
+    };
+    p.add = button(QStringLiteral("Btn_xz"), QStringLiteral("新增"), QStringLiteral("新增：F1"));
+    p.change = button(QStringLiteral("Btn_xg"), QStringLiteral("修改"), QStringLiteral("修改：F2"));
+    p.remove = button(QStringLiteral("Btn_sc"), QStringLiteral("删除"), QStringLiteral("删除：F3"));
+    auto* refresh = button(v.refreshButton, QStringLiteral("刷新"), QStringLiteral("刷新"));
+    refresh->setObjectName(v.refreshButton);
+    refresh->hide();
+    connect(p.add, &QPushButton::clicked, this, &TForm_xtgl_sjdy::addEntry);
+    connect(p.change, &QPushButton::clicked, this, &TForm_xtgl_sjdy::changeEntry);
+    connect(p.remove, &QPushButton::clicked, this, &TForm_xtgl_sjdy::removeEntry);
+    connect(refresh, &QPushButton::clicked, this, [this, index] { refreshTab(index); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(p.add);
+    buttons->addWidget(p.change);
+    buttons->addWidget(p.remove);
+    order << p.add;
+
+    auto* panel = new QWidget(page);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addLayout(form);
+    panelLayout->addLayout(buttons);
+    panelLayout->addStretch();
+    panel->setFixedWidth(320);
+
+    auto* layout = new QHBoxLayout(page);
+    layout->addWidget(p.grid, 1);
+    layout->addWidget(panel);
+
+    // Enter: name -> short code -> (rate / class) -> remark -> 新增; Left goes back.
+    auto* nav = new kv::ui::FieldNavigator(page);
+    nav->setOrder(order);
+
+    // Short code: the pinyin initials of the name as it is typed; it may be overtyped.
+    connect(p.name, &QLineEdit::textChanged, p.code, [code = p.code](const QString& t) { code->setText(kv::pinyinInitials(t)); });
+    // RowFollowDraw: the selected row fills the entry panel.
+    connect(p.grid, &kv::ui::ListGrid::currentRowChanged, this, [this, index](int r) {
+        if (r >= 0) follow(pages_[size_t(index)]);
+    });
+    return page;
+}
+
+TForm_xtgl_sjdy::Page& TForm_xtgl_sjdy::current() { return pages_[size_t(std::max(0, tabs_->currentIndex()))]; }
+
+void TForm_xtgl_sjdy::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (shown_) return;
+    shown_ = true;
+    applyRights();
+    tabs_->setCurrentIndex(0);
+    refreshTab(0);
+}
+
+void TForm_xtgl_sjdy::applyRights() {
+    const bool add = kv::hasRight(ctx_.session, QStringLiteral("qx18"));
+    const bool change = kv::hasRight(ctx_.session, QStringLiteral("qx19"));
+    const bool remove = kv::hasRight(ctx_.session, QStringLiteral("qx20"));
+    addAct_->setEnabled(add);
+    changeAct_->setEnabled(change);
+    removeAct_->setEnabled(remove);
+    for (Page& p : pages_) {
+        p.add->setEnabled(add);
+        p.change->setEnabled(change);
+        p.remove->setEnabled(remove);
+    }
+}
+
+void TForm_xtgl_sjdy::refreshTab(int index) {
+    if (index < 0 || index >= int(pages_.size())) return;
+    Page& p = pages_[size_t(index)];
+    try {
+        p.grid->run(kv::Filter());
+    } catch (const kv::Error& e) {
+        kv::ui::error(this, e.message());
+    }
+    p.name->setFocus();
+}
+
+kv::DictionaryEntry TForm_xtgl_sjdy::entryOf(const Page& p) const {
+    kv::DictionaryEntry e;
+    e.name = p.name->text();
+    e.shortCode = p.code->text();
+    e.bz = p.bz->text();
+    if (p.sl) e.sl = p.sl->text();
+    if (p.khlb) e.khlb = p.khlb->currentText();
+    return e;
+}
+
+void TForm_xtgl_sjdy::follow(Page& p) {
+    std::optional<kv::DictionaryEntry> e;
+    try {
+        e = DictionaryRules(ctx_.session, p.variant).read(p.grid->currentId());
+    } catch (const kv::Error&) {
+        return;
+    }
+    if (!e) return;
+    p.id->setText(QString::number(p.grid->currentId()));
+    p.name->setText(e->name);
+    p.code->setText(e->shortCode);
+    p.bz->setText(e->bz);
+    if (p.sl) p.sl->setText(e->sl);
+    if (p.khlb) p.khlb->setEditText(e->khlb);
+}
+
+void TForm_xtgl_sjdy::clearPanel(Page& p) {
+    p.name->clear();
+    p.code->clear();
+    p.bz->clear();
+    if (p.sl) p.sl->clear();
+    if (p.khlb) p.khlb->setEditText(QString());
+    p.name->setFocus();
+}
+
+void TForm_xtgl_sjdy::refreshKeepingRow(Page& p) {
+    try {
+        if (p.grid->rowCount() == 0) p.grid->run(kv::Filter());
+        else p.grid->refreshKeepPosition();
+    } catch (const kv::Error& e) {
+        kv::ui::error(this, e.message());
+    }
+}
+
+void TForm_xtgl_sjdy::addEntry() {
+    if (!addAct_->isEnabled()) return;
+    Page& p = current();
+    kv::Result<qint64> r = kv::Error(QString());
+    try {
+        r = DictionaryRules(ctx_.session, p.variant).add(entryOf(p));
+    } catch (const kv::Error& e) {
+        r = e;
+    }
+    if (!r) {
+        // The panel keeps what was typed.
+        kv::ui::error(this, r.message());
+        if (QWidget* w = findChild<QWidget*>(r.status().field())) w->setFocus();
+        return;
+    }
+    refreshKeepingRow(p);
+    clearPanel(p);
+}
+
+void TForm_xtgl_sjdy::changeEntry() {
+    if (!changeAct_->isEnabled()) return;
+    Page& p = current();
+    kv::Status s;
+    try {
+        s = DictionaryRules(ctx_.session, p.variant).change(p.id->text().trimmed().toLongLong(), entryOf(p));
+    } catch (const kv::Error& e) {
+        s = e;
+    }
+    if (!s) {
+        kv::ui::error(this, s.message());
+        if (QWidget* w = findChild<QWidget*>(s.field())) w->setFocus();
+        return;
+    }
+    refreshKeepingRow(p);
+    clearPanel(p);
+}
+
+void TForm_xtgl_sjdy::removeEntry() {
+    if (!removeAct_->isEnabled()) return;
+    Page& p = current();
+    if (p.grid->rowCount() == 0 || p.grid->currentId() <= 0) return;
+    if (!kv::ui::askYesNo(this, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
+    try {
+        DictionaryRules(ctx_.session, p.variant).remove(p.grid->currentId());
+        p.grid->refreshKeepPosition();
+    } catch (const kv::Error& e) {
+        kv::ui::error(this, e.message());
+    }
+    p.name->setFocus();
+}

@@ -1,0 +1,88 @@
+#include "admin/xtgl_xgmm.h"
+
+#include "admin/userrules.h"
+#include "framework/keyboard.h"
+#include "framework/messages.h"
+#include "shell/session.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+TForm_xtgl_xgmm::TForm_xtgl_xgmm(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("TForm_xtgl_xgmm"));
+    setWindowTitle(QStringLiteral("修改密码"));
+    const auto box = [this](const char* name, bool masked) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        if (masked) e->setEchoMode(QLineEdit::Password);
+        e->setMinimumWidth(200);
+        return e;
+    };
+    name_ = box("xm", false);
+    name_->setReadOnly(true);
+    name_->setText(ctx.session.login().currentUser);
+    old_ = box("ymm", true);
+    new_ = box("xmm", true);
+    again_ = box("qrmm", true);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("姓    名："), name_);
+    form->addRow(QStringLiteral("原 密 码："), old_);
+    form->addRow(QStringLiteral("新 密 码："), new_);
+    form->addRow(QStringLiteral("确认密码："), again_);
+
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("Btn_qd"));
+    ok->setToolTip(QStringLiteral("确定：F1"));
+    ok->setAutoDefault(false);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("Btn_qx"));
+    cancel->setToolTip(QStringLiteral("取消：Esc"));
+    cancel->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &TForm_xtgl_xgmm::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    new QShortcut(QKeySequence(Qt::Key_F1), this, [this] { confirm(); });
+    new QShortcut(QKeySequence(Qt::Key_Home), this, [this] { old_->setFocus(); });
+    new QShortcut(QKeySequence(Qt::Key_End), this, [this] { again_->setFocus(); });
+    auto* nav = new kv::ui::FieldNavigator(this);
+    nav->setOrder({old_, new_, again_, ok});
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+}
+
+void TForm_xtgl_xgmm::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    old_->setFocus();
+}
+
+void TForm_xtgl_xgmm::confirm() {
+    kv::Status s;
+    try {
+        s = kv::UserRules(ctx_.session).changeOwnPassword(name_->text(), old_->text(), new_->text(), again_->text());
+    } catch (const kv::Error& e) {
+        kv::ui::error(this, e.message());
+        return;
+    }
+    if (!s) {
+        kv::ui::info(this, s.message());
+        if (s.field() == QStringLiteral("xmm") && !new_->text().isEmpty() && !again_->text().isEmpty()) {
+            new_->clear();  // the two new passwords differ
+            again_->clear();
+        } else if (s.field() == QStringLiteral("ymm") && !old_->text().isEmpty()) {
+            old_->clear();  // a wrong old password
+        }
+        if (QWidget* w = findChild<QWidget*>(s.field())) w->setFocus();
+        return;
+    }
+    kv::ui::info(this, QStringLiteral("密码修改成功，请牢记新密码！"));
+    accept();
+}

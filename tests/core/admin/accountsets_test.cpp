@@ -1,0 +1,153 @@
+// Account sets in a temporary data folder: create from the template, rename, drop.
+#include "support/fixture.h"
+
+#include "admin/accountsetrules.h"
+#include "db/dataplace.h"
+#include "shell/login.h"
+#include "shell/passwords.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+struct Sets {
+    test::TempDb main;  // Kvwxdb.db in its own folder: the data folder
+    DataPlace place{main.dir()};
+    AccountSetRules rules{main.db(), place};
+
+    Result<AccountSet> create(const QString& code, const QString& name) {
+        return rules.create({code, name, QDate(2026, 12, 14)}, test::templatePath(), QStringLiteral("firstpw"));
+    }
+    int rows() { return main.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_ztgl")).toInt(); }
+    qint64 idOf(const QString& db) {
+        return main.db().scalar(QStringLiteral("SELECT id FROM vm64_ztgl WHERE ztsjk=:d"), {{QStringLiteral("d"), db}}).toLongLong();
+    }
+};
+
+}  // namespace
+
+TEST(AccountSets, OnlyTheMainSetManagesSets) {
+    LoginState s;
+    s.accountSetDb = QStringLiteral("Kvwxdb");
+    EXPECT_TRUE(AccountSetRules::canManage(s));
+    s.accountSetDb = QStringLiteral("Kvwxdb1");
+    EXPECT_FALSE(AccountSetRules::canManage(s));
+}
+
+TEST(AccountSets, CreateNumbersTheSetAndCopiesTheTemplate) {
+    Sets t;
+    EXPECT_EQ(t.create({}, QStringLiteral("分店")).message(), QStringLiteral("【帐套编号】不能为空！"));
+    EXPECT_EQ(t.create(QStringLiteral("002"), {}).status().field(), QStringLiteral("ztmc"));
+    EXPECT_EQ(t.rows(), 1);
+
+    const auto a = t.create(QStringLiteral("002"), QStringLiteral("分店"));
+    ASSERT_TRUE(a) << a.message().toStdString();
+    EXPECT_EQ(a->ztsjk, QStringLiteral("Kvwxdb1"));
+    const auto row = t.main.db().selectOne(QStringLiteral("SELECT * FROM vm64_ztgl WHERE id=:id"), {{QStringLiteral("id"), a->id}});
+    EXPECT_EQ(row->text(QStringLiteral("ztbh")), QStringLiteral("1"));
+    EXPECT_EQ(row->text(QStringLiteral("ztdm")), QStringLiteral("002"));
+    EXPECT_EQ(row->text(QStringLiteral("ztmc")), QStringLiteral("分店"));
+    EXPECT_EQ(row->text(QStringLiteral("ztbs")), QStringLiteral("NO"));
+    EXPECT_EQ(row->text(QStringLiteral("ztsj")), QStringLiteral("2026-12-14"));
+    // A full database from the template; its built-in user has the first password, hashed.
+    ASSERT_TRUE(t.place.exists(QStringLiteral("Kvwxdb1")));
+    auto db = t.place.openDatabase(QStringLiteral("Kvwxdb1"));
+    EXPECT_TRUE(db->hasTable(QStringLiteral("vm64_rkgl_danju")));
+    EXPECT_TRUE(LoginRules::checkPassword(*db, QStringLiteral("admin"), QStringLiteral("firstpw")));
+    // The chooser lists it.
+    EXPECT_EQ(LoginRules::accountSets(t.main.db()).size(), 2);
+}
+
+TEST(AccountSets, NumbersFollowTheHighestAndTheLimitCountsAllRows) {
+    Sets t;
+    ASSERT_TRUE(t.create(QStringLiteral("1"), QStringLiteral("一")));
+    ASSERT_TRUE(t.create(QStringLiteral("2"), QStringLiteral("二")));
+    ASSERT_TRUE(t.create(QStringLiteral("3"), QStringLiteral("三")));  // rows 0,1,2,3
+    // Dropping number 2 leaves 0, 1 and 3; the next set is number 4.
+    ASSERT_TRUE(t.rules.drop(t.idOf(QStringLiteral("Kvwxdb2"))));
+    const auto next = t.create(QStringLiteral("4"), QStringLiteral("四"));
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->ztsjk, QStringLiteral("Kvwxdb4"));
+    EXPECT_EQ(t.rows(), 4);
+    ASSERT_TRUE(t.create(QStringLiteral("5"), QStringLiteral("五")));
+    EXPECT_EQ(t.rows(), 5);
+    ASSERT_TRUE(t.create(QStringLiteral("6"), QStringLiteral("六")));  // with five rows the sixth is made
+    EXPECT_EQ(t.rows(), 6);
+    const auto refused = t.create(QStringLiteral("7"), QStringLiteral("七"));
+    EXPECT_EQ(refused.message(), QStringLiteral("帐套数已超出五个，您不能再建立新帐套了！"));
+    EXPECT_EQ(t.rows(), 6);
+    EXPECT_FALSE(t.place.exists(QStringLiteral("Kvwxdb7")));
+}
+
+TEST(AccountSets, AFailedCopyLeavesNoRow) {
+    Sets t;
+    const auto r = t.rules.create({QStringLiteral("002"), QStringLiteral("分店"), QDate(2026, 12, 14)},
+                                  t.main.dir() + QStringLiteral("/missing.db"), QStringLiteral("pw"));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(t.rows(), 1);
+    // A file already in the way of the new set's name is not overwritten.
+    QFile blocker(t.place.databasePath(QStringLiteral("Kvwxdb1")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.write("keep me");
+    blocker.close();
+    EXPECT_FALSE(t.create(QStringLiteral("002"), QStringLiteral("分店")));
+    EXPECT_EQ(t.rows(), 1);
+    ASSERT_TRUE(blocker.open(QIODevice::ReadOnly));
+    EXPECT_EQ(blocker.readAll(), QByteArray("keep me"));
+}
+
+TEST(AccountSets, RenameChangesOnlyTheRow) {
+    Sets t;
+    const auto a = t.create(QStringLiteral("002"), QStringLiteral("分店"));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(t.rules.rename(a->id, {QStringLiteral("003"), {}, QDate(2027, 1, 2)}).message(), QStringLiteral("【帐套名称】不能为空！"));
+    ASSERT_TRUE(t.rules.rename(a->id, {QStringLiteral("003"), QStringLiteral("总店二"), QDate(2027, 1, 2)}));
+    const auto row = t.main.db().selectOne(QStringLiteral("SELECT * FROM vm64_ztgl WHERE id=:id"), {{QStringLiteral("id"), a->id}});
+    EXPECT_EQ(row->text(QStringLiteral("ztdm")) + u'|' + row->text(QStringLiteral("ztmc")) + u'|' + row->text(QStringLiteral("ztsj")),
+              QStringLiteral("003|总店二|2027-01-02"));
+    EXPECT_EQ(row->text(QStringLiteral("ztsjk")), QStringLiteral("Kvwxdb1"));
+    EXPECT_TRUE(t.place.exists(QStringLiteral("Kvwxdb1")));
+    EXPECT_FALSE(t.rules.rename(9999, {QStringLiteral("x"), QStringLiteral("y"), QDate(2027, 1, 2)}));
+}
+
+TEST(AccountSets, DropRemovesFileAndRowButNeverTheSystemSetOrOneInUse) {
+    Sets t;
+    const qint64 system = t.idOf(QStringLiteral("Kvwxdb"));
+    EXPECT_EQ(t.rules.checkDroppable(system).message(), QStringLiteral("此帐套为系统帐套，您无法删除此帐套！"));
+    EXPECT_EQ(t.rules.drop(system).message(), QStringLiteral("此帐套为系统帐套，您无法删除此帐套！"));
+    EXPECT_TRUE(t.place.exists(QStringLiteral("Kvwxdb")));
+
+    // A created set marked as a system set is not dropped either.
+    const auto marked = t.create(QStringLiteral("009"), QStringLiteral("保留"));
+    ASSERT_TRUE(marked);
+    t.main.db().exec(QStringLiteral("UPDATE vm64_ztgl SET ztbs='YES' WHERE id=:id"), {{QStringLiteral("id"), marked->id}});
+    EXPECT_FALSE(t.rules.drop(marked->id));
+
+    const auto a = t.create(QStringLiteral("002"), QStringLiteral("分店"));
+    ASSERT_TRUE(a);
+    const QString path = t.place.databasePath(a->ztsjk);
+    {
+        // Open in another program: refused, nothing removed.
+        auto inUse = t.place.openDatabase(a->ztsjk);
+        inUse->exec(QStringLiteral("INSERT INTO vm64_zd_cksz (ckmc) VALUES ('二号库')"));
+        const Status busy = t.rules.drop(a->id);
+        EXPECT_FALSE(busy);
+        EXPECT_TRUE(busy.message().contains(QStringLiteral("正在使用")));
+        EXPECT_TRUE(QFileInfo::exists(path));
+        EXPECT_EQ(t.rows(), 3);
+        EXPECT_EQ(inUse->scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc='二号库'")).toInt(), 1);
+    }
+    ASSERT_TRUE(t.rules.drop(a->id));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-shm")));
+    EXPECT_EQ(t.rows(), 2);
+    // The main database is untouched.
+    EXPECT_TRUE(t.place.exists(QStringLiteral("Kvwxdb")));
+    EXPECT_EQ(t.main.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_users")).toInt(), 1);
+}

@@ -1,0 +1,169 @@
+// The nine dictionaries through one rules class: every variant runs the same cases.
+#include "support/fixture.h"
+
+#include "admin/dictionaryrules.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+QString lastLog(Database& db) {
+    return db.scalarText(QStringLiteral("SELECT gnmk FROM kv_xtgl_xtrz ORDER BY id DESC LIMIT 1"));
+}
+
+int rows(Database& db, const QString& table) {
+    return db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
+}
+
+DictionaryEntry entry(const DictionaryVariant& v, const QString& name, const QString& code, const QString& bz) {
+    DictionaryEntry e{name, code, bz, {}, {}};
+    if (v.extra == DictionaryVariant::Extra::TaxRate) e.sl = QStringLiteral("13");
+    if (v.extra == DictionaryVariant::Extra::PartnerKind) e.khlb = QStringLiteral("供应商");
+    return e;
+}
+
+}  // namespace
+
+TEST(DictionaryVariants, NineTabsWithTheirTablesAndColumns) {
+    const auto& v = dictionaryVariants();
+    ASSERT_EQ(v.size(), 9);
+    QStringList captions, tables, names, suffixes, refresh;
+    for (const auto& d : v) {
+        captions << d.caption;
+        tables << d.table;
+        names << d.nameColumn + u'/' + d.nameLabel;
+        suffixes << d.suffix;
+        refresh << d.refreshButton;
+    }
+    EXPECT_EQ(captions.join(u','), QStringLiteral("发票类型,付款方式,计量单位,商品产地,车辆类型,货物分类,货位设置,部门信息,客户类别"));
+    EXPECT_EQ(tables.join(u','), QStringLiteral("vm64_zd_fplx,vm64_zd_fkfs,vm64_zd_jldw,vm64_zd_spcd,vm64_zd_cllx,"
+                                                "vm64_zd_hwfl,vm64_zd_cksz,vm64_zd_bmxx,kv_jbxx_khlb"));
+    EXPECT_EQ(names[5], QStringLiteral("flmmc/货物分类"));
+    EXPECT_EQ(names[6], QStringLiteral("ckmc/货位名称"));
+    EXPECT_EQ(names[8], QStringLiteral("khmc/类别名称"));
+    EXPECT_EQ(suffixes.join(u','), QStringLiteral(",1,2,3,4,5,6,7,8"));
+    EXPECT_EQ(refresh[6], QStringLiteral("B_hwsz"));
+    QStringList titles;
+    for (const auto& c : v[0].columns()) titles << c.title;
+    EXPECT_EQ(titles.join(u','), QStringLiteral("发票类型,税率(%),备注"));
+    titles.clear();
+    for (const auto& c : v[8].columns()) titles << c.title;
+    EXPECT_EQ(titles.join(u','), QStringLiteral("类别名称,标识,备注"));
+    titles.clear();
+    for (const auto& c : v[3].columns()) titles << c.title;
+    EXPECT_EQ(titles.join(u','), QStringLiteral("商品产地,备注"));
+}
+
+// Add, a duplicate, change, the change of a vanished row and delete, for every dictionary.
+TEST(DictionaryRules, EveryVariantAddsChangesAndDeletes) {
+    for (const DictionaryVariant& v : dictionaryVariants()) {
+        SCOPED_TRACE(v.table.toStdString());
+        test::SessionFixture f;
+        Database& db = f.db();
+        DictionaryRules rules(f.session(), v);
+        const int before = rows(db, v.table);
+
+        const auto id = rules.add(entry(v, QStringLiteral("测试名称"), QStringLiteral("CSMC"), QStringLiteral("备注一")));
+        ASSERT_TRUE(id) << id.message().toStdString();
+        EXPECT_EQ(lastLog(db), v.caption + QStringLiteral("(新增)"));
+        const auto row = db.selectOne(QStringLiteral("SELECT * FROM %1 WHERE id=:id").arg(v.table), {{QStringLiteral("id"), *id}});
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->text(v.nameColumn), QStringLiteral("测试名称"));
+        EXPECT_EQ(row->text(v.shortCodeColumn()), QStringLiteral("@@CSMC"));
+        EXPECT_EQ(row->text(QStringLiteral("bz")), QStringLiteral("备注一"));
+        if (v.extra == DictionaryVariant::Extra::TaxRate) {
+            EXPECT_EQ(row->text(QStringLiteral("sl")), QStringLiteral("13"));
+            EXPECT_EQ(row->text(QStringLiteral("sl_px")), QStringLiteral("13%"));
+        }
+        if (v.extra == DictionaryVariant::Extra::PartnerKind) {
+            EXPECT_EQ(row->text(QStringLiteral("khlb")), QStringLiteral("供应商"));
+        }
+
+        // Nothing keeps two rows of one name apart.
+        const auto twin = rules.add(entry(v, QStringLiteral("测试名称"), QStringLiteral("CSMC"), QString()));
+        ASSERT_TRUE(twin);
+        EXPECT_EQ(rows(db, v.table), before + 2);
+
+        // Change: the same columns on the chosen row only.
+        ASSERT_TRUE(rules.change(*id, entry(v, QStringLiteral("改后名称"), QStringLiteral("GHMC"), QStringLiteral("备注二"))));
+        EXPECT_EQ(lastLog(db), v.caption + QStringLiteral("(修改)"));
+        const auto changed = rules.read(*id);
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(changed->name, QStringLiteral("改后名称"));
+        EXPECT_EQ(changed->shortCode, QStringLiteral("GHMC"));
+        EXPECT_EQ(changed->bz, QStringLiteral("备注二"));
+        EXPECT_EQ(rules.read(*twin)->name, QStringLiteral("测试名称"));
+
+        // Delete, then the log row.
+        ASSERT_TRUE(rules.remove(*id));
+        EXPECT_EQ(lastLog(db), v.caption + QStringLiteral("(删除)"));
+        EXPECT_FALSE(rules.read(*id));
+
+        // A change of the vanished row is refused and lands nowhere else.
+        const QString snapshot = db.scalarText(QStringLiteral("SELECT group_concat(%1, '|') FROM %2").arg(v.nameColumn, v.table));
+        const Status gone = rules.change(*id, entry(v, QStringLiteral("不应出现"), QStringLiteral("BYCX"), QString()));
+        EXPECT_FALSE(gone);
+        EXPECT_EQ(gone.message(), DictionaryRules::kRowGone);
+        const Status none = rules.change(0, entry(v, QStringLiteral("不应出现"), QStringLiteral("BYCX"), QString()));
+        EXPECT_FALSE(none);
+        EXPECT_EQ(db.scalarText(QStringLiteral("SELECT group_concat(%1, '|') FROM %2").arg(v.nameColumn, v.table)), snapshot);
+        EXPECT_EQ(lastLog(db), v.caption + QStringLiteral("(修改)"));  // the attempt keeps its log row
+
+        // The list shows the rows in the order they were added.
+        auto q = rules.listQuery();
+        EXPECT_EQ(q->count(), before + 1);
+    }
+}
+
+TEST(DictionaryRules, EmptyNameStoresTheBareShortCodePrefix) {
+    test::SessionFixture f;
+    DictionaryRules rules(f.session(), dictionaryVariants()[1]);
+    const auto id = rules.add({});
+    ASSERT_TRUE(id);
+    EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT fkfs_ty FROM vm64_zd_fkfs WHERE id=:id"), {{QStringLiteral("id"), *id}}),
+              QStringLiteral("@@"));
+    EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT fkfs FROM vm64_zd_fkfs WHERE id=:id"), {{QStringLiteral("id"), *id}}),
+              QString());
+}
+
+TEST(DictionaryRules, TaxRateForms) {
+    struct Case {
+        const char* typed;
+        bool ok;
+        const char* sl;
+        const char* slPx;
+    };
+    const Case cases[] = {
+        {"13", true, "13", "13%"},     {"0", true, "0", "0%"},           {"", true, "", "%"},
+        {"12.5", true, "12.5", "12.5%"}, {"2000", true, "2000", "2000%"}, {"2000.5", false, "", ""},
+        {"abc", false, "", ""},        {"-1", false, "", ""},            {"1.2.3", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        test::SessionFixture f;
+        DictionaryRules rules(f.session(), dictionaryVariants()[0]);
+        const int logs = f.db().scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")).toInt();
+        DictionaryEntry e{QStringLiteral("专用发票"), QStringLiteral("ZYFP"), {}, QString::fromUtf8(c.typed), {}};
+        const Result<qint64> id = rules.add(e);
+        // Every attempt leaves its log row.
+        EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")).toInt(), logs + 1);
+        ASSERT_EQ(bool(id), c.ok) << id.message().toStdString();
+        if (!c.ok) {
+            EXPECT_EQ(id.status().field(), QStringLiteral("sl"));
+            continue;
+        }
+        const auto row = f.db().selectOne(QStringLiteral("SELECT sl, sl_px FROM vm64_zd_fplx WHERE id=:id"), {{QStringLiteral("id"), *id}});
+        EXPECT_EQ(row->text(QStringLiteral("sl")), QString::fromUtf8(c.sl));
+        EXPECT_EQ(row->text(QStringLiteral("sl_px")), QString::fromUtf8(c.slPx));
+    }
+}
+
+TEST(DictionaryRules, ClassAcceptsAnyKind) {
+    test::SessionFixture f;
+    DictionaryRules rules(f.session(), dictionaryVariants()[8]);
+    const auto id = rules.add({QStringLiteral("其他类"), QStringLiteral("QTL"), {}, {}, QStringLiteral("合作方")});
+    ASSERT_TRUE(id);
+    EXPECT_EQ(rules.read(*id)->khlb, QStringLiteral("合作方"));
+}

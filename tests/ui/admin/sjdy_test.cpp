@@ -1,0 +1,186 @@
+// "数据定义" offscreen: every tab adds, follows, changes and deletes through its panel.
+#include "adminui.h"
+
+#include "admin/dictionaryrules.h"
+#include "admin/xtgl_sjdy.h"
+#include "framework/listgrid.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+QString cell(Database& db, const QString& sql, qint64 id) {
+    return db.scalarText(sql, {{QStringLiteral("id"), id}});
+}
+
+}  // namespace
+
+TEST(DictionaryScreen, EveryTabAddsChangesAndDeletes) {
+    test::AdminApp app;
+    test::Messages msg;
+    TForm_xtgl_sjdy w(app.ctx);
+    test::showActive(&w);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("数据定义"));
+    auto* tabs = w.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    ASSERT_TRUE(tabs);
+    ASSERT_EQ(tabs->count(), 9);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(test::cutCaptions(&w), QStringList());
+
+    const auto& variants = dictionaryVariants();
+    for (int i = 0; i < variants.size(); ++i) {
+        const DictionaryVariant& v = variants[i];
+        SCOPED_TRACE(v.caption.toStdString());
+        tabs->setCurrentIndex(i);
+        EXPECT_EQ(tabs->tabText(i), v.caption);
+        QWidget* page = tabs->widget(i);
+        auto* name = page->findChild<QLineEdit*>(v.nameColumn);
+        auto* code = page->findChild<QLineEdit*>(v.shortCodeColumn());
+        auto* bz = page->findChild<QLineEdit*>(QStringLiteral("bz") + v.suffix);
+        auto* id = page->findChild<QLineEdit*>(QStringLiteral("id") + v.suffix);
+        auto* grid = page->findChild<ui::ListGrid*>();
+        ASSERT_TRUE(name && code && bz && id && grid);
+        EXPECT_FALSE(id->isVisibleTo(&w));
+        EXPECT_TRUE(page->findChild<QPushButton*>(v.refreshButton));
+        EXPECT_TRUE(name->hasFocus());
+        const int before = grid->rowCount();
+
+        // Typing the name writes its short code.
+        name->clear();
+        test::typeText(name, QStringLiteral("测试"));
+        EXPECT_EQ(code->text(), QStringLiteral("CS"));
+        bz->setText(QStringLiteral("界面"));
+        if (auto* sl = page->findChild<QLineEdit*>(QStringLiteral("sl"))) sl->setText(QStringLiteral("6"));
+        if (auto* khlb = page->findChild<QComboBox*>(QStringLiteral("khlb"))) khlb->setEditText(QStringLiteral("供应商"));
+        page->findChild<QPushButton*>(QStringLiteral("Btn_xz") + v.suffix)->click();
+        ASSERT_TRUE(msg.texts.isEmpty()) << msg.last().toStdString();
+        EXPECT_EQ(grid->rowCount(), before + 1);
+        EXPECT_TRUE(name->text().isEmpty());  // emptied for the next entry
+        EXPECT_EQ(app.lastLog(), v.caption + QStringLiteral("(新增)"));
+        const qint64 newId = app.db().scalar(QStringLiteral("SELECT max(id) FROM %1").arg(v.table)).toLongLong();
+        EXPECT_EQ(cell(app.db(), QStringLiteral("SELECT %1 FROM %2 WHERE id=:id").arg(v.shortCodeColumn(), v.table), newId),
+                  QStringLiteral("@@CS"));
+        if (v.extra == DictionaryVariant::Extra::TaxRate) {
+            EXPECT_EQ(cell(app.db(), QStringLiteral("SELECT sl_px FROM vm64_zd_fplx WHERE id=:id"), newId), QStringLiteral("6%"));
+        }
+        if (v.extra == DictionaryVariant::Extra::PartnerKind) {
+            EXPECT_EQ(cell(app.db(), QStringLiteral("SELECT khlb FROM kv_jbxx_khlb WHERE id=:id"), newId), QStringLiteral("供应商"));
+        }
+
+        // Choosing the new row (the last) fills the panel; the short code shows without "@@".
+        grid->setCurrentRow(grid->rowCount() - 1);
+        EXPECT_EQ(name->text(), QStringLiteral("测试"));
+        EXPECT_EQ(code->text(), QStringLiteral("CS"));
+        EXPECT_EQ(id->text(), QString::number(newId));
+
+        // 修改 (F2): a new name and a short code typed over by hand.
+        name->setText(QStringLiteral("改名"));
+        code->setText(QStringLiteral("GMX"));
+        QTest::keyClick(&w, Qt::Key_F2);
+        ASSERT_TRUE(msg.texts.isEmpty()) << msg.last().toStdString();
+        EXPECT_EQ(cell(app.db(), QStringLiteral("SELECT %1 || '/' || %2 FROM %3 WHERE id=:id").arg(v.nameColumn, v.shortCodeColumn(), v.table), newId),
+                  QStringLiteral("改名/@@GMX"));
+        EXPECT_EQ(app.lastLog(), v.caption + QStringLiteral("(修改)"));
+
+        // 删除 (F3) asks, then deletes the selected row and logs.
+        grid->setCurrentRow(grid->rowCount() - 1);
+        msg.answer = QMessageBox::No;
+        QTest::keyClick(&w, Qt::Key_F3);
+        EXPECT_EQ(msg.last(), QStringLiteral("删除后不能恢复，确定要删除吗？"));
+        EXPECT_EQ(app.db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(v.table)).toInt(), before + 1);
+        msg.answer = QMessageBox::Yes;
+        QTest::keyClick(&w, Qt::Key_F3);
+        EXPECT_EQ(app.db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(v.table)).toInt(), before);
+        EXPECT_EQ(app.lastLog(), v.caption + QStringLiteral("(删除)"));
+        msg.texts.clear();
+
+        test::saveScreenshot(&w, QStringLiteral("sjdy-%1").arg(i + 1));
+        EXPECT_EQ(test::cutCaptions(&w), QStringList());
+    }
+}
+
+TEST(DictionaryScreen, AddKeepsTheSelectedRowAndAVanishedRowIsNotChanged) {
+    test::AdminApp app;
+    test::Messages msg;
+    // Five rows in the payment methods.
+    app.db().exec(QStringLiteral("DELETE FROM vm64_zd_fkfs"));
+    for (const char* n : {"一", "二", "三", "四", "五"})
+        app.db().exec(QStringLiteral("INSERT INTO vm64_zd_fkfs (fkfs, fkfs_ty, bz) VALUES (:n, '@@', '')"), {{QStringLiteral("n"), QString::fromUtf8(n)}});
+    TForm_xtgl_sjdy w(app.ctx);
+    test::showActive(&w);
+    auto* tabs = w.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    tabs->setCurrentIndex(1);
+    QWidget* page = tabs->widget(1);
+    auto* grid = page->findChild<ui::ListGrid*>();
+    auto* name = page->findChild<QLineEdit*>(QStringLiteral("fkfs"));
+    grid->setCurrentRow(2);
+    name->setText(QStringLiteral("六"));
+    QTest::keyClick(&w, Qt::Key_F1);
+    EXPECT_EQ(grid->rowCount(), 6);
+    EXPECT_EQ(grid->currentRow(), 2);
+
+    // The selected row is deleted by another station; 修改 must not land anywhere.
+    grid->setCurrentRow(1);
+    const QString idText = page->findChild<QLineEdit*>(QStringLiteral("id1"))->text();
+    app.db().exec(QStringLiteral("DELETE FROM vm64_zd_fkfs WHERE id=:id"), {{QStringLiteral("id"), idText.toLongLong()}});
+    name->setText(QStringLiteral("不应出现"));
+    QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_EQ(msg.last(), DictionaryRules::kRowGone);
+    EXPECT_EQ(msg.icons.last(), QMessageBox::Critical);
+    EXPECT_EQ(app.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_fkfs WHERE fkfs='不应出现'")).toInt(), 0);
+    EXPECT_EQ(name->text(), QStringLiteral("不应出现"));  // kept for another try
+
+    // 删除 on an empty list asks nothing.
+    app.db().exec(QStringLiteral("DELETE FROM vm64_zd_fkfs"));
+    page->findChild<QPushButton*>(QStringLiteral("B_fkfs"))->click();
+    msg.texts.clear();
+    QTest::keyClick(&w, Qt::Key_F3);
+    EXPECT_TRUE(msg.texts.isEmpty());
+}
+
+TEST(DictionaryScreen, RightsGateTheCommands) {
+    test::AdminApp app;
+    test::Messages msg;
+    app.f.session().loginState().userRights = QStringLiteral("*qx17@,*qx19@");
+    TForm_xtgl_sjdy w(app.ctx);
+    test::showActive(&w);
+    QWidget* page = w.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->widget(0);
+    EXPECT_FALSE(page->findChild<QPushButton*>(QStringLiteral("Btn_xz"))->isEnabled());
+    EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("Btn_xg"))->isEnabled());
+    EXPECT_FALSE(page->findChild<QPushButton*>(QStringLiteral("Btn_sc"))->isEnabled());
+    const int rows = app.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_fplx")).toInt();
+    page->findChild<QLineEdit*>(QStringLiteral("fplx"))->setText(QStringLiteral("不许"));
+    QTest::keyClick(&w, Qt::Key_F1);
+    EXPECT_EQ(app.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_fplx")).toInt(), rows);
+}
+
+TEST(DictionaryScreen, TaxRateLeftEmptyHoldsZero) {
+    test::AdminApp app;
+    test::Messages msg;
+    TForm_xtgl_sjdy w(app.ctx);
+    test::showActive(&w);
+    auto* name = w.findChild<QLineEdit*>(QStringLiteral("fplx"));
+    auto* sl = w.findChild<QLineEdit*>(QStringLiteral("sl"));
+    name->clear();
+    test::typeText(name, QStringLiteral("专票"));
+    // Enter walks name -> short code -> rate; leaving the empty rate box puts 0 there.
+    QTest::keyClick(name, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), sl);
+    sl->clear();
+    QTest::keyClick(sl, Qt::Key_Return);
+    EXPECT_EQ(sl->text(), QStringLiteral("0"));
+    EXPECT_EQ(QApplication::focusWidget(), w.findChild<QLineEdit*>(QStringLiteral("bz")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // the last field: 新增
+    EXPECT_EQ(app.db().scalarText(QStringLiteral("SELECT sl || '|' || sl_px FROM vm64_zd_fplx WHERE fplx='专票'")),
+              QStringLiteral("0|0%"));
+}
