@@ -127,6 +127,10 @@ CREATE TABLE vm64_ljzldy (
 );
 CREATE INDEX ix_vm64_ljzldy_ljdh_ljmc ON vm64_ljzldy (ljdh, ljmc);
 CREATE INDEX ix_vm64_ljzldy_ljmc ON vm64_ljzldy (ljmc);
+-- The part-name look-up matches name and ShortCode by prefix and the WubiCode in full, ignoring case.
+CREATE INDEX ix_vm64_ljzldy_ljmc_nocase ON vm64_ljzldy (ljmc COLLATE NOCASE);
+CREATE INDEX ix_vm64_ljzldy_ljmc_ty_nocase ON vm64_ljzldy (ljmc_ty COLLATE NOCASE);
+CREATE INDEX ix_vm64_ljzldy_wbdm_nocase ON vm64_ljzldy (wbdm COLLATE NOCASE);
 
 CREATE TABLE kv_jbxx_ljckje (
     id INTEGER PRIMARY KEY AUTOINCREMENT,

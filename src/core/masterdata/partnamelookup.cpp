@@ -1,0 +1,41 @@
+#include "masterdata/partnamelookup.h"
+
+#include "db/database.h"
+
+#include <QCollator>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace kv {
+
+QStringList partNames(Database& db, PartNameSource source, bool exact, const QString& text) {
+    const QString table = source == PartNameSource::Catalogue ? QStringLiteral("vm64_ljzldy") : QStringLiteral("vm64_xsgl_xsd");
+    QString sql = QStringLiteral("SELECT DISTINCT ljmc FROM %1 WHERE ljmc IS NOT NULL AND ljmc <> ''").arg(table);
+    Params params;
+    if (!text.isEmpty()) {
+        const QString code = QStringLiteral("@@") + text;
+        params.insert(QStringLiteral("code"), code);
+        if (exact) {
+            sql += QStringLiteral(" AND (ljmc = :text OR ljmc_ty = :code COLLATE NOCASE OR wbdm = :code COLLATE NOCASE)");
+            params.insert(QStringLiteral("text"), text);
+        } else {
+            sql += QStringLiteral(
+                " AND (ljmc LIKE :name ESCAPE '\\' OR ljmc_ty LIKE :initials ESCAPE '\\' OR wbdm = :code COLLATE NOCASE)");
+            params.insert(QStringLiteral("name"), likePrefix(text));
+            params.insert(QStringLiteral("initials"), likePrefix(code));
+        }
+    }
+    QStringList names;
+    QSqlQuery q = db.prepare(sql, params);
+    Database::run(q);
+    while (q.next()) names << q.value(0).toString();
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
+        const int c = collator.compare(a, b);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+}  // namespace kv

@@ -1,0 +1,219 @@
+#include "masterdata/partscatalogue.h"
+
+#include "masterdata/dictionaries.h"
+#include "shell/actionlog.h"
+#include "shell/session.h"
+#include "text/formats.h"
+#include "text/money.h"
+#include "text/searchcodes.h"
+
+namespace kv {
+
+const QString PartsCatalogueRules::kCaption = QStringLiteral("零件资料定义");
+const QString PartsCatalogueRules::kDuplicate = QStringLiteral("     该零件资料定义已存在，请重新输入！");
+const QString PartsCatalogueRules::kSaveFailed = QStringLiteral("添加数据产生错误");
+
+const QList<PartsCatalogueRules::Dictionary>& PartsCatalogueRules::dictionaries() {
+    static const QList<Dictionary> d{
+        {QStringLiteral("kcfl"), QStringLiteral("vm64_zd_hwfl"), QStringLiteral("flmmc")},
+        {QStringLiteral("cx"), QStringLiteral("vm64_zd_cllx"), QStringLiteral("cllx")},
+        {QStringLiteral("dw"), QStringLiteral("vm64_zd_jldw"), QStringLiteral("jldw")},
+        {QStringLiteral("cd"), QStringLiteral("vm64_zd_spcd"), QStringLiteral("spcd")},
+        {QStringLiteral("kw"), QStringLiteral("vm64_zd_cksz"), QStringLiteral("ckmc")},
+    };
+    return d;
+}
+
+QStringList PartsCatalogueRules::dictionary(const QString& box) const {
+    for (const Dictionary& d : dictionaries())
+        if (d.box == box) return dictionaryValues(s_.conn(), d.table, d.column);
+    return {};
+}
+
+std::unique_ptr<ListQuery> PartsCatalogueRules::listQuery() const {
+    using A = ListColumn::Align;
+    const QList<ListColumn> cols{
+        {QStringLiteral("ljdh"), QStringLiteral("零件编码"), 100},
+        {QStringLiteral("ljmc"), QStringLiteral("零件名称"), 150},
+        {QStringLiteral("cx"), QStringLiteral("车型"), 70},
+        {QStringLiteral("cd"), QStringLiteral("产地"), 55},
+        {QStringLiteral("dw"), QStringLiteral("单位"), 45, A::Center},
+        {QStringLiteral("ckjj"), QStringLiteral("进货单价"), 75, A::Right, true, true},
+        {QStringLiteral("lsjg"), QStringLiteral("零售价格"), 75, A::Right, true},
+        {QStringLiteral("pfjg"), QStringLiteral("批发价格"), 75, A::Right, true},
+        {QStringLiteral("tbjg"), QStringLiteral("调拨价格"), 75, A::Right, true},
+        {QStringLiteral("bz"), QStringLiteral("备注"), 110},
+    };
+    const QString select = QStringLiteral(
+        "id, ljdh, ljmc, cx, cd, dw, printf('%.2f', CAST(ckjj AS REAL)) AS ckjj, printf('%.2f', CAST(lsjg AS REAL)) AS lsjg, "
+        "printf('%.2f', CAST(pfjg AS REAL)) AS pfjg, printf('%.2f', CAST(tbjg AS REAL)) AS tbjg, bz");
+    return std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_ljzldy"), cols, QStringLiteral("id DESC"), select);
+}
+
+Filter PartsCatalogueRules::filter(const CatalogueFilter& in) {
+    Filter f;
+    f.field(in.exact, QStringLiteral("ljdh"), in.ljdh.trimmed());
+    const QString name = in.ljmc.trimmed();
+    if (in.exact) {
+        f.name(true, name, QStringLiteral("ljmc"), QStringLiteral("ljmc_ty"), QStringLiteral("wbdm"));
+    } else if (!name.isEmpty()) {
+        // Fuzzy: the name or its ShortCode contain the text; the WubiCode begins with it.
+        f.raw(QStringLiteral("ljmc_ty LIKE :ljmc_in ESCAPE '\\' OR ljmc LIKE :ljmc_in ESCAPE '\\' OR wbdm LIKE :ljmc_wb ESCAPE '\\'"),
+              {{QStringLiteral("ljmc_in"), likeContains(name)}, {QStringLiteral("ljmc_wb"), likePrefix(QStringLiteral("@@") + name)}});
+    }
+    f.field(in.exact, QStringLiteral("cx"), in.cx.trimmed());
+    f.field(in.exact, QStringLiteral("cd"), in.cd.trimmed());
+    f.field(in.exact, QStringLiteral("kcfl"), in.kcfl.trimmed());
+    return f;
+}
+
+Filter PartsCatalogueRules::nothing() {
+    Filter f;
+    f.raw(QStringLiteral("id = 0"));
+    return f;
+}
+
+std::optional<CataloguePart> PartsCatalogueRules::load(qint64 id) const {
+    const auto row = s_.conn().selectOne(QStringLiteral("SELECT * FROM vm64_ljzldy WHERE id = :id"), {{QStringLiteral("id"), id}});
+    if (!row) return std::nullopt;
+    auto t = [&](const char* c) { return row->text(QLatin1String(c)); };
+    CataloguePart p;
+    p.id = row->id();
+    p.ljdh = t("ljdh");
+    p.ljmc = t("ljmc");
+    p.ljjm = QString(t("ljmc_ty")).remove(QLatin1Char('@'));
+    p.wbdm = QString(t("wbdm")).remove(QLatin1Char('@'));
+    p.kcfl = t("kcfl");
+    p.cx = t("cx");
+    p.dw = t("dw");
+    p.cd = t("cd");
+    p.pmzjf = t("pmzjf");
+    p.ckjj = priceText(t("ckjj"));
+    p.lsjg = priceText(t("lsjg"));
+    p.pfjg = priceText(t("pfjg"));
+    p.tbjg = priceText(t("tbjg"));
+    p.kw = t("kw");
+    p.kcsx = t("kcsx");
+    p.kcxx = t("kcxx");
+    p.bz = t("bz");
+    return p;
+}
+
+QStringList PartsCatalogueRules::duplicateKey(const ParameterSettings& p) {
+    QStringList key;
+    const std::pair<const char*, const QString*> flags[] = {{"ljdh", &p.ljdh}, {"ljmc", &p.ljmc}, {"cx", &p.cx}, {"cd", &p.cd}};
+    for (const auto& [column, flag] : flags)
+        if (*flag == QStringLiteral("1")) key << QString::fromLatin1(column);
+    if (key.isEmpty()) key << QStringLiteral("ljdh");
+    return key;
+}
+
+QString PartsCatalogueRules::proposedPrice(const QString& cost, const QString& factor) {
+    if (factor.trimmed().isEmpty()) return {};
+    const auto f = Money::parse(factor);
+    const auto c = Money::parse(cost);
+    if (!f || !c) return {};
+    return fmt::px(*c * *f);
+}
+
+QString PartsCatalogueRules::priceText(const QString& box) { return fmt::pxOf(box); }
+
+QString PartsCatalogueRules::upperLimit(const QString& box) const {
+    if (!box.trimmed().isEmpty()) return box.trimmed();
+    const QString configured = s_.settings().xtcs.kcsx.trimmed();
+    return configured.isEmpty() ? QStringLiteral("100") : configured;
+}
+
+QString PartsCatalogueRules::lowerLimit(const QString& box) const {
+    if (!box.trimmed().isEmpty()) return box.trimmed();
+    const QString configured = s_.settings().xtcs.kcxx.trimmed();
+    return configured.isEmpty() ? QStringLiteral("1") : configured;
+}
+
+namespace {
+
+// Another record with the same key and the same cost price, compared as numbers.
+bool duplicateOf(Database& db, const QStringList& key, const CataloguePart& r) {
+    QStringList conditions;
+    Params params;
+    for (const QString& column : key) {
+        const QString value = column == QStringLiteral("ljdh") ? r.ljdh
+                              : column == QStringLiteral("ljmc") ? r.ljmc
+                              : column == QStringLiteral("cx")   ? r.cx
+                                                                 : r.cd;
+        if (value.isEmpty()) {
+            conditions << QStringLiteral("(%1 IS NULL OR %1 = '')").arg(checkedIdentifier(column));
+        } else {
+            conditions << QStringLiteral("%1 = :k_%1").arg(checkedIdentifier(column));
+            params.insert(QStringLiteral("k_") + column, value);
+        }
+    }
+    conditions << QStringLiteral("id <> :self");
+    params.insert(QStringLiteral("self"), r.id);
+    const Money cost = Money::parseOr(r.ckjj);
+    for (const Row& row : db.select(QStringLiteral("SELECT ckjj FROM vm64_ljzldy WHERE ") + conditions.join(QStringLiteral(" AND ")), params))
+        if (Money::parseOr(row.text(QStringLiteral("ckjj"))) == cost) return true;
+    return false;
+}
+
+}  // namespace
+
+Result<qint64> PartsCatalogueRules::save(const CataloguePart& r) {
+    if (r.ljmc.isEmpty()) return Error(QStringLiteral("零件名称不能为空！"), QStringLiteral("ljmc"));
+    if (r.ljjm.isEmpty()) return Error(QStringLiteral("零件简码不能为空！"), QStringLiteral("ljjm"));
+    Database& db = s_.conn();
+    const QStringList key = duplicateKey(s_.settings().xtcs);
+    try {
+        if (duplicateOf(db, key, r)) return Error(kDuplicate, QStringLiteral("ljdh"));
+        writeLog(s_, kCaption + (r.id != 0 ? QStringLiteral("(修改)") : QStringLiteral("(新增)")));
+
+        Transaction tx(db);
+        if (duplicateOf(db, key, r)) return Error(kDuplicate, QStringLiteral("ljdh"));
+        const QDateTime now = s_.clock().now();
+        Params values{
+            {QStringLiteral("ljdh"), r.ljdh},
+            {QStringLiteral("ljmc"), r.ljmc},
+            {QStringLiteral("ljdh_ty"), shortCode(r.ljdh)},
+            {QStringLiteral("ljmc_ty"), QStringLiteral("@@") + r.ljjm},
+            {QStringLiteral("wbdm"), QStringLiteral("@@") + r.wbdm},
+            {QStringLiteral("kcfl"), r.kcfl},
+            {QStringLiteral("cx"), r.cx},
+            {QStringLiteral("dw"), r.dw},
+            {QStringLiteral("cd"), r.cd},
+            {QStringLiteral("pmzjf"), r.pmzjf},
+            {QStringLiteral("kw"), r.kw},
+            {QStringLiteral("kcsx"), upperLimit(r.kcsx)},
+            {QStringLiteral("kcxx"), lowerLimit(r.kcxx)},
+            {QStringLiteral("bz"), r.bz},
+            {QStringLiteral("vm_name"), s_.login().currentUser},
+            {QStringLiteral("vm_rq"), fmt::date(now.date())},
+            {QStringLiteral("vm_sj"), fmt::shortTime(now.time())},
+        };
+        const std::pair<const char*, const QString*> prices[] = {{"ckjj", &r.ckjj}, {"lsjg", &r.lsjg}, {"pfjg", &r.pfjg}, {"tbjg", &r.tbjg}};
+        for (const auto& [column, box] : prices) {
+            const QString text = priceText(*box);
+            values.insert(QString::fromLatin1(column), text);
+            values.insert(QString::fromLatin1(column) + QStringLiteral("_px"), text);
+        }
+        qint64 id = r.id;
+        if (id == 0) {
+            values.insert(QStringLiteral("kcsl"), QStringLiteral("0"));
+            id = db.insertRow(QStringLiteral("vm64_ljzldy"), values);
+        } else if (db.updateRow(QStringLiteral("vm64_ljzldy"), id, values) == 0) {
+            return Error(QStringLiteral("该零件资料已不存在（可能已被其他用户删除），修改没有保存！"));
+        }
+        tx.commit();
+        return id;
+    } catch (const DbError&) {
+        return Error(kSaveFailed);
+    }
+}
+
+Status PartsCatalogueRules::remove(qint64 id) {
+    return capture([&] {
+        s_.conn().exec(QStringLiteral("DELETE FROM vm64_ljzldy WHERE id = :id"), {{QStringLiteral("id"), id}});
+        writeLog(s_, kCaption + QStringLiteral("(删除)"));
+    });
+}
+
+}  // namespace kv

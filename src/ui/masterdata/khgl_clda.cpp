@@ -1,0 +1,147 @@
+#include "masterdata/khgl_clda.h"
+
+#include "framework/messages.h"
+#include "masterdata/khgl_clda_lrxg.h"
+#include "shell/session.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace kv;
+
+TForm_khgl_clda::TForm_khgl_clda(ui::AppContext& ctx, QWidget* parent)
+    : ListScreen(ctx, parent, QStringLiteral("TForm_khgl_clda"), VehicleFileRules::kCaption, VehicleFileRules::kCaption),
+      rules_(ctx.session) {
+    grid()->view()->setObjectName(QStringLiteral("DBGridEh_cl"));
+    auto line = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setClearButtonEnabled(true);
+        return e;
+    };
+    cphm_ = line("cphm");
+    khmc_ = line("khmc");
+    khdm_ = line("khdm");
+    lxr_ = line("lxr");
+    lxdh_ = line("lxdh");
+    khlb_ = new QComboBox(this);
+    khlb_->setObjectName(QStringLiteral("khlb"));
+    addFilterField(QStringLiteral("车牌号码"), cphm_);
+    addFilterField(QStringLiteral("客户名称"), khmc_);
+    addFilterField(QStringLiteral("保 单 号"), khdm_);
+    addFilterField(QStringLiteral("联 系 人"), lxr_);
+    addFilterField(QStringLiteral("联系电话"), lxdh_);
+    addFilterField(QStringLiteral("客户类别"), khlb_);
+
+    // The insurance dates: outside the Enter order, untouched by 取消.
+    const QDate today = ctx.session.clock().today();
+    auto dateBox = [this](const char* name, const char* caption, QCheckBox*& tick) {
+        auto* d = new QDateEdit(this);
+        d->setObjectName(QString::fromLatin1(name));
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+        d->setAccessibleName(QString::fromUtf8(caption));
+        tick = new QCheckBox(QString::fromUtf8(caption), this);
+        tick->setObjectName(QStringLiteral("C_") + QString::fromLatin1(name));
+        connect(tick, &QCheckBox::toggled, d, &QWidget::setEnabled);
+        return d;
+    };
+    from_ = dateBox("vm_rq1", "保险日期从", fromOn_);
+    to_ = dateBox("vm_rq2", "保险日期至", toOn_);
+    from_->setDate(today.addMonths(-1));
+    to_->setDate(today);
+    fromOn_->setChecked(false);
+    from_->setEnabled(false);
+    toOn_->setChecked(true);
+    if (auto* form = findChild<QFormLayout*>()) {
+        form->addRow(fromOn_, from_);
+        form->addRow(toOn_, to_);
+    }
+
+    setupCommands(QStringLiteral("qx601"), QStringLiteral("qx602"), QStringLiteral("qx603"), QStringLiteral("qx604"),
+                  QStringLiteral("qx605"));
+    setQuery(rules_.listQuery(true));
+    try {
+        khlb_->addItem(QString());
+        khlb_->addItems(rules_.classes());
+    } catch (const Error& e) {
+        ui::error(this, e.message());
+    }
+    khlb_->setCurrentIndex(-1);
+    resize(1200, 620);
+}
+
+Filter TForm_khgl_clda::filter() const {
+    VehicleFilter f;
+    f.exact = exact();
+    f.cphm = cphm_->text();
+    f.khmc = khmc_->text();
+    f.khdm = khdm_->text();
+    f.khlb = khlb_->currentText();
+    f.lxr = lxr_->text();
+    f.lxdh = lxdh_->text();
+    if (fromOn_->isChecked()) f.insuredFrom = from_->date();
+    if (toOn_->isChecked()) f.insuredTo = to_->date();
+    return VehicleFileRules::filter(f);
+}
+
+void TForm_khgl_clda::reloadAll() {
+    setQuery(rules_.listQuery(true));
+    grid()->view()->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    ListScreen::reloadAll();
+}
+
+void TForm_khgl_clda::query() {
+    setQuery(rules_.listQuery(false));
+    grid()->view()->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    ListScreen::query();
+    if (grid()->rowCount() == 0) khmc_->setFocus();
+}
+
+void TForm_khgl_clda::cancel() {
+    ListScreen::cancel();
+    khmc_->setFocus();
+}
+
+void TForm_khgl_clda::add() {
+    TForm_khgl_clda_lrxg d(ctx_, this);
+    d.startNew();
+    connect(&d, &TForm_khgl_clda_lrxg::rowAdded, this, &TForm_khgl_clda::reloadAll);
+    d.exec();
+}
+
+void TForm_khgl_clda::edit() {
+    const qint64 id = grid()->currentId();
+    if (id == 0) return;
+    std::optional<VehicleRecord> r;
+    try {
+        r = rules_.load(id);
+    } catch (const Error& e) {
+        ui::error(this, e.message());
+        return;
+    }
+    if (!r) {
+        ui::info(this, QStringLiteral("该车辆已不存在（可能已被其他用户删除）！"));
+        refreshKeepPosition();
+        return;
+    }
+    TForm_khgl_clda_lrxg d(ctx_, this);
+    d.startEdit(*r);
+    connect(&d, &TForm_khgl_clda_lrxg::rowChanged, this, &TForm_khgl_clda::refreshKeepPosition);
+    d.exec();
+}
+
+void TForm_khgl_clda::remove() {
+    if (grid()->rowCount() == 0 || grid()->currentId() == 0) return;
+    if (!ui::askYesNo(this, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
+    const Status s = rules_.remove(grid()->currentId());
+    if (!s) ui::error(this, s.message());
+    // The list follows at once, so the deleted vehicle does not stay on the screen.
+    refreshKeepPosition();
+    grid()->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(grid()->rowCount()));
+}

@@ -1,0 +1,287 @@
+#include "masterdata/khgl_clda_lrxg.h"
+
+#include "framework/messages.h"
+#include "masterdata/partnerfile.h"
+#include "shell/session.h"
+#include "text/formats.h"
+#include "text/searchcodes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace kv;
+
+namespace {
+const QDate kNoDate(1899, 12, 30);  // an empty date box
+}
+
+TForm_khgl_clda_lrxg::TForm_khgl_clda_lrxg(ui::AppContext& ctx, QWidget* parent)
+    : EditDialog(ctx, parent, QStringLiteral("TForm_khgl_clda_lrxg"), VehicleFileRules::kCaption), rules_(ctx.session) {
+    id_ = edit("id");
+    idz_ = edit("idz");
+    khlbYw_ = edit("khlb_yw");
+    cxYw_ = edit("cx_yw");
+    for (QLineEdit* hidden : {id_, idz_, khlbYw_, cxYw_}) hidden->hide();
+    id_->setText(QStringLiteral("0"));
+
+    cphm_ = edit("cphm");
+    cphm_ty_ = edit("cphm_ty");
+    khdm_ = edit("khdm");
+    khmc_ = edit("khmc");
+    khmc_ty_ = edit("khmc_ty");
+    lxr_ = edit("lxr");
+    lxr_ty_ = edit("lxr_ty");
+    lxdh_ = edit("lxdh");
+    khlb_ = combo("khlb");
+    sj_ = edit("sj");
+    cx_ = combo("cx");
+    yc_ = combo("yc");
+    fdjh_ = edit("fdjh");
+    bsxh_ = edit("bsxh");
+    dpwin_ = edit("dpwin");
+    ccrq_ = date("ccrq");
+    zjhm_ = edit("zjhm");
+    nsrq_ = date("nsrq");
+    jfrq_ = date("jfrq");
+    bxfrq_ = date("bxfrq");
+    gsdz_ = edit("gsdz");
+    yb_ = edit("yb");
+    sh_ = edit("sh");
+    khyh_ = edit("khyh");
+    khzh_ = edit("khzh");
+    bz_ = edit("bz");
+
+    // Enter order as added; the vehicle on the left, its owner on the right.
+    addField(QStringLiteral("车牌号码"), cphm_, 0);
+    addField(QStringLiteral("车牌助记码"), cphm_ty_, 0);
+    addField(QStringLiteral("保 单 号"), khdm_, 0);
+    addField(QStringLiteral("客户名称"), khmc_, 1);
+    addField(QStringLiteral("客户助记码"), khmc_ty_, 1);
+    addField(QStringLiteral("联 系 人"), lxr_, 1);
+    addField(QStringLiteral("联系人助记码"), lxr_ty_, 1);
+    addField(QStringLiteral("联系电话"), lxdh_, 1);
+    addField(QStringLiteral("客户类别"), khlb_, 1);
+    addField(QStringLiteral("司    机"), sj_, 0);
+    addField(QStringLiteral("车    型"), cx_, 0);
+    addField(QStringLiteral("颜    色"), yc_, 0);
+    addField(QStringLiteral("发动机号"), fdjh_, 0);
+    addField(QStringLiteral("变速箱号"), bsxh_, 0);
+    addField(QStringLiteral("底盘VIN"), dpwin_, 0);
+    addField(QStringLiteral("出厂日期"), ccrq_, 0);
+    addField(QStringLiteral("证件号码"), zjhm_, 1);
+    addField(QStringLiteral("年审日期"), nsrq_, 0);
+    addField(QStringLiteral("缴费日期"), jfrq_, 0);
+    addField(QStringLiteral("保险费日期"), bxfrq_, 0);
+    addField(QStringLiteral("公司地址"), gsdz_, 1);
+    addField(QStringLiteral("邮    编"), yb_, 1);
+    addField(QStringLiteral("税    号"), sh_, 1);
+    addField(QStringLiteral("开户银行"), khyh_, 1);
+    addField(QStringLiteral("开户帐号"), khzh_, 1);
+    addField(QStringLiteral("备    注"), bz_, 0, 2);
+
+    gysbs_ = new QCheckBox(QStringLiteral("也是供应商"), this);
+    gysbs_->setObjectName(QStringLiteral("gysbs"));
+    tzwl_ = new QCheckBox(QStringLiteral("停止往来"), this);
+    tzwl_->setObjectName(QStringLiteral("tzwl"));
+    khbs_ = new QCheckBox(QStringLiteral("也是客户"), this);
+    khbs_->setObjectName(QStringLiteral("khbs"));
+    auto* flags = new QWidget(this);
+    auto* flagRow = new QHBoxLayout(flags);
+    flagRow->setContentsMargins(0, 0, 0, 0);
+    flagRow->addWidget(khbs_);
+    flagRow->addWidget(gysbs_);
+    flagRow->addWidget(tzwl_);
+    flagRow->addStretch();
+    addWidget(flags, 0, 2);
+    khbs_->setToolTip(QStringLiteral("保存新车辆时把车主加入客户档案"));
+    gysbs_->setToolTip(QStringLiteral("保存新车辆时把车主加入供应商档案"));
+
+    try {
+        khlb_->addItems(rules_.classes());
+        cx_->addItems(rules_.vehicleTypes());
+    } catch (const Error& e) {
+        ui::error(this, e.message());
+    }
+    yc_->addItems(VehicleFileRules::kColours);
+    for (QComboBox* c : {khlb_, cx_, yc_}) {
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+    }
+    connect(cphm_, &QLineEdit::textChanged, this, [this](const QString& t) { cphm_ty_->setText(pinyinInitials(t)); });
+    connect(khmc_, &QLineEdit::textChanged, this, [this](const QString& t) { khmc_ty_->setText(pinyinInitials(t)); });
+    connect(lxr_, &QLineEdit::textChanged, this, [this](const QString& t) { lxr_ty_->setText(pinyinInitials(t)); });
+    resize(680, sizeHint().height());
+}
+
+QLineEdit* TForm_khgl_clda_lrxg::edit(const char* name) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QComboBox* TForm_khgl_clda_lrxg::combo(const char* name) {
+    auto* c = new QComboBox(this);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+QDateEdit* TForm_khgl_clda_lrxg::date(const char* name) {
+    auto* d = new QDateEdit(this);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    d->setMinimumDate(kNoDate);
+    d->setSpecialValueText(QStringLiteral(" "));  // the empty date shows blank
+    d->setDate(ctx_.session.clock().today());
+    return d;
+}
+
+void TForm_khgl_clda_lrxg::setDate(QDateEdit* d, const QString& stored) {
+    const QDate day = fmt::parseDate(stored);
+    d->setDate(day.isValid() ? day : kNoDate);
+}
+
+QString TForm_khgl_clda_lrxg::dateText(const QDateEdit* d) const {
+    return d->date() == kNoDate ? fmt::kEmptyDate : fmt::date(d->date());
+}
+
+void TForm_khgl_clda_lrxg::putFirst(QComboBox* c, const QString& value) {
+    if (value.isEmpty()) {
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+        return;
+    }
+    const int at = c->findText(value);
+    if (at >= 0) c->removeItem(at);
+    c->insertItem(0, value);
+    c->setCurrentIndex(0);
+}
+
+void TForm_khgl_clda_lrxg::startNew() {
+    id_->setText(QStringLiteral("0"));
+    setWindowTitle(VehicleFileRules::kCaption + QStringLiteral("【新增】"));
+    const QDate today = ctx_.session.clock().today();
+    for (QDateEdit* d : {ccrq_, nsrq_, jfrq_, bxfrq_}) d->setDate(today);
+}
+
+void TForm_khgl_clda_lrxg::startEdit(const VehicleRecord& r) {
+    setWindowTitle(VehicleFileRules::kCaption + QStringLiteral("【修改】"));
+    id_->setText(QString::number(r.id));
+    khlbYw_->setText(r.khlb);
+    cxYw_->setText(r.cx);
+    // Names first, the stored codes afterwards.
+    cphm_->setText(r.cphm);
+    cphm_ty_->setText(r.cphm_ty);
+    khmc_->setText(r.khmc);
+    khmc_ty_->setText(r.khmc_ty);
+    lxr_->setText(r.lxr);
+    lxr_ty_->setText(r.lxr_ty);
+    khdm_->setText(r.khdm);
+    lxdh_->setText(r.lxdh);
+    sj_->setText(r.sj);
+    fdjh_->setText(r.fdjh);
+    bsxh_->setText(r.bsxh);
+    dpwin_->setText(r.dpwin);
+    zjhm_->setText(r.zjhm);
+    gsdz_->setText(r.gsdz);
+    yb_->setText(r.yb);
+    sh_->setText(r.sh);
+    khyh_->setText(r.khyh);
+    khzh_->setText(r.khzh);
+    bz_->setText(r.bz);
+    putFirst(khlb_, r.khlb);
+    putFirst(cx_, r.cx);
+    if (r.yc.isEmpty()) putFirst(yc_, QString());
+    else yc_->setEditText(r.yc);
+    setDate(ccrq_, r.ccrq);
+    setDate(nsrq_, r.nsrq);
+    setDate(jfrq_, r.jfrq);
+    setDate(bxfrq_, r.bxfrq);
+    tzwl_->setChecked(r.tzwl);
+    gysbs_->setChecked(r.gysbs);
+    khbs_->setChecked(r.khbs);
+}
+
+VehicleRecord TForm_khgl_clda_lrxg::record() const {
+    VehicleRecord r;
+    r.id = id_->text().trimmed().toLongLong();
+    r.cphm = cphm_->text().trimmed();
+    r.cphm_ty = cphm_ty_->text().trimmed();
+    r.khmc = khmc_->text().trimmed();
+    r.khmc_ty = khmc_ty_->text().trimmed();
+    r.khdm = khdm_->text();
+    r.khlb = khlb_->currentText();
+    r.lxr = lxr_->text();
+    r.lxr_ty = lxr_ty_->text().trimmed();
+    r.lxdh = lxdh_->text();
+    r.sj = sj_->text();
+    r.cx = cx_->currentText();
+    r.yc = yc_->currentText();
+    r.fdjh = fdjh_->text();
+    r.bsxh = bsxh_->text();
+    r.dpwin = dpwin_->text();
+    r.ccrq = dateText(ccrq_);
+    r.zjhm = zjhm_->text();
+    r.nsrq = dateText(nsrq_);
+    r.jfrq = dateText(jfrq_);
+    r.bxfrq = dateText(bxfrq_);
+    r.gsdz = gsdz_->text();
+    r.yb = yb_->text();
+    r.sh = sh_->text();
+    r.khyh = khyh_->text();
+    r.khzh = khzh_->text();
+    r.bz = bz_->text();
+    r.tzwl = tzwl_->isChecked();
+    r.khbs = khbs_->isChecked();
+    r.gysbs = gysbs_->isChecked();
+    return r;
+}
+
+void TForm_khgl_clda_lrxg::clearFields() {
+    const bool owner = khbs_->isChecked();
+    EditDialog::clearFields();
+    khbs_->setChecked(owner);
+    const QDate today = ctx_.session.clock().today();
+    for (QDateEdit* d : {ccrq_, nsrq_, jfrq_, bxfrq_}) d->setDate(today);
+}
+
+void TForm_khgl_clda_lrxg::save() {
+    okButton()->setEnabled(false);
+    const VehicleRecord r = record();
+    const Result<qint64> saved = rules_.save(r);
+    okButton()->setEnabled(true);
+    if (!saved) {
+        if (saved.message() == PartnerFileRules::kSaveFailed) ui::error(this, saved.message());
+        else showFailure(saved.status());
+        return;
+    }
+    savedPlate_ = r.cphm;
+    if (add_bs == QStringLiteral("add")) {
+        accept();
+    } else if (r.id != 0) {
+        if (idz_->text() != QStringLiteral("2")) emit rowChanged();
+        accept();
+    } else {
+        emit rowAdded();
+        clearFields();
+    }
+}
+
+namespace kv::ui {
+
+bool addVehicle(AppContext& ctx, QWidget* opener, QString* savedPlate) {
+    TForm_khgl_clda_lrxg d(ctx, opener);
+    d.startNew();
+    d.add_bs = QStringLiteral("add");
+    const bool saved = d.exec() == QDialog::Accepted;
+    if (saved && savedPlate) *savedPlate = d.savedPlate();
+    return saved;
+}
+
+}  // namespace kv::ui

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "framework/editdialog.h"
+#include "masterdata/partnerfile.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+// The add/edit dialog of the customer file and of the supplier file: one dialog, two variants
+// (object name TForm_khgl_khda_lrxg or TForm_khgl_gysda_lrxg, captions, messages, the file the
+// `gysbs` box copies into).
+//
+// Partner dialog protocol: the opener creates the dialog for one use, sets
+//   hidden `id`   "0" for a new partner, else the row's id (startNew / startEdit),
+//   `add_bs`      "add" when a look-up opens it to add one partner: it closes after one save,
+//   hidden `idz`  "2" when a bill opens it to edit its partner: it closes without refreshing a list,
+// shows it modally and deletes it. After a save opened by a list, the dialog signals rowAdded()
+// (the list reloads, the dialog empties itself and stays open) or rowChanged() (the list re-runs
+// its query keeping the position, the dialog closes).
+class TForm_khgl_khda_lrxg : public kv::ui::EditDialog {
+    Q_OBJECT
+public:
+    TForm_khgl_khda_lrxg(kv::ui::AppContext& ctx, QWidget* parent, kv::PartnerKind kind);
+
+    QString add_bs;  // "add": opened by a look-up
+
+    // A new partner: `id` "0", caption + "【新增】".
+    void startNew();
+    // A row of the file: `id`, every box, `khlb_yw` first in the class combo; `idz` "2" when a
+    // bill opened the dialog. Caption + "【修改】".
+    void startEdit(const kv::PartnerRecord& r, bool fromBill);
+    // The boxes as a record.
+    kv::PartnerRecord record() const;
+    // The name of the last partner saved ("" before).
+    const QString& savedName() const { return savedName_; }
+
+    void save() override;
+
+signals:
+    void rowAdded();
+    void rowChanged();
+
+private:
+    QLineEdit* edit(const char* name);
+
+    kv::PartnerFileRules rules_;
+    QLineEdit* id_;
+    QLineEdit* idz_;
+    QLineEdit* khlbYw_;
+    QLineEdit *khmc_, *khmc_ty_, *khdm_, *lxr_, *lxr_ty_, *lxdh_, *cz_, *yb_, *email_, *wz_, *gsdz_, *sh_, *khyh_, *khzh_, *bz_;
+    QComboBox* khlb_;
+    QCheckBox* gysbs_;
+    QCheckBox* tzwl_;
+    QString savedName_;
+};
+
+namespace kv::ui {
+
+// A look-up's 新增 (partner dialog protocol "add"): the dialog for one new partner. True when one
+// was saved; its name goes to `savedName`.
+bool addPartner(AppContext& ctx, QWidget* opener, kv::PartnerKind kind, QString* savedName = nullptr);
+// A bill's partner command: edits the row whose name is the bill's partner (`idz` "2"). Opens
+// nothing and returns false when the file has no such row; otherwise true when it was saved.
+bool editBillPartner(AppContext& ctx, QWidget* opener, kv::PartnerKind kind, const QString& partnerName);
+
+}  // namespace kv::ui

@@ -1,0 +1,140 @@
+#include "masterdata/ljzldy.h"
+
+#include "framework/messages.h"
+#include "masterdata/dictionaries.h"
+#include "masterdata/ljmc_search.h"
+#include "masterdata/ljzldy_lr.h"
+#include "shell/session.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStyle>
+
+using namespace kv;
+
+TForm_ljzldy::TForm_ljzldy(ui::AppContext& ctx, QWidget* parent)
+    : ListScreen(ctx, parent, QStringLiteral("TForm_ljzldy"), PartsCatalogueRules::kCaption, PartsCatalogueRules::kCaption),
+      rules_(ctx.session) {
+    grid()->view()->setObjectName(QStringLiteral("DBGridEh_lj"));
+    ljdh_ = new QLineEdit(this);
+    ljdh_->setObjectName(QStringLiteral("ljdh"));
+    ljdh_->setClearButtonEnabled(true);
+    ljmc_ = new QLineEdit(this);
+    ljmc_->setObjectName(QStringLiteral("ljmc"));
+    ljmc_->setPlaceholderText(QStringLiteral("名称/简码/五笔码"));
+    auto* look = new QAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("零件查询"), ljmc_);
+    look->setObjectName(QStringLiteral("ljmc_search"));
+    look->setToolTip(QStringLiteral("零件查询（Alt+↓）"));
+    look->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
+    look->setShortcutContext(Qt::WidgetShortcut);
+    ljmc_->addAction(look, QLineEdit::TrailingPosition);
+    connect(look, &QAction::triggered, this, &TForm_ljzldy::lookUpName);
+
+    auto combo = [this](const char* name, const QString& table, const QString& column) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        try {
+            c->addItems(dictionaryValues(ctx_.session.conn(), table, column));
+        } catch (const Error& e) {
+            ui::error(this, e.message());
+        }
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+        return c;
+    };
+    cx_ = combo("cx", QStringLiteral("vm64_zd_cllx"), QStringLiteral("cllx"));
+    cd_ = combo("cd", QStringLiteral("vm64_zd_spcd"), QStringLiteral("spcd"));
+    kwfl_ = combo("kwfl", QStringLiteral("vm64_zd_hwfl"), QStringLiteral("flmmc"));
+    addFilterField(QStringLiteral("零件编码"), ljdh_);
+    addFilterField(QStringLiteral("零件名称"), ljmc_);
+    addFilterField(QStringLiteral("车    型"), cx_);
+    addFilterField(QStringLiteral("产    地"), cd_);
+    addFilterField(QStringLiteral("货物分类"), kwfl_);
+
+    setupCommands(QStringLiteral("qx22"), QStringLiteral("qx23"), QStringLiteral("qx24"), QStringLiteral("qx25"),
+                  QStringLiteral("qx26"));
+    if (QAction* exp = command(QStringLiteral("export"))) {
+        exp->setShortcut(QKeySequence(Qt::Key_F10));
+        exp->setToolTip(QStringLiteral("导出：F10"));
+    }
+    setQuery(rules_.listQuery());
+    resize(1120, 620);
+}
+
+Filter TForm_ljzldy::filter() const {
+    CatalogueFilter f;
+    f.exact = exact();
+    f.ljdh = ljdh_->text();
+    f.ljmc = ljmc_->text();
+    f.cx = cx_->currentText();
+    f.cd = cd_->currentText();
+    f.kcfl = kwfl_->currentText();
+    return PartsCatalogueRules::filter(f);
+}
+
+void TForm_ljzldy::reloadAll() {
+    if (opened_) {
+        ListScreen::reloadAll();  // SB_sx: every record, newest first
+        return;
+    }
+    // On opening the list stays empty until the first query.
+    opened_ = true;
+    try {
+        grid()->run(PartsCatalogueRules::nothing());
+    } catch (const Error& e) {
+        ui::error(this, e.message());
+    }
+    grid()->countLabel()->clear();
+}
+
+void TForm_ljzldy::cancel() {
+    const bool wasExact = exact();
+    ListScreen::cancel();
+    if (wasExact)
+        if (auto* r = findChild<QRadioButton*>(QStringLiteral("R_jq"))) r->setChecked(true);
+    ljdh_->setFocus();
+}
+
+void TForm_ljzldy::lookUpName() { openPartNameLookup(ctx_, this, QStringLiteral("ljzldy_main"), ljmc_->text()); }
+
+void TForm_ljzldy::add() {
+    TForm_ljzldy_lr d(ctx_, this);
+    d.startNew();
+    connect(&d, &TForm_ljzldy_lr::rowAdded, this, &TForm_ljzldy::reloadAll);
+    d.exec();
+}
+
+void TForm_ljzldy::edit() {
+    const qint64 id = grid()->currentId();
+    if (id == 0) return;
+    std::optional<CataloguePart> r;
+    try {
+        r = rules_.load(id);
+    } catch (const Error& e) {
+        ui::error(this, e.message());
+        return;
+    }
+    if (!r) {
+        ui::info(this, QStringLiteral("该零件资料已不存在（可能已被其他用户删除）！"));
+        refreshKeepPosition();
+        return;
+    }
+    TForm_ljzldy_lr d(ctx_, this);
+    d.startEdit(*r);
+    connect(&d, &TForm_ljzldy_lr::rowChanged, this, &TForm_ljzldy::refreshKeepPosition);
+    d.exec();
+}
+
+void TForm_ljzldy::remove() {
+    if (grid()->rowCount() == 0 || grid()->currentId() == 0) return;
+    if (!ui::askYesNo(this, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
+    const Status s = rules_.remove(grid()->currentId());
+    if (!s) ui::error(this, s.message());
+    refreshKeepPosition();
+    grid()->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(grid()->rowCount()));
+}

@@ -1,0 +1,157 @@
+// The parts catalogue screens: the list, the dialog with its proposed prices, the name look-up.
+#include "uihelpers.h"
+
+#include "masterdata/ljmc_search.h"
+#include "masterdata/ljzldy.h"
+#include "masterdata/ljzldy_lr.h"
+#include "masterdata/partscatalogue.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+template <class T = QLineEdit>
+T* child(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_TRUE(c) << name;
+    return c;
+}
+}  // namespace
+
+TEST(CatalogueScreens, ListDialogPricesAndLookUp) {
+    test::Screens s;
+    test::Messages messages;
+    s.db().exec(QStringLiteral("UPDATE vm64_xtsz_xtcs SET xsjg = '1.5', pfjg = '1.2', tbjg = '1.1', kcsx = '60', kcxx = '6'"));
+    s.fx.session().reloadSettings();
+    std::unique_ptr<TForm_ljzldy> list(qobject_cast<TForm_ljzldy*>(s.catalog.create(QStringLiteral("TForm_ljzldy"), s.ctx, nullptr, {})));
+    ASSERT_TRUE(list);
+    list->show();
+    QApplication::setActiveWindow(list.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+    EXPECT_EQ(list->grid()->countLabel()->text(), QString());  // opens empty
+    EXPECT_EQ(list->grid()->view()->model()->rowCount(), 0);
+    EXPECT_EQ(list->command(QStringLiteral("export"))->shortcut(), QKeySequence(Qt::Key_F10));
+
+    bool stayedOpen = false;
+    test::onNextModal([&](QWidget* m) {
+        auto* d = qobject_cast<TForm_ljzldy_lr*>(m);
+        ASSERT_TRUE(d);
+        QApplication::setActiveWindow(d);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("零件资料定义【新增】"));
+        EXPECT_EQ(child<QComboBox>(d, "kw")->itemText(0), QStringLiteral("一号库"));
+        child(d, "ljdh")->setText(QStringLiteral("P001"));
+        child(d, "ljmc")->setText(QStringLiteral("机油滤清器"));
+        EXPECT_EQ(child(d, "ljjm")->text(), QStringLiteral("JYLQQ"));
+        EXPECT_EQ(child(d, "wbdm")->text(), QStringLiteral("SIIIK"));
+        child<QComboBox>(d, "dw")->setCurrentIndex(0);
+        // Enter in the price boxes proposes the next price from the cost price.
+        QLineEdit* cost = child(d, "ckjj");
+        cost->setFocus();
+        cost->setText(QString());
+        QTest::keyClick(cost, Qt::Key_Return);
+        EXPECT_EQ(messages.texts.value(0), QStringLiteral("进货单价不能为空！"));
+        cost->setText(QStringLiteral("10.1"));
+        QTest::keyClick(cost, Qt::Key_Return);
+        EXPECT_EQ(child(d, "lsjg")->text(), QStringLiteral("15.15"));
+        EXPECT_EQ(QApplication::focusWidget(), child(d, "lsjg"));
+        QTest::keyClick(child(d, "lsjg"), Qt::Key_Return);
+        EXPECT_EQ(child(d, "pfjg")->text(), QStringLiteral("12.12"));
+        QTest::keyClick(child(d, "pfjg"), Qt::Key_Return);
+        EXPECT_EQ(child(d, "tbjg")->text(), QStringLiteral("11.11"));
+        QTest::keyClick(child(d, "tbjg"), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), child<QComboBox>(d, "kw"));
+        test::saveScreenshot(d, QStringLiteral("ljzldy_lr_new"));
+        child<QPushButton>(d, "Btn_qd")->click();
+        stayedOpen = d->isVisible();
+        EXPECT_EQ(child(d, "ljmc")->text(), QString());
+        EXPECT_EQ(child(d, "ckjj")->text(), QStringLiteral("0.00"));
+        // The same code at the same price, typed differently, is the same part.
+        child(d, "ljdh")->setText(QStringLiteral("P001"));
+        child(d, "ljmc")->setText(QStringLiteral("机滤"));
+        child(d, "ckjj")->setText(QStringLiteral("10.10"));
+        child<QPushButton>(d, "Btn_qd")->click();
+        EXPECT_EQ(messages.texts.value(1), PartsCatalogueRules::kDuplicate);
+        QTest::keyClick(d, Qt::Key_F4);  // 取消 closes this dialog
+    });
+    list->command(QStringLiteral("add"))->trigger();
+    EXPECT_TRUE(stayedOpen);
+    const auto row = s.db().selectOne(QStringLiteral("SELECT * FROM vm64_ljzldy"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text("ljmc_ty"), QStringLiteral("@@JYLQQ"));
+    EXPECT_EQ(row->text("wbdm"), QStringLiteral("@@SIIIK"));
+    EXPECT_EQ(row->text("ckjj"), QStringLiteral("10.10"));
+    EXPECT_EQ(row->text("lsjg_px"), QStringLiteral("15.15"));
+    EXPECT_EQ(row->text("tbjg"), QStringLiteral("11.11"));
+    EXPECT_EQ(row->text("dw"), QStringLiteral("个"));
+    EXPECT_EQ(row->text("kcsx") + u'/' + row->text("kcxx"), QStringLiteral("60/6"));
+    EXPECT_EQ(test::countOf(s.db(), "vm64_ljzldy"), 1);
+    EXPECT_EQ(list->grid()->countLabel()->text(), QStringLiteral("共有[1]条记录"));
+    EXPECT_EQ(list->grid()->currentText(QStringLiteral("ckjj")), QStringLiteral("10.10"));
+    EXPECT_EQ(list->grid()->footerText(5), QStringLiteral("￥10.10"));
+    test::saveScreenshot(list.get(), QStringLiteral("ljzldy_list"));
+
+    // The name box's look-up: the catalogue's names (Home), chosen into this list's name box.
+    test::onNextModal([&](QWidget* m) {
+        auto* look = qobject_cast<TForm_ljmc_search*>(m);
+        ASSERT_TRUE(look);
+        EXPECT_EQ(child(look, "form_bs")->text(), QStringLiteral("ljzldy_main"));
+        child(look, "ljmc")->setText(QStringLiteral("jy"));
+        EXPECT_TRUE(look->names().isEmpty());  // the stock holds nothing yet
+        look->useSource(PartNameSource::Catalogue);
+        EXPECT_EQ(look->names(), QStringList{QStringLiteral("机油滤清器")});
+        test::saveScreenshot(look, QStringLiteral("ljmc_search"));
+        look->confirm();
+    });
+    list->findChild<QAction*>(QStringLiteral("ljmc_search"))->trigger();
+    EXPECT_EQ(child(list.get(), "ljmc")->text(), QStringLiteral("机油滤清器"));
+    list->query();
+    EXPECT_EQ(list->grid()->countLabel()->text(), QStringLiteral("共有[1]条记录"));
+
+    // 打印: the grid through the preview, under the screen's caption.
+    QString printed;
+    test::onNextModal([&](QWidget* m) {
+        printed = m->objectName();
+        test::saveScreenshot(m, QStringLiteral("ljzldy_print"));
+        static_cast<QDialog*>(m)->reject();
+    });
+    list->print();
+    EXPECT_EQ(printed, QStringLiteral("TForm_preview"));
+    EXPECT_EQ(s.db().scalarText(QStringLiteral("SELECT gnmk FROM kv_xtgl_xtrz ORDER BY id DESC LIMIT 1")),
+              QStringLiteral("零件资料定义(打印)"));
+
+    // 修改: the record's values, the stored quantity stays.
+    s.db().exec(QStringLiteral("UPDATE vm64_ljzldy SET kcsl = '4'"));
+    bool closed = false;
+    test::onNextModal([&](QWidget* m) {
+        auto* d = qobject_cast<TForm_ljzldy_lr*>(m);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("零件资料定义【修改】"));
+        EXPECT_EQ(child(d, "id")->text(), QStringLiteral("1"));
+        EXPECT_EQ(child(d, "idz")->text(), QString::number(row->id()));
+        EXPECT_EQ(child<QComboBox>(d, "dw")->itemText(0), QStringLiteral("个"));
+        EXPECT_EQ(child<QComboBox>(d, "dw")->findText(QStringLiteral("个")), 0);  // once only
+        EXPECT_EQ(child(d, "ckjj")->text(), QStringLiteral("10.10"));
+        child(d, "pmzjf")->setText(QStringLiteral("博世"));
+        child<QPushButton>(d, "Btn_qd")->click();
+        closed = !d->isVisible();
+    });
+    QTest::keyClick(list->grid()->view(), Qt::Key_Return);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(s.db().scalarText(QStringLiteral("SELECT pmzjf || '/' || kcsl FROM vm64_ljzldy")), QStringLiteral("博世/4"));
+
+    // 取消 keeps the exact / fuzzy choice here.
+    child<QRadioButton>(list.get(), "R_jq")->setChecked(true);
+    list->cancel();
+    EXPECT_TRUE(list->exact());
+    EXPECT_EQ(child(list.get(), "ljmc")->text(), QString());
+}
