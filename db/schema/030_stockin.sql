@@ -139,6 +139,16 @@ CREATE TABLE vm64_xsgl_xsd (
 CREATE INDEX ix_vm64_xsgl_xsd_ljdh_ljmc ON vm64_xsgl_xsd (ljdh, ljmc);
 CREATE INDEX ix_vm64_xsgl_xsd_ljmc ON vm64_xsgl_xsd (ljmc);
 CREATE INDEX ix_vm64_xsgl_xsd_kcfl ON vm64_xsgl_xsd (kcfl);
+-- The part-name look-up matches name and ShortCode by prefix and the WubiCode in full, ignoring case.
+CREATE INDEX ix_vm64_xsgl_xsd_ljmc_nocase ON vm64_xsgl_xsd (ljmc COLLATE NOCASE);
+CREATE INDEX ix_vm64_xsgl_xsd_ljmc_ty_nocase ON vm64_xsgl_xsd (ljmc_ty COLLATE NOCASE);
+CREATE INDEX ix_vm64_xsgl_xsd_wbdm_nocase ON vm64_xsgl_xsd (wbdm COLLATE NOCASE);
+-- Posting finds a line's stock row by its match key; keys without the code or the name start here.
+CREATE INDEX ix_vm64_xsgl_xsd_cx_cd ON vm64_xsgl_xsd (cx, cd);
+CREATE INDEX ix_vm64_xsgl_xsd_cd ON vm64_xsgl_xsd (cd);
+-- The catalogue record of a stock row is found by the same key.
+CREATE INDEX ix_vm64_ljzldy_cx_cd ON vm64_ljzldy (cx, cd);
+CREATE INDEX ix_vm64_ljzldy_cd ON vm64_ljzldy (cd);
 
 CREATE TABLE vm64_rkgl_khzl_th (
     id INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -182,6 +182,8 @@ void ListGrid::fill(int keepRow) {
         const auto& cols = query_->columns();
         for (int i = 0; i < cols.size(); ++i) view_->setColumnWidth(i + 1, cols[i].width);
     }
+    // Fields the query selects beyond its columns (read by name, never shown).
+    for (int i = 1; i < model_->columnCount(); ++i) view_->setColumnHidden(i, i > query_->columns().size());
     while (model_->rowCount() <= keepRow && model_->canFetchMore()) model_->fetchMore();
     const int rows = model_->rowCount();
     if (rows == 0) {

@@ -1,0 +1,120 @@
+#include "stockin/partrecord.h"
+
+#include "shell/actionlog.h"
+#include "shell/session.h"
+#include "text/formats.h"
+#include "text/searchcodes.h"
+
+namespace kv::stockin {
+
+namespace {
+
+QString withoutCodeMark(const QString& code) { return code.startsWith(QStringLiteral("@@")) ? code.mid(2) : code; }
+
+}  // namespace
+
+Status checkPartRecord(const PartRecord& r) {
+    struct Required {
+        const QString* text;
+        const char* field;
+        const char* caption;
+    };
+    const Required required[] = {
+        {&r.ljmc, "ljmc", "零件名称"}, {&r.kcsl, "kcsl", "数量"},     {&r.ckjj, "ckjj", "进货单价"},
+        {&r.lsjg, "lsjg", "零售价格"}, {&r.pfjg, "pfjg", "批发价格"}, {&r.tbjg, "tbjg", "调拨价格"},
+        {&r.ljjm, "ljjm", "零件简码"},
+    };
+    for (const Required& q : required)
+        if (q.text->trimmed().isEmpty())
+            return Status::fail(QString::fromUtf8(q.caption) + QStringLiteral("不能为空！"), QString::fromLatin1(q.field));
+    for (const Required& q : required) {
+        if (q.text == &r.ljmc || q.text == &r.ljjm) continue;
+        if (!Money::parse(*q.text))
+            return Status::fail(QString::fromUtf8(q.caption) + QStringLiteral("必须是数字！"), QString::fromLatin1(q.field));
+    }
+    return Status::ok();
+}
+
+Params partRecordValues(const Session& session, const PartRecord& r) {
+    const Status s = checkPartRecord(r);
+    if (!s) throw s.error();
+    const Money q = *Money::parse(r.kcsl);
+    const Money ckjj = *Money::parse(r.ckjj);
+    const Money lsjg = *Money::parse(r.lsjg);
+    const Money pfjg = *Money::parse(r.pfjg);
+    const Money tbjg = *Money::parse(r.tbjg);
+    const ParameterSettings& xtcs = session.settings().xtcs;
+    auto limit = [](const QString& typed, const QString& setting, const char* fallback) {
+        if (!typed.trimmed().isEmpty()) return typed.trimmed();
+        if (!setting.trimmed().isEmpty()) return setting.trimmed();
+        return QString::fromLatin1(fallback);
+    };
+    const QDateTime now = session.clock().now();
+    return {
+        {QStringLiteral("ljdh"), r.ljdh},
+        {QStringLiteral("ljmc"), r.ljmc},
+        {QStringLiteral("kcfl"), r.kcfl},
+        {QStringLiteral("cx"), r.cx},
+        {QStringLiteral("dw"), r.dw},
+        {QStringLiteral("cd"), r.cd},
+        {QStringLiteral("pmzjf"), r.pmzjf},
+        {QStringLiteral("kw"), r.kw},
+        {QStringLiteral("bz"), r.bz},
+        {QStringLiteral("ljdh_ty"), shortCode(r.ljdh)},
+        {QStringLiteral("ljmc_ty"), QStringLiteral("@@") + r.ljjm},
+        {QStringLiteral("wbdm"), QStringLiteral("@@") + r.wbdm},
+        {QStringLiteral("kcsl"), r.kcsl.trimmed()},
+        {QStringLiteral("ckjj"), fmt::px(ckjj)},
+        {QStringLiteral("ckjj_px"), fmt::px(ckjj)},
+        {QStringLiteral("jh_zje"), fmt::px(ckjj * q)},
+        {QStringLiteral("jh_zje_px"), fmt::px(ckjj * q)},
+        {QStringLiteral("lsjg"), fmt::px(lsjg)},
+        {QStringLiteral("lsjg_px"), fmt::px(lsjg)},
+        {QStringLiteral("lsjg_zje"), fmt::px(lsjg * q)},
+        {QStringLiteral("lsjg_zje_px"), fmt::px(lsjg * q)},
+        {QStringLiteral("pfjg"), fmt::px(pfjg)},
+        {QStringLiteral("pfjg_px"), fmt::px(pfjg)},
+        {QStringLiteral("tbjg"), fmt::px(tbjg)},
+        {QStringLiteral("tbjg_px"), fmt::px(tbjg)},
+        {QStringLiteral("kcsx"), limit(r.kcsx, xtcs.kcsx, "100")},
+        {QStringLiteral("kcxx"), limit(r.kcxx, xtcs.kcxx, "1")},
+        {QStringLiteral("vm_name"), session.login().currentUser},
+        {QStringLiteral("vm_rq"), fmt::date(now.date())},
+        {QStringLiteral("vm_sj"), fmt::shortTime(now.time())},
+    };
+}
+
+PartRecord partRecordOf(const Row& row) {
+    PartRecord r;
+    r.ljdh = row.text(QStringLiteral("ljdh"));
+    r.ljmc = row.text(QStringLiteral("ljmc"));
+    r.kcfl = row.text(QStringLiteral("kcfl"));
+    r.cx = row.text(QStringLiteral("cx"));
+    r.dw = row.text(QStringLiteral("dw"));
+    r.cd = row.text(QStringLiteral("cd"));
+    r.pmzjf = row.text(QStringLiteral("pmzjf"));
+    r.kcsl = row.text(QStringLiteral("kcsl"));
+    r.ckjj = row.text(QStringLiteral("ckjj"));
+    r.lsjg = row.text(QStringLiteral("lsjg"));
+    r.pfjg = row.text(QStringLiteral("pfjg"));
+    r.tbjg = row.text(QStringLiteral("tbjg"));
+    r.kw = row.text(QStringLiteral("kw"));
+    r.kcsx = row.text(QStringLiteral("kcsx"));
+    r.kcxx = row.text(QStringLiteral("kcxx"));
+    r.bz = row.text(QStringLiteral("bz"));
+    r.ljjm = withoutCodeMark(row.text(QStringLiteral("ljmc_ty")));
+    r.wbdm = withoutCodeMark(row.text(QStringLiteral("wbdm")));
+    return r;
+}
+
+void updateStockRecord(const Session& session, qint64 id, const PartRecord& r) {
+    const Params values = partRecordValues(session, r);
+    writeLog(session, QStringLiteral("库存查询(修改)"));
+    Database& db = session.conn();
+    Transaction tx(db);
+    if (db.updateRow(QStringLiteral("vm64_xsgl_xsd"), id, values) != 1)
+        throw Error(QStringLiteral("该库存记录已不存在，修改没有保存！"));
+    tx.commit();
+}
+
+}  // namespace kv::stockin

@@ -1,0 +1,298 @@
+#include "framework/billwindow.h"
+
+#include "framework/listgrid.h"
+#include "framework/windowregistry.h"
+#include "framework/messages.h"
+#include "shell/actionlog.h"
+#include "shell/rights.h"
+#include "shell/session.h"
+#include "text/formats.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QShortcut>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kv::ui {
+
+AmountEdit::AmountEdit(const QString& objectName, QWidget* parent) : QLineEdit(parent) {
+    setObjectName(objectName);
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,12}(\\.[0-9]{0,2})?")), this));
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+Money AmountEdit::value() const { return Money::parseOr(text()); }
+
+void AmountEdit::setValue(Money m) { setText(fmt::px(m)); }
+
+void AmountEdit::reformat() {
+    if (!text().trimmed().isEmpty()) setValue(value());
+}
+
+QString yuan4(Money m) {
+    QString s = m.abs().fixed(4);
+    const qsizetype dot = s.indexOf(u'.');
+    for (qsizetype i = dot - 3; i > 0; i -= 3) s.insert(i, u',');
+    return (m.isNegative() ? QStringLiteral("-￥") : QStringLiteral("￥")) + s;
+}
+
+void screenNotAvailable(QWidget* parent, const QString& caption) {
+    info(parent, QStringLiteral("【%1】功能在本版本中尚未提供。").arg(caption));
+}
+
+bool openModalScreen(AppContext& ctx, QWidget* opener, const QString& screen, const ScreenArgs& args,
+                     const QString& caption, const std::function<void(QWidget*)>& prepare) {
+    if (!ctx.screens.has(screen)) {
+        screenNotAvailable(opener, caption);
+        return false;
+    }
+    QWidget* w = ctx.screens.create(screen, ctx, opener, args);
+    if (!w) {
+        screenNotAvailable(opener, caption);
+        return false;
+    }
+    applyScreenArgs(w, args);
+    if (prepare) prepare(w);
+    ctx.windows.add(w);
+    if (auto* d = qobject_cast<QDialog*>(w)) {
+        d->exec();
+        delete d;
+    } else {
+        // A screen built as a plain window: shown modally, deleted when closed.
+        w->setWindowFlag(Qt::Window, true);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setWindowModality(Qt::ApplicationModal);
+        w->show();
+    }
+    return true;
+}
+
+BillWindow::BillWindow(AppContext& ctx, QWidget* parent, const QString& objectName, const QString& caption,
+                       const QString& numberBox, const QString& numberCaption, const QString& gridName,
+                       const QString& gridCaption)
+    : QWidget(parent), ctx_(ctx) {
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    setWindowFlag(Qt::Window, true);  // beside the main window, kept above it
+
+    toolbar_ = new QToolBar(this);
+    toolbar_->setObjectName(QStringLiteral("ToolBar_bill"));
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    auto* numberLabel = new QLabel(numberCaption, this);
+    numberLabel->setObjectName(QStringLiteral("Label1"));
+    number_ = new QLineEdit(this);
+    number_->setObjectName(numberBox);
+    number_->setReadOnly(true);
+    number_->setFocusPolicy(Qt::NoFocus);
+    number_->setFrame(false);
+    number_->setStyleSheet(QStringLiteral("QLineEdit { color: #b00000; font-weight: bold; background: transparent; }"));
+    number_->setMinimumWidth(170);
+    numberLabel->setBuddy(number_);
+    numberRow_ = new QHBoxLayout;
+    numberRow_->addWidget(numberLabel);
+    numberRow_->addWidget(number_);
+
+    header_ = new QVBoxLayout;
+    entry_ = new QVBoxLayout;
+    totals_ = new QVBoxLayout;
+    grid_ = new ListGrid(gridName, gridCaption, this);
+    grid_->countLabel()->hide();
+    hints_ = new QLabel(this);
+    hints_->setObjectName(QStringLiteral("Label_hints"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(4);
+    layout->addWidget(toolbar_);
+    layout->addLayout(numberRow_);
+    layout->addLayout(header_);
+    layout->addLayout(entry_);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(totals_);
+    layout->addWidget(hints_);
+
+    addHiddenButton(QStringLiteral("Btn_lr_sx"), QStringLiteral("录入刷新"), [this] { reloadLines(); });
+    addHiddenButton(QStringLiteral("Btn_xg_sx"), QStringLiteral("修改刷新"), [this] { afterLineEdit(); });
+    addHiddenButton(QStringLiteral("Btn_newdh"), QStringLiteral("单号刷新"), [this] { newNumber(); });
+
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WindowShortcut);
+    connect(esc, &QShortcut::activated, this, [this] {
+        if (!escape()) close();
+    });
+}
+
+QString BillWindow::number() const { return number_->text().trimmed(); }
+
+void BillWindow::setNumber(const QString& number) { number_->setText(number); }
+
+void BillWindow::setMode(Mode mode) {
+    mode_ = mode;
+    modeChanged();
+}
+
+QString BillWindow::rightOf(const QString&) const { return {}; }
+
+QAction* BillWindow::addCommand(const Command& c, const std::function<void()>& run, bool onToolbar) {
+    auto* a = new QAction(c.text, this);
+    a->setObjectName(QStringLiteral("act_") + c.name);
+    if (!c.key.isEmpty()) {
+        a->setShortcut(c.key);
+        a->setShortcutContext(Qt::WindowShortcut);
+    }
+    const QString tip = c.tip.isEmpty() ? c.text : c.tip;
+    a->setToolTip(c.key.isEmpty() ? tip : tip + QStringLiteral("（") + c.key.toString(QKeySequence::NativeText) + QStringLiteral("）"));
+    connect(a, &QAction::triggered, this, [run] { run(); });
+    addAction(a);
+    if (onToolbar) {
+        auto* b = new QToolButton(toolbar_);
+        b->setObjectName(c.name);
+        b->setDefaultAction(a);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        buttons_.insert(c.name, toolbar_->addWidget(b));
+    }
+    commands_.insert(c.name, a);
+    return a;
+}
+
+QPushButton* BillWindow::addHiddenButton(const QString& name, const QString& text, const std::function<void()>& run) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(name);
+    b->hide();
+    connect(b, &QPushButton::clicked, this, [run] { run(); });
+    return b;
+}
+
+void BillWindow::setCommandEnabled(const QString& name, bool enabled) {
+    if (QAction* a = commands_.value(name)) a->setEnabled(enabled && !denied_.contains(name));
+}
+
+void BillWindow::setCommandVisible(const QString& name, bool visible) {
+    if (visible) hidden_.remove(name);
+    else hidden_.insert(name);
+    if (QAction* b = buttons_.value(name)) b->setVisible(visible);
+    if (QAction* a = commands_.value(name)) a->setVisible(visible);  // an invisible action's key does nothing
+}
+
+bool BillWindow::isCommandVisible(const QString& name) const { return !hidden_.contains(name); }
+
+void BillWindow::protectCommandKeys() {
+    for (QWidget* w : findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w))
+            w->installEventFilter(this);
+}
+
+bool BillWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (QAction* a : std::as_const(commands_)) {
+            if (!a->shortcut().isEmpty() && a->shortcut() == pressed) {
+                event->ignore();  // not claimed by the box: the command's key runs
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BillWindow::applyRights() {
+    denied_.clear();
+    for (auto it = commands_.cbegin(); it != commands_.cend(); ++it) {
+        const QString right = rightOf(it.key());
+        const bool allowed = right.isEmpty() || hasRight(ctx_.session, right);
+        if (!allowed) denied_.insert(it.key());
+        it.value()->setEnabled(allowed);
+    }
+}
+
+bool BillWindow::attempt(const std::function<void()>& f) {
+    try {
+        f();
+        return true;
+    } catch (const Error& e) {
+        error(this, e.message());
+        if (!e.field().isEmpty())
+            if (QWidget* w = findChild<QWidget*>(e.field())) w->setFocus();
+        return false;
+    }
+}
+
+void BillWindow::log(const QString& action) { writeLog(ctx_.session, logText(action)); }
+
+void BillWindow::reloadLines() {
+    attempt([this] {
+        grid_->setQuery(linesQuery());
+        grid_->run(grid_->query()->filter());
+        calcTotals();
+    });
+    focusEntry();
+}
+
+void BillWindow::afterLineEdit() {
+    attempt([this] {
+        calcTotals();
+        if (openLineCount() > 0) grid_->refreshKeepPosition();
+    });
+}
+
+bool BillWindow::newNumber() {
+    return attempt([this] {
+        const QString n = reserveNumber();
+        if (!n.isEmpty()) setNumber(n);
+    });
+}
+
+void BillWindow::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (shown_) return;
+    shown_ = true;
+    applyRights();
+    protectCommandKeys();
+    attempt([this] { firstShow(); });
+    reloadLines();
+}
+
+void BillWindow::closeEvent(QCloseEvent* e) {
+    int lines = 0;
+    if (!attempt([&] { lines = openLineCount(); })) {
+        e->ignore();
+        return;
+    }
+    if (mode_ == Mode::Normal && lines == 0) {
+        // A bill never begun: its number is given back without a question.
+        if (attempt([this] { abandonBill(); })) e->accept();
+        else e->ignore();
+        return;
+    }
+    switch (askYesNoCancel(this, closeQuestion(), QMessageBox::Warning)) {
+        case QMessageBox::Yes:
+            if (saveOnClose()) e->accept();
+            else e->ignore();
+            return;
+        case QMessageBox::No:
+            if (mode_ == Mode::Normal && !attempt([this] { discardBill(); })) {
+                e->ignore();
+                return;
+            }
+            e->accept();
+            return;
+        default:
+            e->ignore();
+            return;
+    }
+}
+
+}  // namespace kv::ui

@@ -1,0 +1,162 @@
+#pragma once
+
+#include "db/listquery.h"
+#include "framework/screens.h"
+#include "text/money.h"
+
+#include <QHash>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QBoxLayout;
+class QLabel;
+class QPushButton;
+class QToolBar;
+
+namespace kv::ui {
+
+class ListGrid;
+
+// An amount box of a bill: numbers with at most two decimals (a typed space is ignored), shown
+// "0.00"; an empty box or a lone "-" reads as 0.
+class AmountEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit AmountEdit(const QString& objectName, QWidget* parent = nullptr);
+    Money value() const;
+    void setValue(Money m);  // "0.00"
+    // "0.00" of what was typed (nothing for an empty box).
+    void reformat();
+};
+
+// "￥1,234.5600": an amount with thousands separators and four decimals (tax boxes).
+QString yuan4(Money m);
+
+// Opens a screen of the catalogue modally for `opener` (which becomes its parent, so the screen
+// writes back into it and no other window), with the opener's arguments applied. `prepare` runs on
+// the new screen before it is shown. When the screen is not part of this build the user reads
+// "【caption】功能在本版本中尚未提供。" and false is returned.
+bool openModalScreen(AppContext& ctx, QWidget* opener, const QString& screen, const ScreenArgs& args,
+                     const QString& caption, const std::function<void(QWidget*)>& prepare = {});
+// "【caption】功能在本版本中尚未提供。"
+void screenNotAvailable(QWidget* parent, const QString& caption);
+
+// The document window of the trade bills (stock-in, sales, returns, orders, stock-takes, repair
+// orders). It stays open beside the main window and above it, and works on one number at a time:
+//  - the number box (`numberBox`, with its caption label `Label1`) shows the bill's number; the
+//    window owns that number's placeholder header;
+//  - a toolbar of commands, each with its key and, when the bill kind asks for it, its right
+//    (tested when the window is first shown; a command without the right stays disabled);
+//  - the header area, the line-entry area, the line grid over the bill's open lines and the
+//    totals area, which the document fills;
+//  - the hidden commands that dialogs and look-ups press on the window that opened them:
+//    `Btn_lr_sx` (reload the open lines and totals), `Btn_xg_sx` (totals and grid after a line
+//    edit, keeping the row) and `Btn_newdh` (a new number for THIS window);
+//  - the close path: a bill in normal mode without lines is abandoned (its placeholder deleted)
+//    without a question; otherwise the document's close question: Yes saves (failure keeps the
+//    window open), No discards a new bill (a reopened one stays as stored), Cancel stays.
+// Documents implement the hooks below; rules and SQL stay in their rules classes.
+class BillWindow : public QWidget {
+    Q_OBJECT
+public:
+    enum class Mode { Normal, Reopened };
+    struct Command {
+        QString name;      // object name of the toolbar button (SB_7)
+        QString text;      // "入库"
+        QKeySequence key;  // F1
+        QString tip;       // shown with the key, when set
+    };
+
+    // `numberBox` / `numberCaption`: the number box and its caption ("入库单号："); `gridName` /
+    // `gridCaption`: the line grid's object name and accessible name.
+    BillWindow(AppContext& ctx, QWidget* parent, const QString& objectName, const QString& caption,
+               const QString& numberBox, const QString& numberCaption, const QString& gridName,
+               const QString& gridCaption);
+
+    QString number() const;
+    void setNumber(const QString& number);
+    Mode mode() const { return mode_; }
+    void setMode(Mode mode);
+    ListGrid* lineGrid() const { return grid_; }
+
+    // Btn_lr_sx: reloads the open lines (first row current) and the totals; focus to the entry.
+    void reloadLines();
+    // Btn_xg_sx: totals, then the grid again on the same row (or the last one).
+    void afterLineEdit();
+    // Btn_newdh: reserves the next number of this window's kind and shows it. False when the
+    // number cannot be made (the message has been shown).
+    bool newNumber();
+
+    QAction* command(const QString& name) const { return commands_.value(name); }
+    // Enables a command for the moment, within what its right allows.
+    void setCommandEnabled(const QString& name, bool enabled);
+    // Shows or hides a command's toolbar button (its key follows: a hidden command does not run).
+    void setCommandVisible(const QString& name, bool visible);
+    bool isCommandVisible(const QString& name) const;
+
+protected:
+    // --- provided by the document ---
+    virtual std::unique_ptr<ListQuery> linesQuery() = 0;  // open lines of number()
+    virtual int openLineCount() = 0;
+    virtual void calcTotals() = 0;
+    virtual QString reserveNumber() = 0;  // next number of this window's kind, placeholder made
+    virtual void abandonBill() = 0;       // closed without lines: delete the placeholder
+    virtual void discardBill() = 0;       // closed with No in normal mode
+    virtual bool saveOnClose() = 0;       // closed with Yes; false keeps the window open
+    virtual QString closeQuestion() const = 0;
+    virtual QString logText(const QString& action) const = 0;
+    virtual QString rightOf(const QString& command) const;  // "" when not gated
+    virtual void firstShow() {}           // lists, defaults; runs before the first reload
+    virtual void modeChanged() {}
+    virtual void focusEntry() {}          // where the focus goes after a reload
+    // Esc: true when the document used the key (closing a panel); otherwise the window closes.
+    virtual bool escape() { return false; }
+
+    // --- building blocks ---
+    QAction* addCommand(const Command& c, const std::function<void()>& run, bool onToolbar = true);
+    QPushButton* addHiddenButton(const QString& name, const QString& text, const std::function<void()>& run);
+    QBoxLayout* headerLayout() const { return header_; }
+    QBoxLayout* entryLayout() const { return entry_; }
+    QBoxLayout* totalsLayout() const { return totals_; }
+    QBoxLayout* numberRow() const { return numberRow_; }
+    QLabel* hintBar() const { return hints_; }
+    // Runs a command; a kv::Error is shown (and its field focused). False on failure.
+    bool attempt(const std::function<void()>& f);
+    // The keys of the commands win over the editing keys of the input boxes (Ctrl+A, Ctrl+Z,
+    // Shift+Del, Ctrl+Del ...): called once the boxes exist.
+    void protectCommandKeys();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Writes the action-log row of an action of this bill.
+    void log(const QString& action);
+
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+    AppContext& ctx_;
+
+private:
+    void applyRights();
+
+    Mode mode_ = Mode::Normal;
+    QLineEdit* number_;
+    ListGrid* grid_;
+    QToolBar* toolbar_;
+    QBoxLayout* numberRow_;
+    QBoxLayout* header_;
+    QBoxLayout* entry_;
+    QBoxLayout* totals_;
+    QLabel* hints_;
+    QHash<QString, QAction*> commands_;
+    QHash<QString, QAction*> buttons_;  // toolbar entries
+    QSet<QString> hidden_;
+    QSet<QString> denied_;
+    bool shown_ = false;
+};
+
+}  // namespace kv::ui

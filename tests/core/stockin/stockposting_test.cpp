@@ -1,0 +1,465 @@
+// Posting a stock-in bill into stock: the match key, the cost rules, the catalogue, the tax
+// split, the payables journal and the supplier file, as one transaction.
+#include "stockinfixture.h"
+
+#include "text/amountinwords.h"
+#include "text/formats.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace kv;
+using namespace kv::stockin;
+
+namespace {
+
+QString text(Database& db, const QString& sql, const Params& p = {}) { return db.scalarText(sql, p); }
+int count(Database& db, const QString& sql, const Params& p = {}) { return db.scalar(sql, p).toInt(); }
+
+// The stock row every case starts with, and the catalogue as other screens leave it: record 1
+// belongs to another part, so a catalogue that followed the stock by equal ids would write there.
+struct Shop {
+    test::SessionFixture f;
+    qint64 stockId = 0;
+    qint64 otherRecord = 0;
+    qint64 ownRecord = 0;
+    Shop() {
+        otherRecord = f.db().insertRow(QStringLiteral("vm64_ljzldy"),
+                                       {{QStringLiteral("ljdh"), QStringLiteral("B200")}, {QStringLiteral("ljmc"), QStringLiteral("刹车片")},
+                                        {QStringLiteral("kcsl"), QStringLiteral("7")}, {QStringLiteral("ckjj"), QStringLiteral("30.00")}});
+        ownRecord = f.db().insertRow(QStringLiteral("vm64_ljzldy"),
+                                     {{QStringLiteral("ljdh"), QStringLiteral("A100")}, {QStringLiteral("ljmc"), QStringLiteral("机油滤清器")},
+                                      {QStringLiteral("cx"), QStringLiteral("轿车")}, {QStringLiteral("cd"), QStringLiteral("国产")},
+                                      {QStringLiteral("kw"), QStringLiteral("一号库")}, {QStringLiteral("kcsl"), QStringLiteral("10")},
+                                      {QStringLiteral("ckjj"), QStringLiteral("10.00")}});
+        stockId = test::stockRow(f.db(), {{QStringLiteral("ljdh"), QStringLiteral("A100")},
+                                          {QStringLiteral("ljmc"), QStringLiteral("机油滤清器")},
+                                          {QStringLiteral("cx"), QStringLiteral("轿车")},
+                                          {QStringLiteral("cd"), QStringLiteral("国产")},
+                                          {QStringLiteral("kw"), QStringLiteral("一号库")},
+                                          {QStringLiteral("kcsx"), QStringLiteral("50")},
+                                          {QStringLiteral("kcsl"), QStringLiteral("10")},
+                                          {QStringLiteral("ckjj"), QStringLiteral("10.00")},
+                                          {QStringLiteral("lsjg"), QStringLiteral("15.00")},
+                                          {QStringLiteral("vm_dh"), QStringLiteral("RK20261201-0001")}});
+        EXPECT_EQ(stockId, otherRecord);  // the ids of the two tables have drifted apart
+    }
+    QString newBill(DocKind kind = DocKind::RK) { return reserveDocNumber(f.session(), kind); }
+};
+
+struct Line {
+    const char* ljdh;
+    const char* ljmc;
+    const char* cx;
+    const char* kw;
+    const char* kcsl;
+    const char* ckjj;
+};
+
+struct Case {
+    const char* name;
+    const char* flags;  // ljdh ljmc cx cd kw
+    const char* jjrk;
+    Line line;
+    const char* fkfs;
+    const char* fplx;
+    bool matched;          // the line raised the existing stock row
+    const char* kcsl;      // the stock row of the line afterwards
+    const char* ckjj;
+    int partRows;          // stock rows of part code A100 (or the line's code) afterwards
+};
+
+}  // namespace
+
+TEST(StockPosting, TableOfCases) {
+    const Case cases[] = {
+        {"code key, mean price", "10000", "0", {"A100", "机油滤清器", "轿车", "一号库", "2", "12"}, "现金", "", true, "12", "11.00", 1},
+        {"code key, mean rounds half up", "10000", "0", {"A100", "机油滤清器", "轿车", "一号库", "2", "12.01"}, "挂帐", "", true, "12", "11.01", 1},
+        {"one row per price, new price", "10000", "1", {"A100", "机油滤清器", "轿车", "一号库", "2", "12"}, "挂帐", "", false, "2", "12.00", 2},
+        {"one row per price, same price", "10000", "1", {"A100", "机油滤清器", "轿车", "一号库", "2.5", "10"}, "现金", "增值税发票", true, "12.5", "10.00", 1},
+        {"manual price keeps the old one", "10000", "2", {"A100", "机油滤清器", "轿车", "一号库", "2", "12"}, "转帐", "增值税发票", true, "12", "10.00", 1},
+        {"location in the key, other location", "10001", "0", {"A100", "机油滤清器", "轿车", "二号库", "2", "12"}, "", "", false, "2", "12.00", 2},
+        {"location in the key, same location", "10001", "0", {"A100", "机油滤清器", "轿车", "一号库", "2", "12"}, "", "", true, "12", "11.00", 1},
+        {"no flag set: the code alone", "00000", "2", {"A100", "机滤", "客车", "", "3", "9"}, "", "", true, "13", "10.00", 1},
+        {"name key, other code", "01000", "2", {"A999", "机油滤清器", "轿车", "", "1", "9"}, "", "", true, "11", "10.00", 0},
+        {"code and name, other name", "11000", "2", {"A100", "机滤", "轿车", "", "1", "9"}, "", "", false, "1", "9.00", 2},
+        {"model and origin, other model", "00110", "2", {"A100", "机油滤清器", "客车", "", "1", "9"}, "", "", false, "1", "9.00", 2},
+        {"a part not in stock", "11000", "0", {"C300", "火花塞", "轿车", "", "4", "25"}, "现金", "增值税发票", false, "4", "25.00", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shop shop;
+        Database& db = shop.f.db();
+        const QString flags = QString::fromLatin1(c.flags);
+        auto flag = [&](int i) { return QString(flags[i]); };
+        test::setParameters(shop.f, {{QStringLiteral("ljdh"), flag(0)}, {QStringLiteral("ljmc"), flag(1)},
+                                     {QStringLiteral("cx"), flag(2)}, {QStringLiteral("cd"), flag(3)},
+                                     {QStringLiteral("kw"), flag(4)}, {QStringLiteral("jjrk"), QString::fromLatin1(c.jjrk)}});
+        const QString n = shop.newBill();
+        StockInBillRules bill(shop.f.session());
+        stockin::PartRecord r = test::part(QString::fromUtf8(c.line.ljdh), QString::fromUtf8(c.line.ljmc),
+                                           QString::fromLatin1(c.line.kcsl), QString::fromLatin1(c.line.ckjj),
+                                           QStringLiteral("18"), QString::fromUtf8(c.line.kw));
+        r.cx = QString::fromUtf8(c.line.cx);
+        bill.addLine(n, r);
+
+        BillHeader h = test::header(QStringLiteral("汽配城"), QString::fromUtf8(c.fkfs), QString::fromUtf8(c.fplx));
+        h.yf = Money::fromInt(5);
+        h.yhje = Money::fromInt(1);
+        const Money parts = *Money::parse(QString::fromLatin1(c.line.kcsl)) * *Money::parse(QString::fromLatin1(c.line.ckjj));
+        h.sfje = paidFor(h.fkfs, parts.rounded(2) + Money::fromInt(4));
+        const PostResult res = StockPosting(shop.f.session()).post(n, h);
+        EXPECT_EQ(res.lines, 1);
+
+        // Stock.
+        const QString code = QString::fromUtf8(c.line.ljdh);
+        const auto stock = db.selectOne(
+            c.matched ? QStringLiteral("SELECT * FROM vm64_xsgl_xsd WHERE id = :id")
+                      : QStringLiteral("SELECT * FROM vm64_xsgl_xsd WHERE id <> :id ORDER BY id DESC LIMIT 1"),
+            {{QStringLiteral(":id"), shop.stockId}});
+        ASSERT_TRUE(stock);
+        EXPECT_EQ(stock->text(QStringLiteral("kcsl")), QString::fromLatin1(c.kcsl));
+        EXPECT_EQ(stock->text(QStringLiteral("ckjj")), QString::fromLatin1(c.ckjj));
+        EXPECT_EQ(stock->text(QStringLiteral("ckjj_px")), QString::fromLatin1(c.ckjj));
+        const Money qty = *Money::parse(QString::fromLatin1(c.kcsl));
+        EXPECT_EQ(stock->text(QStringLiteral("jh_zje")), fmt::px(qty * *Money::parse(QString::fromLatin1(c.ckjj))));
+        EXPECT_EQ(stock->text(QStringLiteral("lsjg")), QStringLiteral("18.00"));
+        EXPECT_EQ(stock->text(QStringLiteral("lsjg_zje_px")), fmt::px(qty * Money::fromInt(18)));
+        EXPECT_EQ(stock->text(QStringLiteral("pfjg")), QStringLiteral("16.00"));
+        EXPECT_EQ(stock->text(QStringLiteral("tbjg_px")), QStringLiteral("14.00"));
+        EXPECT_EQ(stock->text(QStringLiteral("vm_dh")), n);
+        EXPECT_EQ(stock->text(QStringLiteral("rkd_qz")), n);
+        EXPECT_EQ(stock->text(QStringLiteral("sfrk")), QStringLiteral("1"));
+        EXPECT_EQ(stock->text(QStringLiteral("vm_rq")), QStringLiteral("2026-12-14"));
+        EXPECT_EQ(stock->text(QStringLiteral("vm_sj")), QStringLiteral("9:05:07"));
+        if (c.matched) {
+            EXPECT_EQ(stock->text(QStringLiteral("ljmc")), QStringLiteral("机油滤清器"));  // part columns stay
+            EXPECT_EQ(stock->text(QStringLiteral("kcsx")), QStringLiteral("50"));
+            EXPECT_EQ(res.newStockRows, 0);
+        } else {
+            EXPECT_EQ(stock->text(QStringLiteral("ljdh")), code);
+            EXPECT_EQ(stock->text(QStringLiteral("ljmc")), QString::fromUtf8(c.line.ljmc));
+            EXPECT_EQ(stock->text(QStringLiteral("ljmc_ty")), shortCode(QString::fromUtf8(c.line.ljmc)));
+            EXPECT_EQ(stock->text(QStringLiteral("wbdm")), shop.f.session().wubi().code(QString::fromUtf8(c.line.ljmc)));
+            EXPECT_EQ(stock->text(QStringLiteral("kcsx")), QStringLiteral("100"));
+            EXPECT_EQ(stock->text(QStringLiteral("kcxx")), QStringLiteral("1"));
+            EXPECT_EQ(res.newStockRows, 1);
+            // The existing row is untouched.
+            EXPECT_EQ(text(db, QStringLiteral("SELECT kcsl || '@' || ckjj || '@' || vm_dh FROM vm64_xsgl_xsd WHERE id = :id"),
+                           {{QStringLiteral(":id"), shop.stockId}}),
+                      QStringLiteral("10@10.00@RK20261201-0001"));
+        }
+        EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd WHERE ljdh = :d"), {{QStringLiteral(":d"), code}}),
+                  c.partRows);
+
+        // Catalogue: the record of the same key follows the stock row; the other part's record,
+        // whose id equals the stock row's, is never written.
+        EXPECT_EQ(text(db, QStringLiteral("SELECT ljdh || '@' || kcsl || '@' || ckjj FROM vm64_ljzldy WHERE id = :id"),
+                       {{QStringLiteral(":id"), shop.otherRecord}}),
+                  QStringLiteral("B200@7@30.00"));
+        const auto rec = db.selectOne(QStringLiteral("SELECT * FROM vm64_ljzldy WHERE kcsl = :q AND ckjj = :p ORDER BY id DESC LIMIT 1"),
+                                      {{QStringLiteral(":q"), QString::fromLatin1(c.kcsl)}, {QStringLiteral(":p"), QString::fromLatin1(c.ckjj)}});
+        ASSERT_TRUE(rec) << "no catalogue record follows the stock row";
+        EXPECT_EQ(rec->text(QStringLiteral("jh_zje_px")), stock->text(QStringLiteral("jh_zje_px")));
+        EXPECT_EQ(rec->text(QStringLiteral("lsjg")), QStringLiteral("18.00"));
+        EXPECT_EQ(rec->text(QStringLiteral("vm_name")), QStringLiteral("admin"));
+
+        // Lines and header.
+        EXPECT_EQ(text(db, QStringLiteral("SELECT kd || sfrk FROM vm64_rkgl_rkd_kd WHERE vm_dh = :n"), {{QStringLiteral(":n"), n}}),
+                  QStringLiteral("01"));
+        const auto head = db.selectOne(QStringLiteral("SELECT * FROM vm64_rkgl_danju WHERE vm_dh = :n"), {{QStringLiteral(":n"), n}});
+        ASSERT_TRUE(head);
+        const Money payable = parts.rounded(2) + Money::fromInt(4);
+        EXPECT_EQ(head->text(QStringLiteral("kd")), QStringLiteral("2"));
+        EXPECT_EQ(head->text(QStringLiteral("vm_pjzje")), fmt::amount(parts.rounded(2)));
+        EXPECT_EQ(head->text(QStringLiteral("vm_yf")), QStringLiteral("5"));
+        EXPECT_EQ(head->text(QStringLiteral("vm_yhje_px")), QStringLiteral("1.00"));
+        EXPECT_EQ(head->text(QStringLiteral("vm_yfje")), fmt::amount(payable));
+        EXPECT_EQ(head->text(QStringLiteral("kv_ysje_true_px")), fmt::px(payable));
+        EXPECT_EQ(head->text(QStringLiteral("kv_thje")), QStringLiteral("0"));
+        EXPECT_EQ(head->text(QStringLiteral("wldw_ty")), QStringLiteral("@@QPC"));
+
+        // Tax: the split of the line and the header's tax at the rate of the bill's invoice type.
+        const bool vat = QString::fromUtf8(c.fplx) == QStringLiteral("增值税发票");
+        const auto line = db.selectOne(QStringLiteral("SELECT * FROM vm64_rkgl_rkd_kd WHERE vm_dh = :n"), {{QStringLiteral(":n"), n}});
+        if (vat) {
+            const TaxSplit t = splitTax(*Money::parse(line->text(QStringLiteral("ckjj_px"))), *Money::parse(line->text(QStringLiteral("kcsl"))),
+                                        Money::fromInt(13));
+            EXPECT_EQ(line->text(QStringLiteral("se")), fmt::tax(t.se));
+            EXPECT_EQ(line->text(QStringLiteral("bhse_px")), fmt::tax(t.bhse));
+            EXPECT_EQ(head->text(QStringLiteral("vm_se_px")), fmt::px(taxOf(payable, Money::fromInt(13))));
+            EXPECT_EQ(res.se_hj, t.se.rounded(4));
+        } else {
+            EXPECT_EQ(line->text(QStringLiteral("se")), QStringLiteral("0"));
+            EXPECT_EQ(head->text(QStringLiteral("vm_se")), QStringLiteral("0"));
+        }
+
+        // Payables journal: what was paid now, nothing on account.
+        const bool paid = !h.sfje.isZero();
+        EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM vm64_cwgl_yfkjl WHERE vm_dh = :n"), {{QStringLiteral(":n"), n}}),
+                  paid ? 1 : 0);
+        EXPECT_EQ(res.paymentRecorded, paid);
+        if (paid) {
+            const auto j = db.selectOne(QStringLiteral("SELECT * FROM vm64_cwgl_yfkjl WHERE vm_dh = :n"), {{QStringLiteral(":n"), n}});
+            EXPECT_EQ(j->text(QStringLiteral("vm_sfje")), fmt::px(payable));
+            EXPECT_EQ(j->text(QStringLiteral("vm_sqje")), QStringLiteral("0.00"));
+            EXPECT_EQ(j->text(QStringLiteral("vm_yf")), QStringLiteral("5.00"));
+            EXPECT_EQ(j->text(QStringLiteral("vm_rmb")), amountInWords(payable));
+            EXPECT_EQ(j->text(QStringLiteral("vm_ph")), QStringLiteral("FP-1"));
+            EXPECT_EQ(j->text(QStringLiteral("lxr_ty")), QStringLiteral("@@WJL"));
+        }
+        // The supplier joined the supplier file.
+        EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM kv_khgl_gysda WHERE khmc = '汽配城' AND tzwl = '否' AND khdm = 'G001'")), 1);
+    }
+}
+
+TEST(StockPosting, TaxSplitOfOneLine) {
+    const TaxSplit t = splitTax(Money::fromInt(117), Money::fromInt(2), Money::fromInt(17));
+    EXPECT_EQ(fmt::tax(t.bhsj), QStringLiteral("100.0000"));
+    EXPECT_EQ(fmt::tax(t.se), QStringLiteral("34.0000"));
+    EXPECT_EQ(fmt::tax(t.hsdj), QStringLiteral("117.0000"));
+    EXPECT_EQ(fmt::tax(t.bhse), QStringLiteral("200.0000"));
+    const TaxSplit u = splitTax(Money::fromInt(12), Money::fromInt(2), Money::fromInt(13));
+    EXPECT_EQ(fmt::tax(u.bhsj), QStringLiteral("10.6195"));
+    EXPECT_EQ(fmt::tax(u.se), QStringLiteral("2.7611"));
+    EXPECT_EQ(fmt::tax(u.bhse), QStringLiteral("21.2389"));
+}
+
+TEST(StockPosting, MatchKeyFromSettings) {
+    struct K { const char* ljdh; const char* ljmc; const char* cx; const char* cd; const char* kw; const char* jjrk; const char* key; };
+    const K keys[] = {
+        {"1", "0", "0", "0", "0", "0", "ljdh"},           {"0", "0", "1", "1", "0", "2", "cx,cd"},
+        {"0", "0", "0", "0", "0", "0", "ljdh"},           {"0", "0", "0", "0", "1", "1", "ljdh,kw,ckjj"},
+        {"1", "1", "1", "1", "1", "1", "ljdh,ljmc,cx,cd,kw,ckjj"}, {"0", "1", "0", "1", "0", "", "ljmc,cd,ckjj"},
+    };
+    for (const K& k : keys) {
+        ParameterSettings p;
+        p.ljdh = QString::fromLatin1(k.ljdh);
+        p.ljmc = QString::fromLatin1(k.ljmc);
+        p.cx = QString::fromLatin1(k.cx);
+        p.cd = QString::fromLatin1(k.cd);
+        p.kw = QString::fromLatin1(k.kw);
+        p.jjrk = QString::fromLatin1(k.jjrk);
+        EXPECT_EQ(StockMatchKey::fromSettings(p).columns().join(u','), QString::fromLatin1(k.key));
+    }
+}
+
+TEST(StockPosting, QuantitiesAddUpExactlyInTheDatabase) {
+    struct Q { const char* stock; const char* line; const char* sum; };
+    const Q sums[] = {{"0.1", "0.2", "0.3"}, {"10.5", "1.5", "12"}, {"-3", "2", "-1"}, {"-0.5", "0.25", "-0.25"},
+                      {"", "2", "2"},       {"99999.9999", "0.0001", "100000"}};
+    for (const Q& q : sums) {
+        test::SessionFixture f;
+        test::setParameters(f, {{QStringLiteral("jjrk"), QStringLiteral("2")}});
+        test::stockRow(f.db(), {{QStringLiteral("ljdh"), QStringLiteral("A1")}, {QStringLiteral("kcsl"), QString::fromLatin1(q.stock)},
+                                {QStringLiteral("ckjj"), QStringLiteral("1.00")}});
+        const QString n = reserveDocNumber(f.session(), DocKind::RK);
+        StockInBillRules(f.session()).addLine(n, test::part(QStringLiteral("A1"), QStringLiteral("垫片"), QString::fromLatin1(q.line),
+                                                            QStringLiteral("1")));
+        StockPosting(f.session()).post(n, test::header());
+        EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd")), QString::fromLatin1(q.sum)) << q.stock;
+    }
+}
+
+TEST(StockPosting, AFailureInTheMiddleLeavesNothingPosted) {
+    Shop shop;
+    Database& db = shop.f.db();
+    const QString n = shop.newBill();
+    StockInBillRules bill(shop.f.session());
+    bill.addLine(n, test::part(QStringLiteral("A100"), QStringLiteral("机油滤清器"), QStringLiteral("2"), QStringLiteral("10")));
+    bill.addLine(n, test::part(QStringLiteral("BAD"), QStringLiteral("坏件"), QStringLiteral("1"), QStringLiteral("5")));
+    bill.addLine(n, test::part(QStringLiteral("C300"), QStringLiteral("火花塞"), QStringLiteral("4"), QStringLiteral("25")));
+    // The catalogue refuses the second line's record: the database fails after the first line
+    // raised its stock and while the second one is half done.
+    db.exec(QStringLiteral("CREATE TRIGGER kv_test_fail BEFORE INSERT ON vm64_ljzldy WHEN NEW.ljdh = 'BAD' "
+                           "BEGIN SELECT RAISE(ABORT, 'catalogue refused'); END"));
+    BillHeader h = test::header(QStringLiteral("新供应商"), QStringLiteral("现金"), QStringLiteral("增值税发票"));
+    h.sfje = Money::fromInt(45);
+    try {
+        StockPosting(shop.f.session()).post(n, h);
+        FAIL() << "the posting must fail";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("catalogue refused"))) << e.what();
+    }
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(text(db, QStringLiteral("SELECT kcsl || '@' || ckjj || '@' || vm_dh FROM vm64_xsgl_xsd WHERE id = :id"),
+                   {{QStringLiteral(":id"), shop.stockId}}),
+              QStringLiteral("10@10.00@RK20261201-0001"));
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd")), 1);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM vm64_ljzldy")), 2);
+    EXPECT_EQ(text(db, QStringLiteral("SELECT kcsl FROM vm64_ljzldy WHERE id = :id"), {{QStringLiteral(":id"), shop.ownRecord}}),
+              QStringLiteral("10"));
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd WHERE sfrk = '1' OR se <> '0'")), 0);
+    EXPECT_EQ(text(db, QStringLiteral("SELECT kd || '@' || COALESCE(wldw, '') FROM vm64_rkgl_danju WHERE vm_dh = :n"),
+                   {{QStringLiteral(":n"), n}}),
+              QStringLiteral("1@"));
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM vm64_cwgl_yfkjl")), 0);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM kv_khgl_gysda")), 0);
+
+    // Once the cause is gone the same bill posts completely, once.
+    db.exec(QStringLiteral("DROP TRIGGER kv_test_fail"));
+    const PostResult r = StockPosting(shop.f.session()).post(n, h);
+    EXPECT_EQ(r.lines, 3);
+    EXPECT_EQ(text(db, QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), shop.stockId}}),
+              QStringLiteral("12"));
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd WHERE sfrk = '1'")), 3);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM kv_khgl_gysda WHERE khmc = '新供应商'")), 1);
+}
+
+TEST(StockPosting, ABillIsPostedOnce) {
+    Shop shop;
+    const QString n = shop.newBill();
+    StockInBillRules(shop.f.session()).addLine(n, test::part(QStringLiteral("A100"), QStringLiteral("机油滤清器"), QStringLiteral("2"), QStringLiteral("10")));
+    StockPosting posting(shop.f.session());
+    posting.post(n, test::header());
+    try {
+        posting.post(n, test::header());
+        FAIL() << "a second posting must be refused";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("单据【%1】已经入库，不能重复入库！").arg(n));
+    }
+    EXPECT_EQ(shop.f.db().scalarText(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd WHERE ljdh = 'A100' AND ckjj = '10.00'")),
+              QStringLiteral("12"));
+    EXPECT_EQ(shop.f.db().scalar(QStringLiteral("SELECT count(*) FROM kv_khgl_gysda")).toInt(), 1);
+}
+
+TEST(StockPosting, RefusesWhatCannotBePosted) {
+    Shop shop;
+    StockPosting posting(shop.f.session());
+    const QString empty = shop.newBill();
+    auto message = [&](const QString& n, const BillHeader& h) {
+        try {
+            posting.post(n, h);
+        } catch (const Error& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(message(empty, test::header()), QStringLiteral("单据【%1】没有要入库的配件！").arg(empty));
+    BillHeader noDate = test::header();
+    noDate.vm_rq.clear();
+    EXPECT_EQ(message(empty, noDate), QStringLiteral("入库日期不能为空！"));
+    EXPECT_EQ(message(QStringLiteral("RK20261214-9999"), test::header()), QStringLiteral("单据【RK20261214-9999】已不存在，不能入库！"));
+    // A line whose quantity is not a number (an imported row) stops the whole posting.
+    StockInBillRules(shop.f.session()).addLine(empty, test::part(QStringLiteral("A100"), QStringLiteral("机油滤清器"), QStringLiteral("1"), QStringLiteral("10")));
+    shop.f.db().exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET kcsl = 'x'"));
+    EXPECT_TRUE(message(empty, test::header()).contains(QStringLiteral("数量不是数字")));
+    EXPECT_EQ(shop.f.db().scalarText(QStringLiteral("SELECT kd FROM vm64_rkgl_danju WHERE vm_dh = :n"), {{QStringLiteral(":n"), empty}}),
+              QStringLiteral("1"));
+}
+
+TEST(StockPosting, SuppliersJoinTheFileOnceAndNeverWithoutAName) {
+    Shop shop;
+    StockInBillRules bill(shop.f.session());
+    StockPosting posting(shop.f.session());
+    for (const QString& supplier : {QStringLiteral("宏达汽配"), QStringLiteral("宏达汽配"), QString(), QStringLiteral("  ")}) {
+        const QString n = shop.newBill();
+        bill.addLine(n, test::part(QStringLiteral("A100"), QStringLiteral("机油滤清器"), QStringLiteral("1"), QStringLiteral("10")));
+        const PostResult r = posting.post(n, test::header(supplier));
+        EXPECT_EQ(r.supplierAdded, supplier == QStringLiteral("宏达汽配") && n.endsWith(QStringLiteral("0001")));
+    }
+    EXPECT_EQ(shop.f.db().scalar(QStringLiteral("SELECT count(*) FROM kv_khgl_gysda")).toInt(), 1);
+    const auto s = shop.f.db().selectOne(QStringLiteral("SELECT * FROM kv_khgl_gysda"));
+    EXPECT_EQ(s->text(QStringLiteral("khmc_ty")), QStringLiteral("@@HDQP"));
+    EXPECT_EQ(s->text(QStringLiteral("wbdm")), shop.f.session().wubi().code(QStringLiteral("宏达汽配")));
+    EXPECT_EQ(s->text(QStringLiteral("lxr")), QStringLiteral("王经理"));
+}
+
+TEST(StockPosting, PartPaymentAndTheRateOfTheBillsOwnInvoiceType) {
+    Shop shop;
+    Database& db = shop.f.db();
+    // The rate changed in the dictionary after the invoice type was chosen: posting uses the
+    // rate of the bill's own type as it stands now.
+    db.exec(QStringLiteral("UPDATE vm64_zd_fplx SET sl = '17' WHERE fplx = '增值税发票'"));
+    const QString n = shop.newBill(DocKind::RDB);
+    StockInBillRules(shop.f.session()).addLine(n, test::part(QStringLiteral("A100"), QStringLiteral("机油滤清器"), QStringLiteral("2"), QStringLiteral("117")));
+    BillHeader h = test::header(QStringLiteral("汽配城"), QStringLiteral("现金"), QStringLiteral("增值税发票"));
+    h.sfje = Money::fromInt(100);
+    const PostResult r = StockPosting(shop.f.session()).post(n, h);
+    EXPECT_EQ(fmt::tax(r.bhse_hj), QStringLiteral("200.0000"));
+    EXPECT_EQ(fmt::tax(r.se_hj), QStringLiteral("34.0000"));
+    const auto line = db.selectOne(QStringLiteral("SELECT * FROM vm64_rkgl_rkd_kd"));
+    EXPECT_EQ(line->text(QStringLiteral("bhsj")), QStringLiteral("100.0000"));
+    EXPECT_EQ(line->text(QStringLiteral("hsdj_px")), QStringLiteral("117.0000"));
+    const auto j = db.selectOne(QStringLiteral("SELECT * FROM vm64_cwgl_yfkjl"));
+    ASSERT_TRUE(j);
+    EXPECT_EQ(j->text(QStringLiteral("vm_sfje")), QStringLiteral("100.00"));
+    EXPECT_EQ(j->text(QStringLiteral("vm_sqje")), QStringLiteral("134.00"));
+    EXPECT_EQ(j->text(QStringLiteral("vm_se")), QStringLiteral("34.00"));
+    EXPECT_EQ(j->text(QStringLiteral("vm_rmb")), amountInWords(Money::fromInt(234)));  // the payable, not the payment
+    const auto head = db.selectOne(QStringLiteral("SELECT * FROM vm64_rkgl_danju WHERE vm_dh = :n"), {{QStringLiteral(":n"), n}});
+    EXPECT_EQ(head->text(QStringLiteral("vm_sqje")), QStringLiteral("134"));
+    EXPECT_EQ(head->text(QStringLiteral("vm_se")), QStringLiteral("34"));
+}
+
+TEST(StockPosting, ThePostingMovesExactlyTheOpenLinesItMarks) {
+    Shop shop;
+    Database& db = shop.f.db();
+    const QString n = shop.newBill();
+    StockInBillRules bill(shop.f.session());
+    bill.addLine(n, test::part(QStringLiteral("A100"), QStringLiteral("机油滤清器"), QStringLiteral("2"), QStringLiteral("10")));
+    // A line entered by another user on the same bill (a held bill reopened by someone else).
+    db.insertRow(QStringLiteral("vm64_rkgl_rkd_kd"),
+                 {{QStringLiteral("vm_dh"), n}, {QStringLiteral("xh"), QStringLiteral("2")}, {QStringLiteral("ljdh"), QStringLiteral("A100")},
+                  {QStringLiteral("ljmc"), QStringLiteral("机油滤清器")}, {QStringLiteral("kcsl"), QStringLiteral("3")},
+                  {QStringLiteral("ckjj"), QStringLiteral("10.00")}, {QStringLiteral("ckjj_px"), QStringLiteral("10.00")},
+                  {QStringLiteral("jh_zje"), QStringLiteral("30.00")}, {QStringLiteral("kd"), QStringLiteral("0")},
+                  {QStringLiteral("sfrk"), QStringLiteral("0")}, {QStringLiteral("vm_name"), QStringLiteral("李四")}});
+    EXPECT_EQ(bill.openLines(n).count, 2);
+    const PostResult r = StockPosting(shop.f.session()).post(n, test::header());
+    EXPECT_EQ(r.lines, 2);
+    EXPECT_EQ(db.scalarText(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), shop.stockId}}),
+              QStringLiteral("15"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd WHERE sfrk = '1'")).toInt(), 2);
+    EXPECT_EQ(db.scalarText(QStringLiteral("SELECT vm_pjzje FROM vm64_rkgl_danju WHERE vm_dh = :n"), {{QStringLiteral(":n"), n}}),
+              QStringLiteral("50"));
+    EXPECT_EQ(bill.openLines(n).count, 0);
+}
+
+// Two programs post into the same stock row at the same moment: both quantities arrive.
+TEST(StockPosting, TwoConnectionsPostingIntoOneStockRowLoseNothing) {
+    Shop shop;
+    const QString path = shop.f.temp().path();
+    StockInBillRules bill(shop.f.session());
+    const int bills = 6;
+    QStringList numbers;
+    for (int i = 0; i < bills; ++i) {
+        const QString n = shop.newBill();
+        bill.addLine(n, test::part(QStringLiteral("A100"), QStringLiteral("机油滤清器"), QString::number(i + 1), QStringLiteral("10")));
+        numbers << n;
+    }
+    std::atomic<int> failures{0};
+    std::atomic<int> ready{0};
+    auto worker = [&](int first) {
+        return QThread::create([&, first] {
+            try {
+                auto db = Database::open(path);
+                FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+                Session s(*db, *db, clock);
+                s.loginState().currentUser = QStringLiteral("admin");
+                s.loginState().loginDate = QStringLiteral("20261214");
+                s.reloadSettings();
+                ++ready;
+                while (ready.load() < 2) QThread::yieldCurrentThread();
+                for (int i = first; i < bills; i += 2) StockPosting(s).post(numbers[i], test::header());
+            } catch (const std::exception& e) {
+                ++failures;
+                ADD_FAILURE() << e.what();
+            }
+        });
+    };
+    std::unique_ptr<QThread> a(worker(0)), b(worker(1));
+    a->start();
+    b->start();
+    a->wait();
+    b->wait();
+    EXPECT_EQ(failures.load(), 0);
+    // 10 + 1 + 2 + ... + 6
+    EXPECT_EQ(shop.f.db().scalarText(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), shop.stockId}}),
+              QStringLiteral("31"));
+    EXPECT_EQ(shop.f.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_rkgl_danju WHERE kd = '2'")).toInt(), bills);
+    EXPECT_EQ(shop.f.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd WHERE sfrk = '1'")).toInt(), bills);
+}

@@ -1,0 +1,705 @@
+// The stock-in bill window, its line dialog, part search, reopen dialog and supplier look-ups,
+// used offscreen as a shop assistant would, with the database checked afterwards.
+#include "support/fixture.h"
+#include "support/screenshots.h"
+
+#include "db/dataplace.h"
+#include "framework/billwindow.h"
+#include "framework/listgrid.h"
+#include "framework/messages.h"
+#include "framework/screens.h"
+#include "framework/windowregistry.h"
+#include "shell/main.h"
+#include "shell/numbering.h"
+#include "shell/preview.h"
+#include "stockin/rkgl_khcx.h"
+#include "stockin/rkgl_khcx_lxr.h"
+#include "stockin/rkgl_ljzldy_cx.h"
+#include "stockin/rkgl_rkd.h"
+#include "stockin/rkgl_rkd_save.h"
+#include "stockin/rkgl_rkd_xg.h"
+#include "stockin/stockinbill.h"
+#include "text/searchcodes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using namespace kv;
+
+namespace kv::ui {
+void register_stockin_screens(ScreenCatalog& catalog);
+}
+
+namespace {
+
+// Answers message boxes in order (then `fallback`) and keeps their texts.
+struct Messages {
+    QStringList texts;
+    std::deque<QMessageBox::StandardButton> answers;
+    QMessageBox::StandardButton fallback = QMessageBox::Ok;
+    Messages() {
+        ui::setMessageHook([this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+            texts << text;
+            if (answers.empty()) return fallback;
+            const auto a = answers.front();
+            answers.pop_front();
+            return a;
+        });
+    }
+    ~Messages() { ui::setMessageHook({}); }
+    QString last() const { return texts.isEmpty() ? QString() : texts.last(); }
+};
+
+struct App {
+    test::SessionFixture f;
+    QTemporaryDir dataDir;
+    DataPlace place{dataDir.path()};
+    ui::WindowRegistry windows;
+    ui::ScreenCatalog screens;
+    ui::AppContext ctx{f.session(), place, windows, screens};
+    App() {
+        QDir().mkpath(place.backupDir());
+        ui::register_stockin_screens(screens);
+    }
+    int count(const QString& sql, const Params& p = {}) { return f.db().scalar(sql, p).toInt(); }
+    QString text(const QString& sql, const Params& p = {}) { return f.db().scalarText(sql, p); }
+};
+
+// Runs `act` on the next modal window of type T once it is shown (the caller then blocks in exec()).
+template <class T>
+void onModal(std::function<void(T*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, tries] {
+        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            QApplication::setActiveWindow(w);  // its keys reach it
+            act(w);
+        } else if (++*tries > 500) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no modal " << T::staticMetaObject.className();
+        }
+    });
+    timer->start();
+}
+
+template <class T = QWidget>
+T* child(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_TRUE(c) << name;
+    return c;
+}
+
+void activate(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
+// A key pressed in a window, as the user does it: the window is the active one first (a modal
+// dialog that closed does not give the activation back on the offscreen platform).
+void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QApplication::setActiveWindow(w->window());
+    QTest::keyClick(w, key, mods);
+}
+
+// Types a line into the entry panel and adds it with Ctrl+A.
+void enterLine(TForm_rkgl_rkd* w, const QString& code, const QString& name, const QString& qty, const QString& price) {
+    auto* ljdh = child<QLineEdit>(w, "ljdh");
+    ljdh->setFocus();
+    QTest::keyClicks(ljdh, code);
+    QTest::keyClick(ljdh, Qt::Key_Return);  // hides the search panel, on to the name
+    auto* ljmc = child<QLineEdit>(w, "ljmc");
+    ljmc->setText(name);
+    child<QLineEdit>(w, "kcsl")->setText(qty);
+    auto* ckjj = child<QLineEdit>(w, "ckjj");
+    ckjj->setFocus();
+    QTest::keyClicks(ckjj, price);
+    // Enter proposes the selling prices from the price factors of the settings.
+    QTest::keyClick(ckjj, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    press(w, Qt::Key_A, Qt::ControlModifier);
+}
+
+TForm_rkgl_rkd* openBill(App& app, TForm_main& main, const char* item = "N4_1") {
+    main.runItem(QString::fromLatin1(item));
+    auto* w = qobject_cast<TForm_rkgl_rkd*>(app.windows.documents().value(app.windows.documents().size() - 1));
+    EXPECT_TRUE(w);
+    if (w) activate(w);
+    return w;
+}
+
+}  // namespace
+
+// The main path: 采购管理 / 入库单, three lines, supplier and payment, 入库 with print.
+TEST(StockInBillWindow, ReceivePartsPostAndPrint) {
+    Messages msg;
+    App app;
+    Database& db = app.f.db();
+    // One part is in stock already (it is raised), two are new; retail factor 1.5.
+    test::SessionFixture& f = app.f;
+    db.exec(QStringLiteral("UPDATE vm64_xtsz_xtcs SET xsjg = '1.5', pfjg = '1.3', tbjg = '1.2', jjrk = '0'"));
+    db.exec(QStringLiteral("INSERT INTO vm64_users (dlxm, dlxm_ty, kv_yhbs) VALUES ('李四', '@@LS', '0'), ('张三', '@@ZS', '0')"));
+    f.session().reloadSettings();
+    db.insertRow(QStringLiteral("vm64_xsgl_xsd"), {{QStringLiteral("ljdh"), QStringLiteral("JY-5W30")}, {QStringLiteral("ljmc"), QStringLiteral("机油5W30")},
+                                                   {QStringLiteral("kcsl"), QStringLiteral("10")}, {QStringLiteral("ckjj"), QStringLiteral("40.00")}});
+    TForm_main main(app.ctx);
+    TForm_rkgl_rkd* w = openBill(app, main);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("入库单"));
+    EXPECT_EQ(w->number(), QStringLiteral("RK20261214-0001"));
+    EXPECT_TRUE(w->isWindow());
+    EXPECT_EQ(child<QDateEdit>(w, "vm_rq")->date(), QDate(2026, 12, 14));
+    EXPECT_EQ(child<QComboBox>(w, "fkfs")->count(), 4);
+
+    enterLine(w, QStringLiteral("JY-5W30"), QStringLiteral("机油5W30"), QStringLiteral("4"), QStringLiteral("44"));
+    EXPECT_EQ(child<QLabel>(w, "L_xssl")->text(), QStringLiteral("1"));
+    enterLine(w, QStringLiteral("LQ-01"), QStringLiteral("机油滤清器"), QStringLiteral("10"), QStringLiteral("12.5"));
+    enterLine(w, QStringLiteral("SC-88"), QStringLiteral("刹车片"), QStringLiteral("2"), QStringLiteral("150"));
+    EXPECT_EQ(child<QLabel>(w, "L_xssl")->text(), QStringLiteral("3"));
+    EXPECT_EQ(child<QLineEdit>(w, "vm_pjzje")->text(), QStringLiteral("601.00"));
+    EXPECT_EQ(w->lineGrid()->rowCount(), 3);
+    // The proposals: retail 1.5, wholesale 1.3, transfer 1.2 times the purchase price.
+    EXPECT_EQ(app.text(QStringLiteral("SELECT lsjg || '/' || pfjg || '/' || tbjg FROM vm64_rkgl_rkd_kd WHERE ljdh = 'LQ-01'")),
+              QStringLiteral("18.75/16.25/15.00"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(xh) FROM vm64_rkgl_rkd_kd")), QStringLiteral("1,2,3"));
+    EXPECT_TRUE(child<QLineEdit>(w, "ljdh")->hasFocus());
+
+    // Header: supplier typed (not on file yet), freight, cash paid in full, VAT invoice; the
+    // handler found by the initials of the name.
+    auto* ywy = child<QComboBox>(w, "vm_ywy");
+    ywy->setFocus();
+    QTest::keyClicks(ywy, QStringLiteral("zs"));
+    QTest::keyClick(ywy, Qt::Key_Return);
+    EXPECT_EQ(ywy->currentText(), QStringLiteral("张三"));
+    EXPECT_EQ(QApplication::focusWidget(), child<QDateEdit>(w, "vm_rq"));
+    child<QLineEdit>(w, "wldw")->setText(QStringLiteral("宏达汽配"));
+    child<QLineEdit>(w, "lxr")->setText(QStringLiteral("王经理"));
+    auto* freight = child<QLineEdit>(w, "vm_yf");
+    freight->setFocus();
+    freight->selectAll();
+    QTest::keyClicks(freight, QStringLiteral("9"));
+    EXPECT_EQ(child<QLineEdit>(w, "vm_yfje")->text(), QStringLiteral("610.00"));
+    auto* fkfs = child<QComboBox>(w, "fkfs");
+    fkfs->setFocus();
+    QTest::keyClick(fkfs, Qt::Key_Down);  // 现金
+    EXPECT_EQ(fkfs->currentText(), QStringLiteral("现金"));
+    EXPECT_EQ(child<QLineEdit>(w, "vm_sfje")->text(), QStringLiteral("610.00"));
+    EXPECT_EQ(child<QLineEdit>(w, "vm_sqje")->text(), QStringLiteral("0.00"));
+    child<QComboBox>(w, "fplx")->setEditText(QStringLiteral("增值税发票"));
+    EXPECT_EQ(child<QLineEdit>(w, "fplx_sl")->text(), QStringLiteral("13"));
+    EXPECT_EQ(child<QLineEdit>(w, "vm_se")->text(), QStringLiteral("￥70.1770"));
+    test::saveScreenshot(w, QStringLiteral("stockin-bill-filled"));
+
+    // Enter in 摘要 asks the posting question too; Cancel goes on with the bill.
+    msg.answers = {QMessageBox::Cancel};
+    auto* zy = child<QLineEdit>(w, "zy");
+    zy->setFocus();
+    QTest::keyClick(zy, Qt::Key_Return);
+    EXPECT_TRUE(msg.last().startsWith(QStringLiteral("本次付款情况如下：")));
+    EXPECT_TRUE(w->command(QStringLiteral("SB_7"))->isEnabled());
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kd FROM vm64_rkgl_danju WHERE vm_dh = 'RK20261214-0001'")), QStringLiteral("1"));
+    msg.texts.clear();
+
+    // 入库 (F1): Yes = post and print; the preview comes up and is closed.
+    msg.answers = {QMessageBox::Yes};
+    onModal<ui::TForm_preview>([](ui::TForm_preview* p) {
+        test::saveScreenshot(p, QStringLiteral("stockin-bill-preview"));
+        p->reject();
+    });
+    press(w, Qt::Key_F1);
+    ASSERT_FALSE(msg.texts.isEmpty());
+    EXPECT_TRUE(msg.texts.first().startsWith(QStringLiteral("本次付款情况如下：应付金额：￥610.00   \n                  实付金额：￥610.00")))
+        << msg.texts.first().toStdString();
+    EXPECT_TRUE(msg.texts.first().endsWith(QStringLiteral("是-结款并打印   否-结款不打印   取消-继续开单")));
+
+    // The database: stock raised and made, the catalogue following, the bill posted.
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kcsl || '@' || ckjj FROM vm64_xsgl_xsd WHERE ljdh = 'JY-5W30'")), QStringLiteral("14@42.00"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kcsl || '@' || ckjj || '@' || lsjg FROM vm64_xsgl_xsd WHERE ljdh = 'LQ-01'")),
+              QStringLiteral("10@12.50@18.75"));
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd")), 3);
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_ljzldy")), 3);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kd || '@' || vm_yfje || '@' || vm_sfje || '@' || vm_sqje || '@' || vm_se || '@' || vm_ywy "
+                                      "FROM vm64_rkgl_danju WHERE vm_dh = 'RK20261214-0001'")),
+              QStringLiteral("2@610@610@0@70.18@张三"));
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd WHERE sfrk = '1' AND se <> '0'")), 3);
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_cwgl_yfkjl WHERE vm_dh = 'RK20261214-0001' AND vm_sfje = '610.00'")), 1);
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_khgl_gysda WHERE khmc = '宏达汽配' AND lxr = '王经理'")), 1);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(gnmk, '|') FROM kv_xtgl_xtrz")),
+              QStringLiteral("入库单(添加)|入库单(添加)|入库单(添加)|入库单(入库并打印)"));
+
+    // The window moved on to the next number with an empty header and no lines.
+    EXPECT_EQ(w->number(), QStringLiteral("RK20261214-0002"));
+    EXPECT_EQ(child<QLineEdit>(w, "wldw")->text(), QString());
+    EXPECT_EQ(child<QLabel>(w, "L_xssl")->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->lineGrid()->rowCount(), 0);
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_danju WHERE vm_dh = 'RK20261214-0002' AND kd = '1'")), 1);
+    test::saveScreenshot(w, QStringLiteral("stockin-bill-after-post"));
+
+    // F1 again with nothing entered does nothing; closing gives the fresh number back.
+    const int asked = int(msg.texts.size());
+    press(w, Qt::Key_F1);
+    EXPECT_EQ(msg.texts.size(), asked);
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(msg.texts.size(), asked);
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_danju WHERE vm_dh = 'RK20261214-0002'")), 0);
+}
+
+TEST(StockInBillWindow, TransferInVariantCaptionsAndRights) {
+    Messages msg;
+    App app;
+    // Rights of the transfer-in bill only for posting and the part search.
+    app.f.session().loginState().userRights = QStringLiteral("*qx111@*qx119@*qx113@*qx82@*qx79@");
+    TForm_main main(app.ctx);
+    TForm_rkgl_rkd* w = openBill(app, main, "N4_5");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("入库调拨单"));
+    EXPECT_EQ(child<QLabel>(w, "Label1")->text(), QStringLiteral("调拨单号："));
+    EXPECT_EQ(child<QLabel>(w, "Label2")->text(), QStringLiteral("调拨日期："));
+    EXPECT_FALSE(child<QLabel>(w, "Image1")->isVisible());
+    EXPECT_TRUE(child<QLabel>(w, "Image2")->isVisible());
+    EXPECT_EQ(w->number(), QStringLiteral("RDB20261214-0001"));
+    for (const char* on : {"SB_7", "SB_1", "SB_10"}) EXPECT_TRUE(child<QToolButton>(w, on)->isEnabled()) << on;
+    for (const char* off : {"SB_4", "SB_5", "SB_6", "SB_0", "SB_001", "B_2", "B_5", "SB_2", "SB_3"})
+        EXPECT_FALSE(child<QToolButton>(w, off)->isEnabled()) << off;
+    EXPECT_FALSE(w->command(QStringLiteral("SB_4"))->isEnabled());  // Ctrl+S does nothing either
+    test::saveScreenshot(w, QStringLiteral("stockin-transfer-bill"));
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_danju")), 0);
+}
+
+TEST(StockInBillWindow, ClosePathsSaveDiscardOrStay) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    const QString question = QStringLiteral("要在关闭之前保存对【入库单】的修改吗？\n\n是---保存退出,否---不保存退出,取消---返回   ");
+    // Cancel stays, No discards lines and number.
+    TForm_rkgl_rkd* a = openBill(app, main);
+    enterLine(a, QStringLiteral("A1"), QStringLiteral("垫片"), QStringLiteral("1"), QStringLiteral("2"));
+    msg.answers = {QMessageBox::Cancel};
+    EXPECT_FALSE(a->close());
+    EXPECT_EQ(msg.last(), question);
+    msg.answers = {QMessageBox::No};
+    const QString na = a->number();
+    EXPECT_TRUE(a->close());
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_danju WHERE vm_dh = :n"), {{QStringLiteral(":n"), na}}), 0);
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd")), 0);
+
+    // Yes holds the bill with its header and amounts.
+    TForm_rkgl_rkd* b = openBill(app, main);
+    enterLine(b, QStringLiteral("A1"), QStringLiteral("垫片"), QStringLiteral("3"), QStringLiteral("2.5"));
+    child<QLineEdit>(b, "wldw")->setText(QStringLiteral("汽配城"));
+    const QString nb = b->number();
+    msg.answers = {QMessageBox::Yes};
+    EXPECT_TRUE(b->close());
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kd || '@' || wldw || '@' || vm_pjzje || '@' || vm_yfje_px FROM vm64_rkgl_danju WHERE vm_dh = :n"),
+                       {{QStringLiteral(":n"), nb}}),
+              QStringLiteral("1@汽配城@7.5@7.50"));
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd WHERE kd = '0' AND sfrk = '0'")), 1);
+}
+
+TEST(StockInBillWindow, SaveVoidReopenAndTheOpenLinesGuard) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_rkgl_rkd* w = openBill(app, main);
+    ASSERT_TRUE(w);
+    // Another window's live placeholder is never offered for reopening.
+    TForm_rkgl_rkd* other = openBill(app, main);
+    activate(w);
+
+    // Save (Ctrl+S): held, and the window moves on.
+    enterLine(w, QStringLiteral("A1"), QStringLiteral("垫片"), QStringLiteral("2"), QStringLiteral("3"));
+    child<QLineEdit>(w, "wldw")->setText(QStringLiteral("汽配城"));
+    auto* fkfs = child<QComboBox>(w, "fkfs");
+    fkfs->setFocus();
+    QTest::keyClick(fkfs, Qt::Key_Down);
+    QTest::keyClick(fkfs, Qt::Key_Down);  // 挂帐
+    EXPECT_EQ(child<QLineEdit>(w, "vm_sfje")->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(child<QLineEdit>(w, "vm_sqje")->text(), QStringLiteral("6.00"));
+    const QString held = w->number();
+    msg.answers = {QMessageBox::Yes};
+    press(w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(msg.last(), QStringLiteral("确认要保存吗？"));
+    EXPECT_NE(w->number(), held);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kd || vm_fkfs || vm_sqje FROM vm64_rkgl_danju WHERE vm_dh = :n"), {{QStringLiteral(":n"), held}}),
+              QStringLiteral("1挂帐6"));
+
+    // Open lines on the current bill: 打开 asks to save or void them first.
+    enterLine(w, QStringLiteral("B2"), QStringLiteral("刹车片"), QStringLiteral("1"), QStringLiteral("1"));
+    press(w, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(msg.last(), QStringLiteral("当前单据还有未入库的配件，请先保存或作废后再打开旧单！"));
+    // Void (Shift+Del): lines and number gone, a new number.
+    const QString voided = w->number();
+    msg.answers = {QMessageBox::Yes};
+    press(w, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(msg.last(), QStringLiteral("您试图作废此单据，确认此项操作吗？"));
+    // The voided number was the newest, so the window is given the same number again, bare.
+    EXPECT_EQ(w->number(), voided);
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_danju WHERE vm_dh = :n AND wldw IS NULL"), {{QStringLiteral(":n"), voided}}), 1);
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd WHERE vm_dh = :n"), {{QStringLiteral(":n"), voided}}), 0);
+    EXPECT_EQ(w->lineGrid()->rowCount(), 0);
+
+    // 打开 (Ctrl+D): only the saved bill is listed; taking it up replaces this window's number.
+    const QString fresh = w->number();
+    QStringList listed;
+    onModal<TForm_rkd_save>([&](TForm_rkd_save* d) {
+        QSqlQuery q = d->grid()->query()->run();
+        while (q.next()) listed << q.value(QStringLiteral("vm_dh")).toString();
+        test::saveScreenshot(d, QStringLiteral("stockin-reopen"));
+        d->grid()->setCurrentRow(0);
+        QTest::keyClick(d->grid()->view(), Qt::Key_Return);
+    });
+    press(w, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(listed, QStringList({held}));
+    EXPECT_EQ(w->number(), held);
+    EXPECT_EQ(w->mode(), ui::BillWindow::Mode::Reopened);
+    EXPECT_FALSE(w->isCommandVisible(QStringLiteral("SB_6")));
+    EXPECT_TRUE(w->isCommandVisible(QStringLiteral("SB_11")));
+    EXPECT_EQ(child<QLineEdit>(w, "wldw")->text(), QStringLiteral("汽配城"));
+    EXPECT_EQ(child<QComboBox>(w, "fkfs")->currentText(), QStringLiteral("挂帐"));
+    EXPECT_EQ(child<QLineEdit>(w, "vm_sqje")->text(), QStringLiteral("6.00"));
+    EXPECT_EQ(w->lineGrid()->rowCount(), 1);
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_danju WHERE vm_dh = :n"), {{QStringLiteral(":n"), fresh}}), 0);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT gnmk FROM kv_xtgl_xtrz ORDER BY id DESC LIMIT 1")), QStringLiteral("入库单(查询旧单)"));
+    EXPECT_EQ(other->number(), QStringLiteral("RK20261214-0002"));  // the other window kept its own number
+
+    // Closing a reopened bill always asks; No leaves it as stored.
+    msg.answers = {QMessageBox::No};
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kd FROM vm64_rkgl_danju WHERE vm_dh = :n"), {{QStringLiteral(":n"), held}}), QStringLiteral("1"));
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd WHERE vm_dh = :n"), {{QStringLiteral(":n"), held}}), 1);
+    EXPECT_TRUE(other->close());
+}
+
+TEST(StockInBillWindow, LineDialogEditDeleteAndTitleSort) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_rkgl_rkd* w = openBill(app, main);
+    enterLine(w, QStringLiteral("C3"), QStringLiteral("火花塞"), QStringLiteral("4"), QStringLiteral("25"));
+    enterLine(w, QStringLiteral("A1"), QStringLiteral("机油"), QStringLiteral("1"), QStringLiteral("40"));
+    enterLine(w, QStringLiteral("B2"), QStringLiteral("刹车片"), QStringLiteral("2"), QStringLiteral("150"));
+
+    // F2 on the second line: the line dialog in mode "rk_xg", the quantity changed.
+    w->lineGrid()->setCurrentRow(1);
+    onModal<TForm_rkd_xg>([](TForm_rkd_xg* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("入库单开单【修改】"));
+        EXPECT_EQ(d->field(QStringLiteral("bs")), QStringLiteral("rk_xg"));
+        EXPECT_EQ(d->field(QStringLiteral("ljmc")), QStringLiteral("机油"));
+        EXPECT_EQ(d->field(QStringLiteral("ljjm")), QStringLiteral("JY"));
+        EXPECT_EQ(d->field(QStringLiteral("kcfl")), QString());
+        d->setField(QStringLiteral("kcsl"), QStringLiteral("3"));
+        test::saveScreenshot(d, QStringLiteral("stockin-line-dialog"));
+        QTest::keyClick(d, Qt::Key_F1);
+    });
+    press(w, Qt::Key_F2);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kcsl || '@' || jh_zje FROM vm64_rkgl_rkd_kd WHERE ljdh = 'A1'")), QStringLiteral("3@120.00"));
+    EXPECT_EQ(child<QLineEdit>(w, "vm_pjzje")->text(), QStringLiteral("520.00"));
+    EXPECT_EQ(w->lineGrid()->currentRow(), 1);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT gnmk FROM kv_xtgl_xtrz ORDER BY id DESC LIMIT 1")), QStringLiteral("入库单(修改)"));
+
+    // F3 deletes the current line and renumbers the rest.
+    msg.answers = {QMessageBox::Yes};
+    press(w, Qt::Key_F3);
+    EXPECT_EQ(msg.last(), QStringLiteral("确认删除该记录吗？"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(ljdh || xh) FROM vm64_rkgl_rkd_kd")), QStringLiteral("C31,B22"));
+    EXPECT_EQ(child<QLabel>(w, "L_xssl")->text(), QStringLiteral("2"));
+
+    // A click on the 零件编码 title sorts the grid and numbers the lines in that order.
+    QHeaderView* header = w->lineGrid()->view()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(2) + 5, 5));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(ljdh || xh) FROM vm64_rkgl_rkd_kd")), QStringLiteral("C32,B21"));
+    EXPECT_EQ(w->lineGrid()->currentText(QStringLiteral("xh")), QStringLiteral("1"));
+    msg.answers = {QMessageBox::No};
+    EXPECT_TRUE(w->close());
+}
+
+TEST(StockInBillWindow, PartSearchAddsToTheBillThatOpenedIt) {
+    Messages msg;
+    App app;
+    Database& db = app.f.db();
+    const WubiTable& wubi = app.f.session().wubi();
+    for (const QString& name : {QStringLiteral("机油"), QStringLiteral("刹车片")})
+        db.insertRow(QStringLiteral("vm64_ljzldy"), {{QStringLiteral("ljdh"), name == QStringLiteral("机油") ? QStringLiteral("JY-1") : QStringLiteral("SC-1")},
+                                                     {QStringLiteral("ljmc"), name}, {QStringLiteral("ljmc_ty"), shortCode(name)},
+                                                     {QStringLiteral("wbdm"), wubi.code(name)}, {QStringLiteral("ckjj"), QStringLiteral("30.00")},
+                                                     {QStringLiteral("lsjg"), QStringLiteral("45.00")}, {QStringLiteral("dw"), QStringLiteral("桶")}});
+    TForm_main main(app.ctx);
+    TForm_rkgl_rkd* first = openBill(app, main);
+    TForm_rkgl_rkd* second = openBill(app, main);  // the newest bill window
+    activate(first);
+
+    // Ins on the first window: the search lists the catalogue; 选中返回 on 刹车片 hands it to the
+    // line dialog, where the quantity is typed.
+    onModal<TForm_ljzldy_cx>([](TForm_ljzldy_cx* s) {
+        EXPECT_EQ(s->grid()->rowCount(), 2);
+        EXPECT_FALSE(s->findChild<QPushButton*>(QStringLiteral("Btn_sav"))->isEnabled());
+        s->findChild<QLineEdit*>(QStringLiteral("ljmc"))->setText(QStringLiteral("scp"));
+        EXPECT_EQ(s->grid()->rowCount(), 1);
+        EXPECT_TRUE(s->findChild<QPushButton*>(QStringLiteral("Btn_sav"))->isEnabled());
+        EXPECT_TRUE(s->findChild<QRadioButton*>(QStringLiteral("R_mh"))->isChecked());
+        EXPECT_TRUE(s->findChild<QRadioButton*>(QStringLiteral("R_sx"))->isChecked());
+        QTableView* list = s->grid()->view();
+        EXPECT_EQ(list->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("进货单价"));
+        EXPECT_EQ(list->model()->index(0, 6).data().toString(), QStringLiteral("30.00"));
+        test::saveScreenshot(s, QStringLiteral("stockin-part-search"));
+        onModal<TForm_rkd_xg>([](TForm_rkd_xg* d) {
+            EXPECT_EQ(d->field(QStringLiteral("bs")), QStringLiteral("rk_ljzldy_kd"));
+            EXPECT_EQ(d->field(QStringLiteral("ckjj")), QStringLiteral("30.00"));
+            EXPECT_EQ(d->field(QStringLiteral("dw")), QStringLiteral("桶"));
+            EXPECT_TRUE(d->findChild<QLineEdit*>(QStringLiteral("kcsl"))->hasFocus());
+            QTest::keyClicks(d->findChild<QLineEdit*>(QStringLiteral("kcsl")), QStringLiteral("6"));
+            // The catalogue holds no wholesale price for this part: the check says so.
+            d->findChild<QPushButton*>(QStringLiteral("xpBitBtn1"))->click();
+            EXPECT_TRUE(d->isVisible());
+            d->setField(QStringLiteral("pfjg"), QStringLiteral("40"));
+            d->setField(QStringLiteral("tbjg"), QStringLiteral("35"));
+            d->findChild<QPushButton*>(QStringLiteral("xpBitBtn1"))->click();
+            if (d->isVisible()) {
+                ADD_FAILURE() << "the line dialog did not close";
+                d->reject();
+            }
+        });
+        QTest::keyClick(s, Qt::Key_S, Qt::ControlModifier);
+    });
+    press(first, Qt::Key_Insert);
+    EXPECT_EQ(first->lineGrid()->rowCount(), 1);
+    EXPECT_EQ(second->lineGrid()->rowCount(), 0);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT vm_dh || '@' || ljmc || '@' || kcsl || '@' || jh_zje FROM vm64_rkgl_rkd_kd")),
+              first->number() + QStringLiteral("@刹车片@6@180.00"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT gnmk FROM kv_xtgl_xtrz ORDER BY id DESC LIMIT 1")), QStringLiteral("入库单(查询)"));
+    EXPECT_TRUE(msg.texts.contains(QStringLiteral("批发价格不能为空！")));
+
+    // The inline search of the entry panel: typed initials show the panel; Enter on a row copies
+    // the part without its quantity; Ctrl+2 searches the stock instead.
+    QApplication::setActiveWindow(first);
+    auto* ljmc = child<QLineEdit>(first, "ljmc");
+    ljmc->setFocus();
+    QTest::keyClicks(ljmc, QStringLiteral("jy"));
+    auto* panel = child<QFrame>(first, "Panel6");
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(child<QLineEdit>(first, "ljdh_ljmc_bs")->text(), QStringLiteral("ljmc"));
+    EXPECT_EQ(child<QLineEdit>(first, "ljjm")->text(), QStringLiteral("jy"));
+    // The list shows each value under its own title, and no field it only carries.
+    auto* found = child<QTableView>(first, "DBGridEh_ljdh_ljmc");
+    EXPECT_EQ(found->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("成本价"));
+    EXPECT_EQ(found->model()->index(0, 6).data().toString(), QStringLiteral("30.00"));
+    EXPECT_EQ(found->model()->index(0, 5).data().toString(), QString());  // no quantity in the catalogue
+    EXPECT_TRUE(found->isColumnHidden(7));
+    test::saveScreenshot(first, QStringLiteral("stockin-inline-search"));
+    QTest::keyClick(ljmc, Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(ljmc->text(), QStringLiteral("机油"));
+    EXPECT_EQ(child<QLineEdit>(first, "ljdh")->text(), QStringLiteral("JY-1"));
+    EXPECT_EQ(child<QLineEdit>(first, "lsjg")->text(), QStringLiteral("45.00"));
+    EXPECT_EQ(child<QComboBox>(first, "dw")->currentText(), QStringLiteral("桶"));
+    EXPECT_EQ(child<QLineEdit>(first, "kcsl")->text(), QString());
+    EXPECT_TRUE(child<QLineEdit>(first, "kcsl")->hasFocus());
+    // Esc closes an open panel before it would close the window.
+    ljmc->setFocus();
+    QTest::keyClicks(ljmc, QStringLiteral("x"));
+    ljmc->clear();
+    QTest::keyClicks(ljmc, QStringLiteral("scp"));
+    EXPECT_TRUE(panel->isVisible());
+    QTest::keyClick(ljmc, Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(first->isVisible());
+    QTest::keyClick(ljmc, Qt::Key_2, Qt::ControlModifier);
+    EXPECT_TRUE(child<QRadioButton>(first, "R_kc")->isChecked());
+
+    msg.answers = {QMessageBox::No};
+    EXPECT_TRUE(first->close());
+    EXPECT_TRUE(second->close());
+}
+
+TEST(StockInBillWindow, NewNumberActsOnItsOwnWindow) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_rkgl_rkd* first = openBill(app, main);
+    TForm_rkgl_rkd* second = openBill(app, main);
+    first->findChild<QPushButton*>(QStringLiteral("Btn_newdh"))->click();
+    EXPECT_EQ(first->number(), QStringLiteral("RK20261214-0003"));
+    EXPECT_EQ(second->number(), QStringLiteral("RK20261214-0002"));
+    EXPECT_TRUE(first->close());
+    EXPECT_TRUE(second->close());
+}
+
+TEST(StockInBillWindow, StockRecordModeRefreshesItsOwnOpener) {
+    Messages msg;
+    App app;
+    const qint64 id = app.f.db().insertRow(QStringLiteral("vm64_xsgl_xsd"),
+                                           {{QStringLiteral("ljdh"), QStringLiteral("A1")}, {QStringLiteral("ljmc"), QStringLiteral("机油")},
+                                            {QStringLiteral("kcsl"), QStringLiteral("9")}});
+    // A stand-in for the stock query with its hidden refresh button.
+    QWidget stockQuery;
+    stockQuery.setObjectName(QStringLiteral("TForm_kccx"));
+    auto* refresh = new QPushButton(&stockQuery);
+    refresh->setObjectName(QStringLiteral("Btn_xg_sx"));
+    int refreshed = 0;
+    QObject::connect(refresh, &QPushButton::clicked, [&] { ++refreshed; });
+    ui::ScreenArgs args;
+    args.caption = QStringLiteral("库存查询【修改】");
+    args.texts = {{QStringLiteral("ljdh"), QStringLiteral("A1")}, {QStringLiteral("ljmc"), QStringLiteral("机油")},
+                  {QStringLiteral("kcsl"), QStringLiteral("9")},  {QStringLiteral("ckjj"), QStringLiteral("30")},
+                  {QStringLiteral("lsjg"), QStringLiteral("45")}, {QStringLiteral("pfjg"), QStringLiteral("40")},
+                  {QStringLiteral("tbjg"), QStringLiteral("35")}, {QStringLiteral("kcfl"), QStringLiteral("油品")},
+                  {QStringLiteral("id"), QString::number(id)},   {QStringLiteral("bs"), QStringLiteral("kc_xg")}};
+    onModal<TForm_rkd_xg>([](TForm_rkd_xg* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("库存查询【修改】"));
+        EXPECT_EQ(d->field(QStringLiteral("kcfl")), QStringLiteral("油品"));
+        auto* kcfl = d->findChild<QComboBox*>(QStringLiteral("kcfl"));
+        EXPECT_EQ(kcfl->itemText(0), QStringLiteral("油品"));  // its own value first, then the dictionary
+        EXPECT_EQ(kcfl->count(), 5);
+        d->setField(QStringLiteral("kcsl"), QStringLiteral("7"));
+        d->findChild<QPushButton*>(QStringLiteral("xpBitBtn1"))->click();
+    });
+    ASSERT_TRUE(ui::openModalScreen(app.ctx, &stockQuery, QStringLiteral("TForm_rkd_xg"), args, QStringLiteral("库存查询")));
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kcsl || '@' || jh_zje || '@' || kcfl FROM vm64_xsgl_xsd")), QStringLiteral("7@210.00@油品"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT gnmk FROM kv_xtgl_xtrz ORDER BY id DESC LIMIT 1")), QStringLiteral("库存查询(修改)"));
+
+    // The checks stop 确定 with their message and focus.
+    onModal<TForm_rkd_xg>([](TForm_rkd_xg* d) {
+        d->setField(QStringLiteral("ljjm"), QString());
+        d->findChild<QPushButton*>(QStringLiteral("xpBitBtn1"))->click();
+        EXPECT_TRUE(d->isVisible());
+        d->reject();
+    });
+    args.texts.insert(QStringLiteral("ljmc"), QStringLiteral("机油"));
+    ui::openModalScreen(app.ctx, &stockQuery, QStringLiteral("TForm_rkd_xg"), args, QStringLiteral("库存查询"));
+    EXPECT_EQ(msg.last(), QStringLiteral("零件简码不能为空！"));
+    EXPECT_EQ(refreshed, 1);
+}
+
+TEST(SupplierLookups, TagTablesWriteIntoTheWindowThatOpenedThem) {
+    Messages msg;
+    App app;
+    Database& db = app.f.db();
+    db.insertRow(QStringLiteral("kv_khgl_gysda"), {{QStringLiteral("khmc"), QStringLiteral("宏达汽配")}, {QStringLiteral("khmc_ty"), QStringLiteral("@@HDQP")},
+                                                   {QStringLiteral("wbdm"), app.f.session().wubi().code(QStringLiteral("宏达汽配"))},
+                                                   {QStringLiteral("khdm"), QStringLiteral("G07")}, {QStringLiteral("lxr"), QStringLiteral("欧阳明")},
+                                                   {QStringLiteral("lxr_ty"), QStringLiteral("@@OYM")}, {QStringLiteral("lxdh"), QStringLiteral("0571-1")}});
+    EXPECT_EQ(supplierTagsByName().tags().size(), 22);
+    EXPECT_EQ(supplierTagsByContact().tags().size(), 20);
+    EXPECT_FALSE(supplierTagsByContact().find(QStringLiteral("xsd_rk")));
+    EXPECT_FALSE(supplierTagsByContact().find(QStringLiteral("rkthd_tj")));
+
+    // Every tag of both tables, against a stand-in of its window (and a second one of the same
+    // class that must stay untouched).
+    for (const ui::TagTable* table : {&supplierTagsByName(), &supplierTagsByContact()}) {
+        const bool byName = table == &supplierTagsByName();
+        for (const ui::CallerTag& tag : table->tags()) {
+            QWidget opener, twin;
+            for (QWidget* w : {&opener, &twin}) {
+                w->setObjectName(tag.opener);
+                for (const auto& [field, control] : tag.fields) {
+                    auto* box = new QLineEdit(w);
+                    box->setObjectName(control);
+                }
+                if (!tag.focusAfter.isEmpty()) (new QLineEdit(w))->setObjectName(tag.focusAfter);
+            }
+            ui::ScreenArgs args;
+            args.texts.insert(QStringLiteral("form_bs"), tag.tag);
+            onModal<SupplierLookup>([byName](SupplierLookup* l) {
+                auto* box = l->findChild<QLineEdit*>(byName ? QStringLiteral("khmc") : QStringLiteral("lxr"));
+                box->setText(byName ? QStringLiteral("hd") : QStringLiteral("阳"));
+                EXPECT_EQ(l->grid()->rowCount(), 1);
+                QTest::keyClick(l, Qt::Key_F1);
+            });
+            ui::openModalScreen(app.ctx, &opener, byName ? QStringLiteral("TForm_rkgl_khcx") : QStringLiteral("TForm_rkgl_khcx_lxr"), args,
+                                QStringLiteral("供应商查询"));
+            for (const auto& [field, control] : tag.fields) {
+                const QString want = field == QStringLiteral("khmc") ? QStringLiteral("宏达汽配")
+                                     : field == QStringLiteral("lxr") ? QStringLiteral("欧阳明")
+                                     : field == QStringLiteral("khdm") ? QStringLiteral("G07")
+                                     : field == QStringLiteral("lxdh") ? QStringLiteral("0571-1")
+                                     : field == QStringLiteral("khmc_ty") ? QStringLiteral("@@HDQP")
+                                                                          : QStringLiteral("@@OYM");
+                EXPECT_EQ(opener.findChild<QLineEdit*>(control)->text(), want) << tag.tag.toStdString() << " " << control.toStdString();
+                EXPECT_EQ(twin.findChild<QLineEdit*>(control)->text(), QString()) << tag.tag.toStdString();
+            }
+        }
+    }
+
+    // The stock-in bill's own boxes: name, codes, contact, telephone and code; then 付款方式.
+    TForm_main main(app.ctx);
+    TForm_rkgl_rkd* w = openBill(app, main);
+    onModal<SupplierLookup>([](SupplierLookup* l) {
+        QTest::keyClick(l->findChild<QLineEdit*>(QStringLiteral("khmc")), Qt::Key_Return);  // empty box: every supplier
+        EXPECT_EQ(l->grid()->rowCount(), 1);
+        QTest::keyClick(l->grid()->view(), Qt::Key_Return);
+    });
+    child<QToolButton>(w, "Btn_wldw")->click();
+    EXPECT_EQ(child<QLineEdit>(w, "wldw")->text(), QStringLiteral("宏达汽配"));
+    EXPECT_EQ(child<QLineEdit>(w, "wldw_ty")->text(), QStringLiteral("@@HDQP"));
+    EXPECT_EQ(child<QLineEdit>(w, "wldw_code")->text(), QStringLiteral("G07"));
+    EXPECT_EQ(child<QLineEdit>(w, "lxdh")->text(), QStringLiteral("0571-1"));
+    EXPECT_EQ(w->focusWidget(), child<QComboBox>(w, "fkfs"));  // where the focus stands when the bill is active again
+
+    // A tag of another window writes nothing into the bill; an unknown tag writes nothing at all.
+    for (const char* tag : {"dhd", "nosuchtag"}) {
+        child<QLineEdit>(w, "wldw")->clear();
+        ui::ScreenArgs args;
+        args.texts.insert(QStringLiteral("form_bs"), QString::fromLatin1(tag));
+        onModal<SupplierLookup>([](SupplierLookup* l) {
+            l->findChild<QLineEdit*>(QStringLiteral("khmc"))->setText(QStringLiteral("宏达"));
+            l->confirm();
+            EXPECT_FALSE(l->isVisible());
+        });
+        ui::openModalScreen(app.ctx, w, QStringLiteral("TForm_rkgl_khcx"), args, QStringLiteral("供应商查询"));
+        EXPECT_EQ(child<QLineEdit>(w, "wldw")->text(), QString()) << tag;
+    }
+    // 新增 opens the supplier dialog when this build has it, else says so.
+    onModal<SupplierLookup>([](SupplierLookup* l) {
+        QTest::keyClick(l, Qt::Key_F2);
+        l->reject();
+    });
+    child<QToolButton>(w, "Btn_lxr")->click();
+    if (!app.screens.has(QStringLiteral("TForm_khgl_gysda_lrxg"))) {
+        EXPECT_EQ(msg.last(), QStringLiteral("【供应商资料】功能在本版本中尚未提供。"));
+    }
+    EXPECT_TRUE(w->close());
+}
+
+TEST(StockInBillWindow, ScreensNotBuiltYetAreNamedHonestly) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_rkgl_rkd* w = openBill(app, main);
+    // With neither supplier nor lines the sales history opens nothing but is logged.
+    press(w, Qt::Key_F5);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT gnmk FROM kv_xtgl_xtrz ORDER BY id DESC LIMIT 1")), QStringLiteral("入库单(销售历史查询)"));
+    EXPECT_TRUE(msg.texts.isEmpty());
+    child<QLineEdit>(w, "wldw")->setText(QStringLiteral("宏达汽配"));
+    press(w, Qt::Key_F4);
+    EXPECT_EQ(msg.last(), QStringLiteral("【订货询价单查询】功能在本版本中尚未提供。"));
+    // The supplier record: logged also when the supplier is not on file.
+    press(w, Qt::Key_F8);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT gnmk FROM kv_xtgl_xtrz ORDER BY id DESC LIMIT 1")), QStringLiteral("入库单(供应商资料查询)"));
+    EXPECT_TRUE(w->close());
+}
