@@ -157,6 +157,21 @@ void ListScreen::reloadAll() {
     }
 }
 
+void ListScreen::removeCurrentRow(const std::function<Status(qint64)>& del) {
+    const qint64 id = grid_->currentId();
+    if (grid_->rowCount() == 0 || id == 0) return;
+    if (!askYesNo(this, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
+    Status s;
+    try {
+        s = del(id);
+    } catch (const Error& e) {
+        s = e;
+    }
+    if (!s) error(this, s.message());
+    refreshKeepPosition();
+    grid_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(grid_->rowCount()));
+}
+
 void ListScreen::refreshKeepPosition() {
     try {
         grid_->refreshKeepPosition();

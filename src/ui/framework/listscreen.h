@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QKeySequence>
 
+#include <functional>
+
 class QAction;
 class QFormLayout;
 class QGroupBox;
@@ -47,6 +49,9 @@ public:
     virtual void remove() {}
     void print();
     void exportRows();
+    // 删除 of the current row: asks "删除后不能恢复，确定要删除吗？", deletes through `del`, then
+    // re-runs the list keeping the position and shows the new count.
+    void removeCurrentRow(const std::function<Status(qint64)>& del);
     // Reloads the whole list without a filter (SB_sx) / re-runs keeping the position (Btn_xg_fresh).
     virtual void reloadAll();
     void refreshKeepPosition();

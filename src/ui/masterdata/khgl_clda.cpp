@@ -137,11 +137,6 @@ void TForm_khgl_clda::edit() {
 }
 
 void TForm_khgl_clda::remove() {
-    if (grid()->rowCount() == 0 || grid()->currentId() == 0) return;
-    if (!ui::askYesNo(this, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
-    const Status s = rules_.remove(grid()->currentId());
-    if (!s) ui::error(this, s.message());
     // The list follows at once, so the deleted vehicle does not stay on the screen.
-    refreshKeepPosition();
-    grid()->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(grid()->rowCount()));
+    removeCurrentRow([this](qint64 id) { return rules_.remove(id); });
 }
