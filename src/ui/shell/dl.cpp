@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "framework/keyboard.h"
 #include "framework/messages.h"
+#include "shell/logincheck.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -73,24 +74,9 @@ TForm_dl::TForm_dl(kv::Database& db, const QString& ztSjk, const QString& ztMc, 
 }
 
 void TForm_dl::confirm() {
-    kv::Result<kv::LoginUser> r = kv::Error(QString());
-    try {
-        r = kv::LoginRules::authenticate(db_, name_->currentText(), password_->text());
-    } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
-        return;
-    }
-    if (!r) {
-        kv::ui::info(this, r.message());
-        if (r.status().field() == QStringLiteral("C_password")) {
-            password_->setFocus();
-        } else {
-            if (r.message() == QStringLiteral("您输入的用户或密码不正确？")) password_->clear();
-            name_->setFocus();
-        }
-        return;
-    }
-    user_ = r.value();
+    const auto user = kv::ui::checkLogin(this, db_, name_, password_);
+    if (!user) return;
+    user_ = *user;
     accept();
 }
 

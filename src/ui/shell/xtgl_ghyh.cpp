@@ -5,6 +5,7 @@
 #include "framework/messages.h"
 #include "framework/windowregistry.h"
 #include "shell/login.h"
+#include "shell/logincheck.h"
 #include "shell/main.h"
 #include "shell/session.h"
 #include "shell/shellrules.h"
@@ -59,26 +60,11 @@ TForm_xtgl_ghyh::TForm_xtgl_ghyh(kv::ui::AppContext& ctx, QWidget* parent) : QDi
 }
 
 void TForm_xtgl_ghyh::confirm() {
-    kv::Result<kv::LoginUser> r = kv::Error(QString());
-    try {
-        r = kv::LoginRules::authenticate(ctx_.session.conn(), name_->currentText(), password_->text());
-    } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
-        return;
-    }
-    if (!r) {
-        kv::ui::info(this, r.message());
-        if (r.status().field() == QStringLiteral("C_password")) {
-            password_->setFocus();
-        } else {
-            if (r.message() == QStringLiteral("您输入的用户或密码不正确？")) password_->clear();
-            name_->setFocus();
-        }
-        return;
-    }
-    kv::ShellRules::changeUser(ctx_.session, r.value().dlxm, r.value().kvYhbs);
+    const auto r = kv::ui::checkLogin(this, ctx_.session.conn(), name_, password_);
+    if (!r) return;
+    kv::ShellRules::changeUser(ctx_.session, r->dlxm, r->kvYhbs);
     if (auto* main = ctx_.windows.find<TForm_main>()) {
-        main->setStatusText(QStringLiteral("当前用户：") + r.value().dlxm + QStringLiteral("  当前帐套：") +
+        main->setStatusText(QStringLiteral("当前用户：") + r->dlxm + QStringLiteral("  当前帐套：") +
                             ctx_.session.login().accountSetName);
         main->refreshRights();
     }
