@@ -44,14 +44,15 @@ std::optional<Money> Money::parse(QStringView text) {
     int fracDigits = 0;
     bool anyDigit = false;
     bool roundUp = false;
-    for (; i < text.size() && text[i].isDigit(); ++i) {
+    const auto digit = [&](qsizetype k) { return text[k] >= u'0' && text[k] <= u'9'; };
+    for (; i < text.size() && digit(i); ++i) {
         whole = whole * 10 + (text[i].unicode() - u'0');
         anyDigit = true;
         if (whole > i128(INT64_MAX / kScale)) return std::nullopt;
     }
     if (i < text.size() && text[i] == u'.') {
         ++i;
-        for (; i < text.size() && text[i].isDigit(); ++i) {
+        for (; i < text.size() && digit(i); ++i) {
             anyDigit = true;
             const int d = text[i].unicode() - u'0';
             if (fracDigits < kDecimals) {

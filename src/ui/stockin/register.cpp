@@ -1,7 +1,9 @@
 #include "framework/screens.h"
+#include "stockin/rkgl_excel.h"
 #include "stockin/rkgl_khcx.h"
 #include "stockin/rkgl_khcx_lxr.h"
 #include "stockin/rkgl_ljzldy_cx.h"
+#include "stockin/rkgl_lscx.h"
 #include "stockin/rkgl_rkd.h"
 #include "stockin/rkgl_rkd_save.h"
 #include "stockin/rkgl_rkd_xg.h"
@@ -9,6 +11,7 @@
 #include <QComboBox>
 
 namespace kv::ui {
+
 
 // The screens of this subsystem, by class name.
 void register_stockin_screens(ScreenCatalog& catalog) {
@@ -31,6 +34,12 @@ void register_stockin_screens(ScreenCatalog& catalog) {
                 [](AppContext& ctx, QWidget* parent, const ScreenArgs&) -> QWidget* { return new TForm_rkgl_khcx(ctx, parent); });
     catalog.add(QStringLiteral("TForm_rkgl_khcx_lxr"),
                 [](AppContext& ctx, QWidget* parent, const ScreenArgs&) -> QWidget* { return new TForm_rkgl_khcx_lxr(ctx, parent); });
+    catalog.add(QStringLiteral("TForm_rkgl_lscx"),
+                [](AppContext& ctx, QWidget* parent, const ScreenArgs&) -> QWidget* { return new TForm_rkgl_lscx(ctx, parent); });
+    catalog.add(QStringLiteral("TForm_rkgl_thlscx"),
+                [](AppContext& ctx, QWidget* parent, const ScreenArgs&) -> QWidget* { return new TForm_rkgl_thlscx(ctx, parent); });
+    catalog.add(QStringLiteral("TForm_rkgl_excel"),
+                [](AppContext& ctx, QWidget* parent, const ScreenArgs&) -> QWidget* { return new TForm_rkgl_excel(ctx, parent); });
 }
 
 }  // namespace kv::ui

@@ -26,6 +26,8 @@ TEST(Money, ParsesStoredAndTypedTexts) {
         {"1.2.3", false, "", "", ""},
         {"1,000", false, "", "", ""},
         {"-", false, "", "", ""},
+        {"１２", false, "", "", ""},  // full-width digits are not amounts
+        {"٣", false, "", "", ""},
     };
     for (const Case& c : cases) {
         const auto m = Money::parse(QString::fromUtf8(c.in));
