@@ -22,6 +22,8 @@ struct ListColumn {
     bool footerSum = false;       // the footer shows the sum of the column
     bool money = false;           // shown with two decimals ("0.00")
     QString color;                // text colour name ("red"), empty for the default
+    QString footer;               // fixed footer text of a column without a sum ("合计")
+    bool plainSum = false;        // the footer sum is a plain number ("12.5"), not money (quantities)
 };
 
 // The WHERE part of a list: conditions joined by AND, every typed value bound.

@@ -226,9 +226,9 @@ QString ListGrid::footerText(int column) const { return footerTexts_.value(colum
 void ListGrid::updateFooter() {
     footerTexts_.clear();
     for (const ListColumn& c : query_->columns())
-        footerTexts_ << (c.footerSum ? fmt::yuan(query_->sum(c.field)) : QString());
+        footerTexts_ << (c.footerSum ? (c.plainSum ? query_->sum(c.field).text() : fmt::yuan(query_->sum(c.field))) : c.footer);
     footer_->setVisible(std::any_of(query_->columns().cbegin(), query_->columns().cend(),
-                                    [](const ListColumn& c) { return c.footerSum; }));
+                                    [](const ListColumn& c) { return c.footerSum || !c.footer.isEmpty(); }));
     footer_->setTexts(footerTexts_, query_->columns());
 }
 

@@ -1,0 +1,264 @@
+#include "stockin/stockinhistory.h"
+
+#include "db/database.h"
+#include "shell/actionlog.h"
+#include "shell/session.h"
+#include "text/formats.h"
+
+namespace kv::stockin {
+
+namespace {
+
+using A = ListColumn::Align;
+
+ListColumn text(const char* field, const char* title, int width) {
+    return ListColumn{QString::fromLatin1(field), QString::fromUtf8(title), width};
+}
+
+// The first column carries "合计" in the footer.
+ListColumn first(const char* field, const char* title, int width) {
+    ListColumn c = text(field, title, width);
+    c.footer = QStringLiteral("合计");
+    return c;
+}
+
+ListColumn money(const char* field, const char* title, int width = 90, bool sum = true) {
+    ListColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width, A::Right, true, sum};
+    c.money = true;
+    return c;
+}
+
+ListColumn quantity(const char* field, const char* title, int width = 60, bool sum = true) {
+    ListColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width, A::Right, true, sum};
+    c.plainSum = true;
+    return c;
+}
+
+// The select list of a ListQuery: id, the columns' fields, and fields read but never shown.
+QString selectOf(const QList<ListColumn>& columns, const QStringList& hidden) {
+    QStringList fields{QStringLiteral("id")};
+    for (const ListColumn& c : columns) fields << checkedIdentifier(c.field);
+    for (const QString& h : hidden) fields << checkedIdentifier(h);
+    return fields.join(QStringLiteral(", "));
+}
+
+const QString kStockInParts = QStringLiteral(
+    "FROM (SELECT k.id AS id, k.xh AS xh, k.ljdh AS ljdh, k.ljdh_ty AS ljdh_ty, k.ljmc AS ljmc, k.ljmc_ty AS ljmc_ty, "
+    "k.wbdm AS wbdm, k.cx AS cx, k.cd AS cd, k.kcsl AS kcsl, k.dw AS dw, k.kw AS kw, k.ckjj AS ckjj, k.jh_zje AS jh_zje, "
+    "k.kv_sfth AS kv_sfth, k.sl_th AS sl_th, h.wldw AS wldw, h.wldw_ty AS wldw_ty, h.lxr AS lxr, h.lxr_ty AS lxr_ty, "
+    "h.vm_fkfs AS vm_fkfs, h.vm_fplx AS vm_fplx, h.vm_ywy AS vm_ywy, h.vm_name AS vm_name, h.vm_dh AS vm_dh, "
+    "h.vm_rq AS vm_rq, h.kd AS h_kd "
+    "FROM vm64_rkgl_rkd_kd k JOIN vm64_rkgl_danju h ON h.vm_dh = k.vm_dh) AS t");
+
+const QString kReturnParts = QStringLiteral(
+    "FROM (SELECT k.id AS id, k.kd AS kd, k.xh AS xh, k.ljdh AS ljdh, k.ljdh_ty AS ljdh_ty, k.ljmc AS ljmc, "
+    "k.ljmc_ty AS ljmc_ty, k.wbdm AS wbdm, k.cx AS cx, k.cd AS cd, k.sl AS sl, k.dw AS dw, k.kw AS kw, k.ckjj AS ckjj, "
+    "k.jh_zje AS jh_zje, k.thdj AS thdj, k.thdj_hj AS thdj_hj, h.wldw AS wldw, h.wldw_ty AS wldw_ty, h.lxr AS lxr, "
+    "h.lxr_ty AS lxr_ty, h.vm_fkfs AS vm_fkfs, h.vm_fplx AS vm_fplx, h.vm_name AS vm_name, h.vm_dh_th AS vm_dh_th, "
+    "h.vm_dh AS vm_dh, h.vm_rq AS vm_rq, h.kd AS h_kd "
+    "FROM vm64_rkgl_rkd_kd_th k JOIN vm64_rkgl_khzl_th h ON h.vm_dh_th = k.vm_dh_th) AS t");
+
+}  // namespace
+
+const HistoryVariant& historyVariant(HistoryKind kind) {
+    static const QList<HistoryVariant> all = {
+        {HistoryKind::StockIn, QStringLiteral("RK"), QStringLiteral("入库查询"), QStringLiteral("qx88"), QStringLiteral("qx89"),
+         QStringLiteral("qx404"), QStringLiteral("qx90"), QStringLiteral("qx91"), QStringLiteral("qx92")},
+        {HistoryKind::Transfer, QStringLiteral("RDB"), QStringLiteral("入库调拨查询"), QStringLiteral("qx125"),
+         QStringLiteral("qx126"), QStringLiteral("qx406"), QStringLiteral("qx127"), QStringLiteral("qx128"),
+         QStringLiteral("qx129")},
+        {HistoryKind::Return, QStringLiteral("RKTH"), QStringLiteral("入库退货查询"), QStringLiteral("qx139"),
+         QStringLiteral("qx140"), QStringLiteral("qx407"), QStringLiteral("qx141"), QStringLiteral("qx142"),
+         QStringLiteral("qx143")},
+    };
+    return all[int(kind)];
+}
+
+StockInHistoryRules::StockInHistoryRules(Session& session, HistoryKind kind) : s_(session), v_(historyVariant(kind)) {}
+
+std::unique_ptr<ListQuery> StockInHistoryRules::billsQuery() const {
+    if (v_.isReturn()) {
+        const QList<ListColumn> c{first("vm_dh_th", "退货单号", 140), text("vm_dh", "入库单号", 140), text("vm_rq", "开单日期", 90),
+                                  text("wldw", "供应商名称", 150), text("lxr", "联系人", 80), money("kv_ytje", "应退金额"),
+                                  text("vm_fkfs", "付款方式", 80), text("vm_fplx", "发票类型", 90), text("vm_name", "录入员", 70),
+                                  text("vm_zy", "退货原因", 160)};
+        return std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_rkgl_khzl_th"), c, QStringLiteral("id DESC"));
+    }
+    const QList<ListColumn> c{first("vm_dh", "单据编号", 140),  text("vm_rq", "开单日期", 90),    text("wldw", "供应商名称", 150),
+                              text("lxr", "联系人", 80),        money("vm_pjzje", "配件金额"),    money("vm_yf", "运输费用"),
+                              money("vm_yhje", "优惠金额"),     money("vm_yfje", "应付金额"),     text("vm_fkfs", "付款方式", 80),
+                              text("vm_fplx", "发票类型", 90),  text("vm_ywy", "业务员", 70),     text("vm_name", "录入员", 70),
+                              text("yhyy", "优惠原因", 100),    text("zy", "摘要", 160)};
+    return std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_rkgl_danju"), c, QStringLiteral("id DESC"),
+                                       selectOf(c, {QStringLiteral("kv_sfth")}));
+}
+
+std::unique_ptr<ListQuery> StockInHistoryRules::billLinesQuery() const {
+    const QString order = QStringLiteral("CAST(xh AS NUMERIC), id");
+    if (v_.isReturn()) {
+        const QList<ListColumn> c{first("xh", "序号", 50),        text("ljdh", "零件编码", 110),  text("ljmc", "零件名称", 140),
+                                  text("cx", "车型", 80),          text("cd", "产地", 70),         quantity("sl", "数量"),
+                                  text("dw", "单位", 50),          money("thdj", "退货单价"),     money("thdj_hj", "退货金额"),
+                                  money("ckjj", "进货单价"),       money("jh_zje", "进货金额")};
+        return std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_rkgl_rkd_kd_th"), c, order);
+    }
+    const QList<ListColumn> c{first("xh", "序号", 50),        text("ljdh", "零件编码", 110), text("ljmc", "零件名称", 140),
+                              text("cx", "车型", 80),          text("cd", "产地", 70),        quantity("sl_th", "退数"),
+                              quantity("kcsl", "数量"),        text("dw", "单位", 50),        money("ckjj", "进货单价"),
+                              money("jh_zje", "进货总金额", 100), text("kw", "货位", 70),   text("kcfl", "货物分类", 90)};
+    return std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_rkgl_rkd_kd"), c, order,
+                                       selectOf(c, {QStringLiteral("kv_sfth")}));
+}
+
+std::unique_ptr<ListQuery> StockInHistoryRules::partsQuery() const {
+    if (v_.isReturn()) {
+        const QList<ListColumn> c{first("vm_dh_th", "退货单号", 140), text("vm_rq", "开单日期", 90), text("wldw", "供应商名称", 150),
+                                  text("lxr", "联系人", 80),          text("ljdh", "零件编码", 110), text("ljmc", "零件名称", 140),
+                                  text("cx", "车型", 80),             text("cd", "产地", 70),        quantity("sl", "数量", 60, false),
+                                  text("dw", "单位", 50),             money("thdj", "退货单价"),    money("thdj_hj", "退货金额"),
+                                  money("ckjj", "进货单价"),          money("jh_zje", "进货金额"),  text("kw", "货位", 70),
+                                  text("vm_fkfs", "付款方式", 80),    text("vm_fplx", "发票类型", 90), text("vm_name", "录入员", 70),
+                                  text("vm_dh", "入库单号", 140)};
+        return std::make_unique<ListQuery>(s_.conn(), kReturnParts, c, QStringLiteral("vm_dh_th DESC, CAST(xh AS NUMERIC), id"));
+    }
+    const QList<ListColumn> c{first("vm_dh", "单据编号", 140),  text("vm_rq", "日期", 90),        text("wldw", "供应商名称", 150),
+                              text("lxr", "联系人", 80),        text("ljdh", "零件编码", 110),   text("ljmc", "零件名称", 140),
+                              text("cx", "车型", 80),           text("cd", "产地", 70),          quantity("sl_th", "退数"),
+                              quantity("kcsl", "数量"),         text("dw", "单位", 50),          money("ckjj", "进货单价"),
+                              money("jh_zje", "进货总金额", 100), text("kw", "货位", 70),       text("vm_fkfs", "付款方式", 80),
+                              text("vm_fplx", "发票类型", 90),  text("vm_ywy", "业务员", 70),    text("vm_name", "录入员", 70)};
+    return std::make_unique<ListQuery>(s_.conn(), kStockInParts, c, QStringLiteral("vm_dh DESC, CAST(xh AS NUMERIC), id"),
+                                       selectOf(c, {QStringLiteral("kv_sfth")}));
+}
+
+void StockInHistoryRules::addDates(Filter& f, const QDate& from, const QDate& to) const {
+    const QString column = QStringLiteral("vm_rq");
+    if (from.isValid() && to.isValid()) {
+        f.dateFrom(column, from);
+        f.dateTo(column, to);
+    } else if (from.isValid()) {
+        f.equals(column, fmt::date(from));
+    } else if (to.isValid()) {
+        f.equals(column, fmt::date(to));
+    }
+}
+
+Filter StockInHistoryRules::billFilter(const BillSearch& s) const {
+    Filter f;
+    if (v_.isReturn()) {
+        f.raw(QStringLiteral("kd = '1'"));
+        f.contains(QStringLiteral("vm_dh_th"), v_.marker);
+        f.field(s.exact, QStringLiteral("vm_dh_th"), s.vm_dh_th);
+        f.field(s.exact, QStringLiteral("vm_dh"), s.vm_dh);
+        f.name(s.exact, s.wldw, QStringLiteral("wldw"), QStringLiteral("wldw_ty"));
+        f.field(s.exact, QStringLiteral("khdh"), s.khdh);
+    } else {
+        f.raw(QStringLiteral("kd = '2'"));
+        f.contains(QStringLiteral("vm_dh"), v_.marker);
+        f.field(s.exact, QStringLiteral("vm_dh"), s.vm_dh);
+        f.name(s.exact, s.wldw, QStringLiteral("wldw"), QStringLiteral("wldw_ty"));
+        f.field(s.exact, QStringLiteral("wldw_code"), s.khdh);
+    }
+    f.name(s.exact, s.lxr, QStringLiteral("lxr"), QStringLiteral("lxr_ty"));
+    f.field(s.exact, QStringLiteral("vm_fkfs"), s.fkfs);
+    f.field(s.exact, QStringLiteral("vm_fplx"), s.fplx);
+    if (!v_.isReturn()) f.field(s.exact, QStringLiteral("vm_ywy"), s.ywy);
+    addDates(f, s.from, s.to);
+    return f;
+}
+
+Filter StockInHistoryRules::linesOf(const QString& number) const {
+    Filter f;
+    if (number.isEmpty()) f.raw(QStringLiteral("0 = 1"));
+    else f.equals(v_.isReturn() ? QStringLiteral("vm_dh_th") : QStringLiteral("vm_dh"), number);
+    return f;
+}
+
+Filter StockInHistoryRules::partFilter(const PartSearch& s) const {
+    Filter f;
+    const QString number = v_.isReturn() ? QStringLiteral("vm_dh_th") : QStringLiteral("vm_dh");
+    f.raw(QStringLiteral("h_kd = :hkd"), {{QStringLiteral("hkd"), v_.isReturn() ? QStringLiteral("1") : QStringLiteral("2")}});
+    f.contains(number, v_.marker);
+    f.name(s.exact, s.ljdh, QStringLiteral("ljdh"), QStringLiteral("ljdh_ty"));
+    if (!s.ljmc.isEmpty()) {
+        if (s.exact) {
+            f.name(true, s.ljmc, QStringLiteral("ljmc"), QStringLiteral("ljmc_ty"), QStringLiteral("wbdm"));
+        } else {
+            // The name or its ShortCode contain the text; the WubiCode contains "@@" + text.
+            f.raw(QStringLiteral("ljmc LIKE :pm_name ESCAPE '\\' OR ljmc_ty LIKE :pm_name ESCAPE '\\' "
+                                 "OR wbdm LIKE :pm_wubi ESCAPE '\\'"),
+                  {{QStringLiteral("pm_name"), likeContains(s.ljmc)},
+                   {QStringLiteral("pm_wubi"), likeContains(QStringLiteral("@@") + s.ljmc)}});
+        }
+    }
+    f.name(s.exact, s.wldw, QStringLiteral("wldw"), QStringLiteral("wldw_ty"));
+    f.name(s.exact, s.lxr, QStringLiteral("lxr"), QStringLiteral("lxr_ty"));
+    f.field(s.exact, QStringLiteral("vm_fkfs"), s.fkfs);
+    f.field(s.exact, QStringLiteral("vm_fplx"), s.fplx);
+    if (v_.isReturn()) {
+        f.field(s.exact, QStringLiteral("vm_dh_th"), s.vm_dh_th);
+        f.field(s.exact, QStringLiteral("vm_dh"), s.vm_dh);
+    } else {
+        f.field(s.exact, QStringLiteral("vm_ywy"), s.ywy);
+    }
+    addDates(f, s.from, s.to);
+    return f;
+}
+
+void StockInHistoryRules::deleteBill(const QString& number) {
+    if (number.isEmpty()) return;
+    Database& db = s_.conn();
+    const Params p{{QStringLiteral("dh"), number}};
+    {
+        Transaction tx(db);
+        if (v_.isReturn()) {
+            db.exec(QStringLiteral("DELETE FROM vm64_rkgl_rkd_kd_th WHERE vm_dh_th = :dh"), p);
+            db.exec(QStringLiteral("DELETE FROM vm64_cwgl_yfkjl_th WHERE vm_dh_th = :dh"), p);
+            db.exec(QStringLiteral("DELETE FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :dh AND kd = '1'"), p);
+        } else {
+            db.exec(QStringLiteral("DELETE FROM vm64_rkgl_rkd_kd WHERE vm_dh = :dh"), p);
+            db.exec(QStringLiteral("DELETE FROM vm64_rkgl_rkd_kd_th WHERE vm_dh = :dh"), p);
+            db.exec(QStringLiteral("DELETE FROM vm64_rkgl_khzl_th WHERE vm_dh = :dh"), p);
+            db.exec(QStringLiteral("DELETE FROM vm64_cwgl_yfkjl WHERE vm_dh = :dh"), p);
+            db.exec(QStringLiteral("DELETE FROM vm64_cwgl_yfkjl_th WHERE vm_dh = :dh"), p);
+            db.exec(QStringLiteral("DELETE FROM vm64_rkgl_danju WHERE vm_dh = :dh AND kd = '2'"), p);
+        }
+        tx.commit();
+    }
+    log(QStringLiteral("单号"), QStringLiteral("删除"));
+}
+
+BillPrintData StockInHistoryRules::printData(const QString& number) const {
+    if (v_.isReturn()) return readReturnBillPrint(s_.conn(), number, s_.login().currentUser);
+    return readStockInBillPrint(s_.conn(), number);
+}
+
+QString StockInHistoryRules::logText(const QString& page, const QString& action) const {
+    return v_.logPrefix + QStringLiteral("－") + page + QStringLiteral("(") + action + QStringLiteral(")");
+}
+
+void StockInHistoryRules::log(const QString& page, const QString& action) const { writeLog(s_, logText(page, action)); }
+
+namespace {
+
+QStringList names(Database& db, const char* sql, const char* column) {
+    QStringList out;
+    for (const Row& r : db.select(QString::fromLatin1(sql))) out << r.text(QString::fromLatin1(column));
+    return out;
+}
+
+}  // namespace
+
+QStringList StockInHistoryRules::paymentMethods() const {
+    return names(s_.conn(), "SELECT fkfs FROM vm64_zd_fkfs ORDER BY id", "fkfs");
+}
+
+QStringList StockInHistoryRules::invoiceTypes() const {
+    return names(s_.conn(), "SELECT fplx FROM vm64_zd_fplx ORDER BY id", "fplx");
+}
+
+QStringList StockInHistoryRules::handlers() const {
+    return names(s_.conn(), "SELECT dlxm FROM vm64_users WHERE kv_yhbs = '0' ORDER BY id", "dlxm");
+}
+
+}  // namespace kv::stockin

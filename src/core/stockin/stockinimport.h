@@ -1,0 +1,36 @@
+#pragma once
+
+#include "masterdata/excelimport.h"
+
+#include <QString>
+
+namespace kv {
+
+class Session;
+
+namespace stockin {
+
+// The Excel import into a stock-in or transfer-in bill: each sheet row becomes one open line of
+// the bill (vm64_rkgl_rkd_kd, `kd` and `sfrk` "0"), numbered on from the bill's highest line.
+// Sixteen targets, map in kv_rkgl_excel. Unlike the entry panel the import proposes no prices
+// from the price factors and takes no stock limits from the settings: an unmapped price is
+// "0.00", an unmapped upper limit "50" and lower limit "1". This window writes no action-log rows.
+class StockInImportRules {
+public:
+    explicit StockInImportRules(const Session& session) : s_(session) {}
+
+    static const ImportDefinition& importDefinition();
+
+    // Appends the sheet's rows to the bill `number` as open lines, all in one transaction.
+    // Every row needs a part name; a mapped quantity or purchase price must be a number, the other
+    // prices and the limits must be numbers when filled. Throws Error (the bill is gone or posted,
+    // the map does not fit the sheet) or ImportRefused (failing rows, listed) with nothing written.
+    // Returns the number of lines added.
+    int importLines(const QString& number, const ImportSheet& sheet, const ColumnMap& map);
+
+private:
+    const Session& s_;
+};
+
+}  // namespace stockin
+}  // namespace kv

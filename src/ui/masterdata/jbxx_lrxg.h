@@ -1,0 +1,87 @@
+#pragma once
+
+#include "framework/editdialog.h"
+#include "masterdata/financeregisters.h"
+
+#include <QMap>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QSpinBox;
+
+// The add/edit dialog of the four registers: one design driven by the register's variant
+// (TForm_jbxx_yggz, TForm_jbxx_gdzc, TForm_jbxx_qtzc, TForm_jbxx_qtsr). Hidden `id` "0" for a new
+// row, else the row's id; the stored person goes into the hidden `xm_old` / `cgr_old` / `jbr_old`
+// and shows first in the people combo. A new row: "数据保存成功，您可以继续录入数据！", the dialog
+// empties itself for the next one and signals rowAdded(); an edit signals rowChanged() and closes.
+//
+// The wage dialog proposes the amounts whenever the user picks or types a name (WageProposal),
+// sets 实发 to 基本工资 + 津贴 + 提成工资 on leaving one of them, and opens the labour commission
+// query with "查提成工资情况".
+class RegisterDialog : public kv::ui::EditDialog {
+    Q_OBJECT
+public:
+    RegisterDialog(kv::ui::AppContext& ctx, QWidget* parent, kv::RegisterKind kind);
+
+    void startNew();
+    void startEdit(const kv::RegisterRecord& r);
+    kv::RegisterRecord record() const;
+
+    void save() override;
+    void clearFields() override;
+    // WageProposal for the name in the combo.
+    void proposeWage();
+    // 查提成工资情况
+    void openCommissionQuery();
+
+signals:
+    void rowAdded();
+    void rowChanged();
+
+private:
+    QLineEdit* line(const QString& name);
+    QLineEdit* amount(const QString& name);
+    QComboBox* peopleCombo(const QString& name);
+    void updatePaid();
+    void setToday();
+
+    kv::FinanceRegisterRules rules_;
+    QLineEdit* id_;
+    QLineEdit* old_;  // xm_old / cgr_old / jbr_old
+    QMap<QString, QWidget*> editors_;  // column -> editor
+    QComboBox* people_ = nullptr;
+    QSpinBox* month_ = nullptr;
+    QSpinBox* year_ = nullptr;
+    QSpinBox* quantity_ = nullptr;
+    QDateEdit* date_ = nullptr;
+};
+
+class TForm_jbxx_yggz : public RegisterDialog {
+    Q_OBJECT
+public:
+    TForm_jbxx_yggz(kv::ui::AppContext& ctx, QWidget* parent) : RegisterDialog(ctx, parent, kv::RegisterKind::Wages) {}
+};
+
+class TForm_jbxx_gdzc : public RegisterDialog {
+    Q_OBJECT
+public:
+    TForm_jbxx_gdzc(kv::ui::AppContext& ctx, QWidget* parent) : RegisterDialog(ctx, parent, kv::RegisterKind::FixedAssets) {}
+};
+
+class TForm_jbxx_qtzc : public RegisterDialog {
+    Q_OBJECT
+public:
+    TForm_jbxx_qtzc(kv::ui::AppContext& ctx, QWidget* parent) : RegisterDialog(ctx, parent, kv::RegisterKind::OtherExpenses) {}
+};
+
+class TForm_jbxx_qtsr : public RegisterDialog {
+    Q_OBJECT
+public:
+    TForm_jbxx_qtsr(kv::ui::AppContext& ctx, QWidget* parent) : RegisterDialog(ctx, parent, kv::RegisterKind::OtherIncome) {}
+};
+
+namespace kv::ui {
+// A fresh dialog of the register's class.
+RegisterDialog* makeRegisterDialog(AppContext& ctx, QWidget* parent, kv::RegisterKind kind);
+}  // namespace kv::ui

@@ -1,0 +1,194 @@
+// The Excel import into a stock-in bill: one open line per sheet row, numbered on, all or nothing.
+#include "core/stockin/stockinfixture.h"
+
+#include "stockin/stockinimport.h"
+#include "text/searchcodes.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::stockin;
+
+namespace {
+
+ImportSheet sheet(const QStringList& columns, const QList<QStringList>& records) {
+    ImportSheet s;
+    s.sheetName = QStringLiteral("Sheet1");
+    s.columns = columns;
+    s.records = records;
+    return s;
+}
+
+const QStringList kColumns{QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("数量"), QStringLiteral("进价"),
+                           QStringLiteral("零售"), QStringLiteral("备注")};
+
+ImportSheet threeRows() {
+    return sheet(kColumns, {{QStringLiteral("AB-12"), QStringLiteral("刹车片"), QStringLiteral("2"), QStringLiteral("12.5"),
+                             QStringLiteral("20"), QStringLiteral("2024-06-01")},
+                            {QStringLiteral("0042"), QStringLiteral("机油滤清器"), QStringLiteral("１０"), QStringLiteral("8"),
+                             QString(), QString()},
+                            {QStringLiteral("X9"), QStringLiteral("雨刮片"), QStringLiteral("1"), QStringLiteral("1,200.5"),
+                             QStringLiteral("1500"), QStringLiteral("急件")}});
+}
+
+ColumnMap fullMap() {
+    return {{QStringLiteral("ljdh"), QStringLiteral("编码")}, {QStringLiteral("ljmc"), QStringLiteral("名称")},
+            {QStringLiteral("kcsl"), QStringLiteral("数量")}, {QStringLiteral("ckjj"), QStringLiteral("进价")},
+            {QStringLiteral("lsjg"), QStringLiteral("零售")}, {QStringLiteral("bz"), QStringLiteral("备注")}};
+}
+
+struct Bill {
+    test::SessionFixture f;
+    QString number = reserveDocNumber(f.session(), DocKind::RK);
+
+    std::vector<Row> lines(const QString& n = {}) {
+        return f.db().select(QStringLiteral("SELECT * FROM vm64_rkgl_rkd_kd WHERE vm_dh = :dh ORDER BY CAST(xh AS INTEGER)"),
+                             {{QStringLiteral("dh"), n.isEmpty() ? number : n}});
+    }
+};
+
+TEST(StockInImport, ThreeRowsBecomeLinesOneToThreeWithTheirValues) {
+    Bill b;
+    EXPECT_EQ(StockInImportRules(b.f.session()).importLines(b.number, threeRows(), fullMap()), 3);
+    const auto l = b.lines();
+    ASSERT_EQ(l.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(l[i].text(QStringLiteral("xh")), QString::number(i + 1));
+        EXPECT_EQ(l[i].text(QStringLiteral("kd")), QStringLiteral("0"));
+        EXPECT_EQ(l[i].text(QStringLiteral("sfrk")), QStringLiteral("0"));
+        EXPECT_EQ(l[i].text(QStringLiteral("bs")), QStringLiteral("0"));
+        EXPECT_EQ(l[i].text(QStringLiteral("sl_th")), QStringLiteral("0"));
+        EXPECT_EQ(l[i].text(QStringLiteral("vm_name")), QStringLiteral("admin"));
+        EXPECT_EQ(l[i].text(QStringLiteral("vm_rq")), QStringLiteral("2026-12-14"));
+        EXPECT_EQ(l[i].text(QStringLiteral("vm_sj")), QStringLiteral("9:05:07"));
+        for (const char* c : {"bhsj", "bhsj_px", "bhse", "bhse_px", "se", "se_px", "hsdj", "hsdj_px"})
+            EXPECT_EQ(l[i].text(QLatin1String(c)), QStringLiteral("0")) << c;
+    }
+    // quantity 2 × purchase price 12.5
+    EXPECT_EQ(l[0].text(QStringLiteral("ckjj")), QStringLiteral("12.5"));
+    EXPECT_EQ(l[0].text(QStringLiteral("ckjj_px")), QStringLiteral("12.50"));
+    EXPECT_EQ(l[0].text(QStringLiteral("jh_zje")), QStringLiteral("25.00"));
+    EXPECT_EQ(l[0].text(QStringLiteral("jh_zje_px")), QStringLiteral("25.00"));
+    EXPECT_EQ(l[0].text(QStringLiteral("lsjg")), QStringLiteral("20"));
+    EXPECT_EQ(l[0].text(QStringLiteral("lsjg_px")), QStringLiteral("20.00"));
+    EXPECT_EQ(l[0].text(QStringLiteral("lsjg_zje")), QStringLiteral("40.00"));
+    EXPECT_EQ(l[0].text(QStringLiteral("kcsl")), QStringLiteral("2"));
+    EXPECT_EQ(l[0].text(QStringLiteral("sl_kts")), QStringLiteral("2"));
+    EXPECT_EQ(l[0].text(QStringLiteral("bz")), QStringLiteral("2024-06-01"));
+    // codes: the part code as it is, the name's pinyin and five-stroke initials
+    EXPECT_EQ(l[0].text(QStringLiteral("ljdh_ty")), QStringLiteral("@@AB-12"));
+    EXPECT_EQ(l[0].text(QStringLiteral("ljmc_ty")), shortCode(QStringLiteral("刹车片")));
+    EXPECT_EQ(l[0].text(QStringLiteral("wbdm")), b.f.session().wubi().code(QStringLiteral("刹车片")));
+    EXPECT_NE(l[0].text(QStringLiteral("wbdm")), QStringLiteral("@@"));
+    // full-width quantity, an empty retail price
+    EXPECT_EQ(l[1].text(QStringLiteral("ljdh")), QStringLiteral("0042"));
+    EXPECT_EQ(l[1].text(QStringLiteral("kcsl")), QStringLiteral("10"));
+    EXPECT_EQ(l[1].text(QStringLiteral("lsjg")), QStringLiteral("0.00"));
+    EXPECT_EQ(l[1].text(QStringLiteral("jh_zje")), QStringLiteral("80.00"));
+    // thousands separator
+    EXPECT_EQ(l[2].text(QStringLiteral("ckjj")), QStringLiteral("1200.5"));
+    EXPECT_EQ(l[2].text(QStringLiteral("jh_zje")), QStringLiteral("1200.50"));
+
+    // The bill sees them as its open lines.
+    const LineSummary open = StockInBillRules(b.f.session()).openLines(b.number);
+    EXPECT_EQ(open.count, 3);
+    EXPECT_EQ(open.parts.fixed(2), QStringLiteral("1305.50"));
+}
+
+TEST(StockInImport, LinesAreNumberedOnFromTheBillsHighestLine) {
+    Bill b;
+    StockInBillRules bill(b.f.session());
+    for (int i = 0; i < 5; ++i) bill.addLine(b.number, test::part(QStringLiteral("P%1").arg(i), QStringLiteral("配件"), QStringLiteral("1"), QStringLiteral("2")));
+    StockInImportRules(b.f.session()).importLines(b.number, threeRows(), fullMap());
+    const auto l = b.lines();
+    ASSERT_EQ(l.size(), 8u);
+    EXPECT_EQ(l[5].text(QStringLiteral("xh")), QStringLiteral("6"));
+    EXPECT_EQ(l[5].text(QStringLiteral("ljmc")), QStringLiteral("刹车片"));
+    EXPECT_EQ(l[7].text(QStringLiteral("xh")), QStringLiteral("8"));
+    EXPECT_EQ(l[7].text(QStringLiteral("ljmc")), QStringLiteral("雨刮片"));
+}
+
+TEST(StockInImport, UnmappedPricesAreZeroAndTheLimitsFixedWhateverTheSettings) {
+    Bill b;
+    test::setParameters(b.f, {{QStringLiteral("kcsx"), QStringLiteral("200")}, {QStringLiteral("kcxx"), QStringLiteral("5")}});
+    const ColumnMap map{{QStringLiteral("ljdh"), QStringLiteral("编码")}, {QStringLiteral("ljmc"), QStringLiteral("名称")},
+                        {QStringLiteral("kcsl"), QStringLiteral("数量")}};
+    StockInImportRules(b.f.session()).importLines(b.number, threeRows(), map);
+    const Row l = b.lines().front();
+    for (const char* c : {"ckjj", "ckjj_px", "jh_zje", "jh_zje_px", "lsjg", "lsjg_px", "lsjg_zje", "lsjg_zje_px", "pfjg", "pfjg_px",
+                          "tbjg", "tbjg_px"})
+        EXPECT_EQ(l.text(QLatin1String(c)), QStringLiteral("0.00")) << c;
+    EXPECT_EQ(l.text(QStringLiteral("kcsx")), QStringLiteral("50"));
+    EXPECT_EQ(l.text(QStringLiteral("kcxx")), QStringLiteral("1"));
+    EXPECT_EQ(l.text(QStringLiteral("kcsl")), QStringLiteral("2"));
+    EXPECT_EQ(l.text(QStringLiteral("bz")), QString());
+}
+
+TEST(StockInImport, WithoutAQuantityColumnTheQuantityIsZero) {
+    Bill b;
+    StockInImportRules(b.f.session()).importLines(b.number, threeRows(), {{QStringLiteral("ljmc"), QStringLiteral("名称")}});
+    const Row l = b.lines().front();
+    EXPECT_EQ(l.text(QStringLiteral("kcsl")), QStringLiteral("0"));
+    EXPECT_EQ(l.text(QStringLiteral("sl_kts")), QStringLiteral("0"));
+    EXPECT_EQ(l.text(QStringLiteral("ljdh")), QString());
+    EXPECT_EQ(l.text(QStringLiteral("ljdh_ty")), QString());
+}
+
+TEST(StockInImport, ABadRowRefusesTheSheetAndTheBillKeepsItsLines) {
+    Bill b;
+    StockInBillRules(b.f.session()).addLine(b.number, test::part(QStringLiteral("P1"), QStringLiteral("配件"), QStringLiteral("1"), QStringLiteral("2")));
+    ImportSheet s = threeRows();
+    s.records[1][3] = QStringLiteral("八元");  // purchase price of sheet row 3
+    s.records[2][2] = QString();              // quantity of sheet row 4
+    try {
+        StockInImportRules(b.f.session()).importLines(b.number, s, fullMap());
+        FAIL();
+    } catch (const ImportRefused& e) {
+        ASSERT_EQ(e.problems().size(), 2);
+        EXPECT_EQ(e.problems()[0].sheetRow, 3);
+        EXPECT_EQ(e.problems()[0].message, QStringLiteral("【进货单价】“八元”不是数字"));
+        EXPECT_EQ(e.problems()[1].sheetRow, 4);
+        EXPECT_EQ(e.problems()[1].message, QStringLiteral("【数量】不能为空"));
+    }
+    EXPECT_EQ(b.lines().size(), 1u);
+}
+
+TEST(StockInImport, OnlyTheNamedBillGetsTheLines) {
+    Bill b;
+    const QString other = reserveDocNumber(b.f.session(), DocKind::RDB);
+    StockInImportRules(b.f.session()).importLines(other, threeRows(), fullMap());
+    EXPECT_EQ(b.lines().size(), 0u);
+    EXPECT_EQ(b.lines(other).size(), 3u);
+}
+
+TEST(StockInImport, APostedOrMissingBillTakesNoLines) {
+    Bill b;
+    b.f.db().exec(QStringLiteral("UPDATE vm64_rkgl_danju SET kd = '2' WHERE vm_dh = :dh"), {{QStringLiteral("dh"), b.number}});
+    StockInImportRules rules(b.f.session());
+    try {
+        rules.importLines(b.number, threeRows(), fullMap());
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("单据【%1】已经入库，不能再导入！").arg(b.number));
+    }
+    try {
+        rules.importLines(QStringLiteral("RK20261214-9999"), threeRows(), fullMap());
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("单据【RK20261214-9999】已不存在，不能导入！"));
+    }
+    EXPECT_EQ(b.f.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd")).toInt(), 0);
+}
+
+TEST(StockInImport, ImportedLinesPostIntoStock) {
+    Bill b;
+    StockInImportRules(b.f.session()).importLines(b.number, threeRows(), fullMap());
+    const PostResult r = StockPosting(b.f.session()).post(b.number, test::header());
+    EXPECT_EQ(r.lines, 3);
+    const auto stock = b.f.db().selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd WHERE ljdh = 'AB-12'"));
+    ASSERT_TRUE(stock);
+    EXPECT_EQ(Money::parseOr(stock->text(QStringLiteral("kcsl"))).text(), QStringLiteral("2"));
+    EXPECT_EQ(Money::parseOr(stock->text(QStringLiteral("ckjj"))).text(), QStringLiteral("12.5"));
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The six repair dictionaries: what the edits store, what a selected row shows again, the
+// change of a row and its refusal, deletion with its log row; one table of cases.
+#include "support/fixture.h"
+
+#include "masterdata/repairdefinitions.h"
+
+#include <QSqlQueryModel>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+struct Case {
+    const char* caption;                        // the tab
+    RepairEntry typed;                          // the edits as typed
+    QMap<QString, QString> stored;              // columns after 保存
+    RepairEntry shown;                          // the edits after selecting the row again
+};
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+const RepairDictionary& dictionary(const QString& caption) {
+    for (const RepairDictionary& d : repairDictionaries())
+        if (d.caption == caption) return d;
+    throw std::logic_error("no such dictionary");
+}
+
+std::vector<Case> cases() {
+    return {
+        {"维修项目",
+         {{S("wxxmbm"), S("X01")}, {S("wxxmmc"), S("换机油")}, {S("wxxmmc_ty"), S("HJY")}, {S("bzgs"), S("1.5")},
+          {S("khgs"), S("1")}, {S("gsf"), S("35.00")}, {S("tcbl"), S("")}, {S("bz"), S("含机滤")}},
+         {{S("wxxmbm"), S("X01")}, {S("wxxmmc"), S("换机油")}, {S("wxxmmc_ty"), S("@@HJY")}, {S("wbdm"), S("@@RSI")},
+          {S("bzgs"), S("1.5")}, {S("khgs"), S("1")}, {S("gsf"), S("35")}, {S("tcbl"), S("0")}, {S("bz"), S("含机滤")}},
+         {{S("wxxmbm"), S("X01")}, {S("wxxmmc"), S("换机油")}, {S("wxxmmc_ty"), S("HJY")}, {S("bzgs"), S("1.5")},
+          {S("khgs"), S("1")}, {S("gsf"), S("35")}, {S("tcbl"), S("0")}, {S("bz"), S("含机滤")}}},
+        {"其它项目",
+         {{S("qtxmbm"), S("Q1")}, {S("qtxmmc"), S("拖车")}, {S("qtxmmc_ty"), S("TC")}, {S("je"), S("")}, {S("bz1"), S("市内")}},
+         {{S("qtxmbm"), S("Q1")}, {S("qtxmmc"), S("拖车")}, {S("qtxmmc_ty"), S("@@TC")}, {S("wbdm"), S("@@RL")},
+          {S("je"), S("0")}, {S("bz"), S("市内")}},
+         {{S("qtxmbm"), S("Q1")}, {S("qtxmmc"), S("拖车")}, {S("qtxmmc_ty"), S("TC")}, {S("je"), S("0")}, {S("bz1"), S("市内")}}},
+        {"维修人员",
+         {{S("rybm"), S("R7")}, {S("ryxm"), S("李四")}, {S("ryxm_ty"), S("ls")}, {S("bm"), S("维修部")}, {S("cj"), S("2车间")},
+          {S("banzu"), S("自定班")}, {S("bz2"), S("")}},
+         {{S("rybm"), S("R7")}, {S("ryxm"), S("李四")}, {S("ryxm_ty"), S("@@ls")}, {S("wbdm"), S("@@SL")}, {S("bm"), S("维修部")},
+          {S("cj"), S("2车间")}, {S("banzu"), S("自定班")}, {S("bz"), S("")}},
+         {{S("rybm"), S("R7")}, {S("ryxm"), S("李四")}, {S("ryxm_ty"), S("ls")}, {S("bm"), S("维修部")}, {S("cj"), S("2车间")},
+          {S("banzu"), S("自定班")}, {S("bz2"), S("")}}},
+        {"维修分类",
+         {{S("wxfl"), S("保养")}, {S("wxfl_ty"), S("BY")}, {S("bz3"), S("定期")}},
+         {{S("wxfl"), S("保养")}, {S("wxfl_ty"), S("@@BY")}, {S("bz"), S("定期")}},
+         {{S("wxfl"), S("保养")}, {S("wxfl_ty"), S("BY")}, {S("bz3"), S("定期")}}},
+        {"投诉分类",
+         {{S("tsfl"), S("")}, {S("tsfl_ty"), S("")}, {S("bz4"), S("")}},  // nothing is required
+         {{S("tsfl"), S("")}, {S("tsfl_ty"), S("@@")}, {S("bz"), S("")}},
+         {{S("tsfl"), S("")}, {S("tsfl_ty"), S("")}, {S("bz4"), S("")}}},
+        {"税金", {{S("se"), S("0.17")}}, {{S("se"), S("0.17")}}, {{S("se"), S("0.17")}}},
+    };
+}
+
+}  // namespace
+
+TEST(RepairDefinitions, EveryTabStoresShowsChangesAndDeletes) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.caption);
+        test::SessionFixture f;
+        const RepairDictionary& d = dictionary(S(c.caption));
+        RepairDefinitionRules rules(f.session(), d);
+
+        // 保存 twice: duplicates are stored as typed; no log row.
+        const qint64 id = rules.add(c.typed);
+        const qint64 second = rules.add(c.typed);
+        EXPECT_GT(second, id);
+        const auto row = f.db().selectOne(QStringLiteral("SELECT * FROM %1 WHERE id = :id").arg(d.table), {{QStringLiteral("id"), id}});
+        ASSERT_TRUE(row);
+        for (auto it = c.stored.cbegin(); it != c.stored.cend(); ++it) EXPECT_EQ(row->text(it.key()), it.value()) << it.key().toStdString();
+        EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")).toInt(), 0);
+
+        // Selecting the row shows the edits again (short code without "@").
+        EXPECT_EQ(rules.read(id).value(), c.shown);
+
+        // The grid: newest first, counted.
+        auto list = rules.listQuery();
+        EXPECT_EQ(list->count(), 2);
+        QSqlQueryModel model;
+        list->fill(model);
+        EXPECT_EQ(model.record(0).value(QStringLiteral("id")).toLongLong(), second);
+
+        // 修改 overwrites only the selected row.
+        RepairEntry changed = c.typed;
+        const QString firstBox = d.fields.first().box;
+        changed[firstBox] = QStringLiteral("改");
+        ASSERT_TRUE(rules.change(id, changed).isOk());
+        EXPECT_EQ(rules.read(id)->value(firstBox), QStringLiteral("改"));
+        EXPECT_EQ(rules.read(second)->value(firstBox), c.typed.value(firstBox));
+
+        // 删除: the row goes and the log names the tab.
+        rules.remove(second);
+        EXPECT_FALSE(rules.read(second));
+        EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT gnmk FROM kv_xtgl_xtrz")), S(c.caption) + QStringLiteral("(删除)"));
+
+        // 修改 of a row deleted meanwhile, or with nothing selected, changes nothing.
+        const Status gone = rules.change(second, changed);
+        EXPECT_EQ(gone.message(), RepairDefinitionRules::kRowGone);
+        EXPECT_EQ(gone.field(), firstBox);
+        EXPECT_EQ(rules.change(0, changed).message(), RepairDefinitionRules::kNothingSelected);
+        EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(d.table)).toInt(), 1);
+    }
+}
+
+TEST(RepairDefinitions, CommissionShowsWithPercentAndSortsAsNumber) {
+    test::SessionFixture f;
+    RepairDefinitionRules rules(f.session(), repairDictionaries().first());
+    for (const char* rate : {"5", "12.5", "9"})
+        rules.add({{QStringLiteral("wxxmmc"), QStringLiteral("项目")}, {QStringLiteral("tcbl"), QString::fromLatin1(rate)}});
+    auto list = rules.listQuery();
+    int column = -1;
+    for (int i = 0; i < list->columns().size(); ++i)
+        if (list->columns()[i].title == QStringLiteral("提成比例")) column = i;
+    ASSERT_GE(column, 0);
+    list->setSort(column, false);
+    QSqlQueryModel model;
+    list->fill(model);
+    QStringList shown;
+    for (int r = 0; r < model.rowCount(); ++r) shown << model.record(r).value(list->columns()[column].field).toString();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("5%"), QStringLiteral("9%"), QStringLiteral("12.5%")}));
+}
+
+TEST(RepairDefinitions, ListsOfTheMechanicsTab) {
+    test::SessionFixture f;
+    RepairDefinitionRules rules(f.session(), repairDictionaries()[2]);
+    EXPECT_EQ(rules.departments(), (QStringList{QStringLiteral("销售部"), QStringLiteral("维修部"), QStringLiteral("财务部")}));
+    EXPECT_EQ(RepairDefinitionRules::workshops().first(), QStringLiteral("1车间"));
+    EXPECT_EQ(RepairDefinitionRules::teams().last(), QStringLiteral("5班组"));
+}
