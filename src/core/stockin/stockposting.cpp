@@ -12,21 +12,6 @@ namespace {
 const QString kStock = QStringLiteral("vm64_xsgl_xsd");
 const QString kCatalogue = QStringLiteral("vm64_ljzldy");
 
-// A stored quantity as whole ten-thousandths, in SQL (an empty or NULL text counts as 0).
-QString unitsOf(const QString& column) {
-    return QStringLiteral("CAST(ROUND(CAST(COALESCE(") + column + QStringLiteral(", '0') AS REAL) * 10000) AS INTEGER)");
-}
-
-// The text of a number of ten-thousandths held in the SQL expression `u`: no trailing zeros, a
-// whole number without decimals ("12", "12.5", "-0.25"). Built by concatenation: the printf
-// formats must not meet QString::arg.
-QString unitsText(const QString& u) {
-    return QStringLiteral("CASE WHEN ") + u + QStringLiteral(" % 10000 = 0 THEN CAST(") + u +
-           QStringLiteral(" / 10000 AS TEXT) ELSE rtrim(printf('%s%d.%04d', CASE WHEN ") + u +
-           QStringLiteral(" < 0 THEN '-' ELSE '' END, abs(") + u + QStringLiteral(") / 10000, abs(") + u +
-           QStringLiteral(") % 10000), '0') END");
-}
-
 // The "0.00" text of a number of cents held in the SQL expression `c`.
 QString centsText(const QString& c) {
     return QStringLiteral("printf('%s%d.%02d', CASE WHEN ") + c + QStringLiteral(" < 0 THEN '-' ELSE '' END, abs(") + c +
@@ -64,6 +49,21 @@ Money numberOf(const Row& line, const QString& column) {
 }
 
 }  // namespace
+
+// A stored quantity as whole ten-thousandths, in SQL (an empty or NULL text counts as 0).
+QString unitsOf(const QString& column) {
+    return QStringLiteral("CAST(ROUND(CAST(COALESCE(") + column + QStringLiteral(", '0') AS REAL) * 10000) AS INTEGER)");
+}
+
+// The text of a number of ten-thousandths held in the SQL expression `u`: no trailing zeros, a
+// whole number without decimals ("12", "12.5", "-0.25"). Built by concatenation: the printf
+// formats must not meet QString::arg.
+QString unitsText(const QString& u) {
+    return QStringLiteral("CASE WHEN ") + u + QStringLiteral(" % 10000 = 0 THEN CAST(") + u +
+           QStringLiteral(" / 10000 AS TEXT) ELSE rtrim(printf('%s%d.%04d', CASE WHEN ") + u +
+           QStringLiteral(" < 0 THEN '-' ELSE '' END, abs(") + u + QStringLiteral(") / 10000, abs(") + u +
+           QStringLiteral(") % 10000), '0') END");
+}
 
 StockMatchKey StockMatchKey::fromSettings(const ParameterSettings& xtcs) {
     const QString on = QStringLiteral("1");

@@ -23,7 +23,6 @@ namespace kv::ui {
 
 void setupApplication(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("Korvex"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Korvex软件"));
     QFont f = QApplication::font();
     f.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
     QApplication::setFont(f);

@@ -12,6 +12,7 @@
 
 namespace kv::ui {
 
+void register_stockreturn_screens(ScreenCatalog& catalog);  // register_return.cpp
 
 // The screens of this subsystem, by class name.
 void register_stockin_screens(ScreenCatalog& catalog) {
@@ -40,6 +41,7 @@ void register_stockin_screens(ScreenCatalog& catalog) {
                 [](AppContext& ctx, QWidget* parent, const ScreenArgs&) -> QWidget* { return new TForm_rkgl_thlscx(ctx, parent); });
     catalog.add(QStringLiteral("TForm_rkgl_excel"),
                 [](AppContext& ctx, QWidget* parent, const ScreenArgs&) -> QWidget* { return new TForm_rkgl_excel(ctx, parent); });
+    register_stockreturn_screens(catalog);
 }
 
 }  // namespace kv::ui

@@ -1,0 +1,237 @@
+#include "stockin/returnposting.h"
+
+#include "db/database.h"
+#include "shell/session.h"
+#include "stockin/stockinbill.h"
+#include "stockin/stockinreturn.h"
+#include "stockin/stockposting.h"
+#include "text/amountinwords.h"
+#include "text/formats.h"
+#include "text/searchcodes.h"
+
+namespace kv::stockin {
+
+namespace {
+
+Money numberOf(const Row& line, const QString& column, const QString& what) {
+    const auto m = Money::parse(line.text(column));
+    if (!m)
+        throw Error(QStringLiteral("第%1行【%2】的%3不是数字，不能结款！")
+                        .arg(line.text(QStringLiteral("xh")), line.text(QStringLiteral("ljmc")), what));
+    return *m;
+}
+
+// The two stored forms of an amount: plain and its "0.00" twin.
+void putAmount(Params& p, const QString& column, Money m) {
+    p.insert(column, fmt::amount(m.rounded(2)));
+    p.insert(column + QStringLiteral("_px"), fmt::px(m));
+}
+
+// The part columns of the return's match key (the storage location never counts).
+QStringList partColumns(const StockMatchKey& key) {
+    QStringList c;
+    if (key.ljdh) c << QStringLiteral("ljdh");
+    if (key.ljmc) c << QStringLiteral("ljmc");
+    if (key.cx) c << QStringLiteral("cx");
+    if (key.cd) c << QStringLiteral("cd");
+    return c;
+}
+
+}  // namespace
+
+void checkReturnHeader(const ReturnHeader& h) {
+    if (h.wldw.trimmed().isEmpty()) throw Error(QStringLiteral("【供应商名称】不能为空！"), QStringLiteral("wldw"));
+    if (h.fkfs.trimmed().isEmpty()) throw Error(QStringLiteral("【付款方式】不能为空！"), QStringLiteral("vm_fkfs"));
+    if (h.vm_rq.trimmed().isEmpty()) throw Error(QStringLiteral("【退货日期】不能为空！"), QStringLiteral("vm_rq"));
+}
+
+ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& h, SettleChoice choice) {
+    checkReturnHeader(h);
+    const QString n = number.trimmed();
+    const QString user = s_.login().currentUser;
+    const QDateTime now = s_.clock().now();
+    const QString today = fmt::date(now.date());
+    const ParameterSettings& xtcs = s_.settings().xtcs;
+    const StockMatchKey key = StockMatchKey::fromSettings(xtcs);
+    const WubiTable& wubi = s_.wubi();
+    StockInBillRules bills(s_);
+    StockInReturnRules returns(s_);
+    Database& db = s_.conn();
+    const Params th{{QStringLiteral(":th"), n}};
+
+    Transaction tx(db);  // holds the write lock until the end: nothing is half posted
+    const auto head = db.selectOne(QStringLiteral("SELECT id, kd FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :th ORDER BY id LIMIT 1"), th);
+    if (!head) throw Error(QStringLiteral("退货单【%1】已不存在，不能结款！").arg(n));
+    if (head->text(QStringLiteral("kd")) != QStringLiteral("0"))
+        throw Error(QStringLiteral("退货单【%1】已经结款，不能重复结款！").arg(n));
+    const std::vector<Row> lines =
+        db.select(QStringLiteral("SELECT * FROM vm64_rkgl_rkd_kd_th WHERE vm_dh_th = :th ORDER BY CAST(xh AS REAL), id"), th);
+    if (lines.empty()) throw Error(QStringLiteral("退货单【%1】没有退货的配件！").arg(n));
+
+    ReturnPostResult r;
+    r.vm_dh = returns.billOf(n);
+    r.lines = int(lines.size());
+    for (const Row& l : lines) {
+        numberOf(l, QStringLiteral("sl"), QStringLiteral("数量"));
+        r.refund += Money::parseOr(l.text(QStringLiteral("thdj_hj")));
+    }
+    r.paid = h.paid;
+    r.owed = r.refund - r.paid;
+
+    // Tax split of the lines, at the rate of the return's invoice type as it stands now.
+    const Money rate = bills.invoiceRate(h.fplx);
+    if (!h.fplx.isEmpty() && !rate.isZero()) {
+        QSqlQuery upd = db.prepare(QStringLiteral(
+            "UPDATE vm64_rkgl_rkd_kd_th SET bhsj = :bhsj, bhsj_px = :bhsj, se = :se, se_px = :se, hsdj = :hsdj, "
+            "hsdj_px = :hsdj, bhse = :bhse, bhse_px = :bhse WHERE id = :id"));
+        for (const Row& l : lines) {
+            const TaxSplit t = splitTax(Money::parseOr(l.text(QStringLiteral("thdj_px"))), numberOf(l, QStringLiteral("sl"), QStringLiteral("数量")), rate);
+            upd.bindValue(QStringLiteral(":bhsj"), fmt::tax(t.bhsj));
+            upd.bindValue(QStringLiteral(":se"), fmt::tax(t.se));
+            upd.bindValue(QStringLiteral(":hsdj"), fmt::tax(t.hsdj));
+            upd.bindValue(QStringLiteral(":bhse"), fmt::tax(t.bhse));
+            upd.bindValue(QStringLiteral(":id"), l.id());
+            Database::run(upd);
+            r.bhse_hj += t.bhse.rounded(4);
+            r.se_hj += t.se.rounded(4);
+        }
+    }
+
+    // Settled together: what the return still owes is netted against what the shop still owes on
+    // the stock-in bill, never more than that.
+    Money netted;
+    if (choice == SettleChoice::Together && !r.vm_dh.isEmpty()) {
+        const auto bill = db.selectOne(QStringLiteral("SELECT id, kv_thje, vm_sqje, kv_ysje_true FROM vm64_rkgl_danju "
+                                                      "WHERE vm_dh = :dh ORDER BY id LIMIT 1"),
+                                       {{QStringLiteral(":dh"), r.vm_dh}});
+        const Money billOwed = bill ? Money::parseOr(bill->text(QStringLiteral("vm_sqje"))) : Money();
+        if (bill && billOwed > Money()) {
+            netted = r.owed > billOwed ? billOwed : r.owed;
+            if (netted < Money()) netted = Money();
+            Params b;
+            putAmount(b, QStringLiteral("kv_thje"), Money::parseOr(bill->text(QStringLiteral("kv_thje"))) + r.refund);
+            putAmount(b, QStringLiteral("vm_sqje"), billOwed - netted);
+            putAmount(b, QStringLiteral("kv_ysje_true"), Money::parseOr(bill->text(QStringLiteral("kv_ysje_true"))) - netted);
+            db.updateRow(QStringLiteral("vm64_rkgl_danju"), bill->id(), b);
+            r.settledTogether = true;
+        }
+    }
+
+    // The header: the window's fields and the amounts, posted.
+    Params values{
+        {QStringLiteral("vm_dh_th"), n},
+        {QStringLiteral("kd"), QStringLiteral("1")},
+        {QStringLiteral("vm_dh"), r.vm_dh},
+        {QStringLiteral("wldw"), h.wldw.trimmed()},
+        {QStringLiteral("wldw_ty"), h.wldw_ty.isEmpty() ? shortCode(h.wldw.trimmed()) : h.wldw_ty},
+        {QStringLiteral("khdh"), h.khdh.trimmed()},
+        {QStringLiteral("lxr"), h.lxr.trimmed()},
+        {QStringLiteral("lxr_ty"), h.lxr_ty.isEmpty() ? shortCode(h.lxr.trimmed()) : h.lxr_ty},
+        {QStringLiteral("lxdh"), h.lxdh.trimmed()},
+        {QStringLiteral("vm_rq"), h.vm_rq},
+        {QStringLiteral("vm_fkfs"), h.fkfs},
+        {QStringLiteral("vm_fplx"), h.fplx},
+        {QStringLiteral("vm_zy"), h.zy},
+        {QStringLiteral("vm_name"), user},
+        {QStringLiteral("vm_time"), fmt::time(now.time())},
+    };
+    putAmount(values, QStringLiteral("kv_ytje"), r.refund);
+    putAmount(values, QStringLiteral("kv_bcfk"), r.paid);
+    putAmount(values, QStringLiteral("kv_ssje"), r.paid + netted);
+    putAmount(values, QStringLiteral("kv_sqje"), r.owed - netted);
+    db.updateRow(QStringLiteral("vm64_rkgl_khzl_th"), head->id(), values);
+
+    // Returned flags and stock.
+    const QStringList parts = partColumns(key);
+    const QString kcsl = unitsOf(QStringLiteral("kcsl"));
+    const QString priceCents = QStringLiteral("CAST(ROUND(CAST(COALESCE(ckjj, '0') AS REAL) * 100) AS INTEGER) = :cents");
+    for (const Row& l : lines) {
+        db.exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET kv_sfth = '1' WHERE id = :id"),
+                {{QStringLiteral(":id"), l.value(QStringLiteral("glid")).toLongLong()}});
+        db.exec(QStringLiteral("UPDATE vm64_rkgl_danju SET kv_sfth = '1' WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), l.text(QStringLiteral("vm_dh"))}});
+
+        const Money q = numberOf(l, QStringLiteral("sl"), QStringLiteral("数量"));
+        Params p{{QStringLiteral(":q"), qint64(q.units())}, {QStringLiteral(":cents"), qint64(Money::parseOr(l.text(QStringLiteral("ckjj"))).rounded(2).units() / (Money::kScale / 100))}};
+        QStringList conditions;
+        for (const QString& c : parts) {
+            const QString value = l.text(c);
+            const QString mark = QStringLiteral(":k_") + c;
+            p.insert(mark, value);
+            conditions << (value.isEmpty() ? QStringLiteral("(%1 = %2 OR %1 IS NULL)").arg(c, mark) : QStringLiteral("%1 = %2").arg(c, mark));
+        }
+        const QString partKey = conditions.join(QStringLiteral(" AND "));
+        // The batch at the line's price first; else the part's row that holds enough, else its first.
+        const QString pick = QStringLiteral("SELECT id FROM vm64_xsgl_xsd WHERE ") + partKey + QStringLiteral(" ORDER BY CASE WHEN ") + priceCents +
+                             QStringLiteral(" THEN 0 ELSE 1 END, CASE WHEN ") + kcsl + QStringLiteral(" >= :q THEN 0 ELSE 1 END, id LIMIT 1");
+        QSqlQuery lower = db.prepare(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") + unitsText(QStringLiteral("(") + kcsl + QStringLiteral(" - :q)")) +
+                                         QStringLiteral(" WHERE id = (") + pick + QStringLiteral(") RETURNING id, kcsl, ckjj, lsjg"),
+                                     p);
+        Database::run(lower);
+        const QString what = QStringLiteral("第%1行【%2】").arg(l.text(QStringLiteral("xh")), l.text(QStringLiteral("ljmc")));
+        if (!lower.next()) {
+            lower.finish();
+            r.stockNotes << what + QStringLiteral("在库存中没有找到，库存没有减少。");
+            continue;
+        }
+        const qint64 stockId = lower.value(0).toLongLong();
+        const Money left = Money::parseOr(lower.value(1).toString());
+        const Money price = Money::parseOr(lower.value(2).toString());
+        const Money retail = Money::parseOr(lower.value(3).toString());
+        lower.finish();
+        // The row's amounts follow its quantity (the stock table keeps them "0.00").
+        db.updateRow(QStringLiteral("vm64_xsgl_xsd"), stockId,
+                     {{QStringLiteral("jh_zje"), fmt::px(left * price)},
+                      {QStringLiteral("jh_zje_px"), fmt::px(left * price)},
+                      {QStringLiteral("lsjg_zje"), fmt::px(left * retail)},
+                      {QStringLiteral("lsjg_zje_px"), fmt::px(left * retail)}});
+        if (left < Money()) r.stockNotes << what + QStringLiteral("退货后库存数量为%1。").arg(left.text());
+    }
+
+    // Refund record of what the supplier refunds now, whatever the settle choice.
+    if (!r.paid.isZero()) {
+        Params rec{
+            {QStringLiteral("vm_dh_th"), n},
+            {QStringLiteral("vm_dh"), r.vm_dh},
+            {QStringLiteral("vm_jsrq"), today},
+            {QStringLiteral("wldw"), h.wldw.trimmed()},
+            {QStringLiteral("wldw_ty"), shortCode(h.wldw.trimmed())},
+            {QStringLiteral("lxr"), h.lxr.trimmed()},
+            {QStringLiteral("lxr_ty"), shortCode(h.lxr.trimmed())},
+            {QStringLiteral("lxdh"), h.lxdh.trimmed()},
+            {QStringLiteral("khdh"), h.khdh.trimmed()},
+            {QStringLiteral("kv_zy"), h.zy},
+            {QStringLiteral("vm_fkfs"), h.fkfs},
+            {QStringLiteral("vm_fplx"), h.fplx},
+            {QStringLiteral("vm_ywy"), user},
+            {QStringLiteral("vm_rmb"), amountInWords(r.refund.rounded(2))},
+            {QStringLiteral("vm_name"), user},
+            {QStringLiteral("vm_rq"), h.vm_rq},
+            {QStringLiteral("vm_sj"), fmt::shortTime(now.time())},
+        };
+        putAmount(rec, QStringLiteral("kv_ytje"), r.refund);
+        putAmount(rec, QStringLiteral("kv_ssje"), r.paid);
+        putAmount(rec, QStringLiteral("kv_sqje"), r.owed);
+        db.insertRow(QStringLiteral("vm64_cwgl_yfkjl_th"), rec);
+        r.refundRecorded = true;
+    }
+
+    // A supplier not yet on file joins the supplier file.
+    const QString name = h.wldw.trimmed();
+    if (bills.supplierId(name) == 0) {
+        db.insertRow(QStringLiteral("kv_khgl_gysda"),
+                     {{QStringLiteral("khmc"), name},
+                      {QStringLiteral("khmc_ty"), shortCode(name)},
+                      {QStringLiteral("wbdm"), wubi.code(name)},
+                      {QStringLiteral("khdm"), h.khdh.trimmed()},
+                      {QStringLiteral("lxr"), h.lxr.trimmed()},
+                      {QStringLiteral("lxr_ty"), shortCode(h.lxr.trimmed())},
+                      {QStringLiteral("lxdh"), h.lxdh.trimmed()},
+                      {QStringLiteral("tzwl"), QStringLiteral("否")}});
+        r.supplierAdded = true;
+    }
+
+    tx.commit();
+    return r;
+}
+
+}  // namespace kv::stockin

@@ -1,0 +1,472 @@
+#include "stockin/stockinreturn.h"
+
+#include "shell/numbering.h"
+#include "shell/session.h"
+#include "stockin/stockposting.h"
+#include "text/formats.h"
+
+namespace kv::stockin {
+
+namespace {
+
+const QString kLines = QStringLiteral("vm64_rkgl_rkd_kd_th");
+
+Params th(const QString& number) { return {{QStringLiteral(":th"), number.trimmed()}}; }
+
+// What is still returnable on a stock-in line; a line written without it counts its quantity.
+const QString kReturnable = QStringLiteral("COALESCE(NULLIF(sl_kts, ''), kcsl)");
+
+// Moves `units` ten-thousandths from returnable to returned on a stock-in line (negative: back).
+// With `guarded` the move happens only while enough is returnable. Rows changed.
+int moveReturned(Database& db, qint64 stockInLineId, qint64 units, bool guarded) {
+    const QString returned = unitsOf(QStringLiteral("sl_th"));
+    const QString returnable = unitsOf(kReturnable);
+    QString sql = QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET sl_th = ") + unitsText(QStringLiteral("(") + returned + QStringLiteral(" + :q)")) +
+                  QStringLiteral(", sl_kts = ") + unitsText(QStringLiteral("(") + returnable + QStringLiteral(" - :q)")) +
+                  QStringLiteral(" WHERE id = :id");
+    if (guarded) sql += QStringLiteral(" AND ") + returnable + QStringLiteral(" >= :q");
+    return db.exec(sql, {{QStringLiteral(":q"), units}, {QStringLiteral(":id"), stockInLineId}});
+}
+
+// The return must still be open (its header there and not posted).
+void requireOpen(Database& db, const QString& number) {
+    const auto h = db.selectOne(QStringLiteral("SELECT kd FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :th ORDER BY id LIMIT 1"), th(number));
+    if (!h) throw Error(QStringLiteral("退货单【%1】已不存在！").arg(number.trimmed()));
+    if (h->text(QStringLiteral("kd")) != QStringLiteral("0"))
+        throw Error(QStringLiteral("退货单【%1】已经结款，不能再修改！").arg(number.trimmed()));
+}
+
+void renumber(Database& db, const QString& number, const QString& order) {
+    QSqlQuery upd = db.prepare(QStringLiteral("UPDATE vm64_rkgl_rkd_kd_th SET xh = :xh WHERE id = :id"));
+    int xh = 0;
+    for (const Row& r : db.select(QStringLiteral("SELECT id FROM vm64_rkgl_rkd_kd_th WHERE vm_dh_th = :th ORDER BY ") + order, th(number))) {
+        upd.bindValue(QStringLiteral(":xh"), QString::number(++xh));
+        upd.bindValue(QStringLiteral(":id"), r.id());
+        Database::run(upd);
+    }
+}
+
+// Gives the quantity of every line of a return back to its stock-in line (a stock-in line that
+// no longer exists is skipped) and deletes the lines.
+int dropAll(Database& db, const QString& number) {
+    const std::vector<Row> lines = db.select(QStringLiteral("SELECT id, glid, sl FROM vm64_rkgl_rkd_kd_th WHERE vm_dh_th = :th"), th(number));
+    for (const Row& l : lines)
+        moveReturned(db, l.value(QStringLiteral("glid")).toLongLong(), -Money::parseOr(l.text(QStringLiteral("sl"))).units(), false);
+    db.exec(QStringLiteral("DELETE FROM vm64_rkgl_rkd_kd_th WHERE vm_dh_th = :th"), th(number));
+    return int(lines.size());
+}
+
+struct Checked {
+    Money quantity, price;
+};
+
+// The checks of 确定 in the line dialogs.
+Checked checkLine(const QString& quantityText, const QString& priceText) {
+    const QString q = quantityText.trimmed();
+    QString withoutZeros = q;
+    withoutZeros.remove(u'0');
+    const QString qMissing = QStringLiteral("【退货数量】不能为空！");
+    if (withoutZeros.isEmpty() || withoutZeros == QStringLiteral(".")) throw Error(qMissing, QStringLiteral("sl"));
+    const auto quantity = Money::parse(q);
+    if (!quantity) throw Error(QStringLiteral("退货数量必须是数字！"), QStringLiteral("sl"));
+    if (quantity->isZero()) throw Error(qMissing, QStringLiteral("sl"));
+    if (quantity->isNegative()) throw Error(QStringLiteral("退货数量不能小于零！"), QStringLiteral("sl"));
+    const QString p = priceText.trimmed();
+    const QString pMissing = QStringLiteral("【退货单价】不能为空！");
+    if (p.isEmpty()) throw Error(pMissing, QStringLiteral("thdj"));
+    const auto price = Money::parse(p);
+    if (!price) throw Error(QStringLiteral("退货单价必须是数字！"), QStringLiteral("thdj"));
+    if (price->isZero()) throw Error(pMissing, QStringLiteral("thdj"));
+    if (price->isNegative()) throw Error(QStringLiteral("退货单价不能小于零！"), QStringLiteral("thdj"));
+    return {*quantity, *price};
+}
+
+Error tooMuch(Money returnable) {
+    return Error(QStringLiteral("退货数量不能大于可退数量【%1】！").arg(returnable.text()), QStringLiteral("sl"));
+}
+
+}  // namespace
+
+QString returnLogText(const QString& action) { return QStringLiteral("入库退货(") + action + QStringLiteral(")"); }
+
+std::unique_ptr<ListQuery> returnSearchQuery(Database& db) {
+    using A = ListColumn::Align;
+    QList<ListColumn> columns{
+        {QStringLiteral("vm_dh"), QStringLiteral("单据编号"), 130},
+        {QStringLiteral("vm_rq"), QStringLiteral("日期"), 85},
+        {QStringLiteral("ljdh"), QStringLiteral("零件编码"), 100},
+        {QStringLiteral("ljmc"), QStringLiteral("零件名称"), 130},
+        {QStringLiteral("wldw"), QStringLiteral("供应商名称"), 130},
+        {QStringLiteral("kcsl"), QStringLiteral("数量"), 55, A::Right, true},
+        {QStringLiteral("sl_kts"), QStringLiteral("可退数"), 55, A::Right, true},
+        {QStringLiteral("ckjj_px"), QStringLiteral("进货单价"), 75, A::Right, true},
+        {QStringLiteral("cd"), QStringLiteral("产地"), 60},
+        {QStringLiteral("cx"), QStringLiteral("车型"), 70},
+    };
+    return std::make_unique<ListQuery>(
+        db,
+        QStringLiteral("FROM (SELECT l.id AS id, d.vm_dh AS vm_dh, d.vm_rq AS vm_rq, d.wldw AS wldw, d.wldw_ty AS wldw_ty, "
+                       "d.lxr AS lxr, d.lxr_ty AS lxr_ty, d.wldw_code AS wldw_code, l.xh AS xh, l.ljdh AS ljdh, l.ljmc AS ljmc, "
+                       "l.ljmc_ty AS ljmc_ty, l.kcsl AS kcsl, COALESCE(NULLIF(l.sl_kts, ''), l.kcsl) AS sl_kts, "
+                       "l.ckjj_px AS ckjj_px, l.cd AS cd, l.cx AS cx "
+                       "FROM vm64_rkgl_danju d JOIN vm64_rkgl_rkd_kd l ON l.vm_dh = d.vm_dh WHERE d.kd = '2') AS r"),
+        columns, QStringLiteral("vm_dh DESC, CAST(xh AS INTEGER), id"));
+}
+
+Filter returnSearchFilter(const ReturnSearchFilter& f) {
+    Filter w;
+    w.field(f.exact, QStringLiteral("vm_dh"), f.vm_dh.trimmed());
+    w.name(f.exact, f.wldw.trimmed(), QStringLiteral("wldw"), QStringLiteral("wldw_ty"));
+    w.name(f.exact, f.lxr.trimmed(), QStringLiteral("lxr"), QStringLiteral("lxr_ty"));
+    w.field(f.exact, QStringLiteral("ljdh"), f.ljdh.trimmed());
+    w.name(f.exact, f.ljmc.trimmed(), QStringLiteral("ljmc"), QStringLiteral("ljmc_ty"));
+    w.field(f.exact, QStringLiteral("wldw_code"), f.khdm.trimmed());
+    // Both dates: the range; one alone: exactly that day.
+    const QDate from = f.from.isValid() ? f.from : f.to;
+    const QDate to = f.to.isValid() ? f.to : f.from;
+    w.dateFrom(QStringLiteral("vm_rq"), from);
+    w.dateTo(QStringLiteral("vm_rq"), to);
+    return w;
+}
+
+std::optional<ReturnSource> StockInReturnRules::source(const QString& billNumber) const {
+    Database& db = s_.conn();
+    const Params dh{{QStringLiteral(":dh"), billNumber.trimmed()}};
+    const auto h = db.selectOne(QStringLiteral("SELECT * FROM vm64_rkgl_danju WHERE vm_dh = :dh ORDER BY id LIMIT 1"), dh);
+    if (!h || h->text(QStringLiteral("kd")) != QStringLiteral("2")) return std::nullopt;
+    ReturnSource s;
+    s.vm_dh = h->text(QStringLiteral("vm_dh"));
+    s.wldw = h->text(QStringLiteral("wldw"));
+    s.wldw_ty = h->text(QStringLiteral("wldw_ty"));
+    s.lxr = h->text(QStringLiteral("lxr"));
+    s.lxr_ty = h->text(QStringLiteral("lxr_ty"));
+    s.lxdh = h->text(QStringLiteral("lxdh"));
+    s.khdh = h->text(QStringLiteral("wldw_code"));
+    s.fkfs = h->text(QStringLiteral("vm_fkfs"));
+    s.fplx = h->text(QStringLiteral("vm_fplx"));
+    s.lines = db.scalar(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd WHERE vm_dh = :dh"), dh).toInt();
+    return s;
+}
+
+std::unique_ptr<ListQuery> StockInReturnRules::stockInLinesQuery(const QString& billNumber) const {
+    using A = ListColumn::Align;
+    ListColumn cbj{QStringLiteral("cbj"), QStringLiteral("成本价"), 70, A::Right, true};
+    cbj.money = true;
+    auto q = std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_rkgl_rkd_kd"),
+                                         QList<ListColumn>{
+                                             {QStringLiteral("xh"), QStringLiteral("序号"), 40, A::Center, true},
+                                             {QStringLiteral("vm_dh"), QStringLiteral("单据编号"), 130},
+                                             {QStringLiteral("ljdh"), QStringLiteral("零件编码"), 105},
+                                             {QStringLiteral("ljmc"), QStringLiteral("零件名称"), 140},
+                                             {QStringLiteral("cx"), QStringLiteral("车型"), 65},
+                                             {QStringLiteral("cd"), QStringLiteral("产地"), 55},
+                                             {QStringLiteral("kcsl"), QStringLiteral("进货数"), 55, A::Right, true},
+                                             {QStringLiteral("sl_th"), QStringLiteral("已退数"), 55, A::Right, true},
+                                             {QStringLiteral("sl_kts"), QStringLiteral("可退数"), 55, A::Right, true},
+                                             {QStringLiteral("dw"), QStringLiteral("单位"), 40},
+                                             {QStringLiteral("ckjj_px"), QStringLiteral("进货单价"), 75, A::Right, true},
+                                             cbj,
+                                             {QStringLiteral("kw"), QStringLiteral("货位"), 60},
+                                             {QStringLiteral("kcfl"), QStringLiteral("货物分类"), 80},
+                                         },
+                                         QStringLiteral("CAST(xh AS INTEGER), id"));
+    Filter f;
+    f.raw(QStringLiteral("vm_dh = :dh"), {{QStringLiteral(":dh"), billNumber.trimmed()}});
+    q->setFilter(f);
+    return q;
+}
+
+bool StockInReturnRules::billOwes(const QString& billNumber) const {
+    const QString owed = s_.conn().scalarText(QStringLiteral("SELECT vm_sqje FROM vm64_rkgl_danju WHERE vm_dh = :dh ORDER BY id LIMIT 1"),
+                                              {{QStringLiteral(":dh"), billNumber.trimmed()}});
+    return Money::parseOr(owed) > Money();
+}
+
+std::optional<ReturnSource> StockInReturnRules::supplierByEnter(SupplierKey key, const QString& text) const {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    QString where;
+    Params p;
+    switch (key) {
+        case SupplierKey::Name:
+            where = QStringLiteral("khmc_ty LIKE :c ESCAPE '\\' OR khmc LIKE :p ESCAPE '\\'");
+            break;
+        case SupplierKey::Contact:
+            where = QStringLiteral("lxr_ty LIKE :c ESCAPE '\\' OR lxr LIKE :p ESCAPE '\\'");
+            break;
+        case SupplierKey::Code:
+            where = QStringLiteral("khdm = :t");
+            break;
+    }
+    if (key == SupplierKey::Code) {
+        p.insert(QStringLiteral(":t"), t);
+    } else {
+        p.insert(QStringLiteral(":c"), likeContains(QStringLiteral("@@") + t));
+        p.insert(QStringLiteral(":p"), likePrefix(t));
+    }
+    const auto r = s_.conn().selectOne(QStringLiteral("SELECT * FROM kv_khgl_gysda WHERE ") + where + QStringLiteral(" ORDER BY id LIMIT 1"), p);
+    if (!r) return std::nullopt;
+    ReturnSource s;
+    s.wldw = r->text(QStringLiteral("khmc"));
+    s.wldw_ty = r->text(QStringLiteral("khmc_ty"));
+    s.lxr = r->text(QStringLiteral("lxr"));
+    s.lxr_ty = r->text(QStringLiteral("lxr_ty"));
+    s.lxdh = r->text(QStringLiteral("lxdh"));
+    s.khdh = r->text(QStringLiteral("khdm"));
+    return s;
+}
+
+std::unique_ptr<ListQuery> StockInReturnRules::linesQuery(const QString& number) const {
+    using A = ListColumn::Align;
+    ListColumn amount{QStringLiteral("thdj_hj_px"), QStringLiteral("退货金额"), 80, A::Right, true, true};
+    amount.money = true;
+    auto q = std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_rkgl_rkd_kd_th"),
+                                         QList<ListColumn>{
+                                             {QStringLiteral("xh"), QStringLiteral("序号"), 40, A::Center, true},
+                                             {QStringLiteral("ljdh"), QStringLiteral("零件编码"), 110},
+                                             {QStringLiteral("ljmc"), QStringLiteral("零件名称"), 150},
+                                             {QStringLiteral("cx"), QStringLiteral("车型"), 70},
+                                             {QStringLiteral("cd"), QStringLiteral("产地"), 60},
+                                             {QStringLiteral("sl"), QStringLiteral("数量"), 55, A::Right, true},
+                                             {QStringLiteral("dw"), QStringLiteral("单位"), 40},
+                                             {QStringLiteral("thdj_px"), QStringLiteral("退货单价"), 75, A::Right, true},
+                                             amount,
+                                             {QStringLiteral("kw"), QStringLiteral("货位"), 60},
+                                             {QStringLiteral("vm_dh"), QStringLiteral("单据编号"), 130},
+                                         },
+                                         QStringLiteral("CAST(xh AS INTEGER), id"));
+    Filter f;
+    f.raw(QStringLiteral("vm_dh_th = :th"), th(number));
+    q->setFilter(f);
+    return q;
+}
+
+ReturnTotals StockInReturnRules::totals(const QString& number) const {
+    const auto r = s_.conn().selectOne(
+        QStringLiteral("SELECT count(*) AS n, SUM(%1) AS q, SUM(%2) AS m FROM vm64_rkgl_rkd_kd_th WHERE vm_dh_th = :th")
+            .arg(unitsOf(QStringLiteral("sl")), unitsOf(QStringLiteral("thdj_hj"))),
+        th(number));
+    ReturnTotals t;
+    if (r) {
+        t.count = r->value(QStringLiteral("n")).toInt();
+        t.quantity = Money::fromUnits(r->value(QStringLiteral("q")).toLongLong());
+        t.refund = Money::fromUnits(r->value(QStringLiteral("m")).toLongLong());
+    }
+    return t;
+}
+
+QString StockInReturnRules::billOf(const QString& number) const {
+    return s_.conn().scalarText(QStringLiteral("SELECT vm_dh FROM vm64_rkgl_rkd_kd_th WHERE vm_dh_th = :th ORDER BY id DESC LIMIT 1"),
+                                th(number));
+}
+
+qint64 StockInReturnRules::lineFor(const QString& number, qint64 stockInLineId) const {
+    Params p = th(number);
+    p.insert(QStringLiteral(":glid"), QString::number(stockInLineId));
+    return s_.conn()
+        .scalar(QStringLiteral("SELECT id FROM vm64_rkgl_rkd_kd_th WHERE vm_dh_th = :th AND glid = :glid ORDER BY id LIMIT 1"), p)
+        .toLongLong();
+}
+
+std::optional<ReturnDraft> StockInReturnRules::draft(qint64 stockInLineId) const {
+    const auto l = s_.conn().selectOne(QStringLiteral("SELECT id, vm_dh, ljdh, ljmc, ckjj, ") + kReturnable +
+                                           QStringLiteral(" AS returnable FROM vm64_rkgl_rkd_kd WHERE id = :id"),
+                                       {{QStringLiteral(":id"), stockInLineId}});
+    if (!l) return std::nullopt;
+    ReturnDraft d;
+    d.stockInLineId = l->id();
+    d.vm_dh = l->text(QStringLiteral("vm_dh"));
+    d.ljdh = l->text(QStringLiteral("ljdh"));
+    d.ljmc = l->text(QStringLiteral("ljmc"));
+    d.returnable = Money::parseOr(l->text(QStringLiteral("returnable"))).text();
+    d.price = Money::parseOr(l->text(QStringLiteral("ckjj"))).text();
+    return d;
+}
+
+std::optional<ReturnLine> StockInReturnRules::line(qint64 id) const {
+    Database& db = s_.conn();
+    const auto l = db.selectOne(QStringLiteral("SELECT * FROM vm64_rkgl_rkd_kd_th WHERE id = :id"), {{QStringLiteral(":id"), id}});
+    if (!l) return std::nullopt;
+    ReturnLine r;
+    r.id = l->id();
+    r.stockInLineId = l->value(QStringLiteral("glid")).toLongLong();
+    r.vm_dh_th = l->text(QStringLiteral("vm_dh_th"));
+    r.vm_dh = l->text(QStringLiteral("vm_dh"));
+    r.ljdh = l->text(QStringLiteral("ljdh"));
+    r.ljmc = l->text(QStringLiteral("ljmc"));
+    r.sl = l->text(QStringLiteral("sl"));
+    r.thdj = l->text(QStringLiteral("thdj"));
+    r.ckjj = l->text(QStringLiteral("ckjj"));
+    const QString returnable = db.scalarText(QStringLiteral("SELECT ") + kReturnable + QStringLiteral(" FROM vm64_rkgl_rkd_kd WHERE id = :id"),
+                                             {{QStringLiteral(":id"), r.stockInLineId}});
+    r.returnable = (Money::parseOr(returnable) + Money::parseOr(r.sl)).text();
+    return r;
+}
+
+qint64 StockInReturnRules::addLine(const QString& number, qint64 stockInLineId, const QString& quantity, const QString& price) {
+    const Checked c = checkLine(quantity, price);
+    const QString n = number.trimmed();
+    Database& db = s_.conn();
+    Transaction tx(db);
+    requireOpen(db, n);
+    const auto l = db.selectOne(QStringLiteral("SELECT *, ") + kReturnable + QStringLiteral(" AS returnable FROM vm64_rkgl_rkd_kd WHERE id = :id"),
+                                {{QStringLiteral(":id"), stockInLineId}});
+    if (!l) throw Error(QStringLiteral("该入库配件已不存在，不能退货！"));
+    if (l->text(QStringLiteral("sfrk")) != QStringLiteral("1")) throw Error(QStringLiteral("该配件还没有入库，不能退货！"));
+    if (lineFor(n, stockInLineId)) throw Error(QStringLiteral("此零件已退货，请修改已开的退货单！"));
+    const QString bill = l->text(QStringLiteral("vm_dh"));
+    const QString other = billOf(n);
+    if (!other.isEmpty() && other != bill)
+        throw Error(QStringLiteral("一张退货单只能退一张入库单的配件，本单已在退【%1】！").arg(other));
+    // The quantity leaves what is returnable, or nothing happens at all.
+    if (moveReturned(db, stockInLineId, c.quantity.units(), true) != 1)
+        throw tooMuch(Money::parseOr(l->text(QStringLiteral("returnable"))));
+
+    const Money ckjj = Money::parseOr(l->text(QStringLiteral("ckjj")));
+    const qint64 last =
+        db.scalar(QStringLiteral("SELECT MAX(CAST(xh AS INTEGER)) FROM vm64_rkgl_rkd_kd_th WHERE vm_dh_th = :th"), th(n)).toLongLong();
+    const QDateTime now = s_.clock().now();
+    Params row{
+        {QStringLiteral("vm_dh_th"), n},
+        {QStringLiteral("vm_dh"), bill},
+        {QStringLiteral("xh"), QString::number(last + 1)},
+        {QStringLiteral("glid"), QString::number(stockInLineId)},
+        {QStringLiteral("glid_kc"), l->text(QStringLiteral("glid"))},
+        {QStringLiteral("sl"), c.quantity.text()},
+        {QStringLiteral("sl_xs"), Money::parseOr(l->text(QStringLiteral("returnable"))).text()},
+        {QStringLiteral("thdj"), fmt::amount(c.price)},
+        {QStringLiteral("thdj_px"), fmt::px(c.price)},
+        {QStringLiteral("thdj_hj"), fmt::amount(c.price * c.quantity)},
+        {QStringLiteral("thdj_hj_px"), fmt::px(c.price * c.quantity)},
+        {QStringLiteral("ckjj"), l->text(QStringLiteral("ckjj"))},
+        {QStringLiteral("ckjj_px"), fmt::px(ckjj)},
+        {QStringLiteral("jh_zje"), fmt::amount(ckjj * c.quantity)},
+        {QStringLiteral("jh_zje_px"), fmt::px(ckjj * c.quantity)},
+        {QStringLiteral("lsdj"), l->text(QStringLiteral("lsjg"))},
+        {QStringLiteral("pfjg"), l->text(QStringLiteral("pfjg"))},
+        {QStringLiteral("dbjg"), l->text(QStringLiteral("tbjg"))},
+        {QStringLiteral("vm_name"), s_.login().currentUser},
+        {QStringLiteral("vm_rq"), fmt::date(now.date())},
+        {QStringLiteral("vm_sj"), fmt::time(now.time())},
+    };
+    for (const char* col : {"ljdh", "ljdh_ty", "ljmc", "ljmc_ty", "cx", "cd", "dw", "kw"})
+        row.insert(QString::fromLatin1(col), l->text(QString::fromLatin1(col)));
+    const qint64 id = db.insertRow(kLines, row);
+    tx.commit();
+    return id;
+}
+
+void StockInReturnRules::updateLine(qint64 id, const QString& quantity, const QString& price) {
+    const Checked c = checkLine(quantity, price);
+    Database& db = s_.conn();
+    Transaction tx(db);
+    const auto l = db.selectOne(QStringLiteral("SELECT * FROM vm64_rkgl_rkd_kd_th WHERE id = :id"), {{QStringLiteral(":id"), id}});
+    if (!l) throw Error(QStringLiteral("该退货配件已被删除，修改没有保存！"));
+    requireOpen(db, l->text(QStringLiteral("vm_dh_th")));
+    const qint64 stockInLineId = l->value(QStringLiteral("glid")).toLongLong();
+    const Money before = Money::parseOr(l->text(QStringLiteral("sl")));
+    const Money delta = c.quantity - before;
+    if (!delta.isZero()) {
+        const auto s = db.selectOne(QStringLiteral("SELECT id, ") + kReturnable + QStringLiteral(" AS returnable FROM vm64_rkgl_rkd_kd WHERE id = :id"),
+                                    {{QStringLiteral(":id"), stockInLineId}});
+        if (!s) throw Error(QStringLiteral("该入库配件已不存在，不能修改退货数量！"));
+        if (moveReturned(db, stockInLineId, delta.units(), delta > Money()) != 1)
+            throw tooMuch(Money::parseOr(s->text(QStringLiteral("returnable"))) + before);
+    }
+    const Money ckjj = Money::parseOr(l->text(QStringLiteral("ckjj")));
+    const QDateTime now = s_.clock().now();
+    db.updateRow(kLines, id,
+                 {{QStringLiteral("sl"), c.quantity.text()},
+                  {QStringLiteral("thdj"), fmt::amount(c.price)},
+                  {QStringLiteral("thdj_px"), fmt::px(c.price)},
+                  {QStringLiteral("thdj_hj"), fmt::amount(c.price * c.quantity)},
+                  {QStringLiteral("thdj_hj_px"), fmt::px(c.price * c.quantity)},
+                  {QStringLiteral("jh_zje"), fmt::amount(ckjj * c.quantity)},
+                  {QStringLiteral("jh_zje_px"), fmt::px(ckjj * c.quantity)},
+                  {QStringLiteral("vm_name"), s_.login().currentUser},
+                  {QStringLiteral("vm_rq"), fmt::date(now.date())},
+                  {QStringLiteral("vm_sj"), fmt::time(now.time())}});
+    tx.commit();
+}
+
+void StockInReturnRules::deleteLine(const QString& number, qint64 id) {
+    Database& db = s_.conn();
+    Transaction tx(db);
+    requireOpen(db, number);
+    Params p = th(number);
+    p.insert(QStringLiteral(":id"), id);
+    const auto l = db.selectOne(QStringLiteral("SELECT glid, sl FROM vm64_rkgl_rkd_kd_th WHERE id = :id AND vm_dh_th = :th"), p);
+    if (!l) throw Error(QStringLiteral("该退货配件已被删除！"));
+    moveReturned(db, l->value(QStringLiteral("glid")).toLongLong(), -Money::parseOr(l->text(QStringLiteral("sl"))).units(), false);
+    db.exec(QStringLiteral("DELETE FROM vm64_rkgl_rkd_kd_th WHERE id = :id"), {{QStringLiteral(":id"), id}});
+    renumber(db, number, QStringLiteral("CAST(xh AS REAL), id"));
+    tx.commit();
+}
+
+int StockInReturnRules::dropLines(const QString& number) {
+    Database& db = s_.conn();
+    Transaction tx(db);
+    requireOpen(db, number);
+    const int n = dropAll(db, number);
+    tx.commit();
+    return n;
+}
+
+void StockInReturnRules::renumberBy(const QString& number, const QString& column, bool descending) {
+    Database& db = s_.conn();
+    Transaction tx(db);
+    renumber(db, number, checkedIdentifier(column) + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) + QStringLiteral(", id"));
+    tx.commit();
+}
+
+bool StockInReturnRules::abandon(const QString& number) {
+    Database& db = s_.conn();
+    Transaction tx(db);
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd_th WHERE vm_dh_th = :th"), th(number)).toInt() > 0) return false;
+    const int n = db.exec(QStringLiteral("DELETE FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :th AND kd = '0'"), th(number));
+    tx.commit();
+    return n > 0;
+}
+
+void StockInReturnRules::discard(const QString& number) {
+    Database& db = s_.conn();
+    Transaction tx(db);
+    if (state(number) == QStringLiteral("0")) {
+        dropAll(db, number);
+        db.exec(QStringLiteral("DELETE FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :th AND kd = '0'"), th(number));
+    }
+    tx.commit();
+}
+
+QString StockInReturnRules::newNumber() { return reserveDocNumber(s_, DocKind::RKTH); }
+
+std::optional<AdoptedReturn> StockInReturnRules::adoptUnfinished(const QString& number, const QStringList& liveNumbers) {
+    const QString n = number.trimmed();
+    Database& db = s_.conn();
+    Transaction tx(db);
+    Params p{{QStringLiteral(":th"), n}, {QStringLiteral(":u"), s_.login().currentUser}};
+    QStringList marks;
+    for (const QString& live : liveNumbers) {
+        const QString mark = QStringLiteral(":live%1").arg(marks.size());
+        marks << mark;
+        p.insert(mark, live.trimmed());
+    }
+    QString sql = QStringLiteral("SELECT id, vm_dh_th FROM vm64_rkgl_khzl_th WHERE kd = '0' AND vm_dh_th <> :th AND vm_name = :u");
+    if (!marks.isEmpty()) sql += QStringLiteral(" AND vm_dh_th NOT IN (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+    const auto open = db.selectOne(sql + QStringLiteral(" ORDER BY id DESC LIMIT 1"), p);
+    if (!open) return std::nullopt;
+    AdoptedReturn a;
+    a.number = open->text(QStringLiteral("vm_dh_th"));
+    a.vm_dh = billOf(a.number);
+    const Params moved{{QStringLiteral(":th"), n}, {QStringLiteral(":old"), a.number}};
+    a.lines = db.exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd_th SET vm_dh_th = :th WHERE vm_dh_th = :old"), moved);
+    db.exec(QStringLiteral("DELETE FROM vm64_rkgl_khzl_th WHERE id = :id"), {{QStringLiteral(":id"), open->id()}});
+    tx.commit();
+    return a;
+}
+
+QString StockInReturnRules::state(const QString& number) const {
+    return s_.conn().scalarText(QStringLiteral("SELECT kd FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :th ORDER BY id LIMIT 1"), th(number));
+}
+
+}  // namespace kv::stockin
