@@ -1,4 +1,5 @@
 #include "framework/billwindow.h"
+#include "framework/screenfit.h"
 
 #include "framework/listgrid.h"
 #include "framework/windowregistry.h"
@@ -259,6 +260,7 @@ void BillWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (shown_) return;
     shown_ = true;
+    fitOnScreen(this);
     applyRights();
     protectCommandKeys();
     attempt([this] { firstShow(); });

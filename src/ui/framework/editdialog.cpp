@@ -1,6 +1,7 @@
 #include "framework/editdialog.h"
 
 #include "framework/keyboard.h"
+#include "framework/screenfit.h"
 #include "framework/messages.h"
 
 #include <QCheckBox>
@@ -87,6 +88,7 @@ void EditDialog::finishFields() {
 
 void EditDialog::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    fitOnScreen(this);
     finishFields();
     if (!fields_.isEmpty()) fields_.first()->setFocus();
 }

@@ -3,6 +3,7 @@
 #include "framework/excelexport.h"
 #include "framework/gridprint.h"
 #include "framework/keyboard.h"
+#include "framework/screenfit.h"
 #include "framework/messages.h"
 #include "shell/actionlog.h"
 #include "shell/rights.h"
@@ -141,6 +142,7 @@ void ListScreen::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (shown_) return;
     shown_ = true;
+    fitOnScreen(this);
     for (auto it = rights_.cbegin(); it != rights_.cend(); ++it) it.key()->setEnabled(hasRight(ctx_.session, it.value()));
     if (!queryRight_.isEmpty()) queryButton_->setEnabled(hasRight(ctx_.session, queryRight_));
     reloadAll();

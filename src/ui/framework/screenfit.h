@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+namespace kv::ui {
+
+// Keeps a window on its screen: a window larger than the screen's free area is made smaller,
+// and one that reaches past an edge is moved back (centred when it had to shrink). Shop screens
+// are often 1366 × 768.
+void fitOnScreen(QWidget* window);
+
+}  // namespace kv::ui
