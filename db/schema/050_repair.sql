@@ -103,6 +103,7 @@ CREATE TABLE kv_wxgl_wxd_wxxm (
 CREATE INDEX ix_kv_wxgl_wxd_wxxm_vm_dh_kdd_bs ON kv_wxgl_wxd_wxxm (vm_dh, kdd_bs);
 CREATE INDEX ix_kv_wxgl_wxd_wxxm_zxr ON kv_wxgl_wxd_wxxm (zxr);
 
+-- kc_sl: the quantity the line holds out of its stock row (what a delete or void gives back).
 CREATE TABLE kv_wxgl_wxd_wxpj (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     vm_dh TEXT,
@@ -135,7 +136,8 @@ CREATE TABLE kv_wxgl_wxd_wxpj (
     kv_pjlr TEXT,
     kv_pjlr_px TEXT,
     hw TEXT,
-    kd TEXT
+    kd TEXT,
+    kc_sl TEXT
 );
 CREATE INDEX ix_kv_wxgl_wxd_wxpj_vm_dh_kdd_bs ON kv_wxgl_wxd_wxpj (vm_dh, kdd_bs);
 CREATE INDEX ix_kv_wxgl_wxd_wxpj_glid ON kv_wxgl_wxd_wxpj (glid);

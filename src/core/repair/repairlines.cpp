@@ -1,0 +1,377 @@
+#include "repair/repairlines.h"
+
+#include "shell/session.h"
+#include "stockin/stockposting.h"
+#include "text/formats.h"
+#include "text/searchcodes.h"
+
+namespace kv::repair {
+
+namespace {
+
+const QString kYes = QStringLiteral("是");
+const QString kNo = QStringLiteral("否");
+
+using Align = ListColumn::Align;
+
+ListColumn col(const char* field, const char* title, int width, Align align = Align::Left) {
+    ListColumn c;
+    c.field = QString::fromLatin1(field);
+    c.title = QString::fromUtf8(title);
+    c.width = width;
+    c.align = align;
+    return c;
+}
+
+ListColumn moneyCol(const char* field, const char* title, int width) {
+    ListColumn c = col(field, title, width, Align::Right);
+    c.numeric = true;
+    c.money = true;
+    return c;
+}
+
+ListColumn numCol(const char* field, const char* title, int width) {
+    ListColumn c = col(field, title, width, Align::Right);
+    c.numeric = true;
+    return c;
+}
+
+std::unique_ptr<ListQuery> listOf(Database& db, const QString& table, const QList<ListColumn>& columns, const QStringList& extra) {
+    QStringList f{QStringLiteral("id")};
+    for (const ListColumn& c : columns) f << c.field;
+    f << extra;
+    return std::make_unique<ListQuery>(db, QStringLiteral("FROM ") + table, columns, QStringLiteral("id DESC"),
+                                       f.join(QStringLiteral(", ")));
+}
+
+struct PickerColumns {
+    QString code, name, shortCode, wubi;
+};
+
+PickerColumns pickerColumns(LineKind kind) {
+    switch (kind) {
+        case LineKind::Labour:
+            return {QStringLiteral("wxxmbm"), QStringLiteral("wxxmmc"), QStringLiteral("wxxmmc_ty"), QStringLiteral("wbdm")};
+        case LineKind::Other:
+            return {QStringLiteral("qtxmbm"), QStringLiteral("qtxmmc"), QStringLiteral("qtxmmc_ty"), QStringLiteral("wbdm")};
+        case LineKind::Parts:
+            return {QStringLiteral("ljdh"), QStringLiteral("ljmc"), QStringLiteral("ljmc_ty"), QStringLiteral("wbdm")};
+    }
+    return {};
+}
+
+// `column` LIKE the bound contains-pattern, the typed % and _ escaped.
+QString like(const QString& column, const QString& param) {
+    return column + QStringLiteral(" LIKE ") + param + QStringLiteral(" ESCAPE '\\'");
+}
+
+void put(Params& p, const char* column, const QString& value) { p.insert(QString::fromLatin1(column), value); }
+
+void stamp(Params& v, const Session& s) {
+    const QDateTime now = s.clock().now();
+    put(v, "vm_name", s.login().currentUser);
+    put(v, "vm_rq", fmt::date(now.date()));
+    put(v, "vm_sj", fmt::time(now.time()));
+}
+
+// Moves stock row `glid` by `units` ten-thousandths (negative lowers it), arithmetic in SQL.
+// Returns the rows changed (0 when the stock row is gone).
+int moveStock(Database& db, qint64 glid, qint64 units) {
+    const QString qty =
+        stockin::unitsText(QStringLiteral("(") + stockin::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" + :u)"));
+    return db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") + qty + QStringLiteral(" WHERE id = :glid"),
+                   {{QStringLiteral(":u"), units}, {QStringLiteral(":glid"), glid}});
+}
+
+void checkPart(const PartsEntry& e) {
+    if (e.ljmc.trimmed().isEmpty()) throw Error(QStringLiteral("【零件名称】不能为空！"), QStringLiteral("ljmc"));
+    if (e.sl <= Money()) throw Error(QStringLiteral("【销售数量】不能为空！"), QStringLiteral("sl"));
+}
+
+// The parts amounts of a line: real set (zero in BigBillMode), billed set, cost and profit.
+void partAmounts(Params& v, bool big, Money sl, Money ckjj, Money xsdj, Money kddj) {
+    const Money cost = big ? Money() : ckjj;
+    const Money price = big ? Money() : xsdj;
+    put(v, "xsdj", fmt::amount(price));
+    put(v, "xsdj_px", fmt::px(price));
+    put(v, "xsje", fmt::amount(price * sl));
+    put(v, "xsje_px", fmt::px(price * sl));
+    put(v, "kddj", fmt::amount(kddj));
+    put(v, "kddj_px", fmt::px(kddj));
+    put(v, "kdje", fmt::amount(kddj * sl));
+    put(v, "kdje_px", fmt::px(kddj * sl));
+    put(v, "ckje", fmt::amount(cost * sl));
+    put(v, "ckje_px", fmt::px(cost * sl));
+    const Money profit = big ? Money() : (xsdj - ckjj) * sl;
+    put(v, "kv_pjlr", big ? fmt::px(profit) : fmt::amount(profit));
+    put(v, "kv_pjlr_px", fmt::px(profit));
+}
+
+}  // namespace
+
+std::pair<QString, QString> nextLineNumbers(Database& db, LineKind kind, const QString& number) {
+    const QString table = lineTable(kind);
+    const Params p{{QStringLiteral(":dh"), number.trimmed()}};
+    const qint64 xh = db.scalar(QStringLiteral("SELECT COALESCE(MAX(CAST(xh AS INTEGER)), 0) FROM %1 WHERE vm_dh = :dh").arg(table), p)
+                          .toLongLong();
+    const qint64 wdd =
+        db.scalar(QStringLiteral("SELECT COALESCE(MAX(CAST(xh_wdd AS INTEGER)), 0) FROM %1 WHERE vm_dh = :dh AND kdd_bs = '否'")
+                      .arg(table),
+                  p)
+            .toLongLong();
+    return {QString::number(xh + 1), QString::number(wdd + 1)};
+}
+
+qint64 RepairLineRules::saveLabour(const LabourEntry& e) {
+    if (e.wxxmbm.trimmed().isEmpty()) throw Error(QStringLiteral("【项目代码】不能为空！"), QStringLiteral("wxxmbm"));
+    if (e.wxxmmc.trimmed().isEmpty()) throw Error(QStringLiteral("【项目名称】不能为空！"), QStringLiteral("wxxmmc"));
+    Database& db = s_.conn();
+    const QString table = lineTable(LineKind::Labour);
+    Transaction tx(db);
+    bool big = isBigBill(e.mode);
+    if (e.id) {
+        const auto old = db.selectOne(QStringLiteral("SELECT kdd_bs FROM %1 WHERE id = :id").arg(table), {{QStringLiteral(":id"), e.id}});
+        if (!old) throw Error(QStringLiteral("此维修项目已被删除，不能修改！"));
+        big = old->text(QStringLiteral("kdd_bs")) != kNo;  // a line keeps its own mode
+    }
+    Params v;
+    put(v, "vm_dh", e.vm_dh.trimmed());
+    put(v, "kd", QStringLiteral("0"));
+    put(v, "vm_kdrq", fmt::date(s_.clock().today()));
+    if (!e.id) {
+        const auto [xh, wdd] = nextLineNumbers(db, LineKind::Labour, e.vm_dh);
+        put(v, "xh", xh);
+        put(v, "xh_wdd", wdd);
+        put(v, "zxr", QString());
+    }
+    put(v, "wxxmbm", e.wxxmbm.trimmed());
+    put(v, "wxxmmc", e.wxxmmc.trimmed());
+    put(v, "wxxmmc_ty", e.wxxmmc_ty.isEmpty() ? shortCode(e.wxxmmc.trimmed()) : e.wxxmmc_ty);
+    put(v, "bzgs", e.bzgs.trimmed().isEmpty() ? QStringLiteral("0") : e.bzgs.trimmed());
+    put(v, "tcbl", e.tcbl.trimmed());
+    // The commission follows the amount typed, also on a BigBillMode line.
+    put(v, "tcgz", fmt::amount(e.gsf * Money::parseOr(e.tcbl.trimmed()) / Money::fromInt(100)));
+    put(v, "gsf", big ? QStringLiteral("0") : fmt::amount(e.gsf));
+    put(v, "gsf_px", big ? QStringLiteral("0.00") : fmt::px(e.gsf));
+    put(v, "kdd_bs", big ? kYes : kNo);
+    put(v, "kdgs", fmt::amount(e.kdgs));
+    put(v, "kdgs_px", fmt::px(e.kdgs));
+    stamp(v, s_);
+    qint64 id = e.id;
+    if (id) db.updateRow(table, id, v);
+    else id = db.insertRow(table, v);
+    tx.commit();
+    return id;
+}
+
+qint64 RepairLineRules::addPart(const PartsEntry& e) {
+    checkPart(e);
+    Database& db = s_.conn();
+    const QString number = e.vm_dh.trimmed();
+    Transaction tx(db);
+    const auto stock = db.selectOne(QStringLiteral("SELECT id, ckjj, kw FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), e.glid}});
+    if (!stock) throw Error(QStringLiteral("库存中已没有这条配件记录，不能开单！"));
+    const bool big = isBigBill(e.mode);
+    const bool moves = !big && !isEstimateNumber(number);
+    const Money ckjj = Money::parseOr(stock->text(QStringLiteral("ckjj")));
+    const auto [xh, wdd] = nextLineNumbers(db, LineKind::Parts, number);
+    Params v;
+    put(v, "glid", QString::number(e.glid));
+    put(v, "vm_dh", number);
+    put(v, "xh", xh);
+    put(v, "xh_wdd", wdd);
+    put(v, "kd", QStringLiteral("0"));
+    put(v, "ljdh", e.ljdh.trimmed());
+    put(v, "ljmc", e.ljmc.trimmed());
+    put(v, "ljmc_ty", e.ljmc_ty.isEmpty() ? shortCode(e.ljmc.trimmed()) : e.ljmc_ty);
+    put(v, "cx", e.cx);
+    put(v, "cd", e.cd);
+    put(v, "dw", e.dw);
+    put(v, "sl", fmt::amount(e.sl));
+    put(v, "ckjj", big ? QStringLiteral("0") : fmt::amount(ckjj));
+    put(v, "ckjj_px", big ? QStringLiteral("0.00") : fmt::px(ckjj));
+    partAmounts(v, big, e.sl, ckjj, e.xsdj, e.kddj);
+    put(v, "kdd_bs", big ? kYes : kNo);
+    put(v, "hw", stock->text(QStringLiteral("kw")));
+    put(v, "kc_sl", moves ? fmt::amount(e.sl) : QStringLiteral("0"));
+    stamp(v, s_);
+    const qint64 id = db.insertRow(lineTable(LineKind::Parts), v);
+    if (moves) moveStock(db, e.glid, -qint64(e.sl.units()));
+    tx.commit();
+    return id;
+}
+
+void RepairLineRules::editPart(const PartsEntry& e) {
+    checkPart(e);
+    Database& db = s_.conn();
+    const QString table = lineTable(LineKind::Parts);
+    Transaction tx(db);
+    const auto line = db.selectOne(QStringLiteral("SELECT * FROM %1 WHERE id = :id").arg(table), {{QStringLiteral(":id"), e.id}});
+    if (!line) throw Error(QStringLiteral("此维修配件已被删除，不能修改！"));
+    const QString number = line->text(QStringLiteral("vm_dh"));
+    const bool big = line->text(QStringLiteral("kdd_bs")) != kNo;  // a line keeps its own mode
+    const bool urgent = line->text(QStringLiteral("hw")) == kUrgentLocation;
+    const qint64 glid = line->text(QStringLiteral("glid")).toLongLong();
+    const bool estimate = isEstimateNumber(number);
+    const Money ckjj = urgent ? e.cbdj : Money::parseOr(line->text(QStringLiteral("ckjj")));
+
+    Params v;
+    put(v, "ljdh", e.ljdh.trimmed());
+    put(v, "ljmc", e.ljmc.trimmed());
+    put(v, "ljmc_ty", shortCode(e.ljmc.trimmed()));
+    put(v, "cx", e.cx);
+    put(v, "cd", e.cd);
+    put(v, "sl", fmt::amount(e.sl));
+    partAmounts(v, big, e.sl, ckjj, e.xsdj, e.kddj);
+    if (urgent && !big) {
+        put(v, "ckjj", fmt::amount(ckjj));
+        put(v, "ckjj_px", fmt::px(ckjj));
+    }
+    // Stock: the line now holds its new quantity; the difference moves, computed in SQL.
+    const Money held = Money::parseOr(line->text(QStringLiteral("kc_sl")));
+    Money nowHeld = (!big && !estimate && !urgent && glid != 0) ? e.sl : Money();
+    if (glid != 0 && nowHeld != held) {
+        if (moveStock(db, glid, held.units() - nowHeld.units()) == 0) nowHeld = Money();  // the stock row is gone
+    }
+    put(v, "kc_sl", fmt::amount(nowHeld));
+    stamp(v, s_);
+    db.updateRow(table, e.id, v);
+    if (urgent && !big && !estimate)
+        db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd_jj SET ckjj = :c WHERE vm_dh = :dh AND glid = :g"),
+                {{QStringLiteral(":c"), fmt::amount(ckjj)}, {QStringLiteral(":dh"), number}, {QStringLiteral(":g"), QString::number(e.id)}});
+    tx.commit();
+}
+
+qint64 RepairLineRules::saveOther(const OtherEntry& e) {
+    if (e.qtxmmc.trimmed().isEmpty()) throw Error(QStringLiteral("【项目名称】不能为空！"), QStringLiteral("qtxmmc"));
+    Database& db = s_.conn();
+    const QString table = lineTable(LineKind::Other);
+    Transaction tx(db);
+    bool big = isBigBill(e.mode);
+    if (e.id) {
+        const auto old = db.selectOne(QStringLiteral("SELECT kdd_bs FROM %1 WHERE id = :id").arg(table), {{QStringLiteral(":id"), e.id}});
+        if (!old) throw Error(QStringLiteral("此其它项目已被删除，不能修改！"));
+        big = old->text(QStringLiteral("kdd_bs")) != kNo;
+    }
+    Params v;
+    put(v, "vm_dh", e.vm_dh.trimmed());
+    if (!e.id) {
+        const auto [xh, wdd] = nextLineNumbers(db, LineKind::Other, e.vm_dh);
+        put(v, "xh", xh);
+        put(v, "xh_wdd", wdd);
+        put(v, "kd", QStringLiteral("0"));
+    }
+    put(v, "qtxmdm", e.qtxmdm.trimmed());
+    put(v, "qtxmmc", e.qtxmmc.trimmed());
+    put(v, "qtxmmc_ty", e.qtxmmc_ty.isEmpty() ? shortCode(e.qtxmmc.trimmed()) : e.qtxmmc_ty);
+    put(v, "je", big ? QStringLiteral("0") : fmt::amount(e.je));
+    put(v, "je_px", big ? QStringLiteral("0.00") : fmt::px(e.je));
+    put(v, "kdd_bs", big ? kYes : kNo);
+    put(v, "kdje", fmt::amount(e.kdje));
+    put(v, "kdje_px", fmt::px(e.kdje));
+    stamp(v, s_);
+    qint64 id = e.id;
+    if (id) db.updateRow(table, id, v);
+    else id = db.insertRow(table, v);
+    tx.commit();
+    return id;
+}
+
+bool RepairLineRules::assignMechanic(qint64 lineId, const QString& mechanic) {
+    return s_.conn().exec(QStringLiteral("UPDATE kv_wxgl_wxd_wxxm SET zxr = :m WHERE id = :id"),
+                          {{QStringLiteral(":m"), mechanic}, {QStringLiteral(":id"), lineId}}) > 0;
+}
+
+std::optional<Row> RepairLineRules::line(LineKind kind, qint64 id) const {
+    return s_.conn().selectOne(QStringLiteral("SELECT * FROM %1 WHERE id = :id").arg(lineTable(kind)), {{QStringLiteral(":id"), id}});
+}
+
+std::optional<LastPrice> RepairLineRules::lastPrice(LineKind kind, const QString& plate, const QString& key, qint64 exceptLine) const {
+    if (plate.trimmed().isEmpty()) return std::nullopt;
+    QString keyColumn, amount;
+    switch (kind) {
+        case LineKind::Labour: keyColumn = QStringLiteral("wxxmmc"); amount = QStringLiteral("gsf_px"); break;
+        case LineKind::Parts: keyColumn = QStringLiteral("glid"); amount = QStringLiteral("xsdj_px"); break;
+        case LineKind::Other: keyColumn = QStringLiteral("qtxmmc"); amount = QStringLiteral("je_px"); break;
+    }
+    const auto r = s_.conn().selectOne(
+        QStringLiteral("SELECT l.%1 AS amount, h.vm_dh AS dh FROM kv_wxgl_wxd h JOIN %2 l ON l.vm_dh = h.vm_dh "
+                       "WHERE h.cphm = :p AND l.%3 = :k AND l.id <> :x ORDER BY l.id DESC LIMIT 1")
+            .arg(amount, lineTable(kind), keyColumn),
+        {{QStringLiteral(":p"), plate.trimmed()}, {QStringLiteral(":k"), key}, {QStringLiteral(":x"), exceptLine}});
+    if (!r) return std::nullopt;
+    return LastPrice{r->text(QStringLiteral("amount")), r->text(QStringLiteral("dh"))};
+}
+
+std::unique_ptr<ListQuery> RepairLineRules::catalogueQuery(LineKind kind) const {
+    if (kind == LineKind::Other)
+        return listOf(s_.conn(), QStringLiteral("kv_zd_qtxm"),
+                      {col("qtxmbm", "其它项目代码", 110), col("qtxmmc", "其它项目名称", 200), moneyCol("je", "金额", 80),
+                       col("bz", "备注", 150)},
+                      {QStringLiteral("qtxmmc_ty")});
+    return listOf(s_.conn(), QStringLiteral("kv_zd_wxxm"),
+                  {col("wxxmbm", "维修项目代码", 110), col("wxxmmc", "维修项目名称", 200), numCol("bzgs", "标准工时", 70),
+                   moneyCol("gsf", "金额", 80), col("bz", "备注", 150)},
+                  {QStringLiteral("wxxmmc_ty"), QStringLiteral("tcbl")});
+}
+
+std::unique_ptr<ListQuery> RepairLineRules::stockQuery() const {
+    return listOf(s_.conn(), QStringLiteral("vm64_xsgl_xsd"),
+                  {col("ljdh", "零件编码", 110), col("ljmc", "零件名称", 160), col("cx", "车型", 90), col("cd", "产地", 60),
+                   col("dw", "单位", 45), numCol("kcsl", "数量", 60), moneyCol("lsjg", "销售单价", 80),
+                   moneyCol("ckjj", "进货单价", 80), moneyCol("pfjg", "批发价", 80), moneyCol("tbjg", "调拨价", 80),
+                   col("kw", "货位", 70)},
+                  {QStringLiteral("ljmc_ty")});
+}
+
+std::unique_ptr<ListQuery> RepairLineRules::mechanicsQuery() const {
+    return listOf(s_.conn(), QStringLiteral("kv_zd_wxry"),
+                  {col("rybm", "维修人员代码", 110), col("ryxm", "维修人员姓名", 120), col("bm", "部门", 90), col("cj", "车间", 80),
+                   col("banzu", "班组", 80)},
+                  {});
+}
+
+Filter RepairLineRules::pickerFilter(LineKind kind, const QString& code, const QString& name, int* limit) {
+    const PickerColumns c = pickerColumns(kind);
+    const QString tc = code.trimmed(), tn = name.trimmed();
+    Filter f;
+    if (tc.isEmpty() && tn.isEmpty()) {
+        if (limit) *limit = kind == LineKind::Labour ? 200 : kind == LineKind::Parts ? 100 : 0;
+        return f;
+    }
+    if (limit) *limit = 0;
+    if (!tc.isEmpty()) f.contains(c.code, tc);
+    if (!tn.isEmpty())
+        f.raw(QStringLiteral("(") + like(c.name, QStringLiteral(":p_n")) + QStringLiteral(" OR ") + like(c.shortCode, QStringLiteral(":p_n")) +
+                  QStringLiteral(")"),
+              {{QStringLiteral(":p_n"), likeContains(tn)}});
+    return f;
+}
+
+Filter RepairLineRules::typedFilter(LineKind kind, bool codeBox, const QString& text) {
+    const PickerColumns c = pickerColumns(kind);
+    const QString t = text.trimmed();
+    Filter f;
+    if (t.isEmpty()) return f;
+    if (codeBox) {
+        f.contains(c.code, t);
+        return f;
+    }
+    const QString wubi = kind == LineKind::Parts ? likeContains(QStringLiteral("@@") + t) : likeContains(t);
+    f.raw(QStringLiteral("(") + like(c.name, QStringLiteral(":t_n")) + QStringLiteral(" OR ") + like(c.shortCode, QStringLiteral(":t_n")) +
+              QStringLiteral(" OR ") + like(c.wubi, QStringLiteral(":t_w")) + QStringLiteral(")"),
+          {{QStringLiteral(":t_n"), likeContains(t)}, {QStringLiteral(":t_w"), wubi}});
+    return f;
+}
+
+Filter RepairLineRules::mechanicFilter(const QString& code, const QString& name) {
+    Filter f;
+    if (!code.trimmed().isEmpty()) f.contains(QStringLiteral("rybm"), code.trimmed());
+    if (!name.trimmed().isEmpty())
+        f.raw(QStringLiteral("(") + like(QStringLiteral("ryxm"), QStringLiteral(":m_n")) + QStringLiteral(" OR ") +
+                  like(QStringLiteral("ryxm_ty"), QStringLiteral(":m_n")) + QStringLiteral(")"),
+              {{QStringLiteral(":m_n"), likeContains(name.trimmed())}});
+    return f;
+}
+
+}  // namespace kv::repair

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "db/database.h"
+#include "db/listquery.h"
+#include "repair/repairtypes.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace kv {
+
+class Session;
+
+namespace repair {
+
+// A labour line as the dialog 维修项目－开单 holds it (id 0: a new line).
+struct LabourEntry {
+    qint64 id = 0;
+    QString vm_dh, mode;                 // document number, mode text (正常开单 / 开大单)
+    QString wxxmbm, wxxmmc, wxxmmc_ty;
+    QString bzgs, tcbl;                  // as typed / copied from the catalogue
+    Money gsf, kdgs;                     // amount typed (real), billed amount
+};
+
+// A parts line from stock as the dialogs 维修配件－开单 / －修改 hold it.
+struct PartsEntry {
+    qint64 id = 0;                       // the line (edit); 0 when adding
+    qint64 glid = 0;                     // the stock row issued from (add)
+    QString vm_dh, mode;
+    QString ljdh, ljmc, ljmc_ty, cx, cd, dw;
+    Money sl, xsdj, kddj;
+    Money cbdj;                          // edit of an urgent line: its unit cost
+};
+
+// An other-item line as the dialog 其它项目－开单 holds it.
+struct OtherEntry {
+    qint64 id = 0;
+    QString vm_dh, mode;
+    QString qtxmdm, qtxmmc, qtxmmc_ty;
+    Money je, kdje;
+};
+
+// The LastPriceHint: the last amount charged for the same item to the same vehicle.
+struct LastPrice {
+    QString amount;  // the twin "0.00" of the line
+    QString number;  // the document it was charged on
+};
+
+// The line dialogs of repair orders and estimates: labour, parts from stock, other items, and
+// the dispatch of mechanics. Each command is one transaction: the line numbers are made under the
+// write lock, and a parts line and its stock move are written together or not at all.
+//
+// Stock: a parts line of a repair order (number not "GJ...") in normal mode lowers its stock row's
+// `kcsl` by one UPDATE whose new quantity is computed in SQL from the stored one, and records the
+// quantity it holds in `kc_sl`; an edit re-books the difference against `kc_sl`; a delete or void
+// (RepairOrderRules) gives `kc_sl` back. BigBillMode lines and estimate lines hold nothing.
+class RepairLineRules {
+public:
+    explicit RepairLineRules(const Session& session) : s_(session) {}
+
+    // Appends (id 0) or changes a labour line. Returns its id. Throws Error: empty code
+    // ("【项目代码】不能为空！", wxxmbm) or name ("【项目名称】不能为空！", wxxmmc), line gone.
+    qint64 saveLabour(const LabourEntry& e);
+    // Appends a parts line issued from stock row `glid`. Throws Error: empty name
+    // ("【零件名称】不能为空！", ljmc), quantity not above 0 ("【销售数量】不能为空！", sl), a stock
+    // row that no longer exists.
+    qint64 addPart(const PartsEntry& e);
+    // Changes a parts line and re-books the difference of quantity. Same checks as addPart.
+    void editPart(const PartsEntry& e);
+    // Appends or changes an other-item line. Throws Error: empty name ("【项目名称】不能为空！", qtxmmc).
+    qint64 saveOther(const OtherEntry& e);
+    // Dispatch: the mechanic of a labour line. False when the line is gone.
+    bool assignMechanic(qint64 lineId, const QString& mechanic);
+
+    // A stored line (for the edit dialogs).
+    std::optional<Row> line(LineKind kind, qint64 id) const;
+
+    // LastPriceHint of a plate: labour by item name, parts by stock row (`key` = glid; the edited
+    // line `exceptLine` is left out), other items by item name. nullopt without a plate or a row.
+    std::optional<LastPrice> lastPrice(LineKind kind, const QString& plate, const QString& key, qint64 exceptLine = 0) const;
+
+    // --- the pickers ---
+    // Labour catalogue kv_zd_wxxm, other-item catalogue kv_zd_qtxm, stock vm64_xsgl_xsd and the
+    // mechanics kv_zd_wxry, newest first.
+    std::unique_ptr<ListQuery> catalogueQuery(LineKind kind) const;  // Labour or Other
+    std::unique_ptr<ListQuery> stockQuery() const;
+    std::unique_ptr<ListQuery> mechanicsQuery() const;
+    // 查询 of a catalogue or stock picker: code contains; name (or its ShortCode) contains; both;
+    // neither = the latest rows (labour 200, stock 100, other items all): `limit` tells how many.
+    static Filter pickerFilter(LineKind kind, const QString& code, const QString& name, int* limit);
+    // Typing in one box searches by that box alone: the code box by code, the name box by name,
+    // ShortCode or WubiCode ("@@" + text on the stock).
+    static Filter typedFilter(LineKind kind, bool codeBox, const QString& text);
+    // Dispatch search: code contains; name or its ShortCode contains; both; neither = all.
+    static Filter mechanicFilter(const QString& code, const QString& name);
+
+private:
+    const Session& s_;
+};
+
+// The next line numbers of a document's table: xh = highest xh + 1, xh_wdd = highest xh_wdd of
+// the normal lines + 1 (compared as numbers; "1" for the first).
+std::pair<QString, QString> nextLineNumbers(Database& db, LineKind kind, const QString& number);
+
+}  // namespace repair
+}  // namespace kv

@@ -1,0 +1,481 @@
+#include "repair/repairorder.h"
+
+#include "shell/session.h"
+#include "stockin/stockposting.h"
+#include "text/formats.h"
+#include "text/searchcodes.h"
+
+namespace kv::repair {
+
+namespace {
+
+const QString kHeader = QStringLiteral("kv_wxgl_wxd");
+const QString kYes = QStringLiteral("是");
+const QString kNo = QStringLiteral("否");
+
+using Align = ListColumn::Align;
+
+ListColumn col(const char* field, const char* title, int width, Align align = Align::Left) {
+    ListColumn c;
+    c.field = QString::fromLatin1(field);
+    c.title = QString::fromUtf8(title);
+    c.width = width;
+    c.align = align;
+    return c;
+}
+
+ListColumn money(const char* field, const char* title, int width, bool sum = true) {
+    ListColumn c = col(field, title, width, Align::Right);
+    c.numeric = true;
+    c.money = true;
+    c.footerSum = sum;
+    return c;
+}
+
+ListColumn num(const char* field, const char* title, int width, bool sum = false) {
+    ListColumn c = col(field, title, width, Align::Right);
+    c.numeric = true;
+    c.footerSum = sum;
+    c.plainSum = sum;
+    return c;
+}
+
+QString selectOf(const QList<ListColumn>& columns, const QStringList& extra) {
+    QStringList f{QStringLiteral("id")};
+    for (const ListColumn& c : columns) f << c.field;
+    f << extra;
+    return f.join(QStringLiteral(", "));
+}
+
+std::unique_ptr<ListQuery> query(Database& db, const QString& table, const QList<ListColumn>& columns,
+                                 const QStringList& extra, const QString& order, const QString& condition,
+                                 const Params& params) {
+    auto q = std::make_unique<ListQuery>(db, QStringLiteral("FROM ") + table, columns, order, selectOf(columns, extra));
+    Filter f;
+    f.raw(condition, params);
+    q->setFilter(f);
+    return q;
+}
+
+// Gives back to stock what a parts line holds (its `kc_sl`), by arithmetic in SQL.
+void giveBack(Database& db, const Row& line) {
+    const Money held = Money::parseOr(line.text(QStringLiteral("kc_sl")));
+    const qint64 glid = line.text(QStringLiteral("glid")).toLongLong();
+    if (held.isZero() || glid == 0) return;
+    const QString qty =
+        stockin::unitsText(QStringLiteral("(") + stockin::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" + :u)"));
+    db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") + qty + QStringLiteral(" WHERE id = :glid"),
+            {{QStringLiteral(":u"), qint64(held.units())}, {QStringLiteral(":glid"), glid}});
+}
+
+// The urgent record of an urgent parts line.
+void deleteUrgentRecord(Database& db, const QString& number, const Row& line) {
+    if (line.text(QStringLiteral("glid")).trimmed() != QStringLiteral("0")) return;
+    db.exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd_jj WHERE vm_dh = :dh AND glid = :g"),
+            {{QStringLiteral(":dh"), number}, {QStringLiteral(":g"), QString::number(line.id())}});
+}
+
+void put(Params& p, const char* column, const QString& value) { p.insert(QString::fromLatin1(column), value); }
+
+}  // namespace
+
+const QString RepairOrderRules::kLastVisit = QStringLiteral("上次施工日期/里程：");
+
+QStringList RepairOrderRules::list(OrderList which) const {
+    struct Source {
+        const char* table;
+        const char* column;
+    };
+    Source s{};
+    switch (which) {
+        case OrderList::TaxRate: s = {"kv_zd_se", "se"}; break;
+        case OrderList::RepairClass: s = {"kv_zd_wxfl", "wxfl"}; break;
+        case OrderList::Mechanic: s = {"kv_zd_wxry", "ryxm"}; break;
+        case OrderList::VehicleType: s = {"vm64_zd_cllx", "cllx"}; break;
+        case OrderList::InvoiceType: s = {"vm64_zd_fplx", "fplx"}; break;
+        case OrderList::PaymentMethod: s = {"vm64_zd_fkfs", "fkfs"}; break;
+    }
+    QStringList out;
+    for (const Row& r : s_.conn().select(QStringLiteral("SELECT %1 FROM %2 ORDER BY id")
+                                             .arg(QLatin1String(s.column), QLatin1String(s.table))))
+        out << r.text(QString::fromLatin1(s.column));
+    if (which == OrderList::TaxRate && out.isEmpty()) out << QStringLiteral("0");
+    return out;
+}
+
+// --- lines ---
+
+std::unique_ptr<ListQuery> RepairOrderRules::linesQuery(LineKind kind, const QString& number) const {
+    const Params p{{QStringLiteral(":r_dh"), number.trimmed()}};
+    const QString cond = QStringLiteral("vm_dh = :r_dh");
+    const QString order = QStringLiteral("CAST(xh AS INTEGER), id");
+    Database& db = s_.conn();
+    switch (kind) {
+        case LineKind::Labour:
+            return query(db, lineTable(kind),
+                         {num("xh", "序号", 40), col("wxxmbm", "维修项目代码", 100), col("wxxmmc", "维修项目", 200),
+                          num("bzgs", "标准工时", 70), money("gsf", "金额", 80), money("kdgs", "开单金额", 80),
+                          col("zxr", "主修人", 80)},
+                         {QStringLiteral("kdd_bs"), QStringLiteral("wxxmmc_ty"), QStringLiteral("tcbl")}, order, cond, p);
+        case LineKind::Parts:
+            return query(db, lineTable(kind),
+                         {num("xh", "序号", 40), col("ljdh", "零件编码", 100), col("ljmc", "零件名称", 150),
+                          col("cx", "车型", 80), col("cd", "产地", 60), col("dw", "单位", 40), num("sl", "数量", 50, true),
+                          money("xsdj", "销售单价", 75, false), money("kddj", "开单单价", 75, false), col("hw", "货位", 60)},
+                         {QStringLiteral("kdd_bs"), QStringLiteral("glid"), QStringLiteral("ckjj"), QStringLiteral("ljmc_ty")},
+                         order, cond, p);
+        case LineKind::Other:
+            return query(db, lineTable(kind),
+                         {num("xh", "序号", 40), col("qtxmdm", "其它项目代码", 110), col("qtxmmc", "其它项目名称", 220),
+                          money("je", "金额", 90), money("kdje", "开单金额", 90)},
+                         {QStringLiteral("kdd_bs"), QStringLiteral("qtxmmc_ty")}, order, cond, p);
+    }
+    return nullptr;
+}
+
+LineSums readSums(Database& db, const QString& number) {
+    const Params p{{QStringLiteral(":dh"), number.trimmed()}};
+    LineSums s;
+    auto m = [](const Row& r, const char* c) { return Money::parseOr(r.text(QString::fromLatin1(c))); };
+    for (const Row& r : db.select(QStringLiteral("SELECT gsf, kdgs FROM kv_wxgl_wxd_wxxm WHERE vm_dh = :dh"), p)) {
+        ++s.labourLines;
+        s.gsf += m(r, "gsf");
+        s.gsfBilled += m(r, "kdgs");
+    }
+    for (const Row& r : db.select(QStringLiteral("SELECT xsje, kdje, ckje FROM kv_wxgl_wxd_wxpj WHERE vm_dh = :dh"), p)) {
+        ++s.partLines;
+        s.clf += m(r, "xsje");
+        s.clfBilled += m(r, "kdje");
+        s.clfCost += m(r, "ckje");
+    }
+    for (const Row& r : db.select(QStringLiteral("SELECT je, kdje FROM kv_wxgl_wxd_qtxm WHERE vm_dh = :dh"), p)) {
+        ++s.otherLines;
+        s.qtfy += m(r, "je");
+        s.qtfyBilled += m(r, "kdje");
+    }
+    return s;
+}
+
+LineSums RepairOrderRules::sums(const QString& number) const { return readSums(s_.conn(), number); }
+
+void renumberLines(Database& db, LineKind kind, const QString& number, const QString& xhOrder, const QString& wddOrder) {
+    const QString table = lineTable(kind);
+    const Params p{{QStringLiteral(":dh"), number.trimmed()}};
+    QSqlQuery set = db.prepare(QStringLiteral("UPDATE %1 SET xh = :n WHERE id = :id").arg(table));
+    int n = 0;
+    for (const Row& r : db.select(QStringLiteral("SELECT id FROM %1 WHERE vm_dh = :dh ORDER BY %2").arg(table, xhOrder), p)) {
+        set.bindValue(QStringLiteral(":n"), QString::number(++n));
+        set.bindValue(QStringLiteral(":id"), r.id());
+        Database::run(set);
+    }
+    QSqlQuery wdd = db.prepare(QStringLiteral("UPDATE %1 SET xh_wdd = :n WHERE id = :id").arg(table));
+    n = 0;
+    for (const Row& r : db.select(QStringLiteral("SELECT id FROM %1 WHERE vm_dh = :dh AND kdd_bs = '否' ORDER BY %2")
+                                      .arg(table, wddOrder),
+                                  p)) {
+        wdd.bindValue(QStringLiteral(":n"), QString::number(++n));
+        wdd.bindValue(QStringLiteral(":id"), r.id());
+        Database::run(wdd);
+    }
+}
+
+bool RepairOrderRules::deleteLine(LineKind kind, const QString& number, qint64 lineId) {
+    Database& db = s_.conn();
+    const QString table = lineTable(kind);
+    const QString n = number.trimmed();
+    Transaction tx(db);
+    const auto line = db.selectOne(QStringLiteral("SELECT * FROM %1 WHERE id = :id AND vm_dh = :dh").arg(table),
+                                   {{QStringLiteral(":id"), lineId}, {QStringLiteral(":dh"), n}});
+    if (!line) return false;
+    if (kind == LineKind::Parts) {
+        giveBack(db, *line);
+        deleteUrgentRecord(db, n, *line);
+    }
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE id = :id").arg(table), {{QStringLiteral(":id"), lineId}});
+    renumberLines(db, kind, n, QStringLiteral("CAST(xh AS INTEGER), id"), QStringLiteral("CAST(xh_wdd AS INTEGER), id"));
+    tx.commit();
+    return true;
+}
+
+void RepairOrderRules::renumberBy(LineKind kind, const QString& number, const QString& column, bool descending) {
+    static const QStringList allowed{QStringLiteral("wxxmbm"), QStringLiteral("wxxmmc"), QStringLiteral("ljdh"),
+                                     QStringLiteral("ljmc"), QStringLiteral("qtxmdm"), QStringLiteral("qtxmmc")};
+    if (!allowed.contains(column)) return;
+    const QString order = column + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) + QStringLiteral(", id");
+    Database& db = s_.conn();
+    Transaction tx(db);
+    renumberLines(db, kind, number, order, order);
+    tx.commit();
+}
+
+// --- the order ---
+
+OrderAmounts RepairOrderRules::amounts(const QString& number, const OrderHeader& h) const {
+    const LineSums s = sums(number);
+    return computeOrderAmounts(s.gsf, s.clf, h.wjgf, s.qtfy, h.yhje, rateOf(h.se_z), h.ssje);
+}
+
+SaveResult RepairOrderRules::writeHeader(Database& db, const QString& number, const OrderHeader& h, bool settle) {
+    const QString n = number.trimmed();
+    const auto head = db.selectOne(QStringLiteral("SELECT id, kd FROM kv_wxgl_wxd WHERE vm_dh = :dh ORDER BY id LIMIT 1"),
+                                   {{QStringLiteral(":dh"), n}});
+    if (!head) throw Error(QStringLiteral("维修单【%1】已不存在（可能已在别处作废），不能保存！").arg(n));
+    SaveResult r;
+    r.sums = readSums(db, n);
+    if (settle) {
+        if (head->text(QStringLiteral("kd")) == QStringLiteral("1"))
+            throw Error(QStringLiteral("维修单【%1】已经结算，不能重复结算！").arg(n));
+        if (r.sums.lines() == 0) throw Error(QStringLiteral("维修单【%1】没有维修项目、配件或其它项目，不能结算！").arg(n));
+    }
+    r.amounts = computeOrderAmounts(r.sums.gsf, r.sums.clf, h.wjgf, r.sums.qtfy, h.yhje, rateOf(h.se_z), h.ssje);
+    const OrderAmounts& a = r.amounts;
+    const QDateTime now = s_.clock().now();
+
+    Params v;
+    put(v, "vm_dh", n);
+    put(v, "save_bs", QStringLiteral("1"));
+    put(v, "dqzt", h.dqzt);
+    for (const auto& [c, value] :
+         {std::pair{"kdrq", h.kdrq}, {"jcrq", h.jcrq}, {"jiaocherq", h.jiaocherq}, {"vm_fplx", h.vm_fplx},
+          {"vm_fkfs", h.vm_fkfs}, {"vm_fph", h.vm_fph}, {"wxfl", h.wxfl}, {"jcry", h.jcry}, {"cphm", h.cphm},
+          {"khmc", h.khmc}, {"khdm", h.khdm}, {"lxr", h.lxr}, {"lxdh", h.lxdh}, {"jclr", h.jclr}, {"gsdz", h.gsdz},
+          {"yb", h.yb}, {"cx", h.cx}, {"yc", h.yc}, {"lc", h.lc}, {"fdjh", h.fdjh}, {"dpvin", h.dpvin}, {"bsxh", h.bsxh},
+          {"yhyy", h.yhyy}, {"zy", h.zy}, {"scwxrq_lc", h.scwxrq_lc}})
+        put(v, c, value);
+    if (!h.vm_hzrq.isEmpty()) {
+        put(v, "vm_hzrq", h.vm_hzrq);
+        put(v, "nd_sj_bs", QStringLiteral("1"));
+        put(v, "nd_sj1", h.vm_hzrq);
+    }
+    if (!h.vm_hfrq.isEmpty()) put(v, "vm_hfrq", h.vm_hfrq);
+    put(v, "cphm_ty", h.cphm_ty.isEmpty() ? shortCode(h.cphm) : h.cphm_ty);
+    put(v, "khmc_ty", h.khmc_ty.isEmpty() ? shortCode(h.khmc) : h.khmc_ty);
+    put(v, "lxr_ty", h.lxr_ty.isEmpty() ? shortCode(h.lxr) : h.lxr_ty);
+    for (const auto& [c, m] : {std::pair{"gsf", a.gsf}, {"clf", a.clf}, {"wjgf", a.wjgf}, {"qtfy", a.qtfy}, {"yhje", a.yhje},
+                               {"se", a.se}, {"ysje", a.ysje}, {"ssje", a.ssje}, {"sqje", a.sqje}}) {
+        put(v, c, fmt::amount(m));
+        put(v, QByteArray(c).append("_px").constData(), fmt::px(m));
+    }
+    put(v, "se_z", h.se_z.trimmed().isEmpty() ? QStringLiteral("0") : h.se_z.trimmed());
+    const LineSums& s = r.sums;
+    for (const auto& [c, m] : {std::pair{"gsf_kd", s.gsfBilled}, {"clf_kd", s.clfBilled}, {"clf_cbj", s.clfCost}}) {
+        put(v, c, fmt::amount(m));
+        put(v, QByteArray(c).append("_px").constData(), fmt::px(m));
+    }
+    put(v, "qtfy_kd", fmt::amount(s.qtfyBilled));
+    put(v, "kdzje", fmt::px(s.billedTotal()));
+    put(v, "kdzje_px", fmt::px(s.billedTotal()));
+    put(v, "vm_name", s_.login().currentUser);
+    put(v, "vm_rq", fmt::date(now.date()));
+    put(v, "vm_sj", fmt::time(now.time()));
+    if (settle) put(v, "kd", QStringLiteral("1"));
+    db.updateRow(kHeader, head->id(), v);
+
+    // The labour lines carry the order's date and count for the commission from now on.
+    db.exec(QStringLiteral("UPDATE kv_wxgl_wxd_wxxm SET vm_kdrq = :rq, kd = '1' WHERE vm_dh = :dh"),
+            {{QStringLiteral(":rq"), h.kdrq}, {QStringLiteral(":dh"), n}});
+    r.vehicleAdded = addVehicle(h);
+    return r;
+}
+
+SaveResult RepairOrderRules::save(const QString& number, const OrderHeader& h) {
+    Database& db = s_.conn();
+    Transaction tx(db);
+    SaveResult r = writeHeader(db, number, h, false);
+    tx.commit();
+    return r;
+}
+
+Status RepairOrderRules::checkSettle(const OrderHeader& h) const {
+    if (h.cphm.trimmed().isEmpty()) return Status::fail(QStringLiteral("【车牌号码】不能为空！"), QStringLiteral("cphm"));
+    if (h.vm_fkfs.trimmed().isEmpty()) return Status::fail(QStringLiteral("【付款方式】不能为空！"), QStringLiteral("vm_fkfs"));
+    if (!fmt::parseDate(h.kdrq).isValid()) return Status::fail(QStringLiteral("【开单日期】不能为空！"), QStringLiteral("kdrq"));
+    return Status::ok();
+}
+
+SaveResult RepairOrderRules::settle(const QString& number, const OrderHeader& h) {
+    if (const Status s = checkSettle(h); !s) throw s.error();
+    Database& db = s_.conn();
+    Transaction tx(db);
+    SaveResult r = writeHeader(db, number, h, true);
+    tx.commit();
+    return r;
+}
+
+void RepairOrderRules::voidOrder(const QString& number) {
+    Database& db = s_.conn();
+    const QString n = number.trimmed();
+    const Params p{{QStringLiteral(":dh"), n}};
+    Transaction tx(db);
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM kv_wxgl_cwgl_wxjsjl WHERE vm_dh = :dh"), p).toInt() > 0)
+        throw Error(QStringLiteral("维修单【%1】已有收款记录，不能作废！").arg(n));
+    for (const Row& line : db.select(QStringLiteral("SELECT id, glid, kc_sl FROM kv_wxgl_wxd_wxpj WHERE vm_dh = :dh ORDER BY id"), p))
+        giveBack(db, line);
+    db.exec(QStringLiteral("DELETE FROM kv_wxgl_wxd_wxpj WHERE vm_dh = :dh"), p);
+    db.exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd_jj WHERE vm_dh = :dh"), p);
+    db.exec(QStringLiteral("DELETE FROM kv_wxgl_wxd_wxxm WHERE vm_dh = :dh"), p);
+    db.exec(QStringLiteral("DELETE FROM kv_wxgl_wxd_qtxm WHERE vm_dh = :dh"), p);
+    db.exec(QStringLiteral("DELETE FROM kv_wxgl_wxd WHERE vm_dh = :dh"), p);
+    tx.commit();
+}
+
+bool RepairOrderRules::abandon(const QString& number) {
+    Database& db = s_.conn();
+    const QString n = number.trimmed();
+    Transaction tx(db);
+    if (readSums(db, n).lines() > 0) return false;
+    const int gone = db.exec(QStringLiteral("DELETE FROM kv_wxgl_wxd WHERE vm_dh = :dh AND COALESCE(kd, '') <> '1'"),
+                             {{QStringLiteral(":dh"), n}});
+    tx.commit();
+    return gone > 0;
+}
+
+std::optional<StoredOrder> RepairOrderRules::read(const QString& number) const {
+    const auto r = s_.conn().selectOne(QStringLiteral("SELECT * FROM kv_wxgl_wxd WHERE vm_dh = :dh ORDER BY id LIMIT 1"),
+                                       {{QStringLiteral(":dh"), number.trimmed()}});
+    if (!r) return std::nullopt;
+    StoredOrder o;
+    auto t = [&](const char* c) { return r->text(QString::fromLatin1(c)); };
+    o.number = t("vm_dh");
+    o.kd = t("kd");
+    o.save_bs = t("save_bs");
+    OrderHeader& h = o.header;
+    h.dqzt = t("dqzt");
+    h.kdrq = t("kdrq");
+    h.jcrq = t("jcrq");
+    h.jiaocherq = t("jiaocherq");
+    h.vm_fplx = t("vm_fplx");
+    h.vm_fkfs = t("vm_fkfs");
+    h.vm_fph = t("vm_fph");
+    h.wxfl = t("wxfl");
+    h.jcry = t("jcry");
+    h.cphm = t("cphm");
+    h.cphm_ty = t("cphm_ty");
+    h.khmc = t("khmc");
+    h.khmc_ty = t("khmc_ty");
+    h.khdm = t("khdm");
+    h.lxr = t("lxr");
+    h.lxr_ty = t("lxr_ty");
+    h.lxdh = t("lxdh");
+    h.gsdz = t("gsdz");
+    h.yb = t("yb");
+    h.cx = t("cx");
+    h.yc = t("yc");
+    h.lc = t("lc");
+    h.fdjh = t("fdjh");
+    h.dpvin = t("dpvin");
+    h.bsxh = t("bsxh");
+    h.jclr = t("jclr");
+    h.yhyy = t("yhyy");
+    h.zy = t("zy");
+    h.scwxrq_lc = t("scwxrq_lc");
+    h.vm_hzrq = t("vm_hzrq");
+    h.vm_hfrq = t("vm_hfrq");
+    h.wjgf = Money::parseOr(t("wjgf"));
+    h.yhje = Money::parseOr(t("yhje"));
+    h.ssje = Money::parseOr(t("ssje"));
+    h.se_z = t("se_z");
+    return o;
+}
+
+// --- the vehicle ---
+
+std::optional<QString> RepairOrderRules::lastVisit(const QString& plate) const {
+    if (plate.trimmed().isEmpty()) return std::nullopt;
+    const auto r = s_.conn().selectOne(
+        QStringLiteral("SELECT kdrq, lc FROM kv_wxgl_wxd WHERE cphm = :p AND kd = '1' AND vm_dh LIKE '%WX%' "
+                       "ORDER BY id DESC LIMIT 1"),
+        {{QStringLiteral(":p"), plate.trimmed()}});
+    if (!r) return std::nullopt;
+    return kLastVisit + r->text(QStringLiteral("kdrq")) + u'/' + r->text(QStringLiteral("lc"));
+}
+
+bool RepairOrderRules::addVehicle(const OrderHeader& h) {
+    const QString plate = h.cphm.trimmed();
+    if (plate.isEmpty()) return false;
+    Database& db = s_.conn();
+    Transaction tx(db);
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM kv_khgl_clda WHERE cphm = :p"), {{QStringLiteral(":p"), plate}}).toInt() > 0)
+        return false;
+    const WubiTable& wubi = s_.wubi();
+    db.insertRow(QStringLiteral("kv_khgl_clda"),
+                 {{QStringLiteral("cphm"), plate},
+                  {QStringLiteral("cphm_ty"), h.cphm_ty.isEmpty() ? shortCode(plate) : h.cphm_ty},
+                  {QStringLiteral("wbdm_cp"), wubi.code(plate)},
+                  {QStringLiteral("khmc"), h.khmc},
+                  {QStringLiteral("khmc_ty"), h.khmc_ty.isEmpty() ? shortCode(h.khmc) : h.khmc_ty},
+                  {QStringLiteral("wbdm"), wubi.code(h.khmc)},
+                  {QStringLiteral("khdm"), h.khdm},
+                  {QStringLiteral("lxr"), h.lxr},
+                  {QStringLiteral("lxr_ty"), h.lxr_ty.isEmpty() ? shortCode(h.lxr) : h.lxr_ty},
+                  {QStringLiteral("lxdh"), h.lxdh},
+                  {QStringLiteral("tzwl"), kNo}});
+    tx.commit();
+    return true;
+}
+
+std::unique_ptr<ListQuery> RepairOrderRules::historyQuery(const QString& plate) const {
+    auto q = query(s_.conn(), kHeader,
+                   {col("kdrq", "开单日期", 80), col("vm_dh", "维修单号", 110), col("wxfl", "维修分类", 70),
+                    money("gsf", "工时费", 70), money("clf", "材料费", 70), money("qtfy", "其它项目费", 75),
+                    money("wjgf", "外加工费", 70), money("yhje", "优惠金额", 70), money("ysje", "应收金额", 75),
+                    money("ssje", "实收金额", 75), money("sqje", "尚欠金额", 75), money("kdzje", "开单金额", 75),
+                    col("vm_fkfs", "付款方式", 70), col("vm_fplx", "发票类型", 80), col("vm_hfrq", "回访日期", 80)},
+                   {}, QStringLiteral("kdrq DESC, id DESC"),
+                   plate.trimmed().isEmpty() ? QStringLiteral("0 = 1") : QStringLiteral("cphm = :r_p AND kd = '1'"),
+                   plate.trimmed().isEmpty() ? Params{} : Params{{QStringLiteral(":r_p"), plate.trimmed()}});
+    q->setLimit(100);
+    return q;
+}
+
+std::unique_ptr<ListQuery> RepairOrderRules::historyLinesQuery(LineKind kind, const QString& number) const {
+    const Params p{{QStringLiteral(":r_dh"), number.trimmed()}};
+    const QString cond = QStringLiteral("vm_dh = :r_dh");
+    const QString order = QStringLiteral("CAST(xh AS INTEGER), id");
+    Database& db = s_.conn();
+    switch (kind) {
+        case LineKind::Labour:
+            return query(db, lineTable(kind),
+                         {num("xh", "序号", 40), col("wxxmbm", "维修项目代码", 100), col("wxxmmc", "维修项目名称", 200),
+                          num("bzgs", "标准工时", 70, true), money("gsf", "工时费", 80), money("kdgs", "开单工时费", 80),
+                          col("zxr", "主修人", 80)},
+                         {}, order, cond, p);
+        case LineKind::Parts:
+            return query(db, lineTable(kind),
+                         {num("xh", "序号", 40), col("ljdh", "零件编码", 100), col("ljmc", "零件名称", 150),
+                          col("dw", "单位", 40), num("sl", "数量", 50, true), money("xsdj", "销售单价", 75),
+                          money("xsje", "销售金额", 80), money("kddj", "开单单价", 75), money("kdje", "开单金额", 80)},
+                         {}, order, cond, p);
+        case LineKind::Other:
+            return query(db, lineTable(kind),
+                         {num("xh", "序号", 40), col("qtxmdm", "其它项目代码", 110), col("qtxmmc", "其它项目名称", 220),
+                          money("je", "金额", 90), money("kdje", "开单金额", 90)},
+                         {}, order, cond, p);
+    }
+    return nullptr;
+}
+
+std::unique_ptr<ListQuery> RepairOrderRules::complaintsQuery(const QString& plate) const {
+    auto q = query(s_.conn(), QStringLiteral("kv_wxgl_tsgl"),
+                   {col("vm_dh", "投诉单号", 120), col("tsrq", "投诉日期", 80), col("tsfl", "投诉分类", 90),
+                    col("jbr", "经手人", 70), col("ccrq", "出厂日期", 80), col("wxdh", "维修单号", 120)},
+                   {QStringLiteral("tsnr"), QStringLiteral("gzzd"), QStringLiteral("cljg")}, QStringLiteral("id DESC"),
+                   plate.trimmed().isEmpty() ? QStringLiteral("0 = 1") : QStringLiteral("cphm = :r_p"),
+                   plate.trimmed().isEmpty() ? Params{} : Params{{QStringLiteral(":r_p"), plate.trimmed()}});
+    q->setLimit(100);
+    return q;
+}
+
+std::unique_ptr<ListQuery> RepairOrderRules::owingQuery(const QString& plate) const {
+    return query(s_.conn(), kHeader,
+                 {col("kdrq", "开单日期", 80), col("vm_dh", "维修单号", 110), col("wxfl", "维修分类", 70),
+                  money("ysje", "应收金额", 75), money("ssje", "已收金额", 75), money("sqje", "尚欠金额", 75),
+                  money("gsf", "工时费", 70), money("clf", "材料费", 70), money("qtfy", "其它费", 70),
+                  money("wjgf", "外加工费", 70), money("yhje", "优惠金额", 70)},
+                 {}, QStringLiteral("id DESC"),
+                 plate.trimmed().isEmpty() ? QStringLiteral("0 = 1")
+                                           : QStringLiteral("kd = '1' AND cphm = :r_p AND COALESCE(sqje, '') NOT IN ('0', '0.00')"),
+                 plate.trimmed().isEmpty() ? Params{} : Params{{QStringLiteral(":r_p"), plate.trimmed()}});
+}
+
+}  // namespace kv::repair

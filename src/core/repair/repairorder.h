@@ -1,0 +1,119 @@
+#pragma once
+
+#include "db/database.h"
+#include "db/listquery.h"
+#include "repair/repairtypes.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace kv {
+
+class Session;
+
+namespace repair {
+
+// The header of a repair order as the window holds it. Dates are "yyyy-MM-dd"; the repay and
+// visit dates are empty while their tick box is off.
+struct OrderHeader {
+    QString dqzt;                                   // state label
+    QString kdrq, jcrq, jiaocherq;
+    QString vm_fplx, vm_fkfs, vm_fph, wxfl, jcry;
+    QString cphm, cphm_ty, khmc, khmc_ty, khdm, lxr, lxr_ty, lxdh, gsdz, yb;
+    QString cx, yc, lc, fdjh, dpvin, bsxh, jclr, yhyy, zy;
+    QString scwxrq_lc;                              // the last-visit label's text
+    QString vm_hzrq, vm_hfrq;                       // "" when unticked
+    Money wjgf, yhje, ssje;
+    QString se_z;                                   // the chosen tax multiplier, "" = 0
+};
+
+// A stored order header (for reopening and prints).
+struct StoredOrder {
+    OrderHeader header;
+    QString number, kd, save_bs;
+    bool settled() const { return kd == QStringLiteral("1"); }
+};
+
+// What a save wrote.
+struct SaveResult {
+    OrderAmounts amounts;
+    LineSums sums;
+    bool vehicleAdded = false;
+};
+
+// The dictionaries the order window's lists come from.
+enum class OrderList { TaxRate, RepairClass, Mechanic, VehicleType, InvoiceType, PaymentMethod };
+
+// The rules of the repair order window: its line grids and sums, save, work states, settlement,
+// void, line deletion and the vehicle's history. Every command that writes several rows runs in
+// one transaction: a failure leaves nothing half done. The repair screens write no action log.
+class RepairOrderRules {
+public:
+    explicit RepairOrderRules(const Session& session) : s_(session) {}
+
+    // Lists in `id` order; the tax rates are the multipliers of kv_zd_se, or "0" alone.
+    QStringList list(OrderList which) const;
+
+    // --- lines ---
+    // The line grids of a number, in line-number order. Extra fields: kdd_bs (and the fields
+    // the edit dialogs need).
+    std::unique_ptr<ListQuery> linesQuery(LineKind kind, const QString& number) const;
+    LineSums sums(const QString& number) const;
+    // Deletes one line of the number and numbers the rest of that table again (xh 1..n, and
+    // xh_wdd 1..m over the normal lines). A parts line gives back what it took from stock, an
+    // urgent line loses its urgent record. One transaction. False when the line is gone.
+    bool deleteLine(LineKind kind, const QString& number, qint64 lineId);
+    // Numbers the lines of a table 1..n in the order of a column (the grid's title sort).
+    void renumberBy(LineKind kind, const QString& number, const QString& column, bool descending);
+
+    // --- the order ---
+    // The amounts of the header with the lines as stored now.
+    OrderAmounts amounts(const QString& number, const OrderHeader& h) const;
+    // 保存: writes the header row of the number (save_bs "1", every field, the amounts computed
+    // from the lines), stamps the labour lines (kd "1", vm_kdrq = order date) and appends a plate
+    // not yet in the vehicle file. One transaction. Throws Error when the header row is gone.
+    SaveResult save(const QString& number, const OrderHeader& h);
+    // The checks of 结算 in their order: plate, payment method, order date (field named).
+    Status checkSettle(const OrderHeader& h) const;
+    // 结算: the checks, the save and `kd` "1" in one transaction. Refuses an order without
+    // lines and an order settled already (a settled order is never settled twice).
+    SaveResult settle(const QString& number, const OrderHeader& h);
+    // 作废: gives the stock of every parts line back and deletes the lines, urgent records and
+    // header of the number, in one transaction. Refused when finance has payment records of
+    // the order.
+    void voidOrder(const QString& number);
+    // Closing a window whose order has no line: deletes its header (a settled order is kept).
+    bool abandon(const QString& number);
+    std::optional<StoredOrder> read(const QString& number) const;
+
+    // --- the vehicle ---
+    // "上次施工日期/里程：" + date + "/" + mileage of the plate's newest settled order; nullopt
+    // when it has none (or the plate is empty).
+    std::optional<QString> lastVisit(const QString& plate) const;
+    // Appends a plate not yet in the vehicle file (an empty plate is never appended). True
+    // when a row was added.
+    bool addVehicle(const OrderHeader& h);
+    // The history tabs: settled documents of the plate (first 100, newest date first), the
+    // lines of one of them, the plate's complaints (first 100) and its settled orders still owing.
+    std::unique_ptr<ListQuery> historyQuery(const QString& plate) const;
+    std::unique_ptr<ListQuery> historyLinesQuery(LineKind kind, const QString& number) const;
+    std::unique_ptr<ListQuery> complaintsQuery(const QString& plate) const;
+    std::unique_ptr<ListQuery> owingQuery(const QString& plate) const;
+
+    static const QString kLastVisit;  // "上次施工日期/里程："
+
+private:
+    SaveResult writeHeader(Database& db, const QString& number, const OrderHeader& h, bool settle);
+    const Session& s_;
+};
+
+// Reads the running sums of a number on `db` (inside or outside a transaction).
+LineSums readSums(Database& db, const QString& number);
+// Numbers the lines of a table again: xh 1..n in `order`, xh_wdd 1..m over the normal lines.
+void renumberLines(Database& db, LineKind kind, const QString& number, const QString& xhOrder, const QString& wddOrder);
+
+}  // namespace repair
+}  // namespace kv

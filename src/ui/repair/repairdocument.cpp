@@ -1,0 +1,158 @@
+#include "repair/repairdocument.h"
+
+#include "framework/keyboard.h"
+#include "framework/listgrid.h"
+#include "framework/messages.h"
+#include "framework/screenfit.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QShortcut>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+RepairDocument* repairDocumentOf(QWidget* w) {
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (auto* d = dynamic_cast<RepairDocument*>(p)) return d;
+    return nullptr;
+}
+
+namespace kv::ui {
+
+namespace {
+
+class BigBillDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (const auto* m = qobject_cast<const QSqlQueryModel*>(index.model()))
+            if (m->record(index.row()).value(QStringLiteral("kdd_bs")).toString() == QStringLiteral("是"))
+                option->palette.setColor(QPalette::Text, QColor(200, 0, 0));
+    }
+};
+
+}  // namespace
+
+NumberEdit::NumberEdit(const QString& objectName, bool decimals, QWidget* parent) : QLineEdit(parent) {
+    setObjectName(objectName);
+    const QString re = decimals ? QStringLiteral("-?[0-9]{0,12}(\\.[0-9]{0,2})?") : QStringLiteral("[0-9]{0,7}(\\.[0-9]{0,2})?");
+    setValidator(new QRegularExpressionValidator(QRegularExpression(re), this));
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void markBigBillRows(ListGrid* grid) { grid->view()->setItemDelegate(new BigBillDelegate(grid->view())); }
+
+RepairLineDialog::RepairLineDialog(AppContext& ctx, QWidget* parent, const QString& objectName, const QString& caption)
+    : QDialog(parent), ctx_(ctx) {
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    grid_ = new QGridLayout;
+    grid_->setColumnStretch(1, 1);
+    grid_->setHorizontalSpacing(8);
+    ok_ = new QPushButton(QStringLiteral("确定(F1)"), this);
+    ok_->setObjectName(QStringLiteral("BitBtn1"));
+    ok_->setAutoDefault(false);
+    auto* cancel = new QPushButton(QStringLiteral("取消(Esc)"), this);
+    cancel->setObjectName(QStringLiteral("BitBtn2"));
+    cancel->setAutoDefault(false);
+    connect(ok_, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this, [this] { confirm(); });
+    f1->setContext(Qt::WindowShortcut);
+    nav_ = new FieldNavigator(this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid_);
+    layout->addStretch();
+    layout->addLayout(buttons);
+    setMinimumWidth(360);
+}
+
+void RepairLineDialog::addRow(const QString& label, QWidget* editor) {
+    auto* l = new QLabel(label, this);
+    l->setBuddy(editor);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid_->addWidget(l, rows_, 0);
+    grid_->addWidget(editor, rows_, 1);
+    ++rows_;
+    fields_ << editor;
+}
+
+QLineEdit* RepairLineDialog::addEdit(const QString& label, const QString& name, bool readOnly) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(name);
+    e->setReadOnly(readOnly);
+    addRow(label, e);
+    return e;
+}
+
+QLineEdit* RepairLineDialog::hidden(const QString& name) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(name);
+    e->hide();
+    return e;
+}
+
+QLabel* RepairLineDialog::addHint(const QString& caption, const QString& name) {
+    auto* c = new QLabel(caption, this);
+    c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* v = new QLabel(this);
+    v->setObjectName(name);
+    v->setStyleSheet(QStringLiteral("QLabel { color: #b00000; }"));
+    grid_->addWidget(c, rows_, 0);
+    grid_->addWidget(v, rows_, 1);
+    ++rows_;
+    hintRow_ = {c, v};
+    for (QWidget* w : hintRow_) w->hide();
+    return v;
+}
+
+void RepairLineDialog::showHint(QLabel* hint, const QString& amount) {
+    hint->setText(amount.isEmpty() ? QString() : QStringLiteral("￥") + amount);
+    for (QWidget* w : hintRow_) w->setVisible(!amount.isEmpty());
+}
+
+void RepairLineDialog::setField(const QString& name, const QString& text) {
+    if (auto* e = findChild<QLineEdit*>(name, Qt::FindDirectChildrenOnly)) e->setText(text);
+    else if (auto* c = findChild<QComboBox*>(name)) c->setEditText(text);
+}
+
+QString RepairLineDialog::field(const QString& name) const {
+    if (const auto* e = findChild<QLineEdit*>(name, Qt::FindDirectChildrenOnly)) return e->text();
+    if (const auto* c = findChild<QComboBox*>(name)) return c->currentText();
+    return {};
+}
+
+void RepairLineDialog::finishFields() {
+    QList<QWidget*> order = fields_;
+    order << ok_;
+    nav_->setOrder(order);
+    fitOnScreen(this);
+}
+
+void RepairLineDialog::fail(const kv::Error& e) {
+    info(this, e.message());
+    if (!e.field().isEmpty())
+        if (QWidget* w = findChild<QWidget*>(e.field())) w->setFocus();
+}
+
+void RepairLineDialog::handBack(kv::repair::LineKind kind, bool save) {
+    if (RepairDocument* d = repairDocumentOf(parentWidget())) {
+        d->reloadLineGrid(kind);
+        if (save) d->saveAfterLineChange();
+    }
+}
+
+}  // namespace kv::ui

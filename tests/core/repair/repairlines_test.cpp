@@ -1,0 +1,269 @@
+// Repair lines: numbering, real and billed amounts, BigBillMode, and parts issued from stock with
+// the stock moved in the same transaction (add, edit, delete, void), also by two programs at once.
+#include "repairfixture.h"
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::repair;
+using kv::test::Workshop;
+
+namespace {
+
+Row lineRow(Workshop& w, LineKind kind, qint64 id) { return *RepairLineRules(w.f.session()).line(kind, id); }
+
+}  // namespace
+
+TEST(RepairLines, NumbersOfNormalAndBigBillLines) {
+    Workshop w;
+    RepairLineRules rules(w.f.session());
+    const qint64 a = rules.saveLabour(w.labour(QStringLiteral("BY01"), QStringLiteral("小保养"), QStringLiteral("100"), QStringLiteral("100")));
+    rules.saveLabour(w.labour(QStringLiteral("BY02"), QStringLiteral("四轮定位"), QStringLiteral("80"), QStringLiteral("80")));
+    const qint64 big = rules.saveLabour(
+        w.labour(QStringLiteral("BY03"), QStringLiteral("钣金"), QStringLiteral("100"), QStringLiteral("150"), QStringLiteral("开大单")));
+    const qint64 next = rules.saveLabour(w.labour(QStringLiteral("BY04"), QStringLiteral("喷漆"), QStringLiteral("60"), QStringLiteral("60")));
+    auto numbers = [&](qint64 id) {
+        const Row r = lineRow(w, LineKind::Labour, id);
+        return r.text(QStringLiteral("xh")) + u'/' + r.text(QStringLiteral("xh_wdd"));
+    };
+    EXPECT_EQ(numbers(a), QStringLiteral("1/1"));
+    EXPECT_EQ(numbers(big), QStringLiteral("3/3"));
+    EXPECT_EQ(numbers(next), QStringLiteral("4/3"));
+    // Numbers, not texts, decide the highest: 10 follows 9.
+    w.db().exec(QStringLiteral("UPDATE kv_wxgl_wxd_wxxm SET xh = '9', xh_wdd = '9' WHERE id = :id"), {{QStringLiteral(":id"), next}});
+    const qint64 tenth = rules.saveLabour(w.labour(QStringLiteral("BY05"), QStringLiteral("洗车"), QStringLiteral("20"), QStringLiteral("20")));
+    EXPECT_EQ(numbers(tenth), QStringLiteral("10/10"));
+    // A BigBillMode line: no real amount, the billed amount, the commission of the amount typed.
+    const Row b = lineRow(w, LineKind::Labour, big);
+    EXPECT_EQ(b.text(QStringLiteral("gsf")), QStringLiteral("0"));
+    EXPECT_EQ(b.text(QStringLiteral("gsf_px")), QStringLiteral("0.00"));
+    EXPECT_EQ(b.text(QStringLiteral("kdgs")), QStringLiteral("150"));
+    EXPECT_EQ(b.text(QStringLiteral("tcgz")), QStringLiteral("10"));
+    EXPECT_EQ(b.text(QStringLiteral("kdd_bs")), QStringLiteral("是"));
+    EXPECT_EQ(b.text(QStringLiteral("kd")), QStringLiteral("0"));
+    EXPECT_EQ(b.text(QStringLiteral("vm_kdrq")), QStringLiteral("2026-12-14"));
+}
+
+TEST(RepairLines, LabourEditKeepsNumbersMechanicAndMode) {
+    Workshop w;
+    RepairLineRules rules(w.f.session());
+    LabourEntry e = w.labour(QStringLiteral("BY03"), QStringLiteral("钣金"), QStringLiteral("100"), QStringLiteral("150"), QStringLiteral("开大单"));
+    e.id = rules.saveLabour(e);
+    rules.assignMechanic(e.id, QStringLiteral("李师傅"));
+    w.db().exec(QStringLiteral("UPDATE kv_wxgl_wxd_wxxm SET kd = '1'"));
+    // Edited while the order is in normal mode: the line stays a BigBillMode line.
+    e.mode = QStringLiteral("正常开单");
+    e.gsf = Money::fromInt(120);
+    e.kdgs = Money::fromInt(120);
+    e.tcbl = QStringLiteral("5");
+    rules.saveLabour(e);
+    const Row r = lineRow(w, LineKind::Labour, e.id);
+    EXPECT_EQ(r.text(QStringLiteral("zxr")), QStringLiteral("李师傅"));
+    EXPECT_EQ(r.text(QStringLiteral("xh")), QStringLiteral("1"));
+    EXPECT_EQ(r.text(QStringLiteral("kdd_bs")), QStringLiteral("是"));
+    EXPECT_EQ(r.text(QStringLiteral("gsf")), QStringLiteral("0"));
+    EXPECT_EQ(r.text(QStringLiteral("tcgz")), QStringLiteral("6"));
+    EXPECT_EQ(r.text(QStringLiteral("kd")), QStringLiteral("0"));
+    // Checks come first and write nothing.
+    LabourEntry bad = w.labour(QString(), QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("1"));
+    EXPECT_THROW(rules.saveLabour(bad), Error);
+    bad.id = 999;
+    bad.wxxmbm = QStringLiteral("X");
+    EXPECT_THROW(rules.saveLabour(bad), Error);  // the line is gone
+    EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxxm")), 1);
+}
+
+// Parts issued from stock: what each step does to the line and to the stock row, normal and
+// BigBillMode, on an order and on an estimate.
+TEST(RepairLines, PartsIssueEditDeleteAndVoidMoveStock) {
+    struct Case {
+        const char* name;
+        const char* mode;
+        bool estimate;
+        const char* afterAdd;     // oil stock after issuing 2
+        const char* afterEdit;    // after editing to 5
+        const char* afterBack;    // after editing back to 2
+        const char* afterDelete;  // after deleting the line
+    } cases[] = {
+        {"normal", "正常开单", false, "8", "5", "8", "10"},
+        {"big bill", "开大单", false, "10", "10", "10", "10"},
+        {"estimate", "正常开单", true, "10", "10", "10", "10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workshop w;
+        RepairLineRules rules(w.f.session());
+        const QString number = c.estimate ? QStringLiteral("GJ20261214-0001") : w.order;
+        PartsEntry e = w.part(w.oil, QStringLiteral("2"), QStringLiteral("55"), QString::fromUtf8(c.mode), number);
+        e.id = rules.addPart(e);
+        EXPECT_EQ(w.kcsl(w.oil), QString::fromLatin1(c.afterAdd));
+        Row r = lineRow(w, LineKind::Parts, e.id);
+        const bool big = QString::fromUtf8(c.mode) != QStringLiteral("正常开单");
+        EXPECT_EQ(r.text(QStringLiteral("glid")), QString::number(w.oil));
+        EXPECT_EQ(r.text(QStringLiteral("hw")), QStringLiteral("A-01"));
+        EXPECT_EQ(r.text(QStringLiteral("kdje")), QStringLiteral("110"));
+        EXPECT_EQ(r.text(QStringLiteral("kdje_px")), QStringLiteral("110.00"));
+        EXPECT_EQ(r.text(QStringLiteral("xsje")), big ? QStringLiteral("0") : QStringLiteral("110"));
+        EXPECT_EQ(r.text(QStringLiteral("ckjj")), big ? QStringLiteral("0") : QStringLiteral("40"));
+        EXPECT_EQ(r.text(QStringLiteral("ckje")), big ? QStringLiteral("0") : QStringLiteral("80"));
+        EXPECT_EQ(r.text(QStringLiteral("kv_pjlr")), big ? QStringLiteral("0.00") : QStringLiteral("30"));
+        EXPECT_EQ(r.text(QStringLiteral("kdd_bs")), big ? QStringLiteral("是") : QStringLiteral("否"));
+
+        e.sl = Money::fromInt(5);
+        rules.editPart(e);
+        EXPECT_EQ(w.kcsl(w.oil), QString::fromLatin1(c.afterEdit));
+        r = lineRow(w, LineKind::Parts, e.id);
+        EXPECT_EQ(r.text(QStringLiteral("kdje")), QStringLiteral("275"));
+        EXPECT_EQ(r.text(QStringLiteral("xsje")), big ? QStringLiteral("0") : QStringLiteral("275"));
+        EXPECT_EQ(r.text(QStringLiteral("ckje")), big ? QStringLiteral("0") : QStringLiteral("200"));
+        EXPECT_EQ(r.text(QStringLiteral("kv_pjlr_px")), big ? QStringLiteral("0.00") : QStringLiteral("75.00"));
+        e.sl = Money::fromInt(2);
+        rules.editPart(e);
+        EXPECT_EQ(w.kcsl(w.oil), QString::fromLatin1(c.afterBack));
+
+        RepairOrderRules order(w.f.session());
+        EXPECT_TRUE(order.deleteLine(LineKind::Parts, number, e.id));
+        EXPECT_EQ(w.kcsl(w.oil), QString::fromLatin1(c.afterDelete));
+        EXPECT_FALSE(order.deleteLine(LineKind::Parts, number, e.id));  // once only
+        EXPECT_EQ(w.kcsl(w.oil), QString::fromLatin1(c.afterDelete));
+
+        // Void: every line gives back what it took, and the order is gone.
+        rules.addPart(w.part(w.oil, QStringLiteral("2"), QStringLiteral("55"), QString::fromUtf8(c.mode), number));
+        rules.addPart(w.part(w.filter, QStringLiteral("3"), QStringLiteral("20"), QString::fromUtf8(c.mode), number));
+        order.voidOrder(number);
+        EXPECT_EQ(w.kcsl(w.oil), QStringLiteral("10"));
+        EXPECT_EQ(w.kcsl(w.filter), QStringLiteral("2"));
+        EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxpj")), 0);
+    }
+}
+
+TEST(RepairLines, StockMayRunNegativeAndAGoneStockRowIsRefused) {
+    Workshop w;
+    RepairLineRules rules(w.f.session());
+    // Issuing 3 from a row holding 2 leaves -1 (the shelf may hold what the books do not).
+    rules.addPart(w.part(w.filter, QStringLiteral("3"), QStringLiteral("20")));
+    EXPECT_EQ(w.kcsl(w.filter), QStringLiteral("-1"));
+    // A quantity of 0 or less, an empty name, and a stock row deleted meanwhile write nothing.
+    for (const char* q : {"0", "0.0", "-1"}) EXPECT_THROW(rules.addPart(w.part(w.oil, QString::fromLatin1(q), QStringLiteral("55"))), Error);
+    PartsEntry noName = w.part(w.oil, QStringLiteral("1"), QStringLiteral("55"));
+    noName.ljmc.clear();
+    EXPECT_THROW(rules.addPart(noName), Error);
+    w.db().exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), w.oil}});
+    EXPECT_THROW(rules.addPart(w.part(w.oil, QStringLiteral("1"), QStringLiteral("55"))), Error);
+    EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxpj")), 1);
+    EXPECT_EQ(w.kcsl(w.filter), QStringLiteral("-1"));
+}
+
+TEST(RepairLines, AnUrgentLineEditSetsItsCostAndItsRecord) {
+    Workshop w;
+    // An urgent line as the urgent-part dialog writes it, with its record.
+    const qint64 line = w.db().insertRow(
+        QStringLiteral("kv_wxgl_wxd_wxpj"),
+        {{QStringLiteral("vm_dh"), w.order}, {QStringLiteral("glid"), QStringLiteral("0")}, {QStringLiteral("xh"), QStringLiteral("1")},
+         {QStringLiteral("xh_wdd"), QStringLiteral("1")}, {QStringLiteral("kdd_bs"), QStringLiteral("否")}, {QStringLiteral("ljmc"), QStringLiteral("大灯")},
+         {QStringLiteral("sl"), QStringLiteral("1")}, {QStringLiteral("ckjj"), QStringLiteral("100")}, {QStringLiteral("hw"), QStringLiteral("JJ**")}});
+    w.db().insertRow(QStringLiteral("vm64_xsgl_xsd_jj"),
+                     {{QStringLiteral("vm_dh"), w.order}, {QStringLiteral("glid"), QString::number(line)}, {QStringLiteral("ckjj"), QStringLiteral("100")}});
+    PartsEntry e;
+    e.id = line;
+    e.vm_dh = w.order;
+    e.ljmc = QStringLiteral("大灯");
+    e.sl = Money::fromInt(2);
+    e.xsdj = e.kddj = Money::fromInt(180);
+    e.cbdj = Money::fromInt(120);
+    RepairLineRules(w.f.session()).editPart(e);
+    const Row r = lineRow(w, LineKind::Parts, line);
+    EXPECT_EQ(r.text(QStringLiteral("ckjj")), QStringLiteral("120"));
+    EXPECT_EQ(r.text(QStringLiteral("ckje")), QStringLiteral("240"));
+    EXPECT_EQ(r.text(QStringLiteral("kv_pjlr")), QStringLiteral("120"));
+    EXPECT_EQ(w.text(QStringLiteral("SELECT ckjj FROM vm64_xsgl_xsd_jj")), QStringLiteral("120"));
+    EXPECT_EQ(w.kcsl(w.oil), QStringLiteral("10"));
+    // Deleting it removes its record and moves no stock.
+    EXPECT_TRUE(RepairOrderRules(w.f.session()).deleteLine(LineKind::Parts, w.order, line));
+    EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_jj")), 0);
+}
+
+TEST(RepairLines, TwoProgramsIssuingFromOneStockRowLoseNothing) {
+    Workshop w;
+    const QString path = w.f.temp().path();
+    const qint64 oil = w.oil;
+    const QString order = w.order;
+    w.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = '100' WHERE id = :id"), {{QStringLiteral(":id"), oil}});
+    auto worker = [&] {
+        auto db = Database::open(path);
+        Session s(*db, *db, w.f.clock());
+        s.loginState() = w.f.session().login();
+        RepairLineRules rules(s);
+        for (int i = 0; i < 20; ++i) {
+            PartsEntry e = w.part(oil, QStringLiteral("1"), QStringLiteral("55"), QStringLiteral("正常开单"), order);
+            const qint64 id = rules.addPart(e);
+            e.id = id;
+            e.sl = Money::fromInt(2);
+            rules.editPart(e);  // one more
+        }
+    };
+    std::thread a(worker), b(worker);
+    a.join();
+    b.join();
+    EXPECT_EQ(w.kcsl(oil), QStringLiteral("20"));  // 100 - 40 lines x 2
+    EXPECT_EQ(w.count(QStringLiteral("SELECT count(DISTINCT xh) FROM kv_wxgl_wxd_wxpj")), 40);
+}
+
+TEST(RepairLines, OtherItemsAndTheLastPriceHint) {
+    Workshop w;
+    RepairLineRules rules(w.f.session());
+    RepairOrderRules order(w.f.session());
+    // Nothing charged before: no hint; no plate: no hint.
+    EXPECT_FALSE(rules.lastPrice(LineKind::Other, QStringLiteral("浙B12345"), QStringLiteral("拖车费")));
+    rules.saveOther(w.other(QStringLiteral("拖车费"), QStringLiteral("200"), QStringLiteral("200")));
+    const qint64 big = rules.saveOther(w.other(QStringLiteral("拖车费"), QStringLiteral("200"), QStringLiteral("260"), QStringLiteral("开大单")));
+    order.save(w.order, w.header());
+    EXPECT_FALSE(rules.lastPrice(LineKind::Other, QString(), QStringLiteral("拖车费")));
+    // The newest matching line is a BigBillMode line: its real amount 0.00 is shown.
+    const auto hint = rules.lastPrice(LineKind::Other, QStringLiteral("浙B12345"), QStringLiteral("拖车费"));
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->amount, QStringLiteral("0.00"));
+    EXPECT_EQ(hint->number, w.order);
+    const Row r = lineRow(w, LineKind::Other, big);
+    EXPECT_EQ(r.text(QStringLiteral("je")), QStringLiteral("0"));
+    EXPECT_EQ(r.text(QStringLiteral("kdje")), QStringLiteral("260"));
+    EXPECT_EQ(r.text(QStringLiteral("xh")) + r.text(QStringLiteral("xh_wdd")), QStringLiteral("22"));
+    // Parts hint by stock row, leaving out the line being edited.
+    const qint64 p1 = rules.addPart(w.part(w.oil, QStringLiteral("1"), QStringLiteral("50")));
+    const qint64 p2 = rules.addPart(w.part(w.oil, QStringLiteral("1"), QStringLiteral("52")));
+    EXPECT_EQ(rules.lastPrice(LineKind::Parts, QStringLiteral("浙B12345"), QString::number(w.oil))->amount, QStringLiteral("52.00"));
+    EXPECT_EQ(rules.lastPrice(LineKind::Parts, QStringLiteral("浙B12345"), QString::number(w.oil), p2)->amount, QStringLiteral("50.00"));
+    (void)p1;
+}
+
+TEST(RepairLines, PickerSearches) {
+    Workshop w;
+    Database& db = w.db();
+    db.exec(QStringLiteral("INSERT INTO kv_zd_wxry (rybm, ryxm, ryxm_ty) VALUES ('R01', '张三', '@@ZS'), ('R02', '李四', '@@LS')"));
+    db.exec(QStringLiteral("INSERT INTO kv_zd_wxxm (wxxmbm, wxxmmc, wxxmmc_ty, gsf) VALUES ('BY01', '小保养', '@@XBY', '100'), "
+                           "('BY02', '大保养', '@@DBY', '300'), ('PQ01', '喷漆', '@@PQ', '500')"));
+    RepairLineRules rules(w.f.session());
+    auto count = [](std::unique_ptr<ListQuery> q, const Filter& f) {
+        q->setFilter(f);
+        return q->count();
+    };
+    EXPECT_EQ(count(rules.mechanicsQuery(), RepairLineRules::mechanicFilter(QString(), QStringLiteral("zs"))), 1);
+    EXPECT_EQ(count(rules.mechanicsQuery(), RepairLineRules::mechanicFilter(QStringLiteral("R0"), QString())), 2);
+    EXPECT_EQ(count(rules.mechanicsQuery(), RepairLineRules::mechanicFilter(QStringLiteral("R02"), QStringLiteral("张"))), 0);
+    int limit = -1;
+    EXPECT_EQ(count(rules.catalogueQuery(LineKind::Labour), RepairLineRules::pickerFilter(LineKind::Labour, QString(), QStringLiteral("by"), &limit)), 2);
+    EXPECT_EQ(limit, 0);
+    RepairLineRules::pickerFilter(LineKind::Labour, QString(), QString(), &limit);
+    EXPECT_EQ(limit, 200);
+    RepairLineRules::pickerFilter(LineKind::Parts, QString(), QString(), &limit);
+    EXPECT_EQ(limit, 100);
+    RepairLineRules::pickerFilter(LineKind::Other, QString(), QString(), &limit);
+    EXPECT_EQ(limit, 0);
+    EXPECT_EQ(count(rules.catalogueQuery(LineKind::Labour), RepairLineRules::typedFilter(LineKind::Labour, true, QStringLiteral("BY"))), 2);
+    EXPECT_EQ(count(rules.stockQuery(), RepairLineRules::typedFilter(LineKind::Parts, false, QStringLiteral("机油"))), 2);
+    EXPECT_EQ(count(rules.stockQuery(), RepairLineRules::typedFilter(LineKind::Parts, true, QStringLiteral("lq"))), 1);
+    // A typed % is a character, not a wildcard.
+    EXPECT_EQ(count(rules.stockQuery(), RepairLineRules::typedFilter(LineKind::Parts, false, QStringLiteral("%"))), 0);
+}

@@ -1,0 +1,252 @@
+// The repair order: amounts with tax on top, save, the vehicle file, settlement states, void,
+// abandoning, and one transaction per command (a failure in the middle leaves nothing).
+#include "repairfixture.h"
+
+#include "text/formats.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::repair;
+using kv::test::Workshop;
+
+namespace {
+
+Row header(Workshop& w, const QString& number) {
+    return *w.db().selectOne(QStringLiteral("SELECT * FROM kv_wxgl_wxd WHERE vm_dh = :n"), {{QStringLiteral(":n"), number}});
+}
+
+QString errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(RepairAmounts, TaxOnTopOfTheBase) {
+    struct Case {
+        const char *gsf, *clf, *wjgf, *qtfy, *yhje, *rate, *ssje;
+        const char *base, *se, *ysje, *sqje;
+    } cases[] = {
+        {"100", "50", "0", "0", "10", "0.17", "0", "140", "23.8", "163.8", "163.8"},
+        {"100", "50", "0", "0", "10", "0.17", "163.8", "140", "23.8", "163.8", "0"},
+        {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"},
+        {"33.33", "0", "0", "0", "0", "0.06", "0", "33.33", "2", "35.33", "35.33"},        // 1.9998 to the cent
+        {"10.01", "20.02", "5", "3.5", "0", "0.13", "20", "38.53", "5.01", "43.54", "23.54"},
+        {"100", "0", "0", "0", "120", "0.17", "0", "-20", "-3.4", "-23.4", "-23.4"},      // discount above the base
+    };
+    for (const Case& c : cases) {
+        auto m = [](const char* t) { return Money::parseOr(QString::fromLatin1(t)); };
+        const OrderAmounts a = computeOrderAmounts(m(c.gsf), m(c.clf), m(c.wjgf), m(c.qtfy), m(c.yhje), m(c.rate), m(c.ssje));
+        SCOPED_TRACE(c.base);
+        EXPECT_EQ(fmt::amount(a.base), QString::fromLatin1(c.base));
+        EXPECT_EQ(fmt::amount(a.se), QString::fromLatin1(c.se));
+        EXPECT_EQ(fmt::amount(a.ysje), QString::fromLatin1(c.ysje));
+        EXPECT_EQ(fmt::amount(a.sqje), QString::fromLatin1(c.sqje));
+    }
+    // Payment methods: on account pays nothing, any other pays what is due.
+    EXPECT_TRUE(paidFor(QStringLiteral("挂帐"), Money::fromInt(50)).isZero());
+    EXPECT_EQ(paidFor(QStringLiteral("现金"), Money::fromInt(50)), Money::fromInt(50));
+    // The settlement sheet's billed totals: outside work, billed lines, discount, tax on top.
+    LineSums s;
+    s.gsfBilled = Money::fromInt(150);
+    s.clfBilled = Money::fromInt(110);
+    s.qtfyBilled = Money::fromInt(40);
+    const BilledTotals b = billedTotals(s, Money::fromInt(20), Money::fromInt(20), Money::parseOr(QStringLiteral("0.1")));
+    EXPECT_EQ(fmt::px(b.se), QStringLiteral("30.00"));
+    EXPECT_EQ(fmt::px(b.total), QStringLiteral("330.00"));
+}
+
+TEST(RepairOrder, SaveWritesHeaderStampsLabourAndFilesTheVehicle) {
+    Workshop w;
+    RepairLineRules lines(w.f.session());
+    RepairOrderRules rules(w.f.session());
+    lines.saveLabour(w.labour(QStringLiteral("BY01"), QStringLiteral("小保养"), QStringLiteral("100"), QStringLiteral("120")));
+    lines.saveLabour(w.labour(QStringLiteral("BJ01"), QStringLiteral("钣金"), QStringLiteral("80"), QStringLiteral("90"), QStringLiteral("开大单")));
+    lines.addPart(w.part(w.oil, QStringLiteral("1"), QStringLiteral("50")));
+    OrderHeader h = w.header();
+    h.yhje = Money::fromInt(10);
+    h.se_z = QStringLiteral("0.17");
+    h.vm_hzrq = QStringLiteral("2026-12-15");
+    h.scwxrq_lc = RepairOrderRules::kLastVisit;
+    const SaveResult r = rules.save(w.order, h);
+    EXPECT_TRUE(r.vehicleAdded);
+    const Row row = header(w, w.order);
+    auto t = [&](const char* c) { return row.text(QString::fromLatin1(c)); };
+    EXPECT_EQ(t("save_bs"), QStringLiteral("1"));
+    EXPECT_EQ(t("kd"), QStringLiteral("0"));
+    EXPECT_EQ(t("dqzt"), QStringLiteral("接车"));
+    EXPECT_EQ(t("gsf") + u'/' + t("gsf_px"), QStringLiteral("100/100.00"));
+    EXPECT_EQ(t("clf") + u'/' + t("clf_px"), QStringLiteral("50/50.00"));
+    EXPECT_EQ(t("se") + u'/' + t("se_px"), QStringLiteral("23.8/23.80"));
+    EXPECT_EQ(t("ysje") + u'/' + t("sqje"), QStringLiteral("163.8/163.8"));
+    EXPECT_EQ(t("ssje") + u'/' + t("ssje_px"), QStringLiteral("0/0.00"));
+    EXPECT_EQ(t("gsf_kd") + u'/' + t("clf_kd") + u'/' + t("clf_cbj") + u'/' + t("qtfy_kd"), QStringLiteral("210/50/40/0"));
+    EXPECT_EQ(t("kdzje") + u'/' + t("kdzje_px"), QStringLiteral("260.00/260.00"));
+    EXPECT_EQ(t("se_z"), QStringLiteral("0.17"));
+    EXPECT_EQ(t("vm_hzrq") + u'/' + t("nd_sj_bs") + u'/' + t("nd_sj1"), QStringLiteral("2026-12-15/1/2026-12-15"));
+    EXPECT_EQ(t("vm_hfrq"), QString());
+    EXPECT_EQ(t("cphm_ty"), QStringLiteral("@@ZB12345"));
+    EXPECT_EQ(t("khmc_ty"), QStringLiteral("@@NBSDWL"));
+    EXPECT_EQ(t("vm_rq") + u' ' + t("vm_sj"), QStringLiteral("2026-12-14 09:05:07"));
+    EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxxm WHERE kd = '1' AND vm_kdrq = '2026-12-14'")), 2);
+    // The vehicle joined the file once.
+    const auto v = w.db().selectOne(QStringLiteral("SELECT * FROM kv_khgl_clda"));
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->text(QStringLiteral("khmc")), QStringLiteral("宁波顺达物流"));
+    EXPECT_EQ(v->text(QStringLiteral("tzwl")), QStringLiteral("否"));
+    EXPECT_EQ(v->text(QStringLiteral("wbdm")), w.f.session().wubi().code(QStringLiteral("宁波顺达物流")));
+    EXPECT_FALSE(rules.save(w.order, h).vehicleAdded);
+    EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_khgl_clda")), 1);
+    // An empty plate never joins the file; unticking the repay date leaves what was stored.
+    h.cphm.clear();
+    h.vm_hzrq.clear();
+    EXPECT_FALSE(rules.save(w.order, h).vehicleAdded);
+    EXPECT_EQ(header(w, w.order).text(QStringLiteral("vm_hzrq")), QStringLiteral("2026-12-15"));
+    EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_khgl_clda")), 1);
+    // A header deleted meanwhile: the save says so and writes nothing.
+    w.db().exec(QStringLiteral("DELETE FROM kv_wxgl_wxd"));
+    EXPECT_TRUE(errorOf([&] { rules.save(w.order, h); }).contains(QStringLiteral("已不存在")));
+    EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd")), 0);
+}
+
+TEST(RepairOrder, SettlementStates) {
+    Workshop w;
+    RepairOrderRules rules(w.f.session());
+    RepairLineRules lines(w.f.session());
+    // No line: nothing to settle.
+    EXPECT_TRUE(errorOf([&] { rules.settle(w.order, w.header()); }).contains(QStringLiteral("不能结算")));
+    lines.saveLabour(w.labour(QStringLiteral("BY01"), QStringLiteral("小保养"), QStringLiteral("100"), QStringLiteral("100")));
+    // The checks in their order, each naming its field.
+    struct Check {
+        const char* plate;
+        const char* method;
+        const char* date;
+        const char* message;
+        const char* field;
+    } checks[] = {
+        {"", "", "", "【车牌号码】不能为空！", "cphm"},
+        {"浙B1", "", "", "【付款方式】不能为空！", "vm_fkfs"},
+        {"浙B1", "现金", "", "【开单日期】不能为空！", "kdrq"},
+    };
+    for (const Check& c : checks) {
+        OrderHeader h = w.header(QString::fromUtf8(c.plate), QString::fromUtf8(c.method));
+        h.kdrq = QString::fromLatin1(c.date);
+        const Status s = rules.checkSettle(h);
+        EXPECT_EQ(s.message(), QString::fromUtf8(c.message));
+        EXPECT_EQ(s.field(), QString::fromLatin1(c.field));
+        EXPECT_EQ(errorOf([&] { rules.settle(w.order, h); }), QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(header(w, w.order).text(QStringLiteral("save_bs")), QStringLiteral("0"));
+    // On account: nothing received, all owed; settled once.
+    OrderHeader h = w.header(QStringLiteral("浙B12345"), QStringLiteral("挂帐"));
+    h.dqzt = kStateInRepair;
+    h.vm_hzrq = QStringLiteral("2026-12-31");
+    const SaveResult r = rules.settle(w.order, h);
+    EXPECT_EQ(fmt::amount(r.amounts.sqje), QStringLiteral("100"));
+    Row row = header(w, w.order);
+    EXPECT_EQ(row.text(QStringLiteral("kd")), QStringLiteral("1"));
+    EXPECT_EQ(row.text(QStringLiteral("ssje")), QStringLiteral("0"));
+    EXPECT_EQ(row.text(QStringLiteral("sqje")), QStringLiteral("100"));
+    EXPECT_EQ(row.text(QStringLiteral("nd_sj_bs")), QStringLiteral("1"));
+    EXPECT_EQ(row.text(QStringLiteral("dqzt")), QStringLiteral("在修"));
+    EXPECT_EQ(errorOf([&] { rules.settle(w.order, h); }), QStringLiteral("维修单【%1】已经结算，不能重复结算！").arg(w.order));
+    // A settled order can still be saved; it stays settled, and closing its window keeps it.
+    h.zy = QStringLiteral("补记");
+    rules.save(w.order, h);
+    row = header(w, w.order);
+    EXPECT_EQ(row.text(QStringLiteral("kd")) + row.text(QStringLiteral("zy")), QStringLiteral("1补记"));
+    EXPECT_EQ(*rules.lastVisit(QStringLiteral("浙B12345")), QStringLiteral("上次施工日期/里程：2026-12-14/"));
+    EXPECT_FALSE(rules.lastVisit(QStringLiteral("浙B99999")));
+    // The history tabs of the plate.
+    EXPECT_EQ(rules.historyQuery(QStringLiteral("浙B12345"))->count(), 1);
+    EXPECT_EQ(rules.owingQuery(QStringLiteral("浙B12345"))->count(), 1);
+    EXPECT_EQ(rules.historyQuery(QString())->count(), 0);
+}
+
+TEST(RepairOrder, AFailureInTheMiddleOfACommandLeavesNothing) {
+    Workshop w;
+    RepairOrderRules rules(w.f.session());
+    RepairLineRules lines(w.f.session());
+    lines.saveLabour(w.labour(QStringLiteral("BY01"), QStringLiteral("小保养"), QStringLiteral("100"), QStringLiteral("100")));
+    lines.addPart(w.part(w.oil, QStringLiteral("2"), QStringLiteral("55")));
+    EXPECT_EQ(w.kcsl(w.oil), QStringLiteral("8"));
+    Database& db = w.db();
+
+    // The vehicle file refuses the new plate after the header was written: the settlement fails whole.
+    db.exec(QStringLiteral("CREATE TRIGGER kv_test_fail BEFORE INSERT ON kv_khgl_clda BEGIN SELECT RAISE(ABORT, 'vehicle refused'); END"));
+    EXPECT_TRUE(errorOf([&] { rules.settle(w.order, w.header()); }).contains(QStringLiteral("vehicle refused")));
+    EXPECT_EQ(db.transactionDepth(), 0);
+    Row row = header(w, w.order);
+    EXPECT_EQ(row.text(QStringLiteral("kd")) + row.text(QStringLiteral("save_bs")), QStringLiteral("00"));
+    EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxxm WHERE kd = '1'")), 0);
+    db.exec(QStringLiteral("DROP TRIGGER kv_test_fail"));
+
+    // The void fails at the last delete: the stock given back and the lines deleted come back.
+    db.exec(QStringLiteral("CREATE TRIGGER kv_test_fail BEFORE DELETE ON kv_wxgl_wxd BEGIN SELECT RAISE(ABORT, 'header kept'); END"));
+    EXPECT_TRUE(errorOf([&] { rules.voidOrder(w.order); }).contains(QStringLiteral("header kept")));
+    EXPECT_EQ(w.kcsl(w.oil), QStringLiteral("8"));
+    EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxpj")), 1);
+    EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxxm")), 1);
+    db.exec(QStringLiteral("DROP TRIGGER kv_test_fail"));
+
+    // Issuing a part fails at the stock row: no line, no stock moved.
+    db.exec(QStringLiteral("CREATE TRIGGER kv_test_fail BEFORE UPDATE ON vm64_xsgl_xsd BEGIN SELECT RAISE(ABORT, 'stock refused'); END"));
+    EXPECT_TRUE(errorOf([&] { lines.addPart(w.part(w.oil, QStringLiteral("1"), QStringLiteral("55"))); }).contains(QStringLiteral("stock refused")));
+    EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxpj")), 1);
+    // Deleting the line fails at the stock: the line stays.
+    const qint64 line = db.scalar(QStringLiteral("SELECT id FROM kv_wxgl_wxd_wxpj")).toLongLong();
+    EXPECT_TRUE(errorOf([&] { rules.deleteLine(LineKind::Parts, w.order, line); }).contains(QStringLiteral("stock refused")));
+    EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxpj")), 1);
+    db.exec(QStringLiteral("DROP TRIGGER kv_test_fail"));
+
+    // Without the causes everything runs through.
+    rules.voidOrder(w.order);
+    EXPECT_EQ(w.kcsl(w.oil), QStringLiteral("10"));
+    EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd")), 0);
+}
+
+TEST(RepairOrder, DeleteRenumbersAndCloseAbandonsOnlyEmptyOrders) {
+    Workshop w;
+    RepairOrderRules rules(w.f.session());
+    RepairLineRules lines(w.f.session());
+    // Closing an order without lines gives its number back.
+    EXPECT_TRUE(rules.abandon(w.order));
+    EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd")), 0);
+    w.order = NumberingSet(w.f.session()).reserve(QStringLiteral("WX"), QStringLiteral("2026-12-14"));
+    const qint64 a = lines.saveLabour(w.labour(QStringLiteral("A"), QStringLiteral("一"), QStringLiteral("1"), QStringLiteral("1")));
+    const qint64 b = lines.saveLabour(w.labour(QStringLiteral("B"), QStringLiteral("二"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("开大单")));
+    const qint64 c = lines.saveLabour(w.labour(QStringLiteral("C"), QStringLiteral("三"), QStringLiteral("1"), QStringLiteral("1")));
+    EXPECT_FALSE(rules.abandon(w.order));
+    EXPECT_TRUE(rules.deleteLine(LineKind::Labour, w.order, a));
+    auto numbers = [&](qint64 id) {
+        const Row r = *lines.line(LineKind::Labour, id);
+        return r.text(QStringLiteral("xh")) + u'/' + r.text(QStringLiteral("xh_wdd"));
+    };
+    EXPECT_EQ(numbers(b), QStringLiteral("1/2"));  // a BigBillMode line keeps its normal-line number
+    EXPECT_EQ(numbers(c), QStringLiteral("2/1"));
+    // The title sort numbers the lines in the order shown.
+    rules.renumberBy(LineKind::Labour, w.order, QStringLiteral("wxxmbm"), true);
+    EXPECT_EQ(numbers(c), QStringLiteral("1/1"));
+    EXPECT_EQ(numbers(b), QStringLiteral("2/2"));
+    // A settled order without lines is kept when its window closes.
+    rules.deleteLine(LineKind::Labour, w.order, b);
+    rules.deleteLine(LineKind::Labour, w.order, c);
+    w.db().exec(QStringLiteral("UPDATE kv_wxgl_wxd SET kd = '1'"));
+    EXPECT_FALSE(rules.abandon(w.order));
+    EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd")), 1);
+}
+
+TEST(RepairOrder, AnOrderWithPaymentsIsNotVoided) {
+    Workshop w;
+    RepairOrderRules rules(w.f.session());
+    RepairLineRules(w.f.session()).addPart(w.part(w.oil, QStringLiteral("1"), QStringLiteral("55")));
+    w.db().insertRow(QStringLiteral("kv_wxgl_cwgl_wxjsjl"), {{QStringLiteral("vm_dh"), w.order}});
+    EXPECT_EQ(errorOf([&] { rules.voidOrder(w.order); }), QStringLiteral("维修单【%1】已有收款记录，不能作废！").arg(w.order));
+    EXPECT_EQ(w.kcsl(w.oil), QStringLiteral("9"));
+    EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd")), 1);
+}

@@ -1,0 +1,405 @@
+// The repair order as a workshop clerk uses it, offscreen: 维修单 from the main menu, the
+// new-order dialog, the order window with labour, dispatch, parts from stock, other items,
+// payment, 施工, the sheets through the preview, settlement and void; and the pickers writing
+// into the window that opened them.
+#include "support/fixture.h"
+#include "support/screenshots.h"
+
+#include "db/dataplace.h"
+#include "framework/listgrid.h"
+#include "framework/messages.h"
+#include "framework/screens.h"
+#include "framework/windowregistry.h"
+#include "repair/wxd_zt.h"
+#include "repair/wxgl_pg_xz.h"
+#include "repair/wxgl_wxd.h"
+#include "repair/wxgl_wxd_cphm.h"
+#include "repair/wxgl_wxll_kd.h"
+#include "repair/wxgl_wxll_xz.h"
+#include "repair/wxgl_wxmm_kd.h"
+#include "repair/wxgl_wxmm_xz.h"
+#include "shell/main.h"
+#include "shell/preview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using namespace kv;
+
+namespace kv::ui {
+void register_repair_screens(ScreenCatalog& catalog);
+void register_masterdata_screens(ScreenCatalog& catalog);
+}  // namespace kv::ui
+
+namespace {
+
+struct Messages {
+    QStringList texts;
+    std::deque<QMessageBox::StandardButton> answers;
+    QMessageBox::StandardButton fallback = QMessageBox::Ok;
+    Messages() {
+        ui::setMessageHook([this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+            texts << text;
+            if (answers.empty()) return fallback;
+            const auto a = answers.front();
+            answers.pop_front();
+            return a;
+        });
+    }
+    ~Messages() { ui::setMessageHook({}); }
+    QString last() const { return texts.isEmpty() ? QString() : texts.last(); }
+};
+
+struct App {
+    test::SessionFixture f;
+    QTemporaryDir dataDir;
+    DataPlace place{dataDir.path()};
+    ui::WindowRegistry windows;
+    ui::ScreenCatalog screens;
+    ui::AppContext ctx{f.session(), place, windows, screens};
+    qint64 oil = 0;
+    App() {
+        QDir().mkpath(place.backupDir());
+        ui::register_repair_screens(screens);
+        ui::register_masterdata_screens(screens);
+        Database& db = f.db();
+        db.exec(QStringLiteral("INSERT INTO kv_zd_se (se) VALUES ('0'), ('0.17')"));
+        db.exec(QStringLiteral("INSERT INTO kv_zd_wxry (rybm, ryxm, ryxm_ty, bm) VALUES ('R01', '张师傅', '@@ZSF', '维修部'), ('R02', '李师傅', '@@LSF', '维修部')"));
+        db.exec(QStringLiteral("INSERT INTO kv_zd_wxfl (wxfl) VALUES ('保养'), ('事故')"));
+        db.exec(QStringLiteral("INSERT INTO kv_zd_wxxm (wxxmbm, wxxmmc, wxxmmc_ty, bzgs, gsf, tcbl) VALUES "
+                               "('BY01', '小保养', '@@XBY', '1', '100', '10'), ('PQ01', '喷漆', '@@PQ', '4', '500', '5')"));
+        db.exec(QStringLiteral("INSERT INTO kv_zd_qtxm (qtxmbm, qtxmmc, qtxmmc_ty, je) VALUES ('QT01', '拖车费', '@@TCF', '200')"));
+        oil = db.insertRow(QStringLiteral("vm64_xsgl_xsd"),
+                           {{QStringLiteral("ljdh"), QStringLiteral("JY-5W30")}, {QStringLiteral("ljmc"), QStringLiteral("机油5W30")},
+                            {QStringLiteral("kcsl"), QStringLiteral("10")}, {QStringLiteral("ckjj"), QStringLiteral("40.00")},
+                            {QStringLiteral("lsjg"), QStringLiteral("55.00")}, {QStringLiteral("kw"), QStringLiteral("A-01")},
+                            {QStringLiteral("dw"), QStringLiteral("瓶")}});
+        f.session().reloadSettings();
+    }
+    int count(const QString& sql) { return f.db().scalar(sql).toInt(); }
+    QString text(const QString& sql) { return f.db().scalarText(sql); }
+};
+
+template <class T>
+void onModal(std::function<void(T*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, tries] {
+        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            QApplication::setActiveWindow(w);
+            act(w);
+        } else if (++*tries > 500) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no modal " << T::staticMetaObject.className();
+        }
+    });
+    timer->start();
+}
+
+template <class T = QWidget>
+T* child(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_TRUE(c) << name;
+    return c;
+}
+
+void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QApplication::setActiveWindow(w->window());
+    QTest::keyClick(w, key, mods);
+}
+
+// 维修单 from the main menu: the dialog with its defaults, 确定, the new order window.
+TForm_wxgl_wxd* openOrder(App& app, TForm_main& main) {
+    const int before = int(app.windows.documents().size());
+    onModal<TForm_wxd_zt>([](TForm_wxd_zt* d) {
+        test::saveScreenshot(d, QStringLiteral("repair-new-order-dialog"));
+        d->confirm();
+    });
+    main.runItem(QStringLiteral("N8_1"));
+    const auto docs = app.windows.documents();
+    EXPECT_EQ(int(docs.size()), before + 1);
+    auto* w = qobject_cast<TForm_wxgl_wxd*>(docs.value(docs.size() - 1));
+    if (w) {
+        QApplication::setActiveWindow(w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    return w;
+}
+
+// Picks the catalogue row `row` in a picker and confirms the line dialog after `fill`.
+template <class Picker, class Dialog>
+void pickLine(int row, std::function<void(Dialog*)> fill) {
+    onModal<Picker>([row, fill](Picker* p) {
+        p->grid()->setCurrentRow(row);
+        onModal<Dialog>([fill](Dialog* d) {
+            fill(d);
+            d->confirm();
+        });
+        p->choose();
+        p->reject();
+    });
+}
+
+}  // namespace
+
+TEST(RepairOrderWindow, AClerksOrderFromCheckInToSettlement) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_wxgl_wxd* w = openOrder(app, main);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("维修单"));
+    EXPECT_EQ(w->number(), QStringLiteral("WX2026120001"));
+    EXPECT_EQ(child<QLabel>(w, "dqzt")->text(), QStringLiteral("接车"));
+    EXPECT_EQ(child<QLabel>(w, "L_kdje")->text(), QStringLiteral("￥0.00"));
+    EXPECT_EQ(child<QLineEdit>(w, "R_zt1")->text(), QStringLiteral("1"));
+    EXPECT_EQ(child<QComboBox>(w, "se_z")->count(), 2);
+    EXPECT_FALSE(w->command(QStringLiteral("SB_1"))->isEnabled());
+    EXPECT_EQ(app.text(QStringLiteral("SELECT wx_qz3 || '@' || wx_qz3_rq FROM vm64_xtsz_xtcs")), QStringLiteral("1@2026-12-14"));
+
+    // Registration: an unknown plate typed.
+    child<QLineEdit>(w, "cphm")->setText(QStringLiteral("浙B12345"));
+    child<QLineEdit>(w, "khmc")->setText(QStringLiteral("宁波顺达物流"));
+    child<QLineEdit>(w, "lxr")->setText(QStringLiteral("王师傅"));
+    child<QLineEdit>(w, "lxdh")->setText(QStringLiteral("13800000000"));
+    child<QLineEdit>(w, "lc")->setText(QStringLiteral("56000"));
+    child<QComboBox>(w, "wxfl")->setEditText(QStringLiteral("保养"));
+
+    // Labour (F5): 小保养 at the catalogue price, then a changed billed amount on 喷漆.
+    pickLine<TForm_wxgl_wxmm_xz, TForm_wxgl_wxxm_kd>(1, [](TForm_wxgl_wxxm_kd* d) {
+        EXPECT_EQ(d->field(QStringLiteral("gsf")), QStringLiteral("100"));
+        EXPECT_EQ(d->field(QStringLiteral("kdgs")), QStringLiteral("100"));
+        test::saveScreenshot(d, QStringLiteral("repair-labour-dialog"));
+    });
+    press(w, Qt::Key_F5);
+    pickLine<TForm_wxgl_wxmm_xz, TForm_wxgl_wxxm_kd>(0, [](TForm_wxgl_wxxm_kd* d) { d->setField(QStringLiteral("kdgs"), QStringLiteral("520")); });
+    press(w, Qt::Key_F5);
+    EXPECT_EQ(w->grid(repair::LineKind::Labour)->rowCount(), 2);
+    EXPECT_EQ(child<QLineEdit>(w, "gsf")->text(), QStringLiteral("600"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(tcgz, '/') FROM kv_wxgl_wxd_wxxm")), QStringLiteral("10/25"));
+
+    // Dispatch (F8) of the first line to 李师傅 (the list is newest first).
+    w->tabs()->setCurrentIndex(0);
+    w->grid(repair::LineKind::Labour)->setCurrentRow(0);
+    onModal<TForm_wxgl_pg_xz>([](TForm_wxgl_pg_xz* d) {
+        EXPECT_EQ(d->grid()->rowCount(), 2);
+        d->grid()->setCurrentRow(0);
+        d->choose();
+    });
+    press(w, Qt::Key_F8);
+    EXPECT_EQ(child<QLabel>(w, "dqzt")->text(), QStringLiteral("派工"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT zxr FROM kv_wxgl_wxd_wxxm WHERE wxxmmc = '小保养'")), QStringLiteral("李师傅"));
+
+    // Parts from stock (F6): two bottles of oil; the stock row drops at once.
+    onModal<TForm_wxgl_wxll_xz>([&app](TForm_wxgl_wxll_xz* p) {
+        EXPECT_EQ(p->grid()->rowCount(), 1);
+        p->grid()->setCurrentRow(0);
+        onModal<TForm_wxgl_wxll_kd>([](TForm_wxgl_wxll_kd* d) {
+            EXPECT_EQ(d->field(QStringLiteral("xsdj")), QStringLiteral("55"));
+            d->setField(QStringLiteral("sl"), QStringLiteral("2"));
+            d->confirm();
+        });
+        p->choose();
+        EXPECT_EQ(p->grid()->currentText(QStringLiteral("kcsl")), QStringLiteral("8"));  // 库存刷新
+        test::saveScreenshot(p, QStringLiteral("repair-stock-picker"));
+        (void)app;
+        p->reject();
+    });
+    press(w, Qt::Key_F6);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd")), QStringLiteral("8"));
+    EXPECT_EQ(child<QLabel>(w, "dqzt")->text(), QStringLiteral("领料"));
+    EXPECT_EQ(child<QLineEdit>(w, "clf")->text(), QStringLiteral("110"));
+
+    // Other items (F7) in BigBillMode (F4): billed only.
+    press(w, Qt::Key_F4);
+    EXPECT_EQ(child<QLabel>(w, "L_kdd")->text(), QStringLiteral("开大单"));
+    pickLine<TForm_wxgl_qtmm_xz, TForm_wxgl_qtxm_kd>(0, [](TForm_wxgl_qtxm_kd*) {});
+    press(w, Qt::Key_F7);
+    press(w, Qt::Key_F4);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT je || '/' || kdje || '/' || kdd_bs FROM kv_wxgl_wxd_qtxm")), QStringLiteral("0/200/是"));
+    EXPECT_EQ(child<QLineEdit>(w, "qtfy")->text(), QStringLiteral("0"));
+    EXPECT_EQ(child<QLabel>(w, "L_kdje")->text(), QStringLiteral("￥930.00"));  // 100 + 520 + 110 + 200
+
+    // Amounts: tax 0.17 on top, cash pays all.
+    child<QComboBox>(w, "se_z")->setCurrentIndex(1);
+    EXPECT_EQ(child<QLineEdit>(w, "se")->text(), QStringLiteral("120.7"));
+    EXPECT_EQ(child<QLineEdit>(w, "ysje")->text(), QStringLiteral("830.7"));
+    auto* fkfs = child<QComboBox>(w, "vm_fkfs");
+    fkfs->setCurrentIndex(fkfs->findText(QStringLiteral("现金")));
+    emit fkfs->activated(fkfs->currentIndex());
+    EXPECT_EQ(child<QLineEdit>(w, "ssje")->text(), QStringLiteral("830.7"));
+    EXPECT_EQ(child<QLineEdit>(w, "sqje")->text(), QStringLiteral("0"));
+    w->tabs()->setCurrentIndex(1);
+    test::saveScreenshot(w, QStringLiteral("repair-order-filled"));
+
+    // The check-in sheet (F9) through the preview; 结算单 before 施工 does nothing.
+    onModal<ui::TForm_preview>([](ui::TForm_preview* p) {
+        test::saveScreenshot(p, QStringLiteral("repair-checkin-preview"));
+        p->reject();
+    });
+    press(w, Qt::Key_F9);
+    const int asked = int(msg.texts.size());
+    press(w, Qt::Key_F12);
+    EXPECT_EQ(int(msg.texts.size()), asked);
+
+    // 施工 (F1): state 在修, saved at once; the button now settles.
+    press(w, Qt::Key_F1);
+    EXPECT_EQ(child<QLabel>(w, "dqzt")->text(), QStringLiteral("在修"));
+    EXPECT_EQ(w->command(QStringLiteral("SB_11"))->text(), QStringLiteral("结算"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT dqzt || '/' || save_bs || '/' || ysje FROM kv_wxgl_wxd WHERE vm_dh = 'WX2026120001'")),
+              QStringLiteral("在修/1/830.7"));
+    EXPECT_TRUE(w->command(QStringLiteral("SB_1"))->isEnabled());
+
+    // 结算 (F1): the question, Yes settles and prints the settlement sheet, the next number comes.
+    msg.answers = {QMessageBox::Yes};
+    onModal<ui::TForm_preview>([](ui::TForm_preview* p) {
+        test::saveScreenshot(p, QStringLiteral("repair-settlement-preview"));
+        p->reject();
+    });
+    press(w, Qt::Key_F1);
+    ASSERT_FALSE(msg.texts.isEmpty());
+    EXPECT_TRUE(msg.last().startsWith(QStringLiteral("本次收银情况如下：应收金额：￥830.70   \n                  实收金额：￥830.70")))
+        << msg.last().toStdString();
+    EXPECT_TRUE(msg.last().endsWith(QStringLiteral("是－结款并打印  否－结款不打印  取消－继续开单")));
+    const auto row = app.f.db().selectOne(QStringLiteral("SELECT * FROM kv_wxgl_wxd WHERE vm_dh = 'WX2026120001'"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(QStringLiteral("kd")), QStringLiteral("1"));
+    EXPECT_EQ(row->text(QStringLiteral("ssje")), QStringLiteral("830.7"));
+    EXPECT_EQ(row->text(QStringLiteral("sqje")), QStringLiteral("0"));
+    EXPECT_EQ(row->text(QStringLiteral("kdzje")), QStringLiteral("930.00"));
+    EXPECT_EQ(row->text(QStringLiteral("se_z")), QStringLiteral("0.17"));
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_khgl_clda WHERE cphm = '浙B12345' AND khmc = '宁波顺达物流'")), 1);
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxxm WHERE kd = '1' AND vm_kdrq = '2026-12-14'")), 2);
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz WHERE gnmk LIKE '%维修%'")), 0);
+    EXPECT_EQ(w->number(), QStringLiteral("WX2026120002"));
+    EXPECT_EQ(child<QLabel>(w, "dqzt")->text(), QStringLiteral("接车"));
+    EXPECT_EQ(child<QLineEdit>(w, "cphm")->text(), QString());
+    EXPECT_EQ(w->grid(repair::LineKind::Labour)->rowCount(), 0);
+
+    // The same plate again: the last visit shows, the history tab lists the settled order.
+    auto* cphm = child<QLineEdit>(w, "cphm");
+    cphm->setFocus();
+    cphm->setText(QStringLiteral("浙B12345"));
+    QTest::keyClick(cphm, Qt::Key_Return);
+    EXPECT_TRUE(child<QLabel>(w, "L_scrqlc")->isVisible());
+    EXPECT_EQ(child<QLabel>(w, "L_scrqlc")->text(), QStringLiteral("上次施工日期/里程：2026-12-14/56000"));
+    w->tabs()->setCurrentIndex(3);
+    EXPECT_EQ(child<QTableView>(w, "DBGridEh_wxls")->model()->rowCount(), 1);
+    EXPECT_EQ(child<QTableView>(w, "DBGridEh_ls_wxxm")->model()->rowCount(), 2);
+    test::saveScreenshot(w, QStringLiteral("repair-order-history"));
+
+    // Closing the untouched next order gives its number back without a question.
+    cphm->clear();
+    const int before = int(msg.texts.size());
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(int(msg.texts.size()), before);
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd WHERE vm_dh = 'WX2026120002'")), 0);
+}
+
+TEST(RepairOrderWindow, VoidGivesStockBackAndPickersWriteIntoTheirOwnWindow) {
+    Messages msg;
+    App app;
+    app.f.db().exec(QStringLiteral("INSERT INTO kv_khgl_clda (cphm, cphm_ty, khmc, lxr, dpwin, cx, tzwl) "
+                                   "VALUES ('浙B88888', '@@ZB88888', '顺丰速运', '李经理', 'LVIN0001', '货车', '否')"));
+    TForm_main main(app.ctx);
+    TForm_wxgl_wxd* first = openOrder(app, main);
+    TForm_wxgl_wxd* second = openOrder(app, main);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(second->number(), QStringLiteral("WX2026120002"));
+
+    // The plate picker opened from the first window fills the first window only.
+    onModal<TForm_wxgl_wxd_cphm>([](TForm_wxgl_wxd_cphm* p) {
+        EXPECT_EQ(p->grid()->rowCount(), 0);  // empty until something is typed
+        QTest::keyClicks(p->findChild<QLineEdit*>(QStringLiteral("cphm")), QStringLiteral("888"));
+        EXPECT_EQ(p->grid()->rowCount(), 1);
+        p->confirm();
+    });
+    child<QToolButton>(first, "Btn_cphm")->click();
+    EXPECT_EQ(child<QLineEdit>(first, "cphm")->text(), QStringLiteral("浙B88888"));
+    EXPECT_EQ(child<QLineEdit>(first, "dpvin")->text(), QStringLiteral("LVIN0001"));
+    EXPECT_EQ(child<QComboBox>(first, "cx")->currentText(), QStringLiteral("货车"));
+    EXPECT_EQ(child<QLineEdit>(first, "cphm_ty")->text(), QStringLiteral("@@ZB88888"));
+    EXPECT_EQ(child<QLineEdit>(second, "cphm")->text(), QString());
+
+    // A part issued on the first order, edited from 2 to 5, then the order voided.
+    QApplication::setActiveWindow(first);
+    onModal<TForm_wxgl_wxll_xz>([](TForm_wxgl_wxll_xz* p) {
+        p->grid()->setCurrentRow(0);
+        onModal<TForm_wxgl_wxll_kd>([](TForm_wxgl_wxll_kd* d) {
+            d->setField(QStringLiteral("sl"), QStringLiteral("2"));
+            d->confirm();
+        });
+        p->choose();
+        p->reject();
+    });
+    press(first, Qt::Key_F6);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd")), QStringLiteral("8"));
+    EXPECT_EQ(second->grid(repair::LineKind::Parts)->rowCount(), 0);
+    first->tabs()->setCurrentIndex(1);
+    first->grid(repair::LineKind::Parts)->setCurrentRow(0);
+    onModal<TForm_wxgl_wxll_kd1>([](TForm_wxgl_wxll_kd1* d) {
+        EXPECT_FALSE(d->findChild<QLineEdit*>(QStringLiteral("cbdj"))->isVisible());
+        d->setField(QStringLiteral("sl"), QStringLiteral("5"));
+        d->confirm();
+    });
+    press(first, Qt::Key_F2);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd")), QStringLiteral("5"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT xsje FROM kv_wxgl_wxd_wxpj")), QStringLiteral("275"));
+
+    msg.answers = {QMessageBox::Yes};
+    press(first, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(msg.last(), QStringLiteral("您试图作废此单据，确认此项操作吗？"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd")), QStringLiteral("10"));
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd WHERE vm_dh = 'WX2026120001'")), 0);
+    EXPECT_EQ(first->number(), QStringLiteral("WX2026120003"));
+    EXPECT_EQ(first->grid(repair::LineKind::Parts)->rowCount(), 0);
+
+    // Both close quietly and give their numbers back.
+    EXPECT_TRUE(first->close());
+    EXPECT_TRUE(second->close());
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd")), 0);
+}
+
+TEST(RepairOrderWindow, RightsCloseQuestionAndAnOrderWithoutRights) {
+    Messages msg;
+    App app;
+    // Only the menu item, saving and labour.
+    app.f.session().loginState().userRights = QStringLiteral("*qx500@*qx503@*qx505@");
+    TForm_main main(app.ctx);
+    TForm_wxgl_wxd* w = openOrder(app, main);
+    ASSERT_TRUE(w);
+    for (const char* off : {"SB_1", "SB_2", "SB_4", "SB_6", "SB_8", "SB_11", "SB_15", "SB_16"})
+        EXPECT_FALSE(child<QToolButton>(w, off)->isEnabled()) << off;
+    EXPECT_TRUE(child<QToolButton>(w, "SB_5")->isEnabled());
+    press(w, Qt::Key_F1);  // no right: nothing happens
+    EXPECT_TRUE(msg.texts.isEmpty());
+    pickLine<TForm_wxgl_wxmm_xz, TForm_wxgl_wxxm_kd>(0, [](TForm_wxgl_wxxm_kd*) {});
+    press(w, Qt::Key_F5);
+    EXPECT_EQ(w->grid(repair::LineKind::Labour)->rowCount(), 1);
+    // A change after the save: closing asks; Cancel stays, No leaves the order as saved.
+    child<QLineEdit>(w, "zy")->setText(QStringLiteral("客户自带机油"));
+    child<QLineEdit>(w, "jclr")->setText(QStringLiteral("王五"));
+    msg.answers = {QMessageBox::Cancel, QMessageBox::No};
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(msg.last(), QStringLiteral("要在关闭之前保存对【维修单】的修改吗？"));
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(app.text(QStringLiteral("SELECT COALESCE(jclr, '') || '/' || save_bs FROM kv_wxgl_wxd")), QStringLiteral("/1"));
+}
