@@ -16,5 +16,5 @@ function(kv_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${_env}")
+    PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${_env}" TIMEOUT 300)
 endfunction()

@@ -1,6 +1,12 @@
 #include "shell/passwords.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -11,5 +17,29 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Korvex-test"));
     kv::passwords::useMinimumCost(true);
     ::testing::InitGoogleTest(&argc, argv);
+
+    // A modal window that nobody answers would hang the run offscreen: name it and stop.
+    QPointer<QWidget> stuck;
+    int seconds = 0;
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->isModal()) m = w;
+        }
+        if (m != stuck) {
+            stuck = m;
+            seconds = 0;
+            return;
+        }
+        if (m && ++seconds >= 60) {
+            std::fprintf(stderr, "a modal window stayed open for a minute: %s \"%s\"\n", m->metaObject()->className(),
+                         m->windowTitle().toLocal8Bit().constData());
+            std::fflush(stderr);
+            std::abort();
+        }
+    });
+    watchdog.start(1000);
     return RUN_ALL_TESTS();
 }

@@ -40,7 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"12a", nullptr}, NumberCase{"1,23", nullptr}, NumberCase{"1e5", nullptr},
                     NumberCase{"1.2.3", nullptr}, NumberCase{"--1", nullptr}, NumberCase{"1 234", nullptr},
                     NumberCase{"٣", nullptr},  // digits of other scripts are not amounts
-                    NumberCase{"99999999999999999999", nullptr}));
+                    NumberCase{"99999999999999999999", nullptr}),
+    // Named by position: the default name prints the pointers, which change from run to run.
+    [](const testing::TestParamInfo<NumberCase>& p) { return "Cell" + std::to_string(p.index); });
 
 const ImportDefinition& prices() { return ReferencePriceRules::importDefinition(); }
 
