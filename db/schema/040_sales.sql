@@ -116,6 +116,11 @@ CREATE INDEX ix_vm64_xsgl_xsd_kd_vm_dh_kd_vm_name ON vm64_xsgl_xsd_kd (vm_dh, kd
 CREATE INDEX ix_vm64_xsgl_xsd_kd_glid ON vm64_xsgl_xsd_kd (glid);
 CREATE INDEX ix_vm64_xsgl_xsd_kd_ljdh ON vm64_xsgl_xsd_kd (ljdh);
 CREATE INDEX ix_vm64_xsgl_xsd_kd_ljmc ON vm64_xsgl_xsd_kd (ljmc);
+-- The part search of the sales bill matches the part code, its ShortCode and the vehicle model by their
+-- beginning, ignoring case.
+CREATE INDEX ix_vm64_xsgl_xsd_ljdh_nocase ON vm64_xsgl_xsd (ljdh COLLATE NOCASE);
+CREATE INDEX ix_vm64_xsgl_xsd_ljdh_ty_nocase ON vm64_xsgl_xsd (ljdh_ty COLLATE NOCASE);
+CREATE INDEX ix_vm64_xsgl_xsd_cx_nocase ON vm64_xsgl_xsd (cx COLLATE NOCASE);
 
 CREATE TABLE vm64_xsgl_xsd_jj (
     id INTEGER PRIMARY KEY AUTOINCREMENT,

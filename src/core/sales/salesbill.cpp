@@ -1,0 +1,867 @@
+#include "sales/salesbill.h"
+
+#include "shell/actionlog.h"
+#include "shell/session.h"
+#include "stockin/stockposting.h"
+#include "text/formats.h"
+#include "text/searchcodes.h"
+
+#include <iterator>
+
+namespace kv::sales {
+
+const QString kOnAccount = QStringLiteral("挂帐");
+const QString kVatInvoice = QStringLiteral("增值税发票");
+
+namespace {
+
+const QString kHeaders = QStringLiteral("vm64_xsgl_khzl");
+const QString kLines = QStringLiteral("vm64_xsgl_xsd_kd");
+
+using stockin::unitsOf;
+using stockin::unitsText;
+
+Params dh(const QString& number) { return {{QStringLiteral(":dh"), number.trimmed()}}; }
+
+std::optional<Row> headerRow(Database& db, const QString& number) {
+    return db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_khzl WHERE vm_dh = :dh ORDER BY id LIMIT 1"), dh(number));
+}
+
+// An amount box's text: rounded to two decimals, without trailing zeros.
+QString boxText(Money m) { return fmt::amount(m.rounded(2)); }
+
+// A quantity as typed: a number is required.
+Money quantityOf(const QString& text) {
+    const auto q = Money::parse(text.trimmed());
+    if (!q) throw Error(QStringLiteral("销售数量必须是数字！"), QStringLiteral("sl"));
+    return *q;
+}
+
+// A price box: empty counts as 0, anything else must be a number; kept to two decimals.
+Money priceOf(const QString& text, const QString& caption, const QString& field) {
+    if (text.trimmed().isEmpty()) return {};
+    const auto p = Money::parse(text.trimmed());
+    if (!p) throw Error(QStringLiteral("%1必须是数字！").arg(caption), field);
+    return p->rounded(2);
+}
+
+// Moves `units` ten-thousandths into the stock row (negative: out of it), by arithmetic on the
+// stored quantity. Returns the new quantity, or nullopt when the row is gone.
+std::optional<Money> moveStock(Database& db, qint64 stockId, qint64 units) {
+    QSqlQuery q = db.prepare(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") +
+                                 unitsText(QStringLiteral("(") + unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" + :q)")) +
+                                 QStringLiteral(" WHERE id = :id RETURNING kcsl"),
+                             {{QStringLiteral(":q"), units}, {QStringLiteral(":id"), stockId}});
+    Database::run(q);
+    std::optional<Money> left;
+    if (q.next()) left = Money::parseOr(q.value(0).toString());
+    q.finish();
+    return left;
+}
+
+// The stock row a line came from (0: an urgent part, or none).
+qint64 stockOf(const Row& line) {
+    const QString g = line.text(QStringLiteral("glid")).trimmed();
+    return g.isEmpty() ? 0 : g.toLongLong();
+}
+
+// What posted sales returns brought back to stock of a line already (ten-thousandths).
+qint64 postedReturned(Database& db, qint64 lineId) {
+    return db
+        .scalar(QStringLiteral("SELECT COALESCE(SUM(") + unitsOf(QStringLiteral("l.sl")) +
+                    QStringLiteral("), 0) FROM vm64_xsgl_xsd_kd_th l JOIN vm64_xsgl_khzl_th h ON h.vm_dh_th = l.vm_dh_th "
+                                   "WHERE l.glid = :id AND h.kd = '1'"),
+                {{QStringLiteral(":id"), QString::number(lineId)}})
+        .toLongLong();
+}
+
+void renumber(Database& db, const QString& number, const QString& order) {
+    QSqlQuery upd = db.prepare(QStringLiteral("UPDATE vm64_xsgl_xsd_kd SET xh = :xh WHERE id = :id"));
+    int xh = 0;
+    for (const Row& r : db.select(QStringLiteral("SELECT id FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh ORDER BY ") + order, dh(number))) {
+        upd.bindValue(QStringLiteral(":xh"), QString::number(++xh));
+        upd.bindValue(QStringLiteral(":id"), r.id());
+        Database::run(upd);
+    }
+}
+
+QString firstByCode(Database& db, const QString& table, const QString& column, const QString& typed) {
+    if (typed.trimmed().isEmpty()) return {};
+    return db.scalarText(QStringLiteral("SELECT %1 FROM %2 WHERE %1_ty LIKE :t ESCAPE '\\' ORDER BY id LIMIT 1")
+                             .arg(checkedIdentifier(column), checkedIdentifier(table)),
+                         {{QStringLiteral(":t"), likeContains(QStringLiteral("@@") + typed.trimmed())}});
+}
+
+QStringList column(Database& db, const QString& sql) {
+    QStringList out;
+    QSqlQuery q = db.prepare(sql);
+    Database::run(q);
+    while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
+BillState stateOf(const Row& r) {
+    BillState s;
+    s.exists = true;
+    s.saved = r.text(QStringLiteral("save_bs")) == QStringLiteral("1");
+    s.settled = r.text(QStringLiteral("kd")) == QStringLiteral("1");
+    s.received = Money::parseOr(r.text(QStringLiteral("kv_ssje")));
+    s.returned = Money::parseOr(r.text(QStringLiteral("kv_thje")));
+    // Returns settled against the bill lower its owed amount (and nothing else of the three);
+    // later payments raise the received amount as much as they lower the owed one.
+    if (!s.returned.isZero())
+        s.returnOffset = Money::parseOr(r.text(QStringLiteral("kv_ysje"))) - s.received -
+                         Money::parseOr(r.text(QStringLiteral("kv_sqje")));
+    return s;
+}
+
+SalesHeader headerOf(const Row& r) {
+    SalesHeader h;
+    h.vm_rq = r.text(QStringLiteral("vm_rq"));
+    h.wldw = r.text(QStringLiteral("wldw"));
+    h.wldw_ty = r.text(QStringLiteral("wldw_ty"));
+    h.lxr = r.text(QStringLiteral("lxr"));
+    h.lxr_ty = r.text(QStringLiteral("lxr_ty"));
+    h.lxdh = r.text(QStringLiteral("lxdh"));
+    h.khdh = r.text(QStringLiteral("khdh"));
+    h.vm_ywy = r.text(QStringLiteral("vm_ywy"));
+    h.fkfs = r.text(QStringLiteral("vm_fkfs"));
+    h.fplx = r.text(QStringLiteral("vm_fplx"));
+    h.fph = r.text(QStringLiteral("kv_fph"));
+    h.yhyy = r.text(QStringLiteral("kv_yhyy"));
+    h.zy = r.text(QStringLiteral("kv_zy"));
+    h.freight = Money::parseOr(r.text(QStringLiteral("kv_ysfy")));
+    h.discount = Money::parseOr(r.text(QStringLiteral("kv_yhje")));
+    h.received = Money::parseOr(r.text(QStringLiteral("kv_ssje")));
+    return h;
+}
+
+}  // namespace
+
+// --- kinds ---
+
+SalesKind kindOf(const QString& number) {
+    const QString n = number.trimmed();
+    if (n.startsWith(QStringLiteral("XSTH"))) return SalesKind::Other;
+    if (n.startsWith(QStringLiteral("XS"))) return SalesKind::Sale;
+    if (n.startsWith(QStringLiteral("BJ"))) return SalesKind::Quotation;
+    if (n.startsWith(QStringLiteral("DB"))) return SalesKind::Transfer;
+    return SalesKind::Other;
+}
+
+std::optional<DocKind> docKindOf(const QString& number) {
+    switch (kindOf(number)) {
+        case SalesKind::Sale: return DocKind::XS;
+        case SalesKind::Quotation: return DocKind::BJ;
+        case SalesKind::Transfer: return DocKind::DB;
+        default: return std::nullopt;
+    }
+}
+
+QString kindName(SalesKind kind) {
+    switch (kind) {
+        case SalesKind::Sale: return QStringLiteral("销售单");
+        case SalesKind::Quotation: return QStringLiteral("报价单");
+        case SalesKind::Transfer: return QStringLiteral("调拨单");
+        default: return {};
+    }
+}
+
+QString logText(const QString& number, const QString& action) {
+    const QString name = kindName(kindOf(number));
+    return name.isEmpty() ? QString() : name + QStringLiteral("(") + action + QStringLiteral(")");
+}
+
+bool movesStock(SalesKind kind) { return kind == SalesKind::Sale || kind == SalesKind::Transfer; }
+
+QString rightFor(SalesCommand command, SalesKind kind) {
+    int base = 0;
+    switch (kind) {
+        case SalesKind::Sale: base = 145; break;
+        case SalesKind::Quotation: base = 167; break;
+        case SalesKind::Transfer: base = 189; break;
+        default: return {};
+    }
+    // The twelve commands hold consecutive codes per kind, in this order.
+    static const SalesCommand order[] = {SalesCommand::Query,        SalesCommand::Urgent,         SalesCommand::Edit,
+                                         SalesCommand::Delete,       SalesCommand::Save,           SalesCommand::Void,
+                                         SalesCommand::Open,         SalesCommand::Settle,         SalesCommand::SalesHistory,
+                                         SalesCommand::StockInHistory, SalesCommand::Ledger,       SalesCommand::CustomerFile};
+    for (int i = 0; i < int(std::size(order)); ++i)
+        if (order[i] == command) return QStringLiteral("qx%1").arg(base + i);
+    return {};
+}
+
+// --- amounts ---
+
+Money receivedFor(const QString& method, Money receivable) { return stockin::paidFor(method.trimmed(), receivable); }
+
+Money taxOf(Money receivable, Money ratePercent) { return stockin::taxOf(receivable, ratePercent).rounded(2); }
+
+SalesAmounts computeAmounts(const LineTotals& lines, Money freight, Money discount, Money received, Money ratePercent,
+                            Money returnOffset) {
+    SalesAmounts a;
+    a.parts = lines.parts.rounded(2);
+    a.freight = freight.rounded(2);
+    a.discount = discount.rounded(2);
+    a.receivable = a.parts + a.freight - a.discount;
+    a.received = received.rounded(2);
+    a.owed = a.receivable - a.received - returnOffset;
+    a.cost = lines.cost.rounded(2);
+    a.billed = lines.billed.rounded(2);
+    a.tax = taxOf(a.receivable, ratePercent);
+    return a;
+}
+
+// --- searches ---
+
+std::unique_ptr<ListQuery> stockQuery(Database& db) {
+    using A = ListColumn::Align;
+    auto money = [](const char* field, const char* title, int width) {
+        ListColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width, A::Right, true};
+        c.money = true;
+        return c;
+    };
+    return std::make_unique<ListQuery>(db, QStringLiteral("FROM vm64_xsgl_xsd"),
+                                       QList<ListColumn>{
+                                           {QStringLiteral("ljdh"), QStringLiteral("零件编码"), 120},
+                                           {QStringLiteral("ljmc"), QStringLiteral("零件名称"), 160},
+                                           {QStringLiteral("cx"), QStringLiteral("车型"), 80},
+                                           {QStringLiteral("cd"), QStringLiteral("产地"), 60},
+                                           {QStringLiteral("kw"), QStringLiteral("货位"), 60},
+                                           {QStringLiteral("dw"), QStringLiteral("单位"), 40, A::Center},
+                                           {QStringLiteral("kcsl"), QStringLiteral("数量"), 55, A::Right, true},
+                                           money("lsjg", "销售单价", 75),
+                                           money("ckjj", "进货单价", 75),
+                                           money("pfjg", "批发单价", 75),
+                                           money("tbjg", "调拨单价", 75),
+                                           {QStringLiteral("zbq"), QStringLiteral("副厂码"), 90},
+                                           {QStringLiteral("bz"), QStringLiteral("备注"), 120},
+                                       },
+                                       QStringLiteral("ljmc ASC, id"));
+}
+
+Filter stockFilter(const StockSearch& s) {
+    Filter f;
+    // The typed values first (indexed), the stock condition, a computation on every row, last.
+    const QString code = s.ljdh.trimmed();
+    if (!code.isEmpty())
+        f.raw(QStringLiteral("ljdh LIKE :s_dh ESCAPE '\\' OR ljdh_ty LIKE :s_dhty ESCAPE '\\'"),
+              {{QStringLiteral(":s_dh"), likePrefix(code)}, {QStringLiteral(":s_dhty"), likePrefix(QStringLiteral("@@") + code)}});
+    if (!s.ljmc.trimmed().isEmpty()) f.startsWith(QStringLiteral("ljmc"), s.ljmc.trimmed());
+    if (!s.cx.trimmed().isEmpty()) f.startsWith(QStringLiteral("cx"), s.cx.trimmed());
+    if (!s.kcfl.trimmed().isEmpty()) f.startsWith(QStringLiteral("kcfl"), s.kcfl.trimmed());
+    // The quantity compared as a number ("00", "0.5" and "-1" are what they say).
+    const QString q = unitsOf(QStringLiteral("kcsl"));
+    if (s.stock == StockSearch::Stock::Positive) f.raw(q + QStringLiteral(" > 0"));
+    if (s.stock == StockSearch::Stock::ZeroOrLess) f.raw(q + QStringLiteral(" <= 0"));
+    return f;
+}
+
+std::unique_ptr<ListQuery> partNameQuery(Database& db, const QString& text) {
+    const QString t = text.trimmed();
+    // One row per name (its first stock row's id), the conditions inside the grouping. A ShortCode
+    // holds "@@" only at its beginning, so "contains @@ + text" is "begins with": the index serves.
+    const QString inner =
+        t.isEmpty() ? QStringLiteral("0")
+                    : QStringLiteral("ljmc LIKE :n_p ESCAPE '\\' OR ljmc_ty LIKE :n_c ESCAPE '\\' OR wbdm = :n_w COLLATE NOCASE");
+    auto q = std::make_unique<ListQuery>(
+        db,
+        QStringLiteral("FROM (SELECT MIN(id) AS id, ljmc FROM vm64_xsgl_xsd WHERE ") + inner +
+            QStringLiteral(" GROUP BY ljmc) AS n"),
+        QList<ListColumn>{{QStringLiteral("ljmc"), QStringLiteral("零件名称"), 220}}, QStringLiteral("ljmc ASC"));
+    Filter f;
+    if (!t.isEmpty())
+        f.raw(QStringLiteral("1 = 1"), {{QStringLiteral(":n_p"), likePrefix(t)},
+                                        {QStringLiteral(":n_c"), likePrefix(QStringLiteral("@@") + t)},
+                                        {QStringLiteral(":n_w"), QStringLiteral("@@") + t}});
+    q->setFilter(f);
+    return q;
+}
+
+QStringList stockVehicleModels(Database& db) {
+    return column(db, QStringLiteral("SELECT DISTINCT cx FROM vm64_xsgl_xsd ORDER BY cx ASC"));
+}
+
+QStringList goodsClasses(Database& db) { return column(db, QStringLiteral("SELECT flmmc FROM vm64_zd_hwfl ORDER BY id ASC")); }
+
+void rememberStockFilter(Database& db, StockSearch::Stock stock) {
+    const QString value = stock == StockSearch::Stock::Positive     ? QStringLiteral("MAX")
+                          : stock == StockSearch::Stock::ZeroOrLess ? QStringLiteral("MIN")
+                                                                    : QStringLiteral("ALL");
+    db.exec(QStringLiteral("UPDATE vm64_xtsz_xtcs SET kv_xskc_cx = :v"), {{QStringLiteral(":v"), value}});
+}
+
+void rememberSearchKey(Database& db, SearchKey key) {
+    const QString value = key == SearchKey::Code ? QStringLiteral("LJDH") : key == SearchKey::VehicleModel ? QStringLiteral("CX") : QStringLiteral("LJMC");
+    db.exec(QStringLiteral("UPDATE vm64_xtsz_xtcs SET kv_ljdh_ljmc = :v"), {{QStringLiteral(":v"), value}});
+}
+
+StockSearch::Stock stockFilterOf(const QString& remembered) {
+    if (remembered == QStringLiteral("MAX")) return StockSearch::Stock::Positive;
+    if (remembered == QStringLiteral("MIN")) return StockSearch::Stock::ZeroOrLess;
+    return StockSearch::Stock::All;
+}
+
+SearchKey searchKeyOf(const QString& remembered) {
+    if (remembered == QStringLiteral("LJDH")) return SearchKey::Code;
+    if (remembered == QStringLiteral("CX")) return SearchKey::VehicleModel;
+    return SearchKey::Name;
+}
+
+std::unique_ptr<ListQuery> oldBillsQuery(Database& db) {
+    using A = ListColumn::Align;
+    ListColumn amount{QStringLiteral("kv_ysje"), QStringLiteral("应收金额"), 80, A::Right, true};
+    amount.money = true;
+    return std::make_unique<ListQuery>(db, QStringLiteral("FROM vm64_xsgl_khzl"),
+                                       QList<ListColumn>{
+                                           {QStringLiteral("vm_dh"), QStringLiteral("单号"), 130},
+                                           {QStringLiteral("wldw"), QStringLiteral("公司名称"), 170},
+                                           {QStringLiteral("vm_rq"), QStringLiteral("日期"), 85},
+                                           amount,
+                                       },
+                                       QStringLiteral("id DESC"));
+}
+
+Filter oldBillsFilter(const OldBillFilter& f) {
+    Filter w;
+    w.startsWith(QStringLiteral("vm_dh"), f.kind);
+    w.raw(QStringLiteral("save_bs = '1'"));
+    if (f.state == OldBillFilter::State::Open) w.raw(QStringLiteral("kd = '0'"));
+    if (f.state == OldBillFilter::State::Settled) w.raw(QStringLiteral("kd = '1'"));
+    w.field(false, QStringLiteral("vm_dh"), f.vm_dh.trimmed());
+    w.field(false, QStringLiteral("wldw"), f.wldw.trimmed());
+    w.field(false, QStringLiteral("khdh"), f.khdm.trimmed());
+    w.field(false, QStringLiteral("lxr"), f.lxr.trimmed());
+    return w;
+}
+
+// --- lists ---
+
+QStringList SalesBillRules::paymentMethods() const {
+    return column(s_.conn(), QStringLiteral("SELECT fkfs FROM vm64_zd_fkfs ORDER BY id ASC"));
+}
+
+QStringList SalesBillRules::invoiceTypes() const {
+    return column(s_.conn(), QStringLiteral("SELECT fplx FROM vm64_zd_fplx ORDER BY id ASC"));
+}
+
+QStringList SalesBillRules::salesmen() const {
+    return column(s_.conn(), QStringLiteral("SELECT dlxm FROM vm64_users WHERE kv_yhbs = '0' ORDER BY id ASC"));
+}
+
+QStringList SalesBillRules::vehicleModels() const {
+    return column(s_.conn(), QStringLiteral("SELECT cllx FROM vm64_zd_cllx ORDER BY id ASC"));
+}
+
+QStringList SalesBillRules::origins() const {
+    return column(s_.conn(), QStringLiteral("SELECT spcd FROM vm64_zd_spcd ORDER BY id ASC"));
+}
+
+QString SalesBillRules::salesmanByCode(const QString& typed) const {
+    if (typed.trimmed().isEmpty()) return {};
+    return s_.conn().scalarText(
+        QStringLiteral("SELECT dlxm FROM vm64_users WHERE dlxm_ty LIKE :t ESCAPE '\\' ORDER BY id LIMIT 1"),
+        {{QStringLiteral(":t"), likeContains(QStringLiteral("@@") + typed.trimmed())}});
+}
+
+QString SalesBillRules::paymentByCode(const QString& typed) const {
+    return firstByCode(s_.conn(), QStringLiteral("vm64_zd_fkfs"), QStringLiteral("fkfs"), typed);
+}
+
+QString SalesBillRules::invoiceTypeByCode(const QString& typed) const {
+    return firstByCode(s_.conn(), QStringLiteral("vm64_zd_fplx"), QStringLiteral("fplx"), typed);
+}
+
+Money SalesBillRules::invoiceRate(const QString& fplx) const {
+    if (fplx.trimmed().isEmpty()) return {};
+    return Money::parseOr(s_.conn().scalarText(QStringLiteral("SELECT sl FROM vm64_zd_fplx WHERE fplx = :t ORDER BY id LIMIT 1"),
+                                               {{QStringLiteral(":t"), fplx.trimmed()}}));
+}
+
+bool SalesBillRules::tradingStopped(const QString& customer) const {
+    if (customer.trimmed().isEmpty()) return false;
+    return s_.conn()
+               .scalar(QStringLiteral("SELECT count(*) FROM kv_khgl_khda WHERE khmc = :mc AND tzwl = '是'"),
+                       {{QStringLiteral(":mc"), customer.trimmed()}})
+               .toInt() > 0;
+}
+
+qint64 SalesBillRules::customerId(const QString& customer) const {
+    if (customer.trimmed().isEmpty()) return 0;
+    return s_.conn()
+        .scalar(QStringLiteral("SELECT id FROM kv_khgl_khda WHERE khmc = :mc ORDER BY id LIMIT 1"),
+                {{QStringLiteral(":mc"), customer.trimmed()}})
+        .toLongLong();
+}
+
+// --- stock rows ---
+
+std::optional<StockDraft> SalesBillRules::stockRow(qint64 stockId) const {
+    const auto r = s_.conn().selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), stockId}});
+    if (!r) return std::nullopt;
+    StockDraft d;
+    d.stockId = r->id();
+    for (auto [field, target] : {std::pair{"ljdh", &d.ljdh}, {"ljdh_ty", &d.ljdh_ty}, {"ljmc", &d.ljmc}, {"ljmc_ty", &d.ljmc_ty},
+                                 {"wbdm", &d.wbdm}, {"cx", &d.cx}, {"cd", &d.cd}, {"dw", &d.dw}, {"kw", &d.kw}, {"kcsl", &d.kcsl},
+                                 {"ckjj", &d.ckjj}, {"lsjg", &d.lsjg}, {"pfjg", &d.pfjg}, {"tbjg", &d.tbjg}})
+        *target = r->text(QString::fromLatin1(field));
+    return d;
+}
+
+QString SalesBillRules::costHint(const QString& ckjj) const {
+    return (Money::parseOr(ckjj) + Money::parseOr(s_.settings().xtcs.kv_cbjs)).text();
+}
+
+QString SalesBillRules::lastPrice(const QString& customer, qint64 stockId, qint64 exceptLine) const {
+    if (customer.trimmed().isEmpty() || stockId == 0) return {};
+    return s_.conn().scalarText(
+        QStringLiteral("SELECT l.sxsj_px FROM vm64_xsgl_khzl h JOIN vm64_xsgl_xsd_kd l ON l.vm_dh = h.vm_dh "
+                       "WHERE l.glid = :g AND h.wldw = :w AND h.kd = '1' AND l.id <> :x ORDER BY l.id DESC LIMIT 1"),
+        {{QStringLiteral(":g"), QString::number(stockId)},
+         {QStringLiteral(":w"), customer.trimmed()},
+         {QStringLiteral(":x"), exceptLine}});
+}
+
+// --- lines ---
+
+std::unique_ptr<ListQuery> SalesBillRules::linesQuery(const QString& number) const {
+    using A = ListColumn::Align;
+    auto q = std::make_unique<ListQuery>(
+        s_.conn(), QStringLiteral("FROM vm64_xsgl_xsd_kd"),
+        QList<ListColumn>{
+            {QStringLiteral("xh"), QStringLiteral("序号"), 40, A::Center, true},
+            {QStringLiteral("ljdh"), QStringLiteral("零件编码"), 130},
+            {QStringLiteral("ljmc"), QStringLiteral("零件名称"), 180},
+            {QStringLiteral("cx"), QStringLiteral("车型"), 90},
+            {QStringLiteral("cd"), QStringLiteral("产地"), 70},
+            {QStringLiteral("sl"), QStringLiteral("数量"), 60, A::Right, true},
+            {QStringLiteral("dw"), QStringLiteral("单位"), 45, A::Center},
+            {QStringLiteral("sxsj_px"), QStringLiteral("销售单价"), 85, A::Right, true},
+            {QStringLiteral("kddj_px"), QStringLiteral("开单单价"), 85, A::Right, true},
+        },
+        QStringLiteral("CAST(xh AS INTEGER), id"),
+        QStringLiteral("id, xh, ljdh, ljmc, cx, cd, sl, dw, sxsj_px, kddj_px, kw, glid"));
+    Filter f;
+    f.raw(QStringLiteral("vm_dh = :dh"), dh(number));
+    q->setFilter(f);
+    return q;
+}
+
+LineTotals SalesBillRules::lineTotals(const QString& number) const {
+    const auto r = s_.conn().selectOne(
+        QStringLiteral("SELECT count(*) AS n, SUM(%1) AS q, SUM(%2) AS p, SUM(%3) AS c, SUM(%4) AS b FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh")
+            .arg(unitsOf(QStringLiteral("sl")), unitsOf(QStringLiteral("sxsj_hj_px")), unitsOf(QStringLiteral("cbj_hj_px")),
+                 unitsOf(QStringLiteral("kddj_hj_px"))),
+        dh(number));
+    LineTotals t;
+    if (r) {
+        t.count = r->value(QStringLiteral("n")).toInt();
+        t.quantity = Money::fromUnits(r->value(QStringLiteral("q")).toLongLong());
+        t.parts = Money::fromUnits(r->value(QStringLiteral("p")).toLongLong());
+        t.cost = Money::fromUnits(r->value(QStringLiteral("c")).toLongLong());
+        t.billed = Money::fromUnits(r->value(QStringLiteral("b")).toLongLong());
+    }
+    return t;
+}
+
+qint64 SalesBillRules::lineForStock(const QString& number, qint64 stockId) const {
+    Params p = dh(number);
+    p.insert(QStringLiteral(":g"), QString::number(stockId));
+    return s_.conn().scalar(QStringLiteral("SELECT id FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh AND glid = :g ORDER BY id LIMIT 1"), p).toLongLong();
+}
+
+std::optional<SalesLine> SalesBillRules::line(qint64 id) const {
+    const auto r = s_.conn().selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd_kd WHERE id = :id"), {{QStringLiteral(":id"), id}});
+    if (!r) return std::nullopt;
+    SalesLine l;
+    l.id = r->id();
+    for (auto [field, target] : {std::pair{"vm_dh", &l.vm_dh}, {"glid", &l.glid}, {"ljdh", &l.ljdh}, {"ljmc", &l.ljmc}, {"cx", &l.cx},
+                                 {"cd", &l.cd}, {"dw", &l.dw}, {"kw", &l.kw}, {"sl", &l.sl}, {"sl_th", &l.sl_th}, {"sxsj", &l.sxsj},
+                                 {"kddj", &l.kddj}, {"cbj", &l.cbj}})
+        *target = r->text(QString::fromLatin1(field));
+    return l;
+}
+
+qint64 SalesBillRules::addLine(const QString& number, qint64 stockId, const LineEntry& e) {
+    if (e.ljmc.trimmed().isEmpty()) throw Error(QStringLiteral("【零件名称】不能为空！"), QStringLiteral("ljmc"));
+    const Money q = quantityOf(e.sl);
+    const Money s = priceOf(e.xsdj, QStringLiteral("销售单价"), QStringLiteral("xsdj"));
+    const Money k = priceOf(e.kddj, QStringLiteral("开单单价"), QStringLiteral("kddj"));
+    const QString n = number.trimmed();
+    const SalesKind kind = kindOf(n);
+    Database& db = s_.conn();
+    Transaction tx(db);
+    if (!headerRow(db, n)) throw Error(QStringLiteral("单据【%1】已不存在，不能开单！").arg(n));
+    const auto stock = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), stockId}});
+    if (!stock) throw Error(QStringLiteral("该库存配件已不存在，不能开单！"));
+    const qint64 last = db.scalar(QStringLiteral("SELECT MAX(CAST(xh AS INTEGER)) FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh"), dh(n)).toLongLong();
+
+    // The stock left after this line: the row's own quantity, lowered in the database.
+    Money left = Money::parseOr(stock->text(QStringLiteral("kcsl"))) - q;
+    if (movesStock(kind)) {
+        const auto moved = moveStock(db, stockId, -q.units());
+        if (!moved) throw Error(QStringLiteral("该库存配件已不存在，不能开单！"));
+        left = *moved;
+    }
+
+    const Money c = Money::parseOr(stock->text(QStringLiteral("ckjj")));
+    const QDateTime now = s_.clock().now();
+    const QString zero = QStringLiteral("0");
+    Params row{
+        {QStringLiteral("vm_dh"), n},
+        {QStringLiteral("xh"), QString::number(last + 1)},
+        {QStringLiteral("glid"), QString::number(stockId)},
+        {QStringLiteral("ljdh"), e.ljdh.trimmed()},
+        {QStringLiteral("ljmc"), e.ljmc.trimmed()},
+        {QStringLiteral("sl"), q.text()},
+        {QStringLiteral("sl_th"), zero},
+        {QStringLiteral("sl_kts"), q.text()},
+        {QStringLiteral("sxsj"), boxText(s)},
+        {QStringLiteral("sxsj_px"), fmt::px(s)},
+        {QStringLiteral("sxsj_px_zzs"), fmt::tax(s)},
+        {QStringLiteral("sxsj_hj"), fmt::amount(s * q)},
+        {QStringLiteral("sxsj_hj_px"), fmt::px(s * q)},
+        {QStringLiteral("kddj"), boxText(k)},
+        {QStringLiteral("kddj_px"), fmt::px(k)},
+        {QStringLiteral("kddj_px_zzs"), fmt::tax(k)},
+        {QStringLiteral("kddj_hj"), fmt::amount(k * q)},
+        {QStringLiteral("kddj_hj_px"), fmt::px(k * q)},
+        {QStringLiteral("pfjg"), stock->text(QStringLiteral("pfjg"))},
+        {QStringLiteral("dbjg"), stock->text(QStringLiteral("tbjg"))},
+        {QStringLiteral("cbj"), fmt::amount(c)},
+        {QStringLiteral("cbj_px"), fmt::px(c)},
+        {QStringLiteral("cbj_hj"), fmt::amount(c * q)},
+        {QStringLiteral("cbj_hj_px"), fmt::px(c * q)},
+        {QStringLiteral("kv_pjlr"), fmt::amount((s - c) * q)},
+        {QStringLiteral("kv_pjlr_px"), fmt::px((s - c) * q)},
+        {QStringLiteral("kw"), stock->text(QStringLiteral("kw"))},
+        {QStringLiteral("kcsl_kc"), left.text()},
+        {QStringLiteral("kd"), zero},
+        {QStringLiteral("vm_name"), s_.login().currentUser},
+        {QStringLiteral("vm_rq"), fmt::date(now.date())},
+        {QStringLiteral("vm_sj"), fmt::time(now.time())},
+    };
+    for (const char* col : {"ljdh_ty", "ljmc_ty", "wbdm", "cx", "cd", "dw"})
+        row.insert(QString::fromLatin1(col), stock->text(QString::fromLatin1(col)));
+    for (const char* col : {"bhsj", "bhsj_px", "bhsj_kddj", "bhsj_px_kddj", "bhse", "bhse_px", "bhse_kddj", "bhse_px_kddj", "se",
+                            "se_px", "se_kddj", "se_px_kddj"})
+        row.insert(QString::fromLatin1(col), zero);
+    const qint64 id = db.insertRow(kLines, row);
+    writeLog(s_, logText(n, QStringLiteral("开单")));
+    tx.commit();
+    return id;
+}
+
+void SalesBillRules::updateLine(qint64 id, const LineChange& ch) {
+    if (ch.ljmc.trimmed().isEmpty()) throw Error(QStringLiteral("【零件名称】不能为空！"), QStringLiteral("ljmc"));
+    const Money q = quantityOf(ch.sl);
+    const Money s = priceOf(ch.xsdj, QStringLiteral("销售单价"), QStringLiteral("xsdj"));
+    const Money k = priceOf(ch.kddj, QStringLiteral("开单单价"), QStringLiteral("kddj"));
+    const Money c = priceOf(ch.cbdj, QStringLiteral("进货单价"), QStringLiteral("cbdj"));
+    Database& db = s_.conn();
+    Transaction tx(db);
+    const auto l = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd_kd WHERE id = :id"), {{QStringLiteral(":id"), id}});
+    if (!l) throw Error(QStringLiteral("该配件已被删除，修改没有保存！"));
+    const QString n = l->text(QStringLiteral("vm_dh"));
+    const Money returned = Money::parseOr(l->text(QStringLiteral("sl_th")));
+    if (q < returned)
+        throw Error(QStringLiteral("销售数量不能小于已退货数量【%1】！").arg(returned.text()), QStringLiteral("sl"));
+    const Money before = Money::parseOr(l->text(QStringLiteral("sl")));
+    const QDateTime now = s_.clock().now();
+    db.updateRow(kLines, id,
+                 {{QStringLiteral("ljdh"), ch.ljdh.trimmed()},
+                  {QStringLiteral("ljmc"), ch.ljmc.trimmed()},
+                  {QStringLiteral("cx"), ch.cx.trimmed()},
+                  {QStringLiteral("cd"), ch.cd.trimmed()},
+                  {QStringLiteral("sl"), q.text()},
+                  {QStringLiteral("sl_kts"), (q - returned).text()},
+                  {QStringLiteral("sxsj"), boxText(s)},
+                  {QStringLiteral("sxsj_px"), fmt::px(s)},
+                  {QStringLiteral("sxsj_px_zzs"), fmt::tax(s)},
+                  {QStringLiteral("sxsj_hj"), fmt::amount(s * q)},
+                  {QStringLiteral("sxsj_hj_px"), fmt::px(s * q)},
+                  {QStringLiteral("kddj"), boxText(k)},
+                  {QStringLiteral("kddj_px"), fmt::px(k)},
+                  {QStringLiteral("kddj_px_zzs"), fmt::tax(k)},
+                  {QStringLiteral("kddj_hj"), fmt::amount(k * q)},
+                  {QStringLiteral("kddj_hj_px"), fmt::px(k * q)},
+                  {QStringLiteral("cbj"), boxText(c)},
+                  {QStringLiteral("cbj_px"), fmt::px(c)},
+                  {QStringLiteral("cbj_hj"), fmt::amount(c * q)},
+                  {QStringLiteral("cbj_hj_px"), fmt::px(c * q)},
+                  {QStringLiteral("kv_pjlr"), fmt::amount((s - c) * q)},
+                  {QStringLiteral("kv_pjlr_px"), fmt::px((s - c) * q)},
+                  {QStringLiteral("vm_name"), s_.login().currentUser},
+                  {QStringLiteral("vm_rq"), fmt::date(now.date())},
+                  {QStringLiteral("vm_sj"), fmt::time(now.time())}});
+    // The stock row takes the difference; a row deleted meanwhile is skipped.
+    const qint64 stockId = stockOf(*l);
+    if (movesStock(kindOf(n)) && stockId != 0 && q != before) moveStock(db, stockId, (before - q).units());
+    // An urgent part's cost follows the line.
+    if (l->text(QStringLiteral("kw")) == QStringLiteral("JJ**"))
+        db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd_jj SET ckjj = :c WHERE vm_dh = :dh AND glid = :g"),
+                {{QStringLiteral(":c"), boxText(c)}, {QStringLiteral(":dh"), n}, {QStringLiteral(":g"), QString::number(id)}});
+    writeLog(s_, logText(n, QStringLiteral("开单修改")));
+    tx.commit();
+}
+
+void SalesBillRules::deleteLine(const QString& number, qint64 id) {
+    const QString n = number.trimmed();
+    Database& db = s_.conn();
+    Transaction tx(db);
+    Params p = dh(n);
+    p.insert(QStringLiteral(":id"), id);
+    const auto l = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd_kd WHERE id = :id AND vm_dh = :dh"), p);
+    if (!l) throw Error(QStringLiteral("该配件已被删除！"));
+    if (!Money::parseOr(l->text(QStringLiteral("sl_th"))).isZero())
+        throw Error(QStringLiteral("此零件已有退货，不能删除！"));
+    const qint64 stockId = stockOf(*l);
+    if (stockId != 0) {
+        if (movesStock(kindOf(n))) moveStock(db, stockId, Money::parseOr(l->text(QStringLiteral("sl"))).units());
+    } else {
+        db.exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd_jj WHERE vm_dh = :dh AND glid = :g"),
+                {{QStringLiteral(":dh"), n}, {QStringLiteral(":g"), QString::number(id)}});
+    }
+    db.exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd_kd WHERE id = :id"), {{QStringLiteral(":id"), id}});
+    renumber(db, n, QStringLiteral("CAST(xh AS REAL), id"));
+    writeLog(s_, logText(n, QStringLiteral("删除")));
+    tx.commit();
+}
+
+void SalesBillRules::renumberBy(const QString& number, const QString& column, bool descending) {
+    Database& db = s_.conn();
+    Transaction tx(db);
+    renumber(db, number.trimmed(),
+             checkedIdentifier(column) + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) + QStringLiteral(", id"));
+    tx.commit();
+}
+
+// --- the bill ---
+
+BillState SalesBillRules::state(const QString& number) const {
+    const auto r = headerRow(s_.conn(), number);
+    return r ? stateOf(*r) : BillState{};
+}
+
+SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHeader& h, const Row& head) {
+    const BillState st = stateOf(head);
+    const LineTotals lines = lineTotals(n);
+    const Money rate = invoiceRate(h.fplx);
+    // A settled bill has received what its receipts say; a return settled against it keeps its share.
+    const Money received = st.settled ? st.received : h.received;
+    SaveResult result;
+    const SalesAmounts a = computeAmounts(lines, h.freight, h.discount, received, rate, st.returnOffset);
+    result.amounts = a;
+
+    Params values{
+        {QStringLiteral("save_bs"), QStringLiteral("1")},
+        {QStringLiteral("vm_rq"), h.vm_rq.trimmed()},
+        {QStringLiteral("wldw"), h.wldw.trimmed()},
+        {QStringLiteral("wldw_ty"), h.wldw_ty.trimmed().isEmpty() ? shortCode(h.wldw.trimmed()) : h.wldw_ty.trimmed()},
+        {QStringLiteral("lxr"), h.lxr.trimmed()},
+        {QStringLiteral("lxr_ty"), h.lxr_ty.trimmed().isEmpty() ? shortCode(h.lxr.trimmed()) : h.lxr_ty.trimmed()},
+        {QStringLiteral("lxdh"), h.lxdh.trimmed()},
+        {QStringLiteral("khdh"), h.khdh.trimmed()},
+        {QStringLiteral("vm_ywy"), h.vm_ywy.trimmed()},
+        {QStringLiteral("vm_fkfs"), h.fkfs.trimmed()},
+        {QStringLiteral("vm_fplx"), h.fplx.trimmed()},
+        {QStringLiteral("kv_fph"), h.fph.trimmed()},
+        {QStringLiteral("kv_yhyy"), h.yhyy},
+        {QStringLiteral("kv_zy"), h.zy},
+        {QStringLiteral("kv_pjlr"), fmt::amount(a.parts - a.cost)},
+        {QStringLiteral("kv_pjlr_px"), fmt::px(a.parts - a.cost)},
+        {QStringLiteral("kv_sl"), boxText(a.tax)},
+        {QStringLiteral("kv_sl_px"), fmt::tax(a.tax)},
+        {QStringLiteral("kv_thje"), st.returned.isZero() ? QStringLiteral("0.00") : head.text(QStringLiteral("kv_thje"))},
+        {QStringLiteral("kv_ysje_true"), boxText(a.owed)},
+        {QStringLiteral("kv_ysje_true_px"), fmt::px(a.owed)},
+        {QStringLiteral("vm_name"), s_.login().currentUser},
+    };
+    const std::pair<const char*, Money> money[] = {{"kv_pjje", a.parts},     {"kv_ysfy", a.freight}, {"kv_yhje", a.discount},
+                                                   {"kv_ysje", a.receivable}, {"kv_ssje", a.received}, {"kv_sqje", a.owed},
+                                                   {"kv_cbj", a.cost},        {"kv_kdj", a.billed}};
+    for (const auto& [col, value] : money) {
+        values.insert(QString::fromLatin1(col), boxText(value));
+        values.insert(QString::fromLatin1(col) + QStringLiteral("_px"), fmt::px(value));
+    }
+    db.updateRow(kHeaders, head.id(), values);
+
+    // The VAT split of the lines, at the real and at the billed price.
+    if (!h.fplx.trimmed().isEmpty() && !rate.isZero()) {
+        QSqlQuery upd = db.prepare(QStringLiteral(
+            "UPDATE vm64_xsgl_xsd_kd SET bhsj = :bhsj, bhsj_px = :bhsj, bhsj_kddj = :bhsjk, bhsj_px_kddj = :bhsjk, "
+            "se = :se, se_px = :se, se_kddj = :sek, se_px_kddj = :sek, bhse = :bhse, bhse_px = :bhse, "
+            "bhse_kddj = :bhsek, bhse_px_kddj = :bhsek WHERE id = :id"));
+        for (const Row& l : db.select(QStringLiteral("SELECT id, sl, sxsj_px, kddj_px FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh "
+                                                     "ORDER BY CAST(xh AS INTEGER), id"),
+                                      dh(n))) {
+            const Money q = Money::parseOr(l.text(QStringLiteral("sl")));
+            const stockin::TaxSplit real = stockin::splitTax(Money::parseOr(l.text(QStringLiteral("sxsj_px"))), q, rate);
+            const stockin::TaxSplit billed = stockin::splitTax(Money::parseOr(l.text(QStringLiteral("kddj_px"))), q, rate);
+            upd.bindValue(QStringLiteral(":bhsj"), fmt::tax(real.bhsj));
+            upd.bindValue(QStringLiteral(":bhsjk"), fmt::tax(billed.bhsj));
+            upd.bindValue(QStringLiteral(":se"), fmt::tax(real.se));
+            upd.bindValue(QStringLiteral(":sek"), fmt::tax(billed.se));
+            upd.bindValue(QStringLiteral(":bhse"), fmt::tax(real.bhse));
+            upd.bindValue(QStringLiteral(":bhsek"), fmt::tax(billed.bhse));
+            upd.bindValue(QStringLiteral(":id"), l.id());
+            Database::run(upd);
+        }
+    }
+    const auto sums = db.selectOne(QStringLiteral("SELECT SUM(%1) AS b, SUM(%2) AS t FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh")
+                                       .arg(unitsOf(QStringLiteral("bhse_px_kddj")), unitsOf(QStringLiteral("se_px_kddj"))),
+                                   dh(n));
+    if (sums) {
+        result.billedExTax = Money::fromUnits(sums->value(QStringLiteral("b")).toLongLong());
+        result.billedTax = Money::fromUnits(sums->value(QStringLiteral("t")).toLongLong());
+    }
+    writeLog(s_, logText(n, QStringLiteral("保存")));
+    return result;
+}
+
+std::optional<SaveResult> SalesBillRules::save(const QString& number, const SalesHeader& h) {
+    const QString n = number.trimmed();
+    Database& db = s_.conn();
+    Transaction tx(db);
+    if (lineTotals(n).count == 0) return std::nullopt;
+    const auto head = headerRow(db, n);
+    if (!head) throw Error(QStringLiteral("单据【%1】已不存在，不能保存！").arg(n));
+    SaveResult r = saveIn(db, n, h, *head);
+    tx.commit();
+    return r;
+}
+
+std::optional<SettleResult> SalesBillRules::settle(const QString& number, const SalesHeader& h) {
+    const QString n = number.trimmed();
+    const SalesKind kind = kindOf(n);
+    Database& db = s_.conn();
+    Transaction tx(db);
+    if (lineTotals(n).count == 0) return std::nullopt;
+    if (h.vm_rq.trimmed().isEmpty()) throw Error(QStringLiteral("【销售日期】不能为空！"), QStringLiteral("vm_rq"));
+    const auto head = headerRow(db, n);
+    if (!head) throw Error(QStringLiteral("单据【%1】已不存在，不能结款！").arg(n));
+    if (head->text(QStringLiteral("kd")) == QStringLiteral("1"))
+        throw Error(QStringLiteral("单据【%1】已经结款，不能重复结款！").arg(n));
+
+    SettleResult r;
+    r.saved = saveIn(db, n, h, *head);
+    // Settled once: the mark is set only on a bill still open.
+    if (db.exec(QStringLiteral("UPDATE vm64_xsgl_khzl SET kd = '1' WHERE id = :id AND COALESCE(kd, '') <> '1'"),
+                {{QStringLiteral(":id"), head->id()}}) != 1)
+        throw Error(QStringLiteral("单据【%1】已经结款，不能重复结款！").arg(n));
+
+    const SalesAmounts& a = r.saved.amounts;
+    const QDateTime now = s_.clock().now();
+    if (kind != SalesKind::Quotation && !a.received.isZero()) {
+        Params receipt{
+            {QStringLiteral("vm_dh"), n},
+            {QStringLiteral("vm_jsrq"), h.vm_rq.trimmed()},
+            {QStringLiteral("wldw"), h.wldw.trimmed()},
+            {QStringLiteral("wldw_ty"), shortCode(h.wldw.trimmed())},
+            {QStringLiteral("lxr"), h.lxr.trimmed()},
+            {QStringLiteral("lxr_ty"), shortCode(h.lxr.trimmed())},
+            {QStringLiteral("lxdh"), h.lxdh.trimmed()},
+            {QStringLiteral("khdh"), h.khdh.trimmed()},
+            {QStringLiteral("kv_yhyy"), h.yhyy},
+            {QStringLiteral("kv_zy"), h.zy},
+            {QStringLiteral("vm_fkfs"), h.fkfs.trimmed()},
+            {QStringLiteral("vm_fplx"), h.fplx.trimmed()},
+            {QStringLiteral("vm_ph"), h.fph.trimmed()},
+            {QStringLiteral("vm_ywy"), h.vm_ywy.trimmed()},
+            {QStringLiteral("vm_name"), s_.login().currentUser},
+            {QStringLiteral("vm_rq"), fmt::date(now.date())},
+            {QStringLiteral("vm_sj"), fmt::shortTime(now.time())},
+        };
+        const std::pair<const char*, Money> money[] = {{"kv_pjje", a.parts},     {"kv_ysfy", a.freight},   {"kv_yhje", a.discount},
+                                                       {"kv_ysje", a.receivable}, {"kv_ssje", a.received}, {"kv_sqje", a.owed}};
+        for (const auto& [col, value] : money) {
+            receipt.insert(QString::fromLatin1(col), boxText(value));
+            receipt.insert(QString::fromLatin1(col) + QStringLiteral("_px"), fmt::px(value));
+        }
+        db.insertRow(QStringLiteral("vm64_cwgl_yskjl"), receipt);
+        r.receiptRecorded = true;
+    }
+    db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd SET kd = '1' WHERE vm_dh = :dh"), dh(n));
+
+    // A customer not yet on file joins the customer file (a bill without customer adds nothing).
+    const QString name = h.wldw.trimmed();
+    if (!name.isEmpty() && customerId(name) == 0) {
+        db.insertRow(QStringLiteral("kv_khgl_khda"), {{QStringLiteral("khmc"), name},
+                                                       {QStringLiteral("khmc_ty"), shortCode(name)},
+                                                       {QStringLiteral("wbdm"), s_.wubi().code(name)},
+                                                       {QStringLiteral("khdm"), h.khdh.trimmed()},
+                                                       {QStringLiteral("lxr"), h.lxr.trimmed()},
+                                                       {QStringLiteral("lxr_ty"), shortCode(h.lxr.trimmed())},
+                                                       {QStringLiteral("lxdh"), h.lxdh.trimmed()},
+                                                       {QStringLiteral("tzwl"), QStringLiteral("否")}});
+        r.customerAdded = true;
+    }
+    tx.commit();
+    return r;
+}
+
+void SalesBillRules::voidBill(const QString& number) {
+    const QString n = number.trimmed();
+    Database& db = s_.conn();
+    Transaction tx(db);
+    if (movesStock(kindOf(n))) {
+        for (const Row& l : db.select(QStringLiteral("SELECT id, glid, sl FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh ORDER BY id"), dh(n))) {
+            const qint64 stockId = stockOf(l);
+            if (stockId == 0) continue;  // urgent parts never came from stock
+            // What the customer still has: a posted return brought its share back already.
+            const qint64 back = Money::parseOr(l.text(QStringLiteral("sl"))).units() - postedReturned(db, l.id());
+            if (back != 0) moveStock(db, stockId, back);
+        }
+    }
+    for (const char* sql : {"DELETE FROM vm64_cwgl_yskjl WHERE vm_dh = :dh",
+                            "DELETE FROM vm64_cwgl_xsthjl WHERE vm_dh = :dh",
+                            "DELETE FROM vm64_cwgl_yskjl_th WHERE vm_dh = :dh",
+                            "DELETE FROM vm64_xsgl_xsd_kd_th WHERE vm_dh = :dh",
+                            "DELETE FROM vm64_xsgl_khzl_th WHERE vm_dh = :dh",
+                            "DELETE FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh",
+                            "DELETE FROM vm64_xsgl_khzl WHERE vm_dh = :dh",
+                            "DELETE FROM vm64_xsgl_xsd_jj WHERE vm_dh = :dh"})
+        db.exec(QString::fromLatin1(sql), dh(n));
+    writeLog(s_, logText(n, QStringLiteral("作废")));
+    tx.commit();
+}
+
+bool SalesBillRules::abandon(const QString& number) {
+    const QString n = number.trimmed();
+    Database& db = s_.conn();
+    Transaction tx(db);
+    if (lineTotals(n).count > 0) return false;
+    db.exec(QStringLiteral("DELETE FROM vm64_xsgl_khzl WHERE vm_dh = :dh AND COALESCE(kd, '') <> '1'"), dh(n));
+    tx.commit();
+    return true;
+}
+
+QString SalesBillRules::newNumber(const QString& number) {
+    const auto kind = docKindOf(number);
+    if (!kind) return {};
+    return reserveDocNumber(s_, *kind);
+}
+
+ReopenedBill SalesBillRules::reopen(const QString& chosen, const QString& currentNumber) {
+    const QString c = chosen.trimmed();
+    const QString cur = currentNumber.trimmed();
+    Database& db = s_.conn();
+    Transaction tx(db);
+    const auto r = headerRow(db, c);
+    if (!r || r->text(QStringLiteral("save_bs")) != QStringLiteral("1"))
+        throw Error(QStringLiteral("单据【%1】已不存在或没有保存，不能打开！").arg(c));
+    if (kindOf(c) != kindOf(cur)) throw Error(QStringLiteral("单据【%1】不是%2，不能在此打开！").arg(c, kindName(kindOf(cur))));
+    // The window's former bill: a placeholder (or a bill whose lines were all deleted) goes.
+    if (c != cur && lineTotals(cur).count == 0)
+        db.exec(QStringLiteral("DELETE FROM vm64_xsgl_khzl WHERE vm_dh = :dh AND COALESCE(kd, '') <> '1'"), dh(cur));
+    ReopenedBill b;
+    b.number = c;
+    b.header = headerOf(*r);
+    b.rate = invoiceRate(b.header.fplx);
+    b.state = stateOf(*r);
+    tx.commit();
+    return b;
+}
+
+}  // namespace kv::sales

@@ -1,0 +1,254 @@
+#pragma once
+
+#include "db/database.h"
+#include "db/listquery.h"
+#include "shell/numbering.h"
+#include "text/money.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace kv {
+
+class Session;
+
+namespace sales {
+
+// One sales bill window serves three kinds of document, told apart by the number's prefix.
+enum class SalesKind { Sale, Quotation, Transfer, Other };  // XS, BJ, DB
+SalesKind kindOf(const QString& number);
+std::optional<DocKind> docKindOf(const QString& number);
+// "销售单", "报价单", "调拨单" ("" for another prefix).
+QString kindName(SalesKind kind);
+// "销售单(保存)" and the like; "" for a number of another kind.
+QString logText(const QString& number, const QString& action);
+// Sales and transfer lines take their quantity from stock when entered; quotations never do.
+bool movesStock(SalesKind kind);
+
+// The commands of the bill window that are gated by a right.
+enum class SalesCommand {
+    Query, Urgent, Edit, Delete, Save, Void, Open, Settle, SalesHistory, StockInHistory, Ledger, CustomerFile
+};
+// The right of a command for a kind ("" for a number of another kind).
+QString rightFor(SalesCommand command, SalesKind kind);
+
+extern const QString kOnAccount;   // "挂帐"
+extern const QString kVatInvoice;  // "增值税发票"
+
+// The header of a bill as the window holds it. `wldw_ty` / `lxr_ty` are the ShortCodes a customer
+// pick list handed over ("" when the names were typed).
+struct SalesHeader {
+    QString vm_rq;  // yyyy-MM-dd
+    QString wldw, wldw_ty, lxr, lxr_ty, lxdh, khdh;
+    QString vm_ywy, fkfs, fplx, fph, yhyy, zy;
+    Money freight;   // 运输费用
+    Money discount;  // 优惠金额
+    Money received;  // 实收金额 as shown (ignored for a bill already settled)
+};
+
+// The sums of a bill's lines.
+struct LineTotals {
+    int count = 0;
+    Money quantity;  // 配件数量
+    Money parts;     // 配件金额: the lines' real sale amounts (sxsj_hj_px)
+    Money cost;      // 配件成本 (cbj_hj_px)
+    Money billed;    // 开单金额 (kddj_hj_px)
+};
+
+// The money group of a bill (费用结算), every value as its box holds it (two decimals).
+struct SalesAmounts {
+    Money parts, freight, discount;
+    Money receivable;  // 应收金额 = parts + freight - discount
+    Money received;    // 实收金额
+    Money owed;        // 尚欠金额 = receivable - received - returnOffset
+    Money cost, billed;
+    Money tax;         // 税额 = receivable / (1 + r/100) x r/100
+};
+// What a payment method receives at once: nothing on account or without a method, else all.
+Money receivedFor(const QString& method, Money receivable);
+// The tax a receivable contains at a rate (per cent), as the tax box holds it (two decimals).
+Money taxOf(Money receivable, Money ratePercent);
+// `returnOffset` is what sales returns settled against the bill took off its owed amount.
+SalesAmounts computeAmounts(const LineTotals& lines, Money freight, Money discount, Money received, Money ratePercent,
+                            Money returnOffset = {});
+
+// The stored state of a bill.
+struct BillState {
+    bool exists = false;
+    bool saved = false;    // save_bs "1"
+    bool settled = false;  // kd "1"
+    Money received;        // kv_ssje as stored (receipts of the settle and of later settlements)
+    Money returnOffset;    // owed amount taken off by sales returns settled against the bill
+    Money returned;        // kv_thje
+};
+
+// --- the part search (零件查询) and the stock grid ---
+struct StockSearch {
+    enum class Stock { All, Positive, ZeroOrLess };
+    Stock stock = Stock::All;
+    QString ljdh;  // part code or the beginning of its ShortCode
+    QString ljmc;  // the part name chosen (ljmc_key): names beginning with it
+    QString cx, kcfl;
+};
+// The stock grid: every stock row with the columns of the grid, by part name.
+std::unique_ptr<ListQuery> stockQuery(Database& db);
+Filter stockFilter(const StockSearch& s);
+// The live list of part names in stock: names beginning with the text, ShortCodes containing
+// "@@" + text, or the whole WubiCode "@@" + text; distinct, by name. An empty text lists nothing.
+// The query carries its filter: run it with query->filter().
+std::unique_ptr<ListQuery> partNameQuery(Database& db, const QString& text);
+// The distinct vehicle models of the stock table.
+QStringList stockVehicleModels(Database& db);
+// The goods classes (vm64_zd_hwfl), in `id` order.
+QStringList goodsClasses(Database& db);
+// The part search's remembered choices, for every user of the account set (every row of the
+// parameters table): the stock filter ("ALL", "MAX", "MIN") and the preferred search box
+// ("LJDH", "LJMC", "CX"). The settings cache is reloaded by the caller.
+enum class SearchKey { Code, Name, VehicleModel };
+void rememberStockFilter(Database& db, StockSearch::Stock stock);
+void rememberSearchKey(Database& db, SearchKey key);
+StockSearch::Stock stockFilterOf(const QString& remembered);  // "MAX", "MIN", else All
+SearchKey searchKeyOf(const QString& remembered);             // "LJDH", "CX", else Name
+
+// --- finding an old bill (查找旧单) ---
+struct OldBillFilter {
+    enum class State { Open, Settled, All };
+    QString kind;  // "XS", "BJ", "DB"
+    State state = State::Open;
+    QString vm_dh, wldw, khdm, lxr;  // contained in the number, customer, customer code, contact
+};
+std::unique_ptr<ListQuery> oldBillsQuery(Database& db);
+Filter oldBillsFilter(const OldBillFilter& f);
+
+// A stock row as the entry dialog shows it.
+struct StockDraft {
+    qint64 stockId = 0;
+    QString ljdh, ljdh_ty, ljmc, ljmc_ty, wbdm, cx, cd, dw, kw;
+    QString kcsl, ckjj, lsjg, pfjg, tbjg;
+};
+
+// A line as the edit dialog shows it.
+struct SalesLine {
+    qint64 id = 0;
+    QString vm_dh, glid;
+    QString ljdh, ljmc, cx, cd, dw, kw;
+    QString sl, sl_th, sxsj, kddj, cbj;
+    bool isUrgent() const { return kw == QStringLiteral("JJ**"); }
+};
+
+// 销售开单: what the entry dialog hands over (texts as typed; an empty price counts as 0).
+struct LineEntry {
+    QString ljdh, ljmc, sl, xsdj, kddj;
+};
+// 销售开单[修改].
+struct LineChange {
+    QString ljdh, ljmc, cx, cd, sl, xsdj, kddj, cbdj;
+};
+
+// What a save left for the VAT prints.
+struct SaveResult {
+    SalesAmounts amounts;
+    Money billedExTax, billedTax;  // sums of the lines' billed split (zero without a split)
+};
+
+struct SettleResult {
+    SaveResult saved;
+    bool receiptRecorded = false;
+    bool customerAdded = false;
+};
+
+// The header of an old bill loaded into the window.
+struct ReopenedBill {
+    QString number;
+    SalesHeader header;
+    Money rate;  // of its invoice type; 0 when the type is not in the dictionary
+    BillState state;
+};
+
+// The rules of the sales bill (销售单, 报价单, 调拨单): lines that take stock at once, save, settle
+// with the receipt, void, new numbers and reopening. Every command is one transaction; stock moves
+// by arithmetic in the database (`kcsl` of the stock row), never by a value read before.
+class SalesBillRules {
+public:
+    explicit SalesBillRules(const Session& session) : s_(session) {}
+
+    // --- lists of the window, in `id` order ---
+    QStringList paymentMethods() const;
+    QStringList invoiceTypes() const;
+    QStringList salesmen() const;  // employees (kv_yhbs "0")
+    QStringList vehicleModels() const;
+    QStringList origins() const;
+    // Enter in a list box: the first entry whose ShortCode contains "@@" + the typed text ("" none).
+    QString salesmanByCode(const QString& typed) const;
+    QString paymentByCode(const QString& typed) const;
+    QString invoiceTypeByCode(const QString& typed) const;
+    // The tax rate (per cent) of an invoice type; 0 for an empty or unknown type.
+    Money invoiceRate(const QString& fplx) const;
+
+    // --- the customer ---
+    bool tradingStopped(const QString& customer) const;  // tzwl "是"
+    qint64 customerId(const QString& customer) const;    // 0 when not on file
+
+    // --- stock rows ---
+    std::optional<StockDraft> stockRow(qint64 stockId) const;
+    // The cost hint of a stock row: its purchase price plus the setting kv_cbjs (number text).
+    QString costHint(const QString& ckjj) const;
+    // The price of the newest line of a settled bill of `customer` taken from stock row `stockId`
+    // ("0.00" text), leaving out line `exceptLine`; "" when there is none or the customer is empty.
+    QString lastPrice(const QString& customer, qint64 stockId, qint64 exceptLine = 0) const;
+
+    // --- lines ---
+    std::unique_ptr<ListQuery> linesQuery(const QString& number) const;
+    LineTotals lineTotals(const QString& number) const;
+    // The bill's line taken from stock row `stockId` (0 when there is none).
+    qint64 lineForStock(const QString& number, qint64 stockId) const;
+    std::optional<SalesLine> line(qint64 id) const;
+    // 销售开单: appends a line from a stock row and, on a sales or transfer bill, lowers the stock
+    // row by its quantity, together. Throws Error: part name empty (field `ljmc`), a quantity or
+    // price that is not a number, the bill or the stock row gone.
+    qint64 addLine(const QString& number, qint64 stockId, const LineEntry& e);
+    // 销售开单[修改]: rewrites the line; on a sales or transfer bill the stock row takes the
+    // difference (a stock row that is gone is skipped). An urgent-part line also gives its cost to
+    // the urgent record. Throws Error: name empty, not a number, less than already returned, gone.
+    void updateLine(qint64 id, const LineChange& c);
+    // 删除: gives the quantity back (not on a quotation; an urgent-part line drops its urgent
+    // record instead), deletes the line and numbers the others 1, 2, 3 ... again. A line something
+    // was returned of stays (Error).
+    void deleteLine(const QString& number, qint64 id);
+    // Numbers the lines 1, 2, 3 ... in the order of `column` (the title sort of the line grid).
+    void renumberBy(const QString& number, const QString& column, bool descending);
+
+    // --- the bill ---
+    BillState state(const QString& number) const;
+    // 保存: header fields and amounts of the bill, and the VAT split of the lines when the invoice
+    // type has a rate; writes the log row "<kind>(保存)". Nothing happens (nullopt) without lines.
+    // A bill already settled keeps what was received; returns settled against it keep their share.
+    std::optional<SaveResult> save(const QString& number, const SalesHeader& h);
+    // 结款: save, header and lines settled, the receipt of what was received (not on a quotation),
+    // an unknown customer added to the customer file: all or nothing. Nothing (nullopt) without
+    // lines. Throws Error: empty date (field `vm_rq`), the bill gone or already settled.
+    std::optional<SettleResult> settle(const QString& number, const SalesHeader& h);
+    // 作废: stock given back (what the customer still has: a quantity a posted sales return already
+    // brought back is not given twice), then receipts, returns and their refunds, lines, header and
+    // urgent records deleted; writes the log row "<kind>(作废)".
+    void voidBill(const QString& number);
+    // Closing a window whose bill has no lines: deletes its header (unless it is settled). False
+    // when lines exist.
+    bool abandon(const QString& number);
+    // The next number of the kind of `number`, its placeholder appended.
+    QString newNumber(const QString& number);
+    // Loads a saved bill of the window's kind in place of `currentNumber`: the current bill's
+    // header is deleted when it has no lines and is not the chosen bill. Throws Error when the
+    // chosen bill is gone or was never saved.
+    ReopenedBill reopen(const QString& chosen, const QString& currentNumber);
+
+private:
+    SaveResult saveIn(Database& db, const QString& number, const SalesHeader& h, const Row& head);
+    const Session& s_;
+};
+
+}  // namespace sales
+}  // namespace kv

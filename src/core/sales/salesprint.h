@@ -1,0 +1,59 @@
+#pragma once
+
+#include "sales/salesbill.h"
+#include "text/money.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace kv {
+
+class Database;
+
+namespace sales {
+
+// One printed line of a sales bill, as stored (texts). The prints show the billed price.
+struct SalesPrintLine {
+    QString xh;
+    QString ljdh, ljmc, cx, cd, dw, kw, sl;
+    QString kddj, kddj_px, kddj_hj, kddj_hj_px;      // billed price and amount with their "0.00" twins
+    QString bhsj_px_kddj, bhse_px_kddj, se_px_kddj;  // tax split at the billed price, "0.0000"
+    QString kddj_px_zzs;                             // billed price "0.0000"
+};
+
+// Tax number, bank account and bank of a customer on file; empty when the customer is not on file.
+struct CustomerBank {
+    QString sh, khzh, khyh;
+};
+
+// Everything a print of a sales bill, quotation or transfer bill shows (page layout or text).
+struct SalesPrintData {
+    QString vm_dh;
+    QString wldw, lxdh, vm_rq;
+    QString fkfs, fplx, fph, zy, vm_ywy;
+    QString freight, discount;  // the box texts of 运输费用 and 优惠金额 ("0" when nothing)
+    Money billed;               // 开单金额: the lines' billed amounts
+    Money billedExTax, billedTax;  // sums of the lines' billed split
+    CustomerBank bank;
+    std::vector<SalesPrintLine> lines;
+
+    SalesKind kind() const { return kindOf(vm_dh); }
+    // The VAT layouts are used for the invoice type "增值税发票".
+    bool isVat() const { return fplx == kVatInvoice; }
+    // 合计: billed amount + freight - discount.
+    Money total() const;
+    // Freight and discount both "0": the freight row is left out.
+    bool hasFreightRow() const;
+};
+
+// Lines of sales bill `number`, by line number taken as a number (1, 2, 10).
+std::vector<SalesPrintLine> readSalesPrintLines(Database& db, const QString& number);
+// The first customer-file row named `wldw`; all empty when there is none.
+CustomerBank readCustomerBank(Database& db, const QString& wldw);
+// Header, lines and customer of a saved bill. Throws Error "单据【...】不存在！" when the bill has no
+// header row.
+SalesPrintData readSalesBillPrint(Database& db, const QString& number);
+
+}  // namespace sales
+}  // namespace kv

@@ -1,0 +1,244 @@
+#include "sales/xsgl_kd.h"
+
+#include "framework/billwindow.h"
+#include "framework/keyboard.h"
+#include "framework/messages.h"
+#include "sales/xsgl_xsd.h"
+#include "shell/session.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+using kv::Money;
+using kv::ui::AmountEdit;
+
+namespace {
+
+QString quantityText(const QDoubleSpinBox* s) { return Money::fromDouble(s->value()).rounded(2).text(); }
+
+}  // namespace
+
+SalesLineDialog::SalesLineDialog(kv::ui::AppContext& ctx, QWidget* parent, Variant variant, qint64 id, const QString& number,
+                                 const QString& customer)
+    : QDialog(parent), ctx_(ctx), variant_(variant), id_(id), number_(number.trimmed()), customer_(customer.trimmed()) {
+    const bool edit = variant == Variant::Edit;
+    setObjectName(edit ? QStringLiteral("TForm_xsgl_kd_xg") : QStringLiteral("TForm_xsgl_kd"));
+    setWindowTitle(edit ? QStringLiteral("销售开单[修改]") : QStringLiteral("销售开单"));
+    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowMaximizeButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
+
+    auto lineEdit = [this](const QString& name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        return e;
+    };
+    ljdh_ = lineEdit(QStringLiteral("ljdh"));
+    ljmc_ = lineEdit(QStringLiteral("ljmc"));
+    sl_ = new QDoubleSpinBox(this);
+    sl_->setObjectName(QStringLiteral("sl"));
+    sl_->setRange(-1000, 10000);
+    sl_->setDecimals(2);
+    sl_->setValue(1);
+    sl_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    xsdj_ = new AmountEdit(QStringLiteral("xsdj"), this);
+    kddj_ = new AmountEdit(QStringLiteral("kddj"), this);
+    kddj_->setToolTip(QStringLiteral("打印在单据上的单价"));
+    lastCaption_ = new QLabel(QStringLiteral("上次销售单价："), this);
+    lastCaption_->setObjectName(edit ? QStringLiteral("Label8") : QStringLiteral("Label3"));
+    lastPrice_ = new QLabel(this);
+    lastPrice_->setObjectName(QStringLiteral("L_scxsdj"));
+    lastPrice_->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-weight: bold; }"));
+    lastCaption_->setBuddy(lastPrice_);
+
+    // Hidden values of the dialog.
+    for (const char* name : {"vm_dh", "id", "wldw"}) lineEdit(QString::fromLatin1(name))->hide();
+    findChild<QLineEdit*>(QStringLiteral("vm_dh"))->setText(number_);
+    findChild<QLineEdit*>(QStringLiteral("id"))->setText(QString::number(id_));
+    findChild<QLineEdit*>(QStringLiteral("wldw"))->setText(customer_);
+
+    auto* g = new QGridLayout;
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(5);
+    int row = 0;
+    auto place = [&](const QString& caption, QWidget* box) {
+        auto* l = new QLabel(caption, this);
+        l->setBuddy(box);
+        g->addWidget(l, row, 0);
+        g->addWidget(box, row, 1);
+        ++row;
+    };
+    place(QStringLiteral("零件编码"), ljdh_);
+    place(QStringLiteral("零件名称"), ljmc_);
+    if (edit) {
+        auto combo = [this](const QString& name) {
+            auto* c = new QComboBox(this);
+            c->setObjectName(name);
+            c->setEditable(true);
+            c->setInsertPolicy(QComboBox::NoInsert);
+            return c;
+        };
+        cx_ = combo(QStringLiteral("cx"));
+        cd_ = combo(QStringLiteral("cd"));
+        place(QStringLiteral("车    型"), cx_);
+        place(QStringLiteral("产    地"), cd_);
+    }
+    place(QStringLiteral("销售数量"), sl_);
+    place(QStringLiteral("销售单价"), xsdj_);
+    place(QStringLiteral("开单单价"), kddj_);
+    if (edit) {
+        cbdj_ = new AmountEdit(QStringLiteral("cbdj"), this);
+        costCaption_ = new QLabel(QStringLiteral("进货单价"), this);
+        costCaption_->setObjectName(QStringLiteral("L_cbdj"));
+        costCaption_->setBuddy(cbdj_);
+        g->addWidget(costCaption_, row, 0);
+        g->addWidget(cbdj_, row, 1);
+        ++row;
+        costCaption_->hide();
+        cbdj_->hide();
+    }
+    auto* last = new QHBoxLayout;
+    last->addWidget(lastCaption_);
+    last->addWidget(lastPrice_, 1);
+    g->addLayout(last, row, 0, 1, 2);
+    g->setColumnMinimumWidth(1, 220);
+
+    ok_ = new QPushButton(QStringLiteral("确定(F1)"), this);
+    ok_->setObjectName(QStringLiteral("xpBitBtn1"));
+    cancel_ = new QPushButton(QStringLiteral("取消(Esc)"), this);
+    cancel_->setObjectName(QStringLiteral("xpBitBtn2"));
+    for (QPushButton* b : {ok_, cancel_}) b->setAutoDefault(false);
+    connect(ok_, &QPushButton::clicked, this, &SalesLineDialog::confirm);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(g);
+    layout->addLayout(buttons);
+
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this, [this] { confirm(); });
+    f1->setContext(Qt::WindowShortcut);
+
+    // The billed price follows the real price until it is typed over.
+    connect(xsdj_, &QLineEdit::textEdited, kddj_, &QLineEdit::setText);
+    for (AmountEdit* a : {xsdj_, kddj_}) connect(a, &QLineEdit::editingFinished, a, [a] { a->reformat(); });
+
+    nav_ = new kv::ui::FieldNavigator(this);
+    QList<QWidget*> order{ljdh_, ljmc_};
+    if (edit) order << cx_ << cd_;
+    order << sl_ << xsdj_ << kddj_;
+    nav_->setOrder(order << ok_);
+    load();
+}
+
+void SalesLineDialog::load() {
+    kv::sales::SalesBillRules rules(ctx_.session);
+    try {
+        if (variant_ == Variant::Entry) {
+            const auto d = rules.stockRow(id_);
+            if (!d) return;
+            stockId_ = d->stockId;
+            ljdh_->setText(d->ljdh);
+            ljmc_->setText(d->ljmc);
+            sl_->setValue(1);
+            const Money price = Money::parseOr(d->lsjg);
+            xsdj_->setValue(price);
+            kddj_->setValue(price);
+            auto* kcsl = new QLineEdit(d->kcsl, this);
+            kcsl->setObjectName(QStringLiteral("kcsl_kc"));
+            kcsl->hide();
+            showLastPrice(stockId_, 0);
+        } else {
+            const auto l = rules.line(id_);
+            if (!l) return;
+            stockId_ = l->glid.toLongLong();
+            quantityBefore_ = l->sl;
+            ljdh_->setText(l->ljdh);
+            ljmc_->setText(l->ljmc);
+            sl_->setValue(Money::parseOr(l->sl).toDouble());
+            xsdj_->setValue(Money::parseOr(l->sxsj));
+            kddj_->setValue(Money::parseOr(l->kddj));
+            cbdj_->setValue(Money::parseOr(l->cbj));
+            // The lists with the line's own model and origin first and chosen.
+            cx_->addItems(rules.vehicleModels());
+            cd_->addItems(rules.origins());
+            for (auto [box, value] : {std::pair{cx_, l->cx}, std::pair{cd_, l->cd}}) {
+                if (!value.isEmpty()) {
+                    box->insertItem(0, value);
+                    box->setCurrentIndex(0);
+                } else {
+                    box->setCurrentIndex(-1);
+                    box->setEditText(QString());
+                }
+            }
+            auto* before = new QLineEdit(l->sl, this);
+            before->setObjectName(QStringLiteral("sl_old"));
+            before->hide();
+            if (l->isUrgent()) {
+                costCaption_->show();
+                cbdj_->show();
+                QList<QWidget*> order{ljdh_, ljmc_, cx_, cd_, sl_, xsdj_, kddj_, cbdj_, ok_};
+                nav_->setOrder(order);
+            }
+            showLastPrice(stockId_, id_);
+        }
+        loaded_ = true;
+    } catch (const kv::Error& e) {
+        kv::ui::error(this, e.message());
+    }
+}
+
+void SalesLineDialog::showLastPrice(qint64 stockId, qint64 exceptLine) {
+    kv::sales::SalesBillRules rules(ctx_.session);
+    const QString price = rules.lastPrice(customer_, stockId, exceptLine);
+    lastPrice_->setText(price.isEmpty() ? QString() : QStringLiteral("￥") + price);
+    lastCaption_->setVisible(!price.isEmpty());
+    lastPrice_->setVisible(!price.isEmpty());
+}
+
+void SalesLineDialog::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (shown_) return;
+    shown_ = true;
+    adjustSize();
+    sl_->setFocus();
+    sl_->selectAll();
+}
+
+void SalesLineDialog::confirm() {
+    if (!loaded_) return;
+    if (ljmc_->text().trimmed().isEmpty()) {
+        kv::ui::info(this, QStringLiteral("【零件名称】不能为空！"));
+        ljmc_->setFocus();
+        return;
+    }
+    for (AmountEdit* a : {xsdj_, kddj_}) a->reformat();
+    kv::sales::SalesBillRules rules(ctx_.session);
+    try {
+        if (variant_ == Variant::Entry) {
+            rules.addLine(number_, id_, {ljdh_->text(), ljmc_->text(), quantityText(sl_), xsdj_->text(), kddj_->text()});
+        } else {
+            rules.updateLine(id_, {ljdh_->text(), ljmc_->text(), cx_->currentText(), cd_->currentText(), quantityText(sl_),
+                                   xsdj_->text(), kddj_->text(), cbdj_->text()});
+        }
+    } catch (const kv::Error& e) {
+        kv::ui::error(this, e.message());
+        if (!e.field().isEmpty())
+            if (QWidget* w = findChild<QWidget*>(e.field())) w->setFocus();
+        return;
+    }
+    // Back into the bill that opened the dialog: reload, then save.
+    if (auto* bill = qobject_cast<TForm_xsgl_xsd*>(parentWidget())) {
+        if (variant_ == Variant::Entry) bill->afterLineEntered();
+        else bill->afterLineChanged();
+    }
+    accept();
+}

@@ -1,0 +1,239 @@
+// Save and settle of the sales bill: amounts, VAT split, receipt, customer, all or nothing.
+#include "salesfixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using kv::test::SalesShop;
+using kv::test::salesHeader;
+
+namespace {
+
+void addInvoiceType(SalesShop& s, const char* name, const char* rate) {
+    s.db().insertRow(QStringLiteral("vm64_zd_fplx"), {{QStringLiteral("fplx"), QString::fromUtf8(name)},
+                                                      {QStringLiteral("fplx_ty"), QStringLiteral("@@X")},
+                                                      {QStringLiteral("sl"), QString::fromLatin1(rate)}});
+}
+
+}  // namespace
+
+TEST(SalesSettle, TableOfSettlements) {
+    struct Case {
+        const char* name;
+        DocKind kind;
+        const char* customer;
+        const char* fkfs;
+        const char* received;  // 实收 as the window shows it
+        int receipts;
+        const char* ssje;
+        const char* sqje;
+        bool customerAdded;
+    } cases[] = {
+        {"paid in full", DocKind::XS, "老客户", "现金", "20", 1, "20", "0", false},
+        {"partly paid", DocKind::XS, "老客户", "现金", "12.5", 1, "12.5", "7.5", false},
+        {"on account", DocKind::XS, "老客户", "挂帐", "0", 0, "0", "20", false},
+        {"new customer", DocKind::XS, "新客户", "转帐", "20", 1, "20", "0", true},
+        {"no customer", DocKind::XS, "", "现金", "20", 1, "20", "0", false},
+        {"transfer", DocKind::DB, "老客户", "现金", "20", 1, "20", "0", false},
+        {"quotation", DocKind::BJ, "新客户", "现金", "20", 0, "20", "0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SalesShop s;
+        s.db().insertRow(QStringLiteral("kv_khgl_khda"), {{QStringLiteral("khmc"), QStringLiteral("老客户")}});
+        const QString n = s.newBill(c.kind);
+        s.sell(n, s.c300, QStringLiteral("2"), QStringLiteral("10"));
+        sales::SalesHeader h = salesHeader(QString::fromUtf8(c.customer), QString::fromUtf8(c.fkfs));
+        h.received = Money::parseOr(QString::fromLatin1(c.received));
+        const auto r = s.rules().settle(n, h);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->receiptRecorded, c.receipts == 1);
+        EXPECT_EQ(r->customerAdded, c.customerAdded);
+        EXPECT_EQ(s.header(n, QStringLiteral("kd")), QStringLiteral("1"));
+        EXPECT_EQ(s.header(n, QStringLiteral("save_bs")), QStringLiteral("1"));
+        EXPECT_EQ(s.header(n, QStringLiteral("kv_ysje")), QStringLiteral("20"));
+        EXPECT_EQ(s.header(n, QStringLiteral("kv_ssje")), QString::fromLatin1(c.ssje));
+        EXPECT_EQ(s.header(n, QStringLiteral("kv_sqje")), QString::fromLatin1(c.sqje));
+        EXPECT_EQ(s.header(n, QStringLiteral("kv_ysje_true")), QString::fromLatin1(c.sqje));
+        EXPECT_EQ(s.text(QStringLiteral("SELECT group_concat(kd) FROM vm64_xsgl_xsd_kd")), QStringLiteral("1"));
+        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_cwgl_yskjl WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), n}}), c.receipts);
+        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_khgl_khda")), c.customerAdded ? 2 : 1);
+        if (c.receipts) {
+            EXPECT_EQ(s.text(QStringLiteral("SELECT kv_ssje || '/' || kv_ssje_px || '/' || kv_sqje || '/' || kv_ysje_px FROM vm64_cwgl_yskjl")),
+                      QString::fromLatin1(c.ssje) + u'/' + fmt::pxOf(QString::fromLatin1(c.ssje)) + u'/' + QString::fromLatin1(c.sqje) +
+                          QStringLiteral("/20.00"));
+        }
+    }
+}
+
+TEST(SalesSettle, ReceiptAndCustomerRowsCarryTheBill) {
+    SalesShop s;
+    const QString n = s.newBill();
+    s.sell(n, s.c300, QStringLiteral("2"), QStringLiteral("10"));
+    sales::SalesHeader h = salesHeader(QStringLiteral("宏达汽修"), QStringLiteral("现金"));
+    h.freight = Money::fromInt(5);
+    h.discount = Money::parseOr(QStringLiteral("2.5"));
+    h.received = Money::parseOr(QStringLiteral("22.5"));
+    h.yhyy = QStringLiteral("老客户");
+    s.rules().settle(n, h);
+    const auto r = s.db().selectOne(QStringLiteral("SELECT * FROM vm64_cwgl_yskjl"));
+    ASSERT_TRUE(r);
+    const std::pair<const char*, const char*> expected[] = {
+        {"vm_dh", "XS20261214-0001"}, {"vm_jsrq", "2026-12-14"}, {"wldw", "宏达汽修"}, {"wldw_ty", "@@HDQX"}, {"lxr", "张师傅"},
+        {"lxr_ty", "@@ZSF"}, {"lxdh", "13900000000"}, {"khdh", "K001"}, {"kv_yhyy", "老客户"}, {"kv_zy", "门市"},
+        {"vm_fkfs", "现金"}, {"vm_ph", "FP-9"}, {"kv_pjje", "20"}, {"kv_pjje_px", "20.00"}, {"kv_ysfy", "5"},
+        {"kv_ysfy_px", "5.00"}, {"kv_yhje", "2.5"}, {"kv_yhje_px", "2.50"}, {"kv_ysje", "22.5"}, {"kv_ysje_px", "22.50"},
+        {"kv_ssje", "22.5"}, {"kv_sqje", "0"}, {"kv_sqje_px", "0.00"}, {"vm_ywy", "李四"}, {"vm_name", "admin"},
+        {"vm_rq", "2026-12-14"}, {"vm_sj", "9:05:07"},
+    };
+    for (const auto& [column, value] : expected) EXPECT_EQ(r->text(QString::fromLatin1(column)), QString::fromUtf8(value)) << column;
+    const auto k = s.db().selectOne(QStringLiteral("SELECT * FROM kv_khgl_khda WHERE khmc = '宏达汽修'"));
+    ASSERT_TRUE(k);
+    EXPECT_EQ(k->text(QStringLiteral("khmc_ty")), QStringLiteral("@@HDQX"));
+    EXPECT_EQ(k->text(QStringLiteral("khdm")), QStringLiteral("K001"));
+    EXPECT_EQ(k->text(QStringLiteral("lxr_ty")), QStringLiteral("@@ZSF"));
+    EXPECT_EQ(k->text(QStringLiteral("tzwl")), QStringLiteral("否"));
+    EXPECT_TRUE(k->text(QStringLiteral("wbdm")).startsWith(QStringLiteral("@@")));
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz WHERE gnmk = '销售单(保存)'")), 1);
+}
+
+// The worked example: 2 at 10 of a part costing 6, invoice type of rate 17.
+TEST(SalesSettle, SaveWritesAmountsAndTheVatSplit) {
+    SalesShop s;
+    addInvoiceType(s, "增值税17", "17");
+    addInvoiceType(s, "无税票", "0");
+    const QString n = s.newBill();
+    const qint64 id = s.sell(n, s.c300, QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("11"));
+    sales::SalesHeader h = salesHeader(QStringLiteral("老客户"), QStringLiteral("现金"), QStringLiteral("增值税17"));
+    h.received = Money::fromInt(20);
+    const auto r = s.rules().save(n, h);
+    ASSERT_TRUE(r);
+    const std::pair<const char*, const char*> head[] = {
+        {"kv_pjje", "20"}, {"kv_pjje_px", "20.00"}, {"kv_ysje", "20"}, {"kv_ssje", "20"}, {"kv_sqje", "0"}, {"kv_cbj", "12"},
+        {"kv_pjlr", "8"}, {"kv_pjlr_px", "8.00"}, {"kv_kdj", "22"}, {"kv_sl", "2.91"}, {"kv_sl_px", "2.9100"},
+        {"kv_thje", "0.00"}, {"kv_ysje_true", "0"}, {"save_bs", "1"}, {"kd", "0"}, {"wldw_ty", "@@LKH"}, {"vm_fplx", "增值税17"},
+    };
+    for (const auto& [column, value] : head) EXPECT_EQ(s.header(n, QString::fromLatin1(column)), QString::fromUtf8(value)) << column;
+    const std::pair<const char*, const char*> line[] = {
+        {"bhsj", "8.5470"}, {"bhsj_px", "8.5470"}, {"se_px", "2.9060"}, {"bhse_px", "17.0940"},
+        {"bhsj_px_kddj", "9.4017"}, {"se_px_kddj", "3.1966"}, {"bhse_px_kddj", "18.8034"},
+    };
+    for (const auto& [column, value] : line) EXPECT_EQ(s.line(id, QString::fromLatin1(column)), QString::fromUtf8(value)) << column;
+    EXPECT_EQ(r->billedExTax.fixed(4), QStringLiteral("18.8034"));
+    EXPECT_EQ(r->billedTax.fixed(4), QStringLiteral("3.1966"));
+
+    // A type of rate 0 leaves the split as it was.
+    h.fplx = QStringLiteral("无税票");
+    s.rules().save(n, h);
+    EXPECT_EQ(s.line(id, QStringLiteral("bhsj_px")), QStringLiteral("8.5470"));
+    EXPECT_EQ(s.header(n, QStringLiteral("kv_sl")), QStringLiteral("0"));
+
+    // On account: nothing received, everything owed.
+    h.fkfs = QStringLiteral("挂帐");
+    h.received = Money();
+    s.rules().save(n, h);
+    EXPECT_EQ(s.header(n, QStringLiteral("kv_ssje")), QStringLiteral("0"));
+    EXPECT_EQ(s.header(n, QStringLiteral("kv_ssje_px")), QStringLiteral("0.00"));
+    EXPECT_EQ(s.header(n, QStringLiteral("kv_sqje")), QStringLiteral("20"));
+    EXPECT_EQ(s.header(n, QStringLiteral("kv_ysje_true")), QStringLiteral("20"));
+
+    // Without lines nothing is written.
+    const QString empty = s.newBill();
+    EXPECT_FALSE(s.rules().save(empty, h));
+    EXPECT_FALSE(s.rules().settle(empty, h));
+    EXPECT_EQ(s.header(empty, QStringLiteral("save_bs")), QStringLiteral("0"));
+}
+
+TEST(SalesSettle, AFailureMidwayLeavesNothingDone) {
+    struct Case {
+        const char* name;
+        const char* trigger;
+    } cases[] = {
+        {"receipt refused", "CREATE TRIGGER kv_fail BEFORE INSERT ON vm64_cwgl_yskjl BEGIN SELECT RAISE(ABORT, 'receipts locked'); END"},
+        {"customer refused", "CREATE TRIGGER kv_fail BEFORE INSERT ON kv_khgl_khda BEGIN SELECT RAISE(ABORT, 'customers locked'); END"},
+        {"lines refused", "CREATE TRIGGER kv_fail BEFORE UPDATE OF kd ON vm64_xsgl_xsd_kd BEGIN SELECT RAISE(ABORT, 'lines locked'); END"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SalesShop s;
+        const QString n = s.newBill();
+        s.sell(n, s.c300, QStringLiteral("2"), QStringLiteral("10"));
+        const int logs = s.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz"));
+        s.db().exec(QString::fromLatin1(c.trigger));
+        sales::SalesHeader h = salesHeader(QStringLiteral("新客户"));
+        h.received = Money::fromInt(20);
+        EXPECT_THROW(s.rules().settle(n, h), DbError);
+        EXPECT_EQ(s.header(n, QStringLiteral("kd")), QStringLiteral("0"));
+        EXPECT_EQ(s.header(n, QStringLiteral("save_bs")), QStringLiteral("0"));
+        EXPECT_EQ(s.header(n, QStringLiteral("wldw")), QString());
+        EXPECT_EQ(s.text(QStringLiteral("SELECT kd FROM vm64_xsgl_xsd_kd")), QStringLiteral("0"));
+        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_cwgl_yskjl")), 0);
+        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_khgl_khda")), 0);
+        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")), logs);
+        // Once the fault is gone the same bill settles.
+        s.db().exec(QStringLiteral("DROP TRIGGER kv_fail"));
+        EXPECT_TRUE(s.rules().settle(n, h));
+        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_cwgl_yskjl")), 1);
+    }
+}
+
+TEST(SalesSettle, ABillIsSettledOnce) {
+    SalesShop s;
+    const QString n = s.newBill();
+    s.sell(n, s.c300, QStringLiteral("2"), QStringLiteral("10"));
+    sales::SalesHeader h = salesHeader();
+    h.received = Money::fromInt(20);
+    ASSERT_TRUE(s.rules().settle(n, h));
+    try {
+        s.rules().settle(n, h);
+        FAIL() << "settled twice";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("单据【XS20261214-0001】已经结款，不能重复结款！"));
+    }
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_cwgl_yskjl")), 1);
+    EXPECT_TRUE(s.rules().state(n).settled);
+    // An empty date is refused before anything is written.
+    const QString m = s.newBill();
+    s.sell(m, s.c300, QStringLiteral("1"));
+    h.vm_rq.clear();
+    EXPECT_THROW(s.rules().settle(m, h), Error);
+    EXPECT_EQ(s.header(m, QStringLiteral("kd")), QStringLiteral("0"));
+}
+
+TEST(SalesSettle, SavingASettledBillKeepsPaymentsAndReturns) {
+    SalesShop s;
+    const QString n = s.newBill();
+    s.sell(n, s.b200, QStringLiteral("1"), QStringLiteral("100"));
+    sales::SalesHeader h = salesHeader(QStringLiteral("老客户"), QStringLiteral("挂帐"));
+    ASSERT_TRUE(s.rules().settle(n, h));
+    EXPECT_EQ(s.header(n, QStringLiteral("kv_sqje")), QStringLiteral("100"));
+    // Finance took 40 later; a return of 30 was settled against the bill.
+    s.db().exec(QStringLiteral("UPDATE vm64_xsgl_khzl SET kv_ssje = '40', kv_ssje_px = '40.00', kv_sqje = '30', kv_sqje_px = '30.00', "
+                               "kv_ysje_true = '70', kv_thje = '30', kv_thje_px = '30.00' WHERE vm_dh = :dh"),
+                {{QStringLiteral(":dh"), n}});
+    const sales::BillState st = s.rules().state(n);
+    EXPECT_TRUE(st.settled);
+    EXPECT_EQ(st.received.text(), QStringLiteral("40"));
+    EXPECT_EQ(st.returnOffset.text(), QStringLiteral("30"));
+    // Reopened and saved as the window shows it: on account, received 0 in the box.
+    h.received = Money();
+    h.zy = QStringLiteral("改过摘要");
+    s.rules().save(n, h);
+    EXPECT_EQ(s.header(n, QStringLiteral("kv_ssje")), QStringLiteral("40"));
+    EXPECT_EQ(s.header(n, QStringLiteral("kv_sqje")), QStringLiteral("30"));
+    EXPECT_EQ(s.header(n, QStringLiteral("kv_ysje_true")), QStringLiteral("30"));
+    EXPECT_EQ(s.header(n, QStringLiteral("kv_thje")), QStringLiteral("30"));
+    EXPECT_EQ(s.header(n, QStringLiteral("kv_zy")), QStringLiteral("改过摘要"));
+}
+
+TEST(SalesSettle, AmountsFollowTheBoxRules) {
+    const sales::LineTotals lines{1, Money::fromInt(2), Money::fromInt(20), Money::fromInt(12), Money::fromInt(22)};
+    const sales::SalesAmounts a = sales::computeAmounts(lines, Money::fromInt(5), Money(), Money::fromInt(25), Money::fromInt(17));
+    EXPECT_EQ(a.receivable.text(), QStringLiteral("25"));
+    EXPECT_EQ(a.owed.text(), QStringLiteral("0"));
+    EXPECT_EQ(a.tax.text(), QStringLiteral("3.63"));
+    EXPECT_EQ(sales::receivedFor(QStringLiteral("挂帐"), Money::fromInt(25)).text(), QStringLiteral("0"));
+    EXPECT_EQ(sales::receivedFor(QString(), Money::fromInt(25)).text(), QStringLiteral("0"));
+    EXPECT_EQ(sales::receivedFor(QStringLiteral("现金"), Money::fromInt(25)).text(), QStringLiteral("25"));
+    EXPECT_EQ(sales::computeAmounts(lines, {}, {}, {}, Money()).tax.text(), QStringLiteral("0"));
+}
