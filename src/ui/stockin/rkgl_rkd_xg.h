@@ -45,4 +45,6 @@ private:
     QComboBox *kcfl_, *cx_, *dw_, *cd_, *kw_;
     kv::ui::AmountEdit *kcsl_, *ckjj_, *lsjg_, *pfjg_, *tbjg_;
     bool listsFilled_ = false;
+    QString openedKcsl_;  // the stock row's quantity when the dialog opened (mode "kc_xg")
+    bool kcslSet_ = false;
 };

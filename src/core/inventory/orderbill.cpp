@@ -1,0 +1,485 @@
+#include "inventory/orderbill.h"
+
+#include "shell/numbering.h"
+#include "shell/session.h"
+#include "stockin/stockposting.h"
+#include "text/formats.h"
+#include "text/searchcodes.h"
+
+namespace kv::inventory {
+
+namespace {
+
+using A = ListColumn::Align;
+
+const QString kLines = QStringLiteral("vm64_dhgl_dhd_kd");
+const QString kHeaders = QStringLiteral("vm64_dhgl_danju");
+
+Params dh(const QString& number) { return {{QStringLiteral(":dh"), number.trimmed()}}; }
+
+ListColumn text(const char* field, const char* title, int width) {
+    return ListColumn{QString::fromLatin1(field), QString::fromUtf8(title), width};
+}
+
+ListColumn money(const char* field, const char* title, int width = 80) {
+    ListColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width, A::Right, true};
+    c.money = true;
+    return c;
+}
+
+ListColumn quantity(const char* field, const char* title, int width = 55) {
+    return ListColumn{QString::fromLatin1(field), QString::fromUtf8(title), width, A::Right, true};
+}
+
+QString selectOf(const QList<ListColumn>& columns, const QStringList& hidden) {
+    QStringList fields{QStringLiteral("id")};
+    for (const ListColumn& c : columns) fields << checkedIdentifier(c.field);
+    for (const QString& h : hidden) fields << checkedIdentifier(h);
+    return fields.join(QStringLiteral(", "));
+}
+
+std::optional<Row> headerRow(Database& db, const QString& number) {
+    return db.selectOne(QStringLiteral("SELECT * FROM vm64_dhgl_danju WHERE vm_dh = :dh ORDER BY id LIMIT 1"), dh(number));
+}
+
+// Lines of the order in the order given, numbered 1, 2, 3 ...
+void renumber(Database& db, const QString& number, const QString& order) {
+    QSqlQuery upd = db.prepare(QStringLiteral("UPDATE vm64_dhgl_dhd_kd SET xh = :xh WHERE id = :id"));
+    int xh = 0;
+    for (const Row& r : db.select(QStringLiteral("SELECT id FROM vm64_dhgl_dhd_kd WHERE vm_dh = :dh ORDER BY ") + order, dh(number))) {
+        upd.bindValue(QStringLiteral(":xh"), QString::number(++xh));
+        upd.bindValue(QStringLiteral(":id"), r.id());
+        Database::run(upd);
+    }
+}
+
+// A quantity text is refused when it is empty, zero or not a number ("0", "00", "0.0" ...).
+bool isOrderQuantity(const QString& text) {
+    const auto q = Money::parse(text);
+    return q && !q->isZero() && !q->isNegative();
+}
+
+Params headerValues(const OrderHeader& h, Money amount) {
+    return {
+        {QStringLiteral("wldw"), h.wldw},
+        {QStringLiteral("wldw_ty"), shortCode(h.wldw)},
+        {QStringLiteral("wldw_code"), h.wldw_code},
+        {QStringLiteral("lxr"), h.lxr},
+        {QStringLiteral("lxr_ty"), shortCode(h.lxr)},
+        {QStringLiteral("lxdh"), h.lxdh},
+        {QStringLiteral("vm_ywy"), h.vm_ywy},
+        {QStringLiteral("vm_rq"), h.vm_rq},
+        {QStringLiteral("zy"), h.zy},
+        {QStringLiteral("vm_fkfs"), h.fkfs},
+        {QStringLiteral("vm_fplx"), h.fplx},
+        {QStringLiteral("vm_fph"), h.fph},
+        // The amount box shows the lines' total as "0.00"; the header keeps that text.
+        {QStringLiteral("vm_pjzje"), fmt::px(amount)},
+        {QStringLiteral("vm_pjzje_px"), fmt::px(amount)},
+    };
+}
+
+}  // namespace
+
+// --- lists ---
+
+QStringList OrderBillRules::dictionary(const QString& table, const QString& column) const {
+    QStringList out;
+    QSqlQuery q = s_.conn().prepare(
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(checkedIdentifier(column), checkedIdentifier(table)));
+    Database::run(q);
+    while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
+QStringList OrderBillRules::paymentMethods() const { return dictionary(QStringLiteral("vm64_zd_fkfs"), QStringLiteral("fkfs")); }
+
+QStringList OrderBillRules::invoiceTypes() const { return dictionary(QStringLiteral("vm64_zd_fplx"), QStringLiteral("fplx")); }
+
+QStringList OrderBillRules::handlers() const {
+    QStringList out;
+    for (const Row& r : s_.conn().select(QStringLiteral("SELECT dlxm FROM vm64_users WHERE kv_yhbs = '0' ORDER BY id")))
+        out << r.text(QStringLiteral("dlxm"));
+    return out;
+}
+
+Money OrderBillRules::invoiceRate(const QString& fplx) const {
+    if (fplx.trimmed().isEmpty()) return {};
+    return Money::parseOr(s_.conn().scalarText(QStringLiteral("SELECT sl FROM vm64_zd_fplx WHERE fplx = :t ORDER BY id LIMIT 1"),
+                                               {{QStringLiteral(":t"), fplx.trimmed()}}));
+}
+
+// --- lines ---
+
+std::unique_ptr<ListQuery> OrderBillRules::linesQuery(const QString& number) const {
+    const QList<ListColumn> c{
+        {QStringLiteral("xh"), QStringLiteral("序号"), 40, A::Center, true},
+        text("ljdh", "零件编码", 110),
+        text("ljmc", "零件名称", 150),
+        text("cx", "车型", 80),
+        text("cd", "产地", 60),
+        quantity("kcsl", "数量"),
+        text("dw", "单位", 45),
+        money("ckjj", "进货单价"),
+        money("jh_zje", "进货金额", 90),
+        text("kcfl", "货物分类", 80),
+        text("kw", "货位", 60),
+        text("pmzjf", "品牌商标", 80),
+    };
+    auto q = std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_dhgl_dhd_kd"), c,
+                                         QStringLiteral("CAST(xh AS REAL), id"),
+                                         selectOf(c, {QStringLiteral("glid"), QStringLiteral("bz")}));
+    Filter f;
+    f.raw(QStringLiteral("vm_dh = :dh"), dh(number));
+    q->setFilter(f);
+    return q;
+}
+
+OrderLineSummary OrderBillRules::summary(const QString& number) const {
+    const auto r = s_.conn().selectOne(
+        QStringLiteral("SELECT count(*) AS n, SUM(%1) AS u FROM vm64_dhgl_dhd_kd WHERE vm_dh = :dh")
+            .arg(stockin::unitsOf(QStringLiteral("jh_zje"))),
+        dh(number));
+    OrderLineSummary s;
+    if (r) {
+        s.count = r->value(QStringLiteral("n")).toInt();
+        s.amount = Money::fromUnits(r->value(QStringLiteral("u")).toLongLong());
+    }
+    return s;
+}
+
+qint64 OrderBillRules::lineWithGlid(const QString& number, const QString& glid, const QString& ljdh, const QString& ljmc) const {
+    if (glid.isEmpty()) return 0;
+    Params p = dh(number);
+    p.insert(QStringLiteral(":g"), glid);
+    p.insert(QStringLiteral(":c"), ljdh.trimmed());
+    p.insert(QStringLiteral(":n"), ljmc.trimmed());
+    return s_.conn()
+        .scalar(QStringLiteral("SELECT id FROM vm64_dhgl_dhd_kd WHERE vm_dh = :dh AND glid = :g AND COALESCE(ljdh, '') = :c "
+                               "AND COALESCE(ljmc, '') = :n ORDER BY id LIMIT 1"),
+                p)
+        .toLongLong();
+}
+
+std::optional<Row> OrderBillRules::line(qint64 id) const {
+    return s_.conn().selectOne(QStringLiteral("SELECT * FROM vm64_dhgl_dhd_kd WHERE id = :id"), {{QStringLiteral(":id"), id}});
+}
+
+Status OrderBillRules::checkLine(LineDialog dialog, const OrderLineInput& in) {
+    if (dialog == LineDialog::Manual) {
+        if (in.ljmc.trimmed().isEmpty()) return Status::fail(QStringLiteral("零件名称不能为空！"), QStringLiteral("ljmc"));
+        if (in.ljjm.trimmed().isEmpty()) return Status::fail(QStringLiteral("零件简码不能为空！"), QStringLiteral("ljjm"));
+        if (!in.kcsl.trimmed().isEmpty() && !Money::parse(in.kcsl))
+            return Status::fail(QStringLiteral("数量必须是数字！"), QStringLiteral("kcsl"));
+        if (!in.ckjj.trimmed().isEmpty() && !Money::parse(in.ckjj))
+            return Status::fail(QStringLiteral("进货单价必须是数字！"), QStringLiteral("ckjj"));
+        return Status::ok();
+    }
+    if (in.ljmc.trimmed().isEmpty()) return Status::fail(QStringLiteral("【零件名称】不能为空！"), QStringLiteral("ljmc"));
+    if (!isOrderQuantity(in.kcsl))
+        return Status::fail(dialog == LineDialog::Picked ? QStringLiteral("【进货数量】不能为空！") : QStringLiteral("【订货数量】不能为空！"),
+                            QStringLiteral("kcsl"));
+    const auto price = Money::parse(in.ckjj);
+    if (!price || price->isZero()) return Status::fail(QStringLiteral("【进货单价】不能为空！"), QStringLiteral("ckjj"));
+    return Status::ok();
+}
+
+Params OrderBillRules::lineValues(LineDialog dialog, const OrderLineInput& in) const {
+    const Status check = checkLine(dialog, in);
+    if (!check) throw check.error();
+    const Money q = Money::parseOr(in.kcsl);
+    const Money price = Money::parseOr(in.ckjj);
+    const Money amount = price * q;
+    const QDateTime now = s_.clock().now();
+    const bool manual = dialog == LineDialog::Manual;
+    Params v{
+        {QStringLiteral("ljdh"), in.ljdh.trimmed()},
+        {QStringLiteral("ljmc"), in.ljmc.trimmed()},
+        {QStringLiteral("ljdh_ty"), shortCode(in.ljdh.trimmed())},
+        {QStringLiteral("ljmc_ty"), manual ? QStringLiteral("@@") + in.ljjm.trimmed() : shortCode(in.ljmc.trimmed())},
+        {QStringLiteral("wbdm"), manual ? QStringLiteral("@@") + in.wbdm.trimmed() : s_.wubi().code(in.ljmc.trimmed())},
+        {QStringLiteral("cx"), in.cx.trimmed()},
+        {QStringLiteral("cd"), in.cd.trimmed()},
+        {QStringLiteral("dw"), in.dw.trimmed()},
+        {QStringLiteral("kcfl"), in.kcfl.trimmed()},
+        {QStringLiteral("pmzjf"), in.pmzjf.trimmed()},
+        {QStringLiteral("kw"), in.kw.trimmed()},
+        {QStringLiteral("kcsl"), q.text()},
+        {QStringLiteral("ckjj"), price.text()},
+        {QStringLiteral("ckjj_px"), fmt::px(price)},
+        {QStringLiteral("jh_zje"), fmt::amount(amount)},
+        {QStringLiteral("jh_zje_px"), fmt::px(amount)},
+        {QStringLiteral("vm_name"), s_.login().currentUser},
+        {QStringLiteral("vm_rq"), fmt::date(now.date())},
+        {QStringLiteral("vm_sj"), manual ? fmt::shortTime(now.time()) : fmt::time(now.time())},
+    };
+    if (manual) v.insert(QStringLiteral("bz"), in.bz.trimmed());
+    return v;
+}
+
+qint64 OrderBillRules::addLine(const QString& number, LineDialog dialog, const OrderLineInput& in) {
+    Params values = lineValues(dialog, in);
+    const QString n = number.trimmed();
+    Database& db = s_.conn();
+    Transaction tx(db);
+    if (!headerRow(db, n)) throw Error(QStringLiteral("订货单【%1】已不存在，不能再添加配件！").arg(n));
+    const qint64 last =
+        db.scalar(QStringLiteral("SELECT MAX(CAST(xh AS INTEGER)) FROM vm64_dhgl_dhd_kd WHERE vm_dh = :dh"), dh(n)).toLongLong();
+    values.insert(QStringLiteral("vm_dh"), n);
+    values.insert(QStringLiteral("xh"), QString::number(last + 1));
+    values.insert(QStringLiteral("kd"), QStringLiteral("0"));
+    if (dialog == LineDialog::Picked) values.insert(QStringLiteral("glid"), in.glid.trimmed());
+    const qint64 id = db.insertRow(kLines, values);
+    tx.commit();
+    return id;
+}
+
+void OrderBillRules::updateLine(qint64 id, LineDialog dialog, const OrderLineInput& in) {
+    const Params values = lineValues(dialog, in);
+    Database& db = s_.conn();
+    Transaction tx(db);
+    if (db.updateRow(kLines, id, values) != 1) throw Error(QStringLiteral("该配件已被删除，修改没有保存！"));
+    tx.commit();
+}
+
+void OrderBillRules::deleteLine(const QString& number, qint64 id) {
+    Database& db = s_.conn();
+    Transaction tx(db);
+    Params p = dh(number);
+    p.insert(QStringLiteral(":id"), id);
+    if (db.exec(QStringLiteral("DELETE FROM vm64_dhgl_dhd_kd WHERE id = :id AND vm_dh = :dh"), p) != 1)
+        throw Error(QStringLiteral("该配件已被删除！"));
+    renumber(db, number, QStringLiteral("CAST(xh AS REAL), id"));
+    tx.commit();
+}
+
+void OrderBillRules::renumberBy(const QString& number, const QString& column, bool descending) {
+    Database& db = s_.conn();
+    Transaction tx(db);
+    renumber(db, number,
+             checkedIdentifier(column) + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) + QStringLiteral(", id"));
+    tx.commit();
+}
+
+// --- the order ---
+
+void OrderBillRules::hold(const QString& number, const OrderHeader& h) {
+    if (h.vm_rq.trimmed().isEmpty()) throw Error(QStringLiteral("订货日期不能为空！"), QStringLiteral("vm_rq"));
+    Database& db = s_.conn();
+    Transaction tx(db);
+    const auto row = headerRow(db, number);
+    if (!row) throw Error(QStringLiteral("订货单【%1】已不存在，不能保存！").arg(number.trimmed()));
+    Params values = headerValues(h, summary(number).amount);
+    values.insert(QStringLiteral("kd"), kOrderOpen);
+    db.updateRow(kHeaders, row->id(), values);
+    tx.commit();
+}
+
+void OrderBillRules::voidOrder(const QString& number) {
+    Database& db = s_.conn();
+    Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM vm64_dhgl_dhd_kd WHERE vm_dh = :dh"), dh(number));
+    db.exec(QStringLiteral("DELETE FROM vm64_dhgl_danju WHERE vm_dh = :dh"), dh(number));
+    tx.commit();
+}
+
+bool OrderBillRules::abandon(const QString& number) {
+    Database& db = s_.conn();
+    Transaction tx(db);
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM vm64_dhgl_dhd_kd WHERE vm_dh = :dh"), dh(number)).toInt() > 0) return false;
+    const int n = db.exec(QStringLiteral("DELETE FROM vm64_dhgl_danju WHERE vm_dh = :dh AND kd = '1'"), dh(number));
+    tx.commit();
+    return n > 0;
+}
+
+QString OrderBillRules::newNumber() { return reserveDocNumber(s_, DocKind::DH); }
+
+IssueResult OrderBillRules::issue(const QString& number, const OrderHeader& h, const QString& expectedState) {
+    if (h.wldw.trimmed().isEmpty()) throw Error(QStringLiteral("供应商名称不能为空！"), QStringLiteral("wldw"));
+    if (h.vm_rq.trimmed().isEmpty()) throw Error(QStringLiteral("订货日期不能为空！"), QStringLiteral("vm_rq"));
+    if (h.fkfs.trimmed().isEmpty()) throw Error(QStringLiteral("付款方式不能为空！"), QStringLiteral("fkfs"));
+    const QString n = number.trimmed();
+    Database& db = s_.conn();
+    IssueResult result;
+
+    Transaction tx(db);  // holds the write lock: nothing is half issued
+    const auto head = headerRow(db, n);
+    if (!head) throw Error(QStringLiteral("订货单【%1】已不存在，不能开单！").arg(n));
+    const QString state = head->text(QStringLiteral("kd"));
+    if (state == kOrderIssued && expectedState != kOrderIssued)
+        throw Error(QStringLiteral("订货单【%1】已经开单，不能重复开单！").arg(n));
+    if (state != kOrderOpen && state != kOrderIssued) throw Error(QStringLiteral("订货单【%1】不能开单！").arg(n));
+    const std::vector<Row> lines =
+        db.select(QStringLiteral("SELECT * FROM vm64_dhgl_dhd_kd WHERE vm_dh = :dh ORDER BY CAST(xh AS REAL), id"), dh(n));
+    if (lines.empty()) throw Error(QStringLiteral("订货单【%1】没有配件，不能开单！").arg(n));
+
+    // The VAT split of every line at the rate of the invoice type, from the two-decimal price.
+    const Money rate = invoiceRate(h.fplx);
+    if (!h.fplx.trimmed().isEmpty() && !rate.isZero()) {
+        QSqlQuery upd = db.prepare(QStringLiteral(
+            "UPDATE vm64_dhgl_dhd_kd SET bhsj = :bhsj, bhsj_px = :bhsj, se = :se, se_px = :se, hsdj = :hsdj, hsdj_px = :hsdj, "
+            "bhse = :bhse, bhse_px = :bhse WHERE id = :id"));
+        for (const Row& l : lines) {
+            const auto q = Money::parse(l.text(QStringLiteral("kcsl")));
+            if (!q)
+                throw Error(QStringLiteral("第%1行【%2】的数量不是数字，不能开单！")
+                                .arg(l.text(QStringLiteral("xh")), l.text(QStringLiteral("ljmc"))));
+            const stockin::TaxSplit t = stockin::splitTax(Money::parseOr(l.text(QStringLiteral("ckjj_px"))), *q, rate);
+            upd.bindValue(QStringLiteral(":bhsj"), fmt::tax(t.bhsj));
+            upd.bindValue(QStringLiteral(":se"), fmt::tax(t.se));
+            upd.bindValue(QStringLiteral(":hsdj"), fmt::tax(t.hsdj));
+            upd.bindValue(QStringLiteral(":bhse"), fmt::tax(t.bhse));
+            upd.bindValue(QStringLiteral(":id"), l.id());
+            Database::run(upd);
+            result.goodsExTax += t.bhse.rounded(4);
+            result.tax += t.se.rounded(4);
+        }
+        result.split = true;
+    }
+
+    Params values = headerValues(h, summary(n).amount);
+    values.insert(QStringLiteral("kd"), kOrderIssued);
+    db.updateRow(kHeaders, head->id(), values);
+    db.exec(QStringLiteral("UPDATE vm64_dhgl_dhd_kd SET kd = '0' WHERE vm_dh = :dh"), dh(n));
+
+    // A supplier not on file joins the supplier file.
+    if (supplierId(h.wldw.trimmed()) == 0) {
+        db.insertRow(QStringLiteral("kv_khgl_gysda"), {{QStringLiteral("khmc"), h.wldw.trimmed()},
+                                                       {QStringLiteral("khmc_ty"), shortCode(h.wldw.trimmed())},
+                                                       {QStringLiteral("wbdm"), s_.wubi().code(h.wldw.trimmed())},
+                                                       {QStringLiteral("khdm"), h.wldw_code},
+                                                       {QStringLiteral("lxr"), h.lxr},
+                                                       {QStringLiteral("lxr_ty"), shortCode(h.lxr)},
+                                                       {QStringLiteral("lxdh"), h.lxdh},
+                                                       {QStringLiteral("tzwl"), QStringLiteral("否")}});
+        result.supplierAdded = true;
+    }
+    tx.commit();
+    return result;
+}
+
+// --- re-opening ---
+
+std::optional<OrderHeader> OrderBillRules::storedHeader(const QString& number, QString* state, Money* amount) const {
+    const auto r = headerRow(s_.conn(), number);
+    if (!r) return std::nullopt;
+    OrderHeader h;
+    h.vm_rq = r->text(QStringLiteral("vm_rq"));
+    h.wldw = r->text(QStringLiteral("wldw"));
+    h.wldw_code = r->text(QStringLiteral("wldw_code"));
+    h.lxr = r->text(QStringLiteral("lxr"));
+    h.lxdh = r->text(QStringLiteral("lxdh"));
+    h.vm_ywy = r->text(QStringLiteral("vm_ywy"));
+    h.zy = r->text(QStringLiteral("zy"));
+    h.fkfs = r->text(QStringLiteral("vm_fkfs"));
+    h.fplx = r->text(QStringLiteral("vm_fplx"));
+    h.fph = r->text(QStringLiteral("vm_fph"));
+    if (state) *state = r->text(QStringLiteral("kd"));
+    if (amount) *amount = Money::parseOr(r->text(QStringLiteral("vm_pjzje")));
+    return h;
+}
+
+OrderHeader OrderBillRules::takeUp(const QString& number, const QString& freshNumber, QString* state) {
+    Database& db = s_.conn();
+    Transaction tx(db);
+    QString st;
+    const auto h = storedHeader(number, &st);
+    if (!h || (st != kOrderOpen && st != kOrderIssued))
+        throw Error(QStringLiteral("订货单【%1】已不存在，不能打开！").arg(number.trimmed()));
+    if (number.trimmed() != freshNumber.trimmed()) {
+        db.exec(QStringLiteral("DELETE FROM vm64_dhgl_dhd_kd WHERE vm_dh = :dh"), dh(freshNumber));
+        db.exec(QStringLiteral("DELETE FROM vm64_dhgl_danju WHERE vm_dh = :dh AND kd = '1'"), dh(freshNumber));
+    }
+    tx.commit();
+    if (state) *state = st;
+    return *h;
+}
+
+// --- the search grid ---
+
+std::unique_ptr<ListQuery> OrderBillRules::searchQuery(PartSource source) const {
+    const QList<ListColumn> c{
+        text("ljdh", "零件编码", 110), text("ljmc", "零件名称", 150),  text("cx", "车型", 80),
+        text("cd", "产地", 60),        text("dw", "单位", 45),         quantity("kcsl", "数量"),
+        money("ckjj", "进货单价"),     money("lsjg", "零售价格"),      money("pfjg", "批发价格"),
+        money("tbjg", "调拨价格"),     text("kw", "货位", 60),         text("kcfl", "货物分类", 80),
+        text("pmzjf", "品牌商标", 80), text("bz", "备注", 100),
+    };
+    const QString from = source == PartSource::Stock ? QStringLiteral("FROM vm64_xsgl_xsd") : QStringLiteral("FROM vm64_ljzldy");
+    auto q = std::make_unique<ListQuery>(
+        s_.conn(), from, c, QStringLiteral("ljmc ASC, id"),
+        selectOf(c, {QStringLiteral("ljdh_ty"), QStringLiteral("ljmc_ty"), QStringLiteral("wbdm")}));
+    Filter none;
+    none.raw(QStringLiteral("0 = 1"));
+    q->setFilter(none);
+    return q;
+}
+
+OrderSearch OrderBillRules::stockLookup(const StockLookup& s) {
+    OrderSearch out;
+    out.source = PartSource::Stock;
+    Filter& f = out.filter;
+    const QString ljdh = s.ljdh.trimmed(), ljmc = s.ljmc.trimmed(), cx = s.cx.trimmed(), cd = s.cd.trimmed();
+    if (s.exact) {
+        if (!ljdh.isEmpty()) f.equals(QStringLiteral("ljdh"), ljdh);
+        if (!ljmc.isEmpty()) f.equals(QStringLiteral("ljmc"), ljmc);
+        if (!cx.isEmpty()) f.equals(QStringLiteral("cx"), cx);
+        if (!cd.isEmpty()) f.equals(QStringLiteral("cd"), cd);
+    } else {
+        if (!ljdh.isEmpty()) f.contains(QStringLiteral("ljdh"), ljdh);
+        if (!ljmc.isEmpty())
+            f.raw(QStringLiteral("ljmc LIKE :dk_name ESCAPE '\\' OR ljmc_ty LIKE :dk_name ESCAPE '\\' "
+                                 "OR wbdm LIKE :dk_wubi ESCAPE '\\'"),
+                  {{QStringLiteral("dk_name"), likeContains(ljmc)}, {QStringLiteral("dk_wubi"), likeContains(QStringLiteral("@@") + ljmc)}});
+        if (!cx.isEmpty()) f.contains(QStringLiteral("cx"), cx);
+        if (!cd.isEmpty()) f.contains(QStringLiteral("cd"), cd);
+    }
+    if (const auto more = Money::parse(s.more))
+        f.raw(QStringLiteral("CAST(kcsl AS REAL) > :dk_more"), {{QStringLiteral("dk_more"), more->toDouble()}});
+    if (const auto less = Money::parse(s.less))
+        f.raw(QStringLiteral("CAST(kcsl AS REAL) < :dk_less"), {{QStringLiteral("dk_less"), less->toDouble()}});
+    return out;
+}
+
+OrderSearch OrderBillRules::catalogueByCode(const QString& code) {
+    OrderSearch out;
+    out.source = PartSource::Catalogue;
+    const QString c = code.trimmed();
+    if (!c.isEmpty())
+        out.filter.raw(QStringLiteral("ljdh LIKE :ds_code ESCAPE '\\' OR ljdh_ty LIKE :ds_code ESCAPE '\\'"),
+                       {{QStringLiteral("ds_code"), likeContains(c)}});
+    return out;
+}
+
+OrderSearch OrderBillRules::stockByName(const QString& name) {
+    OrderSearch out;
+    out.source = PartSource::Stock;
+    out.filter.startsWith(QStringLiteral("ljmc"), name);
+    return out;
+}
+
+std::unique_ptr<ListQuery> OrderBillRules::catalogueNamesQuery() const {
+    return std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_ljzldy"),
+                                       QList<ListColumn>{text("ljmc", "零件名称", 220)}, QStringLiteral("ljmc ASC, id"));
+}
+
+Filter OrderBillRules::catalogueNames(const QString& typed) {
+    Filter f;
+    const QString t = typed.trimmed();
+    if (t.isEmpty()) {
+        f.raw(QStringLiteral("0 = 1"));
+        return f;
+    }
+    f.raw(QStringLiteral("ljmc LIKE :dn_name ESCAPE '\\' OR ljmc_ty LIKE :dn_code ESCAPE '\\' OR wbdm LIKE :dn_code ESCAPE '\\'"),
+          {{QStringLiteral("dn_name"), likeContains(t)}, {QStringLiteral("dn_code"), likeContains(QStringLiteral("@@") + t)}});
+    return f;
+}
+
+qint64 OrderBillRules::supplierId(const QString& name) const {
+    if (name.trimmed().isEmpty()) return 0;
+    return s_.conn()
+        .scalar(QStringLiteral("SELECT id FROM kv_khgl_gysda WHERE khmc = :mc ORDER BY id LIMIT 1"), {{QStringLiteral(":mc"), name.trimmed()}})
+        .toLongLong();
+}
+
+}  // namespace kv::inventory

@@ -1,0 +1,362 @@
+#include "inventory/stockquery.h"
+
+#include "inventory/moneysql.h"
+#include "shell/actionlog.h"
+#include "shell/session.h"
+#include "text/formats.h"
+#include "text/searchcodes.h"
+
+namespace kv::inventory {
+
+namespace {
+
+using A = ListColumn::Align;
+
+ListColumn col(const char* field, const char* title, int width, const QString& footer = {}) {
+    ListColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width};
+    c.footer = footer;
+    return c;
+}
+
+ListColumn num(const char* field, const char* title, int width, const QString& footer = {}, bool money = false) {
+    ListColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width, A::Right, true};
+    c.footer = footer;
+    c.money = money;
+    return c;
+}
+
+QStringList names(Database& db, const char* table, const char* column) {
+    QStringList out;
+    QSqlQuery q = db.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(QString::fromLatin1(column), QString::fromLatin1(table)));
+    Database::run(q);
+    while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
+}  // namespace
+
+StockSearch StockSearch::nothing() {
+    StockSearch s;
+    s.nothing_ = true;
+    return s;
+}
+
+Filter stockFilter(const StockSearch& s) {
+    Filter f;
+    if (s.isNothing()) {
+        f.raw(QStringLiteral("0 = 1"));
+        return f;
+    }
+    const QString ljdh = s.ljdh.trimmed(), ljmc = s.ljmc.trimmed();
+    if (s.exact) {
+        if (!ljdh.isEmpty()) f.name(true, ljdh, QStringLiteral("ljdh"), QStringLiteral("ljdh_ty"));
+        if (!ljmc.isEmpty()) f.name(true, ljmc, QStringLiteral("ljmc"), QStringLiteral("ljmc_ty"), QStringLiteral("wbdm"));
+    } else {
+        if (!ljdh.isEmpty())
+            f.raw(QStringLiteral("ljdh LIKE :sq_dh ESCAPE '\\' OR ljdh_ty LIKE :sq_dhty ESCAPE '\\'"),
+                  {{QStringLiteral("sq_dh"), likePrefix(ljdh)}, {QStringLiteral("sq_dhty"), likePrefix(QStringLiteral("@@") + ljdh)}});
+        if (!ljmc.isEmpty())
+            f.raw(QStringLiteral("ljmc LIKE :sq_mc ESCAPE '\\' OR ljmc_ty LIKE :sq_mcty ESCAPE '\\' OR wbdm LIKE :sq_wb ESCAPE '\\'"),
+                  {{QStringLiteral("sq_mc"), likePrefix(ljmc)},
+                   {QStringLiteral("sq_mcty"), likePrefix(QStringLiteral("@@") + ljmc)},
+                   {QStringLiteral("sq_wb"), likeContains(QStringLiteral("@@") + ljmc)}});
+    }
+    f.field(s.exact, QStringLiteral("kcfl"), s.kcfl.trimmed());
+    f.field(s.exact, QStringLiteral("cx"), s.cx.trimmed());
+    f.field(s.exact, QStringLiteral("cd"), s.cd.trimmed());
+    f.field(s.exact, QStringLiteral("kw"), s.kw.trimmed());
+    f.field(s.exact, QStringLiteral("pmzjf"), s.pmzjf.trimmed());
+    const QString day = QStringLiteral("vm_rq");
+    if (s.from.isValid() && s.to.isValid()) {
+        f.dateFrom(day, s.from);
+        f.dateTo(day, s.to);
+    } else if (s.from.isValid()) {
+        f.equals(day, fmt::date(s.from));
+    } else if (s.to.isValid()) {
+        f.equals(day, fmt::date(s.to));
+    }
+    if (const auto more = Money::parse(s.more))
+        f.raw(QStringLiteral("CAST(kcsl AS REAL) > :sq_more"), {{QStringLiteral("sq_more"), more->toDouble()}});
+    if (const auto less = Money::parse(s.less))
+        f.raw(QStringLiteral("CAST(kcsl AS REAL) < :sq_less"), {{QStringLiteral("sq_less"), less->toDouble()}});
+    return f;
+}
+
+EditGroup editGroupOf(const QString& mode) {
+    const QString m = mode.trimmed();
+    if (m == QStringLiteral("cd")) return EditGroup::Origin;
+    if (m == QStringLiteral("cx")) return EditGroup::Model;
+    if (m == QStringLiteral("jg")) return EditGroup::Price;
+    if (m == QStringLiteral("kw")) return EditGroup::Location;
+    if (m == QStringLiteral("qb")) return EditGroup::All;
+    return EditGroup::None;
+}
+
+QString modeOf(EditGroup g) {
+    switch (g) {
+        case EditGroup::Origin: return QStringLiteral("cd");
+        case EditGroup::Model: return QStringLiteral("cx");
+        case EditGroup::Price: return QStringLiteral("jg");
+        case EditGroup::Location: return QStringLiteral("kw");
+        case EditGroup::All: return QStringLiteral("qb");
+        case EditGroup::None: break;
+    }
+    return {};
+}
+
+QStringList editableFields(EditGroup g) {
+    switch (g) {
+        case EditGroup::Origin: return {QStringLiteral("cd")};
+        case EditGroup::Model: return {QStringLiteral("cx")};
+        case EditGroup::Price: return {QStringLiteral("ckjj"), QStringLiteral("lsjg"), QStringLiteral("pfjg"), QStringLiteral("tbjg")};
+        case EditGroup::Location: return {QStringLiteral("kw")};
+        case EditGroup::All:
+            return {QStringLiteral("ljdh"), QStringLiteral("ljmc"), QStringLiteral("ljjm"), QStringLiteral("wbdm"),
+                    QStringLiteral("kcfl"), QStringLiteral("cx"),   QStringLiteral("dw"),   QStringLiteral("cd"),
+                    QStringLiteral("pmzjf"), QStringLiteral("kcsl"), QStringLiteral("ckjj"), QStringLiteral("lsjg"),
+                    QStringLiteral("pfjg"), QStringLiteral("tbjg"), QStringLiteral("kw"),   QStringLiteral("kcsx"),
+                    QStringLiteral("kcxx"), QStringLiteral("bz")};
+        case EditGroup::None: break;
+    }
+    return {};
+}
+
+std::unique_ptr<ListQuery> StockQueryRules::stockQuery(const StockTotals* totals) const {
+    auto footer = [totals](const QString& text) { return totals ? text : QString(); };
+    const QList<ListColumn> c{
+        col("ljdh", "零件编码", 110, footer(QStringLiteral("合计"))),
+        col("ljmc", "零件名称", 150),
+        col("cx", "车型", 80, footer(QStringLiteral("品种总数："))),
+        col("cd", "产地", 70, totals ? QString::number(totals->rows) : QString()),
+        col("dw", "单位", 60, footer(QStringLiteral("总数量："))),
+        num("kcsl", "数量", 70, totals ? totals->quantity.text() : QString()),
+        num("ckjj", "进货单价", 90, footer(QStringLiteral("进货总金额：")), true),
+        num("lsjg", "零售价格", 100, totals ? fmt::yuan(totals->purchase) : QString(), true),
+        num("pfjg", "批发价格", 90, footer(QStringLiteral("销售总金额：")), true),
+        num("tbjg", "调拨价格", 100, totals ? fmt::yuan(totals->sales) : QString(), true),
+        col("kcfl", "货物分类", 80, footer(QStringLiteral("利润："))),
+        col("kw", "货位", 100, totals ? fmt::yuan(totals->margin()) : QString()),
+        num("kcsx", "库存上限", 65),
+        num("kcxx", "库存下限", 65),
+        col("pmzjf", "品牌商标", 80),
+        col("vm_rq", "入库日期", 85),
+        col("bz", "备注", 120),
+    };
+    auto q = std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_xsgl_xsd"), c, QStringLiteral("id DESC"));
+    q->setFilter(stockFilter(StockSearch::nothing()));
+    return q;
+}
+
+StockTotals StockQueryRules::totals(const Filter& f) const {
+    const QString q = sql::units(QStringLiteral("kcsl"));
+    const QString sqlText = QStringLiteral("SELECT count(*) AS n, SUM(") + q + QStringLiteral(") AS q, SUM(") +
+                            sql::times(sql::units(QStringLiteral("ckjj")), q) + QStringLiteral(") AS p, SUM(") +
+                            sql::times(sql::units(QStringLiteral("lsjg")), q) + QStringLiteral(") AS s FROM vm64_xsgl_xsd ") +
+                            f.where();
+    StockTotals t;
+    if (const auto r = s_.conn().selectOne(sqlText, f.params())) {
+        t.rows = r->value(QStringLiteral("n")).toLongLong();
+        t.quantity = Money::fromUnits(r->value(QStringLiteral("q")).toLongLong());
+        t.purchase = Money::fromUnits(r->value(QStringLiteral("p")).toLongLong());
+        t.sales = Money::fromUnits(r->value(QStringLiteral("s")).toLongLong());
+    }
+    return t;
+}
+
+QStringList StockQueryRules::goodsClasses() const { return names(s_.conn(), "vm64_zd_hwfl", "flmmc"); }
+QStringList StockQueryRules::vehicleModels() const { return names(s_.conn(), "vm64_zd_cllx", "cllx"); }
+QStringList StockQueryRules::origins() const { return names(s_.conn(), "vm64_zd_spcd", "spcd"); }
+QStringList StockQueryRules::locations() const { return names(s_.conn(), "vm64_zd_cksz", "ckmc"); }
+QStringList StockQueryRules::units() const { return names(s_.conn(), "vm64_zd_jldw", "jldw"); }
+
+void StockQueryRules::log(const QString& action) const {
+    writeLog(s_, QStringLiteral("库存查询(") + action + QStringLiteral(")"));
+}
+
+void StockQueryRules::deleteRow(qint64 id) {
+    Database& db = s_.conn();
+    Transaction tx(db);
+    if (db.exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), id}}) != 1)
+        throw Error(QStringLiteral("该库存记录已不存在！"));
+    log(QStringLiteral("删除"));
+    tx.commit();
+}
+
+Status StockQueryRules::checkFactors(const PriceFactors& f) {
+    const struct {
+        const QString* text;
+        const char* field;
+        const char* caption;
+    } factors[] = {{&f.ckjj, "ckjj", "进货单价"}, {&f.lsjg, "lsjg", "零售价格"}, {&f.pfjg, "pfjg", "批发价格"}, {&f.tbjg, "tbjg", "调拨价格"}};
+    for (const auto& x : factors)
+        if (x.text->trimmed().isEmpty())
+            return Status::fail(QString::fromUtf8(x.caption) + QStringLiteral("系数不能为空！"), QString::fromLatin1(x.field));
+    for (const auto& x : factors) {
+        const auto m = Money::parse(*x.text);
+        if (!m || m->isNegative())
+            return Status::fail(QString::fromUtf8(x.caption) + QStringLiteral("系数必须是数字！"), QString::fromLatin1(x.field));
+    }
+    return Status::ok();
+}
+
+int StockQueryRules::reprice(const Filter& selection, const PriceFactors& f) {
+    const Status check = checkFactors(f);
+    if (!check) throw check.error();
+    const QString base = sql::units(QStringLiteral("ckjj"));
+    const QString qty = sql::units(QStringLiteral("kcsl"));
+    const QString p1 = sql::times(base, QStringLiteral(":rp_f1"));
+    const QString p2 = sql::times(base, QStringLiteral(":rp_f2"));
+    const QString p3 = sql::times(base, QStringLiteral(":rp_f3"));
+    const QString p4 = sql::times(base, QStringLiteral(":rp_f4"));
+    QStringList sets;
+    auto set = [&sets](const char* column, const QString& expr) {
+        sets << QString::fromLatin1(column) + QStringLiteral(" = ") + expr;
+        sets << QString::fromLatin1(column) + QStringLiteral("_px = ") + expr;
+    };
+    set("ckjj", sql::px(p1));
+    set("jh_zje", sql::px(sql::times(p1, qty)));
+    set("lsjg", sql::px(p2));
+    set("lsjg_zje", sql::px(sql::times(p2, qty)));
+    set("pfjg", sql::px(p3));
+    set("tbjg", sql::px(p4));
+    Params p = selection.params();
+    p.insert(QStringLiteral(":rp_f1"), qint64(Money::parse(f.ckjj)->units()));
+    p.insert(QStringLiteral(":rp_f2"), qint64(Money::parse(f.lsjg)->units()));
+    p.insert(QStringLiteral(":rp_f3"), qint64(Money::parse(f.pfjg)->units()));
+    p.insert(QStringLiteral(":rp_f4"), qint64(Money::parse(f.tbjg)->units()));
+    Database& db = s_.conn();
+    Transaction tx(db);
+    const int n = db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET ") + sets.join(QStringLiteral(", ")) + u' ' + selection.where(), p);
+    tx.commit();
+    return n;
+}
+
+std::vector<StockListRow> StockQueryRules::listRows(const Filter& selection, const QString& sortField, bool descending) const {
+    static const QStringList numeric{QStringLiteral("kcsl"), QStringLiteral("ckjj"), QStringLiteral("lsjg"), QStringLiteral("id")};
+    static const QStringList allowed{QStringLiteral("ljdh"), QStringLiteral("ljmc"), QStringLiteral("cx"),   QStringLiteral("cd"),
+                                     QStringLiteral("kcsl"), QStringLiteral("dw"),   QStringLiteral("ckjj"), QStringLiteral("lsjg"),
+                                     QStringLiteral("kw"),   QStringLiteral("id")};
+    const QString field = allowed.contains(sortField) ? sortField : QStringLiteral("ljmc");
+    const QString key = numeric.contains(field) ? QStringLiteral("CAST(%1 AS REAL)").arg(field) : field;
+    const QString dir = descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    QSqlQuery q = s_.conn().prepare(
+        QStringLiteral("SELECT ljdh, ljmc, cx, cd, kcsl, dw, ckjj_px, ckjj, lsjg_px, lsjg, kw FROM vm64_xsgl_xsd ") + selection.where() +
+            QStringLiteral(" ORDER BY ") + key + dir + QStringLiteral(", id") + dir,
+        selection.params());
+    Database::run(q);
+    std::vector<StockListRow> rows;
+    auto t = [&q](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString(); };
+    while (q.next()) {
+        StockListRow r;
+        r.ljdh = t(0);
+        r.ljmc = t(1);
+        r.cx = t(2);
+        r.cd = t(3);
+        r.kcsl = t(4);
+        r.dw = t(5);
+        // Rows written elsewhere may lack their twins: the price itself, as "0.00".
+        r.ckjj_px = t(6).isEmpty() ? fmt::pxOf(t(7)) : t(6);
+        r.lsjg_px = t(8).isEmpty() ? fmt::pxOf(t(9)) : t(8);
+        r.kw = t(10);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+void StockQueryRules::updateRow(qint64 id, EditGroup group, const stockin::PartRecord& r, const QString& openedQuantity,
+                                const QString& logText) {
+    const Status check = stockin::checkPartRecord(r);
+    if (!check) throw check.error();
+
+    QStringList sets;
+    Params p;
+    auto set = [&](const QString& column, const QVariant& value) {
+        sets << column + QStringLiteral(" = :") + column;
+        p.insert(QStringLiteral(":") + column, value);
+    };
+    auto setExpr = [&](const QString& column, const QString& expr) { sets << column + QStringLiteral(" = ") + expr; };
+
+    const Money ckjj = *Money::parse(r.ckjj), lsjg = *Money::parse(r.lsjg), pfjg = *Money::parse(r.pfjg),
+                tbjg = *Money::parse(r.tbjg);
+    const bool prices = group == EditGroup::Price || group == EditGroup::All;
+    switch (group) {
+        case EditGroup::Origin: set(QStringLiteral("cd"), r.cd); break;
+        case EditGroup::Model: set(QStringLiteral("cx"), r.cx); break;
+        case EditGroup::Location: set(QStringLiteral("kw"), r.kw); break;
+        case EditGroup::All: {
+            const ParameterSettings& xtcs = s_.settings().xtcs;
+            auto limit = [](const QString& typed, const QString& setting, const char* fallback) {
+                if (!typed.trimmed().isEmpty()) return typed.trimmed();
+                if (!setting.trimmed().isEmpty()) return setting.trimmed();
+                return QString::fromLatin1(fallback);
+            };
+            set(QStringLiteral("ljdh"), r.ljdh);
+            set(QStringLiteral("ljmc"), r.ljmc);
+            set(QStringLiteral("kcfl"), r.kcfl);
+            set(QStringLiteral("cx"), r.cx);
+            set(QStringLiteral("dw"), r.dw);
+            set(QStringLiteral("cd"), r.cd);
+            set(QStringLiteral("pmzjf"), r.pmzjf);
+            set(QStringLiteral("kw"), r.kw);
+            set(QStringLiteral("bz"), r.bz);
+            set(QStringLiteral("ljdh_ty"), shortCode(r.ljdh));
+            set(QStringLiteral("ljmc_ty"), QStringLiteral("@@") + r.ljjm);
+            set(QStringLiteral("wbdm"), QStringLiteral("@@") + r.wbdm);
+            set(QStringLiteral("kcsx"), limit(r.kcsx, xtcs.kcsx, "100"));
+            set(QStringLiteral("kcxx"), limit(r.kcxx, xtcs.kcxx, "1"));
+            break;
+        }
+        case EditGroup::Price:
+        case EditGroup::None: break;
+    }
+    if (prices) {
+        for (const auto& [column, value] : {std::pair{QStringLiteral("ckjj"), ckjj}, std::pair{QStringLiteral("lsjg"), lsjg},
+                                            std::pair{QStringLiteral("pfjg"), pfjg}, std::pair{QStringLiteral("tbjg"), tbjg}}) {
+            set(column, fmt::px(value));
+            set(column + QStringLiteral("_px"), fmt::px(value));
+        }
+    }
+
+    // The quantity: the stored one, moved by what the user changed (never read and written back).
+    QString qty = sql::units(QStringLiteral("kcsl"));
+    if (group == EditGroup::All) {
+        const Money typed = Money::parse(r.kcsl)->rounded(2);
+        if (const auto opened = Money::parse(openedQuantity)) {
+            if (typed != *opened) {
+                qty = QStringLiteral("(") + qty + QStringLiteral(" + :q_delta)");
+                p.insert(QStringLiteral(":q_delta"), qint64((typed - *opened).units()));
+                setExpr(QStringLiteral("kcsl"), sql::plain(qty));
+            }
+        } else {
+            qty = QStringLiteral(":q_units");
+            p.insert(QStringLiteral(":q_units"), qint64(typed.units()));
+            set(QStringLiteral("kcsl"), typed.text());
+        }
+    }
+    const QString price = prices ? QStringLiteral(":u_ckjj") : sql::units(QStringLiteral("ckjj"));
+    const QString retail = prices ? QStringLiteral(":u_lsjg") : sql::units(QStringLiteral("lsjg"));
+    if (prices) {
+        p.insert(QStringLiteral(":u_ckjj"), qint64(ckjj.rounded(2).units()));
+        p.insert(QStringLiteral(":u_lsjg"), qint64(lsjg.rounded(2).units()));
+    }
+    const QString purchase = sql::px(sql::times(price, qty));
+    const QString sales = sql::px(sql::times(retail, qty));
+    setExpr(QStringLiteral("jh_zje"), purchase);
+    setExpr(QStringLiteral("jh_zje_px"), purchase);
+    setExpr(QStringLiteral("lsjg_zje"), sales);
+    setExpr(QStringLiteral("lsjg_zje_px"), sales);
+    const QDateTime now = s_.clock().now();
+    set(QStringLiteral("vm_name"), s_.login().currentUser);
+    set(QStringLiteral("vm_rq"), fmt::date(now.date()));
+    set(QStringLiteral("vm_sj"), fmt::shortTime(now.time()));
+    p.insert(QStringLiteral(":row_id"), id);
+
+    Database& db = s_.conn();
+    Transaction tx(db);  // the log row and the change, or neither
+    writeLog(s_, logText);
+    if (db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = :row_id"), p) != 1)
+        throw Error(QStringLiteral("该库存记录已不存在，修改没有保存！"));
+    tx.commit();
+}
+
+}  // namespace kv::inventory

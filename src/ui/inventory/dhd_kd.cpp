@@ -1,0 +1,188 @@
+#include "inventory/dhd_kd.h"
+
+#include "framework/billwindow.h"
+#include "framework/keyboard.h"
+#include "framework/messages.h"
+#include "inventory/invforms.h"
+#include "shell/session.h"
+#include "text/formats.h"
+#include "text/searchcodes.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using kv::Money;
+using namespace kv::inventory;
+namespace inv = kv::ui::inv;
+
+TForm_dhd_kd::TForm_dhd_kd(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("TForm_dhd_kd"));
+    setWindowTitle(QStringLiteral("订货单开单"));
+    ljdh_ = inv::edit(QStringLiteral("ljdh"), this);
+    ljmc_ = inv::edit(QStringLiteral("ljmc"), this);
+    kcfl_ = inv::combo(QStringLiteral("kcfl"), true, this);
+    cx_ = inv::combo(QStringLiteral("cx"), true, this);
+    dw_ = inv::combo(QStringLiteral("dw"), true, this);
+    cd_ = inv::combo(QStringLiteral("cd"), true, this);
+    pmzjf_ = inv::edit(QStringLiteral("pmzjf"), this);
+    kcsl_ = new kv::ui::AmountEdit(QStringLiteral("kcsl"), this);
+    ckjj_ = new kv::ui::AmountEdit(QStringLiteral("ckjj"), this);
+    kw_ = inv::combo(QStringLiteral("kw"), true, this);
+    bz_ = inv::edit(QStringLiteral("bz"), this);
+    ljjm_ = inv::edit(QStringLiteral("ljjm"), this);
+    wbdm_ = inv::edit(QStringLiteral("wbdm"), this);
+    for (const char* name : {"vm_dh", "id", "idz"}) inv::hiddenEdit(QString::fromLatin1(name), this);
+
+    auto* g = new QGridLayout;
+    inv::place(g, 0, 0, QStringLiteral("零件编码"), ljdh_);
+    inv::place(g, 0, 1, QStringLiteral("零件名称"), ljmc_);
+    inv::place(g, 1, 0, QStringLiteral("货物分类"), kcfl_);
+    inv::place(g, 1, 1, QStringLiteral("车    型"), cx_);
+    inv::place(g, 2, 0, QStringLiteral("计量单位"), dw_);
+    inv::place(g, 2, 1, QStringLiteral("产    地"), cd_);
+    inv::place(g, 3, 0, QStringLiteral("品牌商标"), pmzjf_);
+    inv::place(g, 3, 1, QStringLiteral("数    量"), kcsl_);
+    inv::place(g, 4, 0, QStringLiteral("进货单价"), ckjj_);
+    inv::place(g, 4, 1, QStringLiteral("货    位"), kw_);
+    inv::place(g, 5, 0, QStringLiteral("备    注"), bz_, nullptr, 2);
+    inv::place(g, 6, 0, QStringLiteral("零件简码"), ljjm_);
+    inv::place(g, 6, 1, QStringLiteral("五笔代码"), wbdm_);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+
+    ok_ = inv::button(QStringLiteral("Btn_sav"), QStringLiteral("确定(F1)"), this);
+    QPushButton* cancel = inv::button(QStringLiteral("Btn_close"), QStringLiteral("取消(F4)"), this);
+    connect(ok_, &QPushButton::clicked, this, &TForm_dhd_kd::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(g);
+    layout->addLayout(buttons);
+
+    auto* nav = new kv::ui::FieldNavigator(this);
+    nav->setOrder({ljdh_, ljmc_, kcfl_, cx_, dw_, cd_, pmzjf_, kcsl_, ckjj_, kw_, bz_, ok_});
+    keys_ = {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F4)};
+    inv::key(this, keys_[0], [this] { confirm(); });
+    inv::key(this, keys_[1], [this] { reject(); });
+    inv::protectKeys(this, this);
+    // The search codes follow the name; the user may overtype them.
+    connect(ljmc_, &QLineEdit::textChanged, this, [this](const QString& name) {
+        ljjm_->setText(kv::pinyinInitials(name));
+        wbdm_->setText(ctx_.session.wubi().initials(name));
+    });
+    for (kv::ui::AmountEdit* a : {kcsl_, ckjj_}) connect(a, &QLineEdit::editingFinished, a, [a] { a->setValue(a->value()); });
+    resize(560, 300);
+}
+
+bool TForm_dhd_kd::isEdit() const { return field(QStringLiteral("id")).trimmed() == QStringLiteral("1"); }
+
+void TForm_dhd_kd::setField(const QString& name, const QString& text) {
+    QWidget* w = findChild<QWidget*>(name);
+    if (auto* c = qobject_cast<QComboBox*>(w)) c->setEditText(text);
+    else if (auto* a = qobject_cast<kv::ui::AmountEdit*>(w)) a->setValue(Money::parseOr(text));
+    else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
+}
+
+QString TForm_dhd_kd::field(const QString& name) const {
+    QWidget* w = findChild<QWidget*>(name);
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    return {};
+}
+
+bool TForm_dhd_kd::eventFilter(QObject* watched, QEvent* event) {
+    if (inv::claimKeys(event, keys_)) return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm_dhd_kd::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!listsFilled_) {
+        listsFilled_ = true;
+        for (kv::ui::AmountEdit* a : {kcsl_, ckjj_}) a->reformat();  // "0.00" whatever the opener wrote
+        try {
+            OrderBillRules rules(ctx_.session);
+            const std::pair<QComboBox*, std::pair<const char*, const char*>> lists[] = {
+                {kcfl_, {"vm64_zd_hwfl", "flmmc"}}, {cx_, {"vm64_zd_cllx", "cllx"}}, {dw_, {"vm64_zd_jldw", "jldw"}},
+                {cd_, {"vm64_zd_spcd", "spcd"}},    {kw_, {"vm64_zd_cksz", "ckmc"}}};
+            for (const auto& [c, source] : lists) {
+                const QStringList items = rules.dictionary(QString::fromLatin1(source.first), QString::fromLatin1(source.second));
+                if (isEdit()) {
+                    inv::fillValueFirst(c, c->currentText(), items);  // the line's text first
+                } else {
+                    c->clear();
+                    c->addItems(items);
+                    c->setEditText(QString());
+                }
+            }
+        } catch (const kv::Error& err) {
+            kv::ui::error(this, err.message());
+        }
+    }
+    ljdh_->setFocus();
+}
+
+OrderLineInput TForm_dhd_kd::input() const {
+    OrderLineInput in;
+    in.ljdh = ljdh_->text();
+    in.ljmc = ljmc_->text();
+    in.kcfl = kcfl_->currentText();
+    in.cx = cx_->currentText();
+    in.dw = dw_->currentText();
+    in.cd = cd_->currentText();
+    in.pmzjf = pmzjf_->text();
+    in.kcsl = kcsl_->text().trimmed().isEmpty() ? QString() : kcsl_->value().text();
+    in.ckjj = ckjj_->text().trimmed().isEmpty() ? QString() : ckjj_->value().text();
+    in.kw = kw_->currentText();
+    in.bz = bz_->text();
+    in.ljjm = ljjm_->text();
+    in.wbdm = wbdm_->text();
+    return in;
+}
+
+void TForm_dhd_kd::clearLine() {
+    for (QLineEdit* e : {ljdh_, ljmc_, pmzjf_, bz_, static_cast<QLineEdit*>(kcsl_), static_cast<QLineEdit*>(ckjj_)}) e->clear();
+    for (QComboBox* c : {kcfl_, cx_, dw_, cd_, kw_}) c->setEditText(QString());
+    ljdh_->setFocus();
+}
+
+void TForm_dhd_kd::refreshOpener(const QString& button) {
+    if (QWidget* bill = parentWidget())
+        if (auto* b = bill->findChild<QPushButton*>(button)) b->click();
+}
+
+void TForm_dhd_kd::confirm() {
+    const OrderLineInput in = input();
+    const kv::Status check = OrderBillRules::checkLine(LineDialog::Manual, in);
+    if (!check) {
+        kv::ui::info(this, check.message());
+        if (QWidget* w = findChild<QWidget*>(check.field())) w->setFocus();
+        return;
+    }
+    ok_->setEnabled(false);
+    try {
+        OrderBillRules rules(ctx_.session);
+        if (isEdit()) rules.updateLine(field(QStringLiteral("idz")).trimmed().toLongLong(), LineDialog::Manual, in);
+        else rules.addLine(field(QStringLiteral("vm_dh")), LineDialog::Manual, in);
+    } catch (const kv::Error& err) {
+        ok_->setEnabled(true);
+        kv::ui::error(this, QStringLiteral("添加数据产生错误：") + err.message());
+        return;
+    }
+    ok_->setEnabled(true);
+    if (isEdit()) {
+        accept();
+        refreshOpener(QStringLiteral("Btn_xg_sx"));
+        return;
+    }
+    clearLine();
+    refreshOpener(QStringLiteral("Btn_lr_sx"));
+    ljdh_->setFocus();
+}

@@ -1,0 +1,121 @@
+#include "inventory/dhgl_kccx.h"
+
+#include "framework/keyboard.h"
+#include "framework/messages.h"
+#include "inventory/invforms.h"
+#include "inventory/rkgl_dhd.h"
+#include "masterdata/ljmc_search.h"
+#include "shell/session.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace kv::inventory;
+namespace inv = kv::ui::inv;
+
+TForm_dhgl_kccx::TForm_dhgl_kccx(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("TForm_dhgl_kccx"));
+    setWindowTitle(QStringLiteral("查询库存订货"));
+    auto* g = new QGridLayout;
+    ljdh_ = inv::edit(QStringLiteral("ljdh"), this);
+    ljmc_ = inv::edit(QStringLiteral("ljmc"), this);
+    cx_ = inv::combo(QStringLiteral("cx"), true, this);
+    cd_ = inv::combo(QStringLiteral("cd"), true, this);
+    more_ = inv::digitsEdit(QStringLiteral("dysl"), this);
+    less_ = inv::digitsEdit(QStringLiteral("xysl"), this);
+    QToolButton* look = inv::lookupButton(QStringLiteral("SpeedButton1"), this);
+    connect(look, &QToolButton::clicked, this,
+            [this] { kv::ui::openPartNameLookup(ctx_, this, QStringLiteral("dhgl_kccx"), ljmc_->text().trimmed()); });
+    inv::place(g, 0, 0, QStringLiteral("零件编码"), ljdh_);
+    inv::place(g, 1, 0, QStringLiteral("零件名称"), ljmc_, look);
+    inv::place(g, 2, 0, QStringLiteral("车    型"), cx_);
+    inv::place(g, 3, 0, QStringLiteral("产    地"), cd_);
+    auto* quantity = new QHBoxLayout;
+    auto* moreLabel = new QLabel(QStringLiteral("大于"), this);
+    moreLabel->setBuddy(more_);
+    auto* lessLabel = new QLabel(QStringLiteral("小于"), this);
+    lessLabel->setBuddy(less_);
+    quantity->addWidget(moreLabel);
+    quantity->addWidget(more_);
+    quantity->addWidget(lessLabel);
+    quantity->addWidget(less_);
+    auto* qtyCaption = new QLabel(QStringLiteral("库存数量："), this);
+    qtyCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    g->addWidget(qtyCaption, 4, 0);
+    g->addLayout(quantity, 4, 1);
+
+    exact_ = new QRadioButton(QStringLiteral("精确查询"), this);
+    exact_->setObjectName(QStringLiteral("R_jq"));
+    fuzzy_ = new QRadioButton(QStringLiteral("模糊查询"), this);
+    fuzzy_->setObjectName(QStringLiteral("R_mh"));
+    fuzzy_->setChecked(true);
+    auto* modes = new QHBoxLayout;
+    modes->addStretch(1);
+    modes->addWidget(exact_);
+    modes->addWidget(fuzzy_);
+    modes->addStretch(1);
+
+    QPushButton* ok = inv::button(QStringLiteral("Btn_sav"), QStringLiteral("确定(F1)"), this);
+    QPushButton* cancel = inv::button(QStringLiteral("Btn_close"), QStringLiteral("取消(F4)"), this);
+    connect(ok, &QPushButton::clicked, this, &TForm_dhgl_kccx::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(g);
+    layout->addLayout(modes);
+    layout->addLayout(buttons);
+
+    auto* nav = new kv::ui::FieldNavigator(this);
+    nav->setOrder({ljdh_, ljmc_, cx_, cd_, more_, less_, ok});
+    keys_ = {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F4)};
+    inv::key(this, keys_[0], [this] { confirm(); });
+    inv::key(this, keys_[1], [this] { reject(); });
+    inv::protectKeys(this, this);
+    resize(420, 260);
+}
+
+bool TForm_dhgl_kccx::eventFilter(QObject* watched, QEvent* event) {
+    if (inv::claimKeys(event, keys_)) return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm_dhgl_kccx::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    try {
+        OrderBillRules rules(ctx_.session);
+        cx_->clear();
+        cx_->addItems(rules.dictionary(QStringLiteral("vm64_zd_cllx"), QStringLiteral("cllx")));
+        cx_->setEditText(QString());
+        cd_->clear();
+        cd_->addItems(rules.dictionary(QStringLiteral("vm64_zd_spcd"), QStringLiteral("spcd")));
+        cd_->setEditText(QString());
+    } catch (const kv::Error& err) {
+        kv::ui::error(this, err.message());
+    }
+    ljdh_->setFocus();
+}
+
+void TForm_dhgl_kccx::confirm() {
+    StockLookup s;
+    s.exact = exact_->isChecked();
+    s.ljdh = ljdh_->text();
+    s.ljmc = ljmc_->text();
+    s.cx = cx_->currentText();
+    s.cd = cd_->currentText();
+    s.more = more_->text();
+    s.less = less_->text();
+    // The bill that opened this dialog, and no other.
+    if (auto* bill = qobject_cast<TForm_rkgl_dhd*>(parentWidget())) bill->handOverSearch(OrderBillRules::stockLookup(s));
+    accept();
+}

@@ -1,0 +1,167 @@
+#include "inventory/dhgl_kd.h"
+
+#include "framework/keyboard.h"
+#include "framework/messages.h"
+#include "inventory/invforms.h"
+#include "shell/session.h"
+#include "text/money.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+using namespace kv::inventory;
+namespace inv = kv::ui::inv;
+
+PickedLineDialog::PickedLineDialog(kv::ui::AppContext& ctx, QWidget* parent, bool edit) : QDialog(parent), ctx_(ctx), edit_(edit) {
+    setObjectName(edit ? QStringLiteral("TForm_dhgl_kd_xg") : QStringLiteral("TForm_dhgl_kd"));
+    setWindowTitle(edit ? QStringLiteral("订货开单[修改]") : QStringLiteral("订货开单"));
+    ljdh_ = inv::edit(QStringLiteral("ljdh"), this);
+    ljmc_ = inv::edit(QStringLiteral("ljmc"), this);
+    cx_ = inv::combo(QStringLiteral("cx"), true, this);
+    cd_ = inv::combo(QStringLiteral("cd"), true, this);
+    dw_ = inv::combo(QStringLiteral("dw"), true, this);
+    kcsl_ = inv::edit(QStringLiteral("kcsl"), this);
+    kcsl_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}(\\.[0-9]{0,2})?")), kcsl_));
+    ckjg_ = inv::edit(QStringLiteral("ckjg"), this);
+    ckjg_->setReadOnly(true);
+    ckjg_->setFocusPolicy(Qt::NoFocus);
+    ckjj_ = inv::edit(QStringLiteral("ckjj"), this);
+    ckjj_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}(\\.[0-9]{0,4})?")), ckjj_));
+    for (QLineEdit* e : {kcsl_, ckjg_, ckjj_}) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Hidden boxes the bill writes.
+    for (const char* name : {"vm_dh", "id", "glid", "sl_old", "cx_yw", "cd_yw", "kcfl", "pmzjf", "kw"})
+        inv::hiddenEdit(QString::fromLatin1(name), this);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("零件编码"), ljdh_);
+    form->addRow(QStringLiteral("零件名称"), ljmc_);
+    form->addRow(QStringLiteral("车    型"), cx_);
+    form->addRow(QStringLiteral("产    地"), cd_);
+    form->addRow(QStringLiteral("单    位"), dw_);
+    form->addRow(QStringLiteral("订货数量"), kcsl_);
+    form->addRow(QStringLiteral("参考价格"), ckjg_);
+    form->addRow(QStringLiteral("进货单价"), ckjj_);
+
+    ok_ = inv::button(QStringLiteral("xpBitBtn1"), QStringLiteral("确定(F1)"), this);
+    QPushButton* cancel = inv::button(QStringLiteral("xpBitBtn2"), QStringLiteral("取消(Esc)"), this);
+    connect(ok_, &QPushButton::clicked, this, &PickedLineDialog::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    auto* nav = new kv::ui::FieldNavigator(this);
+    nav->setOrder({ljdh_, ljmc_, cx_, cd_, dw_, kcsl_, ckjj_, ok_});
+    keys_ = {QKeySequence(Qt::Key_F1)};
+    inv::key(this, keys_[0], [this] { confirm(); });
+    inv::protectKeys(this, this);
+    // Leaving an empty quantity puts the default back: "1", or the line's old quantity.
+    connect(kcsl_, &QLineEdit::editingFinished, this, [this] {
+        if (kcsl_->text().trimmed().isEmpty()) kcsl_->setText(edit_ ? field(QStringLiteral("sl_old")) : QStringLiteral("1"));
+    });
+    resize(360, 300);
+}
+
+void PickedLineDialog::setField(const QString& name, const QString& text) {
+    QWidget* w = findChild<QWidget*>(name);
+    if (auto* c = qobject_cast<QComboBox*>(w)) c->setEditText(text);
+    else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
+}
+
+QString PickedLineDialog::field(const QString& name) const {
+    QWidget* w = findChild<QWidget*>(name);
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    return {};
+}
+
+bool PickedLineDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (inv::claimKeys(event, keys_)) return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void PickedLineDialog::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!listsFilled_) {
+        listsFilled_ = true;
+        try {
+            OrderBillRules rules(ctx_.session);
+            const QStringList models = rules.dictionary(QStringLiteral("vm64_zd_cllx"), QStringLiteral("cllx"));
+            const QStringList origins = rules.dictionary(QStringLiteral("vm64_zd_spcd"), QStringLiteral("spcd"));
+            const QStringList units = rules.dictionary(QStringLiteral("vm64_zd_jldw"), QStringLiteral("jldw"));
+            if (!edit_) {
+                // Each list keeps the picked row's text first, then the dictionary's other entries.
+                inv::fillValueFirst(cx_, cx_->currentText(), models);
+                inv::fillValueFirst(cd_, cd_->currentText(), origins);
+                inv::fillValueFirst(dw_, dw_->currentText(), units);
+            } else {
+                // The line's model and origin are put first and chosen; the unit starts with the line's.
+                for (auto [c, old, items] : {std::tuple{cx_, field(QStringLiteral("cx_yw")), models},
+                                             std::tuple{cd_, field(QStringLiteral("cd_yw")), origins}}) {
+                    if (!field(QStringLiteral("id")).isEmpty() && !old.isEmpty()) inv::fillValueFirst(c, old, items);
+                    else {
+                        c->clear();
+                        c->addItems(items);
+                        c->setEditText(QString());
+                    }
+                }
+                const QString unit = dw_->currentText();
+                dw_->clear();
+                dw_->addItems(units);
+                dw_->setEditText(unit);
+            }
+        } catch (const kv::Error& err) {
+            kv::ui::error(this, err.message());
+        }
+    }
+    kcsl_->setFocus();
+    kcsl_->selectAll();
+}
+
+OrderLineInput PickedLineDialog::input() const {
+    OrderLineInput in;
+    in.ljdh = ljdh_->text();
+    in.ljmc = ljmc_->text();
+    in.cx = cx_->currentText();
+    in.cd = cd_->currentText();
+    in.dw = dw_->currentText();
+    in.kcfl = field(QStringLiteral("kcfl"));
+    in.pmzjf = field(QStringLiteral("pmzjf"));
+    in.kw = field(QStringLiteral("kw"));
+    in.kcsl = kcsl_->text();
+    in.ckjj = ckjj_->text();
+    in.glid = field(edit_ ? QStringLiteral("glid") : QStringLiteral("id"));
+    return in;
+}
+
+void PickedLineDialog::confirm() {
+    const OrderLineInput in = input();
+    const LineDialog kind = edit_ ? LineDialog::PickedEdit : LineDialog::Picked;
+    const kv::Status check = OrderBillRules::checkLine(kind, in);
+    if (!check) {
+        kv::ui::info(this, check.message());
+        if (QWidget* w = findChild<QWidget*>(check.field())) w->setFocus();
+        return;
+    }
+    try {
+        OrderBillRules rules(ctx_.session);
+        if (edit_) rules.updateLine(field(QStringLiteral("id")).trimmed().toLongLong(), kind, in);
+        else rules.addLine(field(QStringLiteral("vm_dh")), kind, in);
+    } catch (const kv::Error& err) {
+        kv::ui::error(this, err.message());
+        return;
+    }
+    // The bill that opened this dialog reloads its lines, and no other.
+    if (QWidget* bill = parentWidget())
+        if (auto* b = bill->findChild<QPushButton*>(QStringLiteral("Btn_lr_sx"))) b->click();
+    accept();
+}

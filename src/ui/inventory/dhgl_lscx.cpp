@@ -1,0 +1,471 @@
+#include "inventory/dhgl_lscx.h"
+
+#include "framework/billwindow.h"
+#include "framework/datefield.h"
+#include "framework/excelexport.h"
+#include "framework/gridprint.h"
+#include "framework/keyboard.h"
+#include "framework/listgrid.h"
+#include "framework/messages.h"
+#include "inventory/invforms.h"
+#include "inventory/orderhistory.h"
+#include "layouts/inventory/orderprints.h"
+#include "masterdata/ljmc_search.h"
+#include "shell/preview.h"
+#include "shell/rights.h"
+#include "shell/session.h"
+#include "textprint/backfeedtextprint.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace kv::inventory;
+namespace inv = kv::ui::inv;
+
+namespace {
+
+enum Kind { Plain, Supplier, Contact, Part, Handler };
+
+struct FilterDef {
+    const char* name;
+    const char* label;
+    Kind kind;
+    const char* tag;  // CallerTag of the look-up
+};
+
+const QList<FilterDef>& filterDefs(int page) {
+    static const QList<FilterDef> bills = {{"vm_dh", "单据编号", Plain, ""},
+                                           {"wldw", "供应商名称", Supplier, "dhlscx"},
+                                           {"khdh", "供应商代码", Plain, ""},
+                                           {"lxr", "联 系 人", Contact, "dhlscx"},
+                                           {"vm_ywy", "业 务 员", Handler, ""}};
+    static const QList<FilterDef> parts = {{"ljdh", "零件编码", Plain, ""},
+                                           {"ljmc", "零件名称", Part, "dhlscx"},
+                                           {"wldw1", "供应商名称", Supplier, "dhlscx1"},
+                                           {"lxr1", "联 系 人", Contact, "dhlscx1"},
+                                           {"vm_ywy1", "业 务 员", Handler, ""}};
+    return page == 0 ? bills : parts;
+}
+
+QString page(int index) { return index == 0 ? QStringLiteral("单号") : QStringLiteral("配件"); }
+
+}  // namespace
+
+TForm_dhgl_lscx::TForm_dhgl_lscx(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("TForm_dhgl_lscx"));
+    setWindowTitle(QStringLiteral("订货历史查询"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    convert_ = inv::hiddenEdit(QStringLiteral("convert"), this);
+    stockInNumber_ = inv::hiddenEdit(QStringLiteral("vm_rk_dh"), this);
+
+    const OrderHistoryRules rules(ctx_.session);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("PageControl1"));
+
+    // Page 1: the orders with the lines of the selected one.
+    auto* billPage = new QWidget(tabs_);
+    billPage->setObjectName(QStringLiteral("TabSheet1"));
+    bills_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_dh"), QStringLiteral("订货单"), billPage);
+    bills_->setQuery(rules.billsQuery());
+    lines_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_pj"), QStringLiteral("订货明细"), billPage);
+    lines_->setQuery(rules.billLinesQuery());
+    auto* split = new QSplitter(Qt::Vertical, billPage);
+    split->addWidget(bills_);
+    split->addWidget(lines_);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    auto* billLayout = new QHBoxLayout(billPage);
+    billLayout->addWidget(buildFilters(0));
+    billLayout->addWidget(split, 1);
+
+    // Page 2: lines of all issued orders.
+    auto* partPage = new QWidget(tabs_);
+    partPage->setObjectName(QStringLiteral("TabSheet2"));
+    parts_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_xspj"), QStringLiteral("订货配件"), partPage);
+    parts_->setQuery(rules.partsQuery());
+    auto* partLayout = new QHBoxLayout(partPage);
+    partLayout->addWidget(buildFilters(1));
+    partLayout->addWidget(parts_, 1);
+
+    tabs_->addTab(billPage, QStringLiteral("订货单号"));
+    tabs_->addTab(partPage, QStringLiteral("订货配件"));
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (shown_) pageShown(index);
+    });
+    connect(bills_, &kv::ui::ListGrid::currentRowChanged, this, &TForm_dhgl_lscx::followBill);
+    connect(bills_, &kv::ui::ListGrid::activated, this, &TForm_dhgl_lscx::transfer);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs_, 1);
+
+    const auto pressed = [](QPushButton* b) {
+        return [b] {
+            if (b->isEnabled() && b->isVisible()) b->click();
+        };
+    };
+    auto key = [this](QKeySequence k, const std::function<void()>& f) {
+        inv::key(this, k, f);
+        keys_ << k;
+    };
+    key(QKeySequence(Qt::Key_Insert), [this] { query(); });
+    key(QKeySequence(Qt::Key_F4), [this] { cancel(); });
+    key(QKeySequence(Qt::Key_F3), [this] {
+        if (tabs_->currentIndex() == 0 && delete_->isEnabled()) deleteBill();
+    });
+    key(QKeySequence(Qt::Key_F9), [this] {
+        QPushButton* b = filters_[tabs_->currentIndex()].print;
+        if (b->isEnabled()) printList();
+    });
+    key(QKeySequence(Qt::Key_F11), [this] {
+        QPushButton* b = filters_[tabs_->currentIndex()].exportButton;
+        if (b->isEnabled()) exportList();
+    });
+    key(QKeySequence(Qt::Key_F10), pressed(reprint_));
+    key(QKeySequence(Qt::Key_F1), [this] { transfer(); });
+    key(QKeySequence(Qt::Key_Home), [this] { filters_[tabs_->currentIndex()].fields.first()->setFocus(); });
+    key(QKeySequence(Qt::Key_End), [this] { filters_[tabs_->currentIndex()].fields.last()->setFocus(); });
+    key(QKeySequence(Qt::Key_PageUp), [this] {
+        if (tabs_->currentIndex() == 0) bills_->view()->setFocus();
+        else filters_[1].fields.first()->setFocus();
+    });
+    key(QKeySequence(Qt::Key_PageDown), [this] { (tabs_->currentIndex() == 0 ? lines_ : parts_)->view()->setFocus(); });
+    inv::protectKeys(this, this);
+    resize(1180, 660);
+}
+
+bool TForm_dhgl_lscx::eventFilter(QObject* watched, QEvent* event) {
+    if (inv::claimKeys(event, keys_)) return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+QWidget* TForm_dhgl_lscx::buildFilters(int pageIndex) {
+    Filters& f = filters_[pageIndex];
+    auto* box = new QGroupBox(QStringLiteral("[查询条件]"), this);
+    auto* form = new QFormLayout;
+    for (const FilterDef& def : filterDefs(pageIndex)) {
+        const QString name = QString::fromLatin1(def.name);
+        QWidget* field = nullptr;
+        if (def.kind == Handler) {
+            QComboBox* c = inv::combo(name, true, box);
+            try {
+                c->addItems(OrderHistoryRules(ctx_.session).handlers());
+            } catch (const kv::Error& e) {
+                kv::ui::error(this, e.message());
+            }
+            c->setCurrentIndex(-1);
+            field = c;
+        } else {
+            QLineEdit* e = inv::edit(name, box);
+            e->setClearButtonEnabled(true);
+            field = e;
+        }
+        f.fields << field;
+        f.byName.insert(name, field);
+        QWidget* row = field;
+        if (def.kind == Supplier || def.kind == Contact || def.kind == Part) {
+            auto* holder = new QWidget(box);
+            auto* h = new QHBoxLayout(holder);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->setSpacing(2);
+            h->addWidget(field, 1);
+            QToolButton* look = inv::lookupButton(QStringLiteral("SB_") + name, holder);
+            h->addWidget(look);
+            row = holder;
+            const QString tag = QString::fromLatin1(def.tag);
+            if (def.kind == Part) connect(look, &QToolButton::clicked, this, &TForm_dhgl_lscx::partLookup);
+            else
+                connect(look, &QToolButton::clicked, this, [this, tag, kind = def.kind] {
+                    supplierLookup(kind == Supplier ? QStringLiteral("TForm_rkgl_khcx") : QStringLiteral("TForm_rkgl_khcx_lxr"), tag);
+                });
+        }
+        auto* label = new QLabel(QString::fromUtf8(def.label), box);
+        label->setBuddy(field);
+        form->addRow(label, row);
+    }
+    const QString suffix = pageIndex == 0 ? QString() : QStringLiteral("_1");
+    f.from = new kv::ui::DateField(QStringLiteral("vm_rq1") + suffix, box);
+    f.to = new kv::ui::DateField(QStringLiteral("vm_rq2") + suffix, box);
+    auto* fromLabel = new QLabel(QStringLiteral("日 期 从"), box);
+    fromLabel->setBuddy(f.from->edit());
+    auto* toLabel = new QLabel(QStringLiteral("至"), box);
+    toLabel->setBuddy(f.to->edit());
+    form->addRow(fromLabel, f.from);
+    form->addRow(toLabel, f.to);
+
+    const QString radio = pageIndex == 0 ? QString() : QStringLiteral("1");
+    f.exact = new QRadioButton(QStringLiteral("精确查询"), box);
+    f.exact->setObjectName(QStringLiteral("R_jq") + radio);
+    f.fuzzy = new QRadioButton(QStringLiteral("模糊查询"), box);
+    f.fuzzy->setObjectName(QStringLiteral("R_mh") + radio);
+    f.fuzzy->setChecked(true);
+    auto* modes = new QHBoxLayout;
+    modes->addWidget(f.exact);
+    modes->addWidget(f.fuzzy);
+
+    auto name = [pageIndex](int first, int second) { return QStringLiteral("xpBitBtn%1").arg(pageIndex == 0 ? first : second); };
+    f.query = inv::button(name(1, 6), QStringLiteral("查询(Ins)"), box);
+    f.cancel = inv::button(name(2, 7), QStringLiteral("取消(F4)"), box);
+    f.print = inv::button(name(3, 8), QStringLiteral("打印(F9)"), box);
+    f.exportButton = inv::button(name(4, 9), QStringLiteral("导出(F11)"), box);
+    connect(f.query, &QPushButton::clicked, this, &TForm_dhgl_lscx::query);
+    connect(f.cancel, &QPushButton::clicked, this, &TForm_dhgl_lscx::cancel);
+    connect(f.print, &QPushButton::clicked, this, &TForm_dhgl_lscx::printList);
+    connect(f.exportButton, &QPushButton::clicked, this, &TForm_dhgl_lscx::exportList);
+    auto* grid = new QGridLayout;
+    grid->addWidget(f.query, 0, 0);
+    grid->addWidget(f.cancel, 0, 1);
+    grid->addWidget(f.print, 1, 0);
+    grid->addWidget(f.exportButton, 1, 1);
+    if (pageIndex == 0) {
+        delete_ = inv::button(QStringLiteral("xpBitBtn5"), QStringLiteral("删除(F3)"), box);
+        reprint_ = inv::button(QStringLiteral("dy_old"), QStringLiteral("打旧单(F10)"), box);
+        transfer_ = inv::button(QStringLiteral("Btn_rk"), QStringLiteral("入库(F1)"), box);
+        transfer_->setStyleSheet(QStringLiteral("QPushButton { font-weight: bold; color: #b00000; }"));
+        connect(delete_, &QPushButton::clicked, this, &TForm_dhgl_lscx::deleteBill);
+        connect(reprint_, &QPushButton::clicked, this, &TForm_dhgl_lscx::reprint);
+        connect(transfer_, &QPushButton::clicked, this, &TForm_dhgl_lscx::transfer);
+        grid->addWidget(delete_, 2, 0);
+        grid->addWidget(reprint_, 2, 1);
+        grid->addWidget(transfer_, 3, 0, 1, 2);
+    }
+    auto* quit = inv::button(QStringLiteral("Btn_tc") + radio, QStringLiteral("退出(Esc)"), box);
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(box);
+    layout->addLayout(form);
+    layout->addLayout(modes);
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    layout->addWidget(quit);
+    box->setFixedWidth(270);
+
+    auto* nav = new kv::ui::FieldNavigator(box);
+    QList<QWidget*> order = f.fields;
+    order << f.query;
+    nav->setOrder(order);
+    return box;
+}
+
+QString TForm_dhgl_lscx::text(int pageIndex, const QString& name) const {
+    QWidget* w = filters_[pageIndex].byName.value(name);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().trimmed();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText().trimmed();
+    return {};
+}
+
+bool TForm_dhgl_lscx::isConversion() const { return convert_->text().trimmed() == QStringLiteral("yes"); }
+
+QString TForm_dhgl_lscx::selectedNumber() const { return bills_->currentText(QStringLiteral("vm_dh")); }
+
+void TForm_dhgl_lscx::resetDates(int pageIndex) {
+    const QDate today = ctx_.session.clock().today();
+    filters_[pageIndex].from->set(today.addMonths(-1), false);
+    filters_[pageIndex].to->set(today, true);
+}
+
+void TForm_dhgl_lscx::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (shown_) return;
+    shown_ = true;
+    transfer_->setVisible(isConversion());
+    if (isConversion()) setWindowTitle(windowTitle() + QStringLiteral("【转入入库单 ") + stockInNumber_->text() + QStringLiteral("】"));
+    resetDates(0);
+    resetDates(1);
+    applyRights();
+    filters_[0].fields.first()->setFocus();
+    if (tabs_->currentIndex() == 1) queryParts();
+    else queryBills();
+}
+
+void TForm_dhgl_lscx::pageShown(int index) {
+    applyRights();
+    if (index == 1) queryParts();
+}
+
+void TForm_dhgl_lscx::applyRights() {
+    auto allowed = [this](const char* code) { return kv::hasRight(ctx_.session, QString::fromLatin1(code)); };
+    delete_->setEnabled(allowed("qx106"));
+    filters_[0].print->setEnabled(allowed("qx107"));
+    reprint_->setEnabled(allowed("qx405"));
+    filters_[0].exportButton->setEnabled(allowed("qx108"));
+    filters_[1].print->setEnabled(allowed("qx109"));
+    filters_[1].exportButton->setEnabled(allowed("qx110"));
+}
+
+void TForm_dhgl_lscx::followBill() {
+    try {
+        lines_->run(OrderHistoryRules::linesOf(selectedNumber()));
+    } catch (const kv::Error& e) {
+        kv::ui::error(this, e.message());
+    }
+}
+
+void TForm_dhgl_lscx::query() {
+    if (tabs_->currentIndex() == 1) queryParts();
+    else queryBills();
+}
+
+void TForm_dhgl_lscx::queryBills() {
+    const Filters& f = filters_[0];
+    OrderBillSearch s;
+    s.exact = f.exact->isChecked();
+    s.vm_dh = text(0, QStringLiteral("vm_dh"));
+    s.wldw = text(0, QStringLiteral("wldw"));
+    s.khdh = text(0, QStringLiteral("khdh"));
+    s.lxr = text(0, QStringLiteral("lxr"));
+    s.ywy = text(0, QStringLiteral("vm_ywy"));
+    s.from = f.from->value();
+    s.to = f.to->value();
+    try {
+        const OrderHistoryRules rules(ctx_.session);
+        rules.log(page(0), QStringLiteral("查询"));
+        bills_->run(rules.billFilter(s));
+    } catch (const kv::Error& e) {
+        kv::ui::error(this, e.message());
+        return;
+    }
+    if (bills_->rowCount() == 0) {
+        followBill();
+        f.fields.first()->setFocus();
+    } else {
+        bills_->view()->setFocus();
+    }
+}
+
+void TForm_dhgl_lscx::queryParts() {
+    const Filters& f = filters_[1];
+    OrderPartSearch s;
+    s.exact = f.exact->isChecked();
+    s.ljdh = text(1, QStringLiteral("ljdh"));
+    s.ljmc = text(1, QStringLiteral("ljmc"));
+    s.wldw = text(1, QStringLiteral("wldw1"));
+    s.lxr = text(1, QStringLiteral("lxr1"));
+    s.ywy = text(1, QStringLiteral("vm_ywy1"));
+    s.from = f.from->value();
+    s.to = f.to->value();
+    try {
+        const OrderHistoryRules rules(ctx_.session);
+        rules.log(page(1), QStringLiteral("查询"));
+        parts_->run(rules.partFilter(s));
+    } catch (const kv::Error& e) {
+        kv::ui::error(this, e.message());
+        return;
+    }
+    if (parts_->rowCount() == 0) f.fields.first()->setFocus();
+    else parts_->view()->setFocus();
+}
+
+void TForm_dhgl_lscx::cancel() {
+    const int pageIndex = tabs_->currentIndex();
+    for (QWidget* w : filters_[pageIndex].fields) {
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
+        else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            c->setCurrentIndex(-1);
+            c->setEditText(QString());
+        }
+    }
+    resetDates(pageIndex);
+}
+
+void TForm_dhgl_lscx::deleteBill() {
+    if (tabs_->currentIndex() != 0 || !delete_->isEnabled()) return;
+    const QString n = selectedNumber();
+    if (n.isEmpty()) return;
+    if (!kv::ui::askYesNo(this, QStringLiteral("删除后数据将不能恢复，请慎重操作！！！\n\n确定要删除【%1】号单吗？").arg(n), QMessageBox::Warning))
+        return;
+    try {
+        OrderHistoryRules(ctx_.session).deleteOrder(n);
+        bills_->refreshKeepPosition();
+        bills_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(bills_->rowCount()));
+        followBill();
+    } catch (const kv::Error& e) {
+        kv::ui::error(this, e.message());
+    }
+}
+
+void TForm_dhgl_lscx::reprint() {
+    if (!reprint_->isEnabled()) return;
+    const QString n = selectedNumber();
+    if (n.isEmpty()) return;
+    if (!kv::ui::askYesNo(this, QStringLiteral("确定要打印【%1】号单吗？").arg(n))) return;
+    try {
+        OrderHistoryRules(ctx_.session).log(page(0), QStringLiteral("打旧单"));
+        // Header values from the stored order, the VAT sums from its stored lines.
+        const kv::stockin::BillPrintData data = readOrderPrint(ctx_.session.conn(), n);
+        const kv::SettingsCache& settings = ctx_.session.settings();
+        if (kv::report::usesBackFeedText(settings.cstwo)) {
+            kv::report::printOrderText(data, settings);
+        } else {
+            const kv::report::Document doc = kv::report::orderDocument(ctx_.session.conn(), data, settings);
+            if (!doc.warnings().isEmpty()) kv::ui::warn(this, doc.warnings().join(u'\n'));
+            kv::ui::showPreview(this, doc, QStringLiteral("订货单") + n);
+        }
+    } catch (const kv::Error& e) {
+        kv::ui::info(this, e.message());
+    }
+    activateWindow();
+}
+
+void TForm_dhgl_lscx::printList() {
+    const int pageIndex = tabs_->currentIndex();
+    if (!filters_[pageIndex].print->isEnabled()) return;
+    try {
+        auto rows = (pageIndex == 0 ? bills_ : parts_)->allRows();
+        kv::ui::printRows(this, windowTitle() + QStringLiteral("－") + tabs_->tabText(pageIndex), *rows);
+        OrderHistoryRules(ctx_.session).log(page(pageIndex), QStringLiteral("打印"));
+    } catch (const kv::Error& e) {
+        kv::ui::error(this, e.message());
+    }
+}
+
+void TForm_dhgl_lscx::exportList() {
+    const int pageIndex = tabs_->currentIndex();
+    if (!filters_[pageIndex].exportButton->isEnabled()) return;
+    try {
+        auto rows = (pageIndex == 0 ? bills_ : parts_)->allRows();
+        kv::ui::ExportGridToExcel(this, *rows, tabs_->tabText(pageIndex));
+        OrderHistoryRules(ctx_.session).log(page(pageIndex), QStringLiteral("导出"));
+    } catch (const kv::Error& e) {
+        kv::ui::error(this, e.message());
+    }
+}
+
+void TForm_dhgl_lscx::transfer() {
+    if (!isConversion()) return;  // from the main menu the order is only looked at
+    const QString n = selectedNumber();
+    if (n.isEmpty()) return;
+    if (!kv::ui::askYesNo(this, QStringLiteral("确认将[%1]订货单转入到入库开单？").arg(n), QMessageBox::Warning)) return;
+    try {
+        OrderHistoryRules(ctx_.session).transferToStockIn(n, stockInNumber_->text());
+    } catch (const kv::Error& e) {
+        kv::ui::error(this, e.message());
+        return;
+    }
+    // The stock-in bill that opened this screen shows its new lines, and no other window.
+    if (QWidget* bill = parentWidget())
+        if (auto* b = bill->findChild<QPushButton*>(QStringLiteral("Btn_lr_sx"))) b->click();
+    accept();
+}
+
+void TForm_dhgl_lscx::supplierLookup(const QString& screen, const QString& tag) {
+    kv::ui::ScreenArgs args;
+    args.texts.insert(QStringLiteral("form_bs"), tag);
+    kv::ui::openModalScreen(ctx_, this, screen, args, QStringLiteral("供应商查询"));
+}
+
+void TForm_dhgl_lscx::partLookup() {
+    auto* box = qobject_cast<QLineEdit*>(filters_[1].byName.value(QStringLiteral("ljmc")));
+    kv::ui::openPartNameLookup(ctx_, this, QStringLiteral("dhlscx"), box->text().trimmed());
+}

@@ -1,0 +1,128 @@
+#include "inventory/invforms.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QShortcut>
+#include <QToolButton>
+
+namespace kv::ui::inv {
+
+QLineEdit* edit(const QString& name, QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+QLineEdit* hiddenEdit(const QString& name, QWidget* parent, const QString& text) {
+    QLineEdit* e = edit(name, parent);
+    e->setText(text);
+    e->hide();
+    return e;
+}
+
+QLineEdit* digitsEdit(const QString& name, QWidget* parent) {
+    QLineEdit* e = edit(name, parent);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), e));
+    return e;
+}
+
+QComboBox* combo(const QString& name, bool editable, QWidget* parent) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(editable);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMinimumWidth(90);
+    return c;
+}
+
+QPushButton* button(const QString& name, const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QToolButton* lookupButton(const QString& name, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(QStringLiteral("…"));
+    b->setToolTip(QStringLiteral("查找"));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+void place(QGridLayout* g, int row, int col, const QString& caption, QWidget* box, QWidget* extra, int span) {
+    auto* l = new QLabel(caption, box->parentWidget());
+    l->setBuddy(box);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    g->addWidget(l, row, col * 2);
+    if (extra) {
+        auto* h = new QHBoxLayout;
+        h->setSpacing(1);
+        h->addWidget(box, 1);
+        h->addWidget(extra);
+        g->addLayout(h, row, col * 2 + 1, 1, span * 2 - 1);
+    } else {
+        g->addWidget(box, row, col * 2 + 1, 1, span * 2 - 1);
+    }
+}
+
+void fill(QComboBox* c, const QStringList& items) {
+    const QString keep = c->currentText();
+    c->clear();
+    c->addItems(items);
+    setComboText(c, keep);
+}
+
+void fillValueFirst(QComboBox* c, const QString& value, const QStringList& items) {
+    QStringList list{value};
+    for (const QString& i : items)
+        if (i != value) list << i;
+    c->clear();
+    c->addItems(list);
+    c->setCurrentIndex(0);
+}
+
+void setComboText(QComboBox* c, const QString& text) {
+    if (c->isEditable()) c->setEditText(text);
+    else c->setCurrentIndex(c->findText(text));
+}
+
+void key(QWidget* window, const QKeySequence& k, const std::function<void()>& run) {
+    auto* s = new QShortcut(k, window);
+    s->setContext(Qt::WindowShortcut);
+    QObject::connect(s, &QShortcut::activated, window, run);
+}
+
+bool isEnter(const QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    const auto* k = static_cast<const QKeyEvent*>(e);
+    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & ~Qt::KeypadModifier);
+}
+
+bool isKey(const QEvent* e, int key) {
+    if (e->type() != QEvent::KeyPress) return false;
+    const auto* k = static_cast<const QKeyEvent*>(e);
+    return k->key() == key && !(k->modifiers() & ~Qt::KeypadModifier);
+}
+
+void protectKeys(QWidget* window, QObject* filter) {
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) w->installEventFilter(filter);
+}
+
+bool claimKeys(QEvent* e, const QList<QKeySequence>& keys) {
+    if (e->type() != QEvent::ShortcutOverride) return false;
+    if (!keys.contains(QKeySequence(static_cast<QKeyEvent*>(e)->keyCombination()))) return false;
+    e->ignore();  // not claimed by the box: the window's key runs
+    return true;
+}
+
+}  // namespace kv::ui::inv

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QComboBox;
+class QEvent;
+class QGridLayout;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+// Small building blocks of the ordering and inventory windows.
+namespace kv::ui::inv {
+
+QLineEdit* edit(const QString& name, QWidget* parent);
+QLineEdit* hiddenEdit(const QString& name, QWidget* parent, const QString& text = {});
+// An edit that takes the digits 0-9 only (quantities of the filters).
+QLineEdit* digitsEdit(const QString& name, QWidget* parent);
+QComboBox* combo(const QString& name, bool editable, QWidget* parent);
+QPushButton* button(const QString& name, const QString& text, QWidget* parent);
+QToolButton* lookupButton(const QString& name, QWidget* parent);
+// A label and its box in a grid (label as the box's buddy), an optional button beside the box.
+void place(QGridLayout* g, int row, int col, const QString& caption, QWidget* box, QWidget* extra = nullptr, int span = 1);
+// Fills a list keeping the text it shows.
+void fill(QComboBox* c, const QStringList& items);
+// The list holds `value` first, then the other items (the line dialogs' drop-downs).
+void fillValueFirst(QComboBox* c, const QString& value, const QStringList& items);
+void setComboText(QComboBox* c, const QString& text);
+// A key of a window that runs `run` while the window (or a child) has the focus.
+void key(QWidget* window, const QKeySequence& k, const std::function<void()>& run);
+bool isEnter(const QEvent* e);
+bool isKey(const QEvent* e, int key);
+// Keeps the keys of a window's shortcuts from being swallowed by its input boxes (Home, End,
+// Ins, Del ...): installs `filter` on every box; the filter calls claimKeys().
+void protectKeys(QWidget* window, QObject* filter);
+// True (and the event ignored) when a ShortcutOverride event is for one of `keys`.
+bool claimKeys(QEvent* e, const QList<QKeySequence>& keys);
+
+}  // namespace kv::ui::inv

@@ -1,0 +1,442 @@
+#include "inventory/kccx.h"
+
+#include "framework/billwindow.h"
+#include "framework/datefield.h"
+#include "framework/excelexport.h"
+#include "framework/keyboard.h"
+#include "framework/listgrid.h"
+#include "framework/messages.h"
+#include "framework/screenfit.h"
+#include "inventory/invforms.h"
+#include "inventory/kc_dy_sel.h"
+#include "inventory/kcgl_kccx_tj.h"
+#include "masterdata/ljmc_search.h"
+#include "shell/rights.h"
+#include "shell/session.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace kv::inventory;
+namespace inv = kv::ui::inv;
+
+StockListWindow::StockListWindow(kv::ui::AppContext& ctx, QWidget* parent, Variant variant)
+    : QDialog(parent), ctx_(ctx), variant_(variant), rules_(ctx.session) {
+    const bool query = variant == Variant::Query;
+    setObjectName(query ? QStringLiteral("TForm_kccx") : QStringLiteral("TForm_kcxg"));
+    setWindowTitle(query ? QStringLiteral("库存查询") : QStringLiteral("库存修改"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+
+    grid_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_kh"), query ? QStringLiteral("库存") : QStringLiteral("库存修改"), this);
+    grid_->setQuery(rules_.stockQuery(query ? &totals_ : nullptr));
+    connect(grid_, &kv::ui::ListGrid::activated, this, &StockListWindow::editRow);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(buildFilters());
+    layout->addWidget(buildCommands());
+    layout->addWidget(grid_, 1);
+
+    auto* hidden = inv::button(QStringLiteral("Btn_xg_sx"), QStringLiteral("修改刷新"), this);
+    hidden->hide();
+    connect(hidden, &QPushButton::clicked, this, &StockListWindow::refreshAfterEdit);
+
+    auto key = [this](QKeySequence k, const std::function<void()>& f) {
+        inv::key(this, k, f);
+        keys_ << k;
+    };
+    key(QKeySequence(Qt::Key_PageUp), [this] { ljdh_->setFocus(); });
+    key(QKeySequence(Qt::Key_PageDown), [this] { grid_->view()->setFocus(); });
+    if (!query) {
+        const std::pair<int, EditGroup> choices[] = {{Qt::Key_F5, EditGroup::Origin}, {Qt::Key_F6, EditGroup::Model},
+                                                     {Qt::Key_F7, EditGroup::Price},  {Qt::Key_F8, EditGroup::Location},
+                                                     {Qt::Key_F9, EditGroup::All}};
+        for (const auto& [k, g] : choices) key(QKeySequence(k), [this, g = g] { chooseGroup(g); });
+    } else {
+        key(QKeySequence(Qt::Key_F8), [] {});  // a key without a command
+    }
+    for (QLineEdit* e : {ljdh_, ljmc_}) {
+        connect(e, &QLineEdit::textChanged, this, [this](const QString& t) {
+            if (!t.trimmed().isEmpty()) search();
+        });
+        e->installEventFilter(this);
+    }
+    inv::protectKeys(this, this);
+    resize(1260, 680);
+}
+
+QWidget* StockListWindow::buildFilters() {
+    auto* box = new QGroupBox(QStringLiteral("[查询条件]"), this);
+    auto* g = new QGridLayout(box);
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(4);
+    ljdh_ = inv::edit(QStringLiteral("ljdh"), box);
+    ljmc_ = inv::edit(QStringLiteral("ljmc"), box);
+    kcfl_ = inv::combo(QStringLiteral("kcfl"), true, box);
+    cx_ = inv::combo(QStringLiteral("cx"), true, box);
+    cd_ = inv::combo(QStringLiteral("cd"), true, box);
+    kw_ = inv::combo(QStringLiteral("kw"), true, box);
+    pmzjf_ = inv::edit(QStringLiteral("pmzjf"), box);
+    more_ = inv::digitsEdit(QStringLiteral("dysl"), box);
+    less_ = inv::digitsEdit(QStringLiteral("xysl"), box);
+    from_ = new kv::ui::DateField(QStringLiteral("vm_rq1"), box);
+    to_ = new kv::ui::DateField(QStringLiteral("vm_rq2"), box);
+    QToolButton* look = inv::lookupButton(QStringLiteral("SpeedButton1"), box);
+    connect(look, &QToolButton::clicked, this, [this] {
+        kv::ui::openPartNameLookup(ctx_, this, variant_ == Variant::Query ? QStringLiteral("kcgl_kccx") : QStringLiteral("kcgl_kcxg"),
+                                   ljmc_->text().trimmed());
+    });
+    inv::place(g, 0, 0, QStringLiteral("零件编码"), ljdh_);
+    inv::place(g, 0, 1, QStringLiteral("零件名称"), ljmc_, look);
+    inv::place(g, 0, 2, QStringLiteral("货物分类"), kcfl_);
+    inv::place(g, 0, 3, QStringLiteral("车    型"), cx_);
+    inv::place(g, 1, 0, QStringLiteral("产    地"), cd_);
+    inv::place(g, 1, 1, QStringLiteral("货    位"), kw_);
+    inv::place(g, 1, 2, QStringLiteral("品牌商标"), pmzjf_);
+    auto* qty = new QHBoxLayout;
+    auto* moreLabel = new QLabel(QStringLiteral("大于"), box);
+    moreLabel->setBuddy(more_);
+    auto* lessLabel = new QLabel(QStringLiteral("小于"), box);
+    lessLabel->setBuddy(less_);
+    qty->addWidget(moreLabel);
+    qty->addWidget(more_);
+    qty->addWidget(lessLabel);
+    qty->addWidget(less_);
+    auto* qtyCaption = new QLabel(QStringLiteral("库存数量："), box);
+    qtyCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    g->addWidget(qtyCaption, 1, 6);
+    g->addLayout(qty, 1, 7);
+    auto* dates = new QHBoxLayout;
+    auto* fromLabel = new QLabel(QStringLiteral("从"), box);
+    fromLabel->setBuddy(from_->edit());
+    auto* toLabel = new QLabel(QStringLiteral("至"), box);
+    toLabel->setBuddy(to_->edit());
+    dates->addWidget(fromLabel);
+    dates->addWidget(from_);
+    dates->addWidget(toLabel);
+    dates->addWidget(to_);
+    auto* dateCaption = new QLabel(QStringLiteral("入库日期："), box);
+    dateCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    g->addWidget(dateCaption, 2, 0);
+    g->addLayout(dates, 2, 1, 1, 3);
+    exact_ = new QRadioButton(QStringLiteral("精确查询"), box);
+    exact_->setObjectName(QStringLiteral("R_jq"));
+    fuzzy_ = new QRadioButton(QStringLiteral("模糊查询"), box);
+    fuzzy_->setObjectName(QStringLiteral("R_mh"));
+    fuzzy_->setChecked(true);
+    auto* modes = new QHBoxLayout;
+    modes->addWidget(exact_);
+    modes->addWidget(fuzzy_);
+    modes->addStretch(1);
+    g->addLayout(modes, 2, 4, 1, 2);
+    for (int c : {1, 3, 5, 7}) g->setColumnStretch(c, 1);
+
+    if (variant_ == Variant::Edit) {
+        auto* choice = new QGroupBox(QStringLiteral("选择修改项目"), box);
+        auto* row = new QHBoxLayout(choice);
+        const std::tuple<EditGroup, const char*, const char*> defs[] = {{EditGroup::Origin, "R_cd", "产地"},
+                                                                         {EditGroup::Model, "R_cx", "车型"},
+                                                                         {EditGroup::Price, "R_jg", "价格"},
+                                                                         {EditGroup::Location, "R_kw", "货位"},
+                                                                         {EditGroup::All, "R_qb", "全部"}};
+        for (const auto& [group, name, text] : defs) {
+            auto* r = new QRadioButton(QString::fromUtf8(text), choice);
+            r->setObjectName(QString::fromLatin1(name));
+            row->addWidget(r);
+            groups_.insert(group, r);
+        }
+        auto* hint = new QLabel(QStringLiteral("产地→F5  车型→F6  价格→F7  货位→F8  全部→F9"), choice);
+        hint->setObjectName(QStringLiteral("Panel_hint"));
+        hint->setStyleSheet(QStringLiteral("QLabel { color: #0050a0; }"));
+        row->addSpacing(12);
+        row->addWidget(hint);
+        row->addStretch(1);
+        g->addWidget(choice, 3, 0, 1, 8);
+    }
+
+    auto* nav = new kv::ui::FieldNavigator(box);
+    QList<QWidget*> order{ljdh_, ljmc_, kcfl_, cx_, cd_, pmzjf_, kw_, more_, less_};
+    nav->setOrder(order);
+    return box;
+}
+
+QPushButton* StockListWindow::command(const QString& name, const QString& text, const QKeySequence& key, const QString& right,
+                                      const std::function<void()>& run) {
+    QPushButton* b = inv::button(name, text, this);
+    connect(b, &QPushButton::clicked, this, run);
+    buttons_.insert(name, b);
+    if (!right.isEmpty()) rights_.insert(b, right);
+    if (!key.isEmpty()) {
+        inv::key(this, key, [b] {
+            if (b->isEnabled() && b->isVisible()) b->click();
+        });
+        keys_ << key;
+    }
+    return b;
+}
+
+QWidget* StockListWindow::buildCommands() {
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    QPushButton* find = command(QStringLiteral("Btn_search"), QStringLiteral("查询(Ins)"), QKeySequence(Qt::Key_Insert), {}, [this] { search(); });
+    QPushButton* clear = command(QStringLiteral("Btn_clear"), QStringLiteral("取消(F4)"), QKeySequence(Qt::Key_F4), {}, [this] { clearFilters(); });
+    row->addWidget(find);
+    row->addWidget(clear);
+    if (variant_ == Variant::Query) {
+        row->addWidget(command(QStringLiteral("Bitxg"), QStringLiteral("修改(F2)"), QKeySequence(Qt::Key_F2), QStringLiteral("qx52"),
+                               [this] { editRow(); }));
+        row->addWidget(command(QStringLiteral("sc"), QStringLiteral("删除(Del)"), QKeySequence(Qt::Key_Delete), QStringLiteral("qx53"),
+                               [this] { deleteRow(); }));
+        row->addWidget(command(QStringLiteral("dy"), QStringLiteral("打印(F9)"), QKeySequence(Qt::Key_F9), QStringLiteral("qx54"),
+                               [this] { printList(); }));
+        row->addWidget(command(QStringLiteral("dcexcel"), QStringLiteral("导出(F11)"), QKeySequence(Qt::Key_F11), QStringLiteral("qx55"),
+                               [this] { exportList(); }));
+        row->addWidget(command(QStringLiteral("qbtj"), QStringLiteral("查询调价(F3)"), QKeySequence(Qt::Key_F3), QStringLiteral("qx56"),
+                               [this] { reprice(); }));
+        // The rights editor names qx57 进货历史 and qx58 销售历史: the buttons follow it.
+        row->addWidget(command(QStringLiteral("xsls"), QStringLiteral("销售历史(F5)"), QKeySequence(Qt::Key_F5), QStringLiteral("qx58"),
+                               [this] { salesHistory(false); }));
+        row->addWidget(command(QStringLiteral("jhls"), QStringLiteral("进货历史(F6)"), QKeySequence(Qt::Key_F6), QStringLiteral("qx57"),
+                               [this] { stockInHistory(); }));
+        row->addWidget(command(QStringLiteral("bjls"), QStringLiteral("报价历史(F7)"), QKeySequence(Qt::Key_F7), QStringLiteral("qx59"),
+                               [this] { salesHistory(true); }));
+    } else {
+        row->addWidget(command(QStringLiteral("xg"), QStringLiteral("修改(F2)"), QKeySequence(Qt::Key_F2), {}, [this] { editRow(); }));
+    }
+    row->addStretch(1);
+    row->addWidget(command(QStringLiteral("tc"), QStringLiteral("退出(Esc)"), QKeySequence(), {}, [this] { reject(); }));
+    auto* nav = new kv::ui::FieldNavigator(this);
+    nav->setOrder({less_, find});  // Enter in 小于 runs 查询
+    return bar;
+}
+
+bool StockListWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (inv::claimKeys(event, keys_)) return true;
+    if ((watched == ljdh_ || watched == ljmc_) && inv::isKey(event, Qt::Key_Down) && grid_->rowCount() > 0) {
+        grid_->view()->setFocus();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void StockListWindow::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (shown_) return;
+    shown_ = true;
+    kv::ui::fitOnScreen(this);
+    applyRights();
+    const QDate today = ctx_.session.clock().today();
+    from_->set(today.addMonths(-1), false);
+    to_->set(today, false);
+    try {
+        for (auto [c, items] : {std::pair{kcfl_, rules_.goodsClasses()}, std::pair{cx_, rules_.vehicleModels()},
+                                std::pair{cd_, rules_.origins()}, std::pair{kw_, rules_.locations()}}) {
+            c->clear();
+            c->addItems(items);
+            c->setEditText(QString());
+        }
+        // Nothing is listed before the first search; the money footers read "￥0.00".
+        search_ = StockSearch::nothing();
+        totals_ = StockTotals();
+        grid_->setQuery(rules_.stockQuery(variant_ == Variant::Query ? &totals_ : nullptr));
+        grid_->run(stockFilter(search_));
+    } catch (const kv::Error& err) {
+        kv::ui::error(this, err.message());
+    }
+    ljdh_->setFocus();
+}
+
+void StockListWindow::applyRights() {
+    for (auto it = rights_.cbegin(); it != rights_.cend(); ++it) it.key()->setEnabled(kv::hasRight(ctx_.session, it.value()));
+    if (variant_ == Variant::Edit) {
+        const std::pair<EditGroup, const char*> codes[] = {{EditGroup::Origin, "qx61"}, {EditGroup::Model, "qx62"},
+                                                           {EditGroup::Price, "qx63"},  {EditGroup::Location, "qx64"},
+                                                           {EditGroup::All, "qx65"}};
+        bool any = false;
+        for (const auto& [g, code] : codes) {
+            const bool allowed = kv::hasRight(ctx_.session, QString::fromLatin1(code));
+            groups_.value(g)->setEnabled(allowed);
+            any = any || allowed;
+        }
+        buttons_.value(QStringLiteral("xg"))->setEnabled(any);
+    }
+}
+
+StockSearch StockListWindow::typedSearch() const {
+    StockSearch s;
+    s.exact = exact_->isChecked();
+    s.ljdh = ljdh_->text();
+    s.ljmc = ljmc_->text();
+    s.kcfl = kcfl_->currentText();
+    s.cx = cx_->currentText();
+    s.cd = cd_->currentText();
+    s.kw = kw_->currentText();
+    s.pmzjf = pmzjf_->text();
+    s.more = more_->text();
+    s.less = less_->text();
+    s.from = from_->value();
+    s.to = to_->value();
+    return s;
+}
+
+void StockListWindow::search() {
+    const StockSearch s = typedSearch();
+    try {
+        const kv::Filter f = stockFilter(s);
+        if (variant_ == Variant::Query) {
+            rules_.log(QStringLiteral("查询"));
+            totals_ = rules_.totals(f);
+            grid_->setQuery(rules_.stockQuery(&totals_));
+        } else {
+            grid_->setQuery(rules_.stockQuery());
+        }
+        grid_->run(f);
+        search_ = s;
+    } catch (const kv::Error& err) {
+        kv::ui::error(this, err.message());
+    }
+}
+
+void StockListWindow::refreshAfterEdit() {
+    try {
+        const kv::Filter f = stockFilter(search_);
+        kv::ListQuery* old = grid_->query();
+        const int sortColumn = old ? old->sortColumn() : -1;
+        const bool descending = old && old->sortDescending();
+        if (variant_ == Variant::Query) totals_ = rules_.totals(f);
+        auto q = rules_.stockQuery(variant_ == Variant::Query ? &totals_ : nullptr);
+        q->setFilter(f);
+        q->setSort(sortColumn, descending);  // the list as the user last sorted it
+        grid_->setQuery(std::move(q));
+        grid_->refreshKeepPosition();
+        grid_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(grid_->rowCount()));
+    } catch (const kv::Error& err) {
+        kv::ui::error(this, err.message());
+    }
+}
+
+void StockListWindow::clearFilters() {
+    for (QLineEdit* e : {ljdh_, ljmc_, pmzjf_, more_, less_}) {
+        const QSignalBlocker b(e);  // emptying the code or name runs no search
+        e->clear();
+    }
+    for (QComboBox* c : {kcfl_, cx_, cd_, kw_}) c->setEditText(QString());
+    const QDate today = ctx_.session.clock().today();
+    from_->set(today.addMonths(-1), false);
+    to_->set(today, false);
+    fuzzy_->setChecked(true);
+    ljdh_->setFocus();
+}
+
+bool StockListWindow::hasRow() const { return grid_->rowCount() > 0 && grid_->currentRow() >= 0; }
+
+QString StockListWindow::editMode() const {
+    for (auto it = groups_.cbegin(); it != groups_.cend(); ++it)
+        if (it.value()->isChecked()) return modeOf(it.key());
+    return {};
+}
+
+void StockListWindow::chooseGroup(EditGroup g) {
+    QRadioButton* r = groups_.value(g);
+    if (r && r->isEnabled()) r->setChecked(true);
+}
+
+void StockListWindow::editRow() {
+    QPushButton* edit = buttons_.value(variant_ == Variant::Query ? QStringLiteral("Bitxg") : QStringLiteral("xg"));
+    if (!edit || !edit->isEnabled() || !hasRow()) return;
+    openRecordDialog();
+}
+
+void StockListWindow::openRecordDialog() {
+    kv::ui::ScreenArgs args;
+    args.caption = QStringLiteral("库存查询【修改】");
+    for (const char* f : {"ljdh", "ljmc", "cx", "kcfl", "cd", "dw", "pmzjf", "kcsl", "ckjj", "lsjg", "pfjg", "tbjg", "kw", "kcsx", "kcxx", "bz"})
+        args.texts.insert(QString::fromLatin1(f), grid_->currentText(QString::fromLatin1(f)));
+    args.texts.insert(QStringLiteral("id"), QString::number(grid_->currentId()));
+    if (variant_ == Variant::Query) {
+        args.texts.insert(QStringLiteral("bs"), QStringLiteral("kc_xg"));
+        kv::ui::openModalScreen(ctx_, this, QStringLiteral("TForm_rkd_xg"), args, QStringLiteral("库存查询【修改】"));
+    } else {
+        args.texts.insert(QStringLiteral("bs"), editMode());
+        kv::ui::openModalScreen(ctx_, this, QStringLiteral("TForm_rkd_xgN"), args, QStringLiteral("库存查询【修改】"));
+    }
+}
+
+void StockListWindow::deleteRow() {
+    if (!hasRow()) return;
+    const qint64 id = grid_->currentId();
+    if (!kv::ui::askYesNo(this, QStringLiteral("数据删除后不能恢复，请谨慎！！！\n\n确认删除该记录吗？"), QMessageBox::Warning)) return;
+    try {
+        rules_.deleteRow(id);
+    } catch (const kv::Error& err) {
+        kv::ui::error(this, err.message());
+    }
+    refreshAfterEdit();
+}
+
+void StockListWindow::reprice() {
+    const StockSearch current = search_;
+    const bool opened = kv::ui::openModalScreen(ctx_, this, QStringLiteral("Tkcgl_kccx_tj_Form"), {}, QStringLiteral("库存查询调价"),
+                                                [current](QWidget* w) {
+                                                    if (auto* d = qobject_cast<Tkcgl_kccx_tj_Form*>(w)) d->setSelection(current);
+                                                });
+    if (opened) search();
+}
+
+void StockListWindow::printList() {
+    if (!hasRow()) return;
+    const StockSearch current = search_;
+    kv::ui::openModalScreen(ctx_, this, QStringLiteral("TForm_kc_dy_sel"), {}, QStringLiteral("库存打印选项"), [this, current](QWidget* w) {
+        if (auto* d = qobject_cast<TForm_kc_dy_sel*>(w)) d->setSelection(current, from_->date(), from_->isTicked(), to_->date(), to_->isTicked());
+    });
+    grid_->view()->setFocus();
+}
+
+void StockListWindow::exportList() {
+    try {
+        auto rows = grid_->allRows();
+        kv::ui::ExportGridToExcel(this, *rows, windowTitle());
+        rules_.log(QStringLiteral("导出"));
+    } catch (const kv::Error& err) {
+        kv::ui::error(this, err.message());
+    }
+}
+
+void StockListWindow::stockInHistory() {
+    if (!hasRow()) return;
+    kv::ui::ScreenArgs args;
+    args.page = 1;
+    args.texts = {{QStringLiteral("vm_dh_bs"), QStringLiteral("RK")},
+                  {QStringLiteral("His_jh"), QStringLiteral("1")},
+                  {QStringLiteral("ljdh"), grid_->currentText(QStringLiteral("ljdh"))},
+                  {QStringLiteral("ljmc"), grid_->currentText(QStringLiteral("ljmc"))}};
+    kv::ui::openModalScreen(ctx_, this, QStringLiteral("TForm_rkgl_lscx"), args, QStringLiteral("进货历史"));
+}
+
+void StockListWindow::salesHistory(bool quotations) {
+    if (!hasRow()) return;
+    kv::ui::ScreenArgs args;
+    args.page = 1;
+    args.texts = {{QStringLiteral("vm_dh_bs"), quotations ? QStringLiteral("BJ") : QStringLiteral("XS")},
+                  {QStringLiteral("His_xs"), QStringLiteral("1")},
+                  {QStringLiteral("ljdh"), grid_->currentText(QStringLiteral("ljdh"))},
+                  {QStringLiteral("ljmc"), grid_->currentText(QStringLiteral("ljmc"))}};
+    if (quotations) {
+        args.texts.insert(QStringLiteral("TabSheet1"), QStringLiteral("报价单号"));
+        args.texts.insert(QStringLiteral("TabSheet2"), QStringLiteral("报价配件"));
+        args.texts.insert(QStringLiteral("TabSheet3"), QStringLiteral("报价对帐"));
+    }
+    kv::ui::openModalScreen(ctx_, this, QStringLiteral("TForm_xsgl_lscx"), args, quotations ? QStringLiteral("报价历史") : QStringLiteral("销售历史"));
+}

@@ -1,0 +1,309 @@
+// The stock query: its filters and totals, deleting a row, re-pricing the listed rows, the stock
+// list rows, and the stock edit with its field groups.
+#include "inventoryfixture.h"
+
+#include "inventory/stockquery.h"
+#include "text/formats.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::inventory;
+using kv::test::count;
+using kv::test::stockRow;
+
+namespace {
+
+struct Stock {
+    test::SessionFixture f;
+    StockQueryRules rules{f.session()};
+    Database& db() { return f.db(); }
+    qint64 a, b, c, d;
+    Stock() {
+        a = stockRow(db(), QStringLiteral("JY-100"), QStringLiteral("机油滤清器"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("15"),
+                     {{QStringLiteral("ljdh_ty"), QStringLiteral("@@JY-100")}, {QStringLiteral("ljmc_ty"), QStringLiteral("@@JYLQQ")},
+                      {QStringLiteral("wbdm"), QStringLiteral("@@SIIY")}, {QStringLiteral("kcfl"), QStringLiteral("发动机配件")},
+                      {QStringLiteral("cx"), QStringLiteral("桑塔纳")}, {QStringLiteral("pmzjf"), QStringLiteral("博世")},
+                      {QStringLiteral("vm_rq"), QStringLiteral("2026-12-01")}});
+        b = stockRow(db(), QStringLiteral("SC-200"), QStringLiteral("刹车片"), QStringLiteral("2.5"), QStringLiteral("30"), QStringLiteral("45.5"),
+                     {{QStringLiteral("ljmc_ty"), QStringLiteral("@@SCP")}, {QStringLiteral("kcfl"), QStringLiteral("制动配件")},
+                      {QStringLiteral("cx"), QStringLiteral("捷达")}, {QStringLiteral("kw"), QStringLiteral("B-2")},
+                      {QStringLiteral("vm_rq"), QStringLiteral("2026-12-10")}});
+        c = stockRow(db(), QStringLiteral("X_1"), QStringLiteral("火花塞"), QStringLiteral("-1"), QStringLiteral("8"), QStringLiteral("12"),
+                     {{QStringLiteral("ljmc_ty"), QStringLiteral("@@HHS")}, {QStringLiteral("cd"), QStringLiteral("进口")},
+                      {QStringLiteral("vm_rq"), QStringLiteral("2026-12-14")}});
+        d = stockRow(db(), QStringLiteral("X%2"), QStringLiteral("机油"), QStringLiteral("0"), QString(), QString(),
+                     {{QStringLiteral("vm_rq"), QStringLiteral("2026-12-14")}});
+    }
+    QList<qint64> ids(const StockSearch& s) {
+        auto q = rules.stockQuery();
+        q->setFilter(stockFilter(s));
+        QSqlQuery r = q->run();
+        QList<qint64> out;
+        while (r.next()) out << r.value(0).toLongLong();
+        return out;
+    }
+    QString text(qint64 id, const char* column) {
+        return db().scalarText(QStringLiteral("SELECT %1 FROM vm64_xsgl_xsd WHERE id = :id").arg(QString::fromLatin1(column)),
+                               {{QStringLiteral(":id"), id}});
+    }
+};
+
+StockSearch fuzzy() { return StockSearch(); }
+StockSearch exact() {
+    StockSearch s;
+    s.exact = true;
+    return s;
+}
+
+}  // namespace
+
+TEST(StockQuery, FiltersAsATableOfCases) {
+    Stock s;
+    struct Case {
+        const char* what;
+        StockSearch search;
+        QList<qint64> expected;  // newest first
+    };
+    auto with = [](StockSearch x, auto set) {
+        set(x);
+        return x;
+    };
+    const Case cases[] = {
+        {"nothing before the first search", StockSearch::nothing(), {}},
+        {"all", fuzzy(), {s.d, s.c, s.b, s.a}},
+        {"code prefix", with(fuzzy(), [](StockSearch& x) { x.ljdh = QStringLiteral("jy"); }), {s.a}},
+        {"code inside is no match", with(fuzzy(), [](StockSearch& x) { x.ljdh = QStringLiteral("100"); }), {}},
+        {"code % is a character", with(fuzzy(), [](StockSearch& x) { x.ljdh = QStringLiteral("X%"); }), {s.d}},
+        {"code _ is a character", with(fuzzy(), [](StockSearch& x) { x.ljdh = QStringLiteral("X_"); }), {s.c}},
+        {"name prefix", with(fuzzy(), [](StockSearch& x) { x.ljmc = QStringLiteral("机油"); }), {s.d, s.a}},
+        {"name inside is no match", with(fuzzy(), [](StockSearch& x) { x.ljmc = QStringLiteral("滤清"); }), {}},
+        {"ShortCode prefix", with(fuzzy(), [](StockSearch& x) { x.ljmc = QStringLiteral("scp"); }), {s.b}},
+        {"WubiCode", with(fuzzy(), [](StockSearch& x) { x.ljmc = QStringLiteral("SII"); }), {s.a}},
+        {"exact name", with(exact(), [](StockSearch& x) { x.ljmc = QStringLiteral("机油"); }), {s.d}},
+        {"exact ShortCode", with(exact(), [](StockSearch& x) { x.ljmc = QStringLiteral("JYLQQ"); }), {s.a}},
+        {"exact code prefix is no match", with(exact(), [](StockSearch& x) { x.ljdh = QStringLiteral("JY"); }), {}},
+        {"class contains", with(fuzzy(), [](StockSearch& x) { x.kcfl = QStringLiteral("制动"); }), {s.b}},
+        {"class exact", with(exact(), [](StockSearch& x) { x.kcfl = QStringLiteral("制动"); }), {}},
+        {"model", with(fuzzy(), [](StockSearch& x) { x.cx = QStringLiteral("捷"); }), {s.b}},
+        {"origin", with(fuzzy(), [](StockSearch& x) { x.cd = QStringLiteral("进口"); }), {s.c}},
+        {"location", with(fuzzy(), [](StockSearch& x) { x.kw = QStringLiteral("B-"); }), {s.b}},
+        {"brand", with(fuzzy(), [](StockSearch& x) { x.pmzjf = QStringLiteral("博"); }), {s.a}},
+        {"more than", with(fuzzy(), [](StockSearch& x) { x.more = QStringLiteral("2"); }), {s.b, s.a}},
+        {"less than", with(fuzzy(), [](StockSearch& x) { x.less = QStringLiteral("1"); }), {s.d, s.c}},
+        {"5 and 5 exclusive", with(fuzzy(), [](StockSearch& x) { x.more = x.less = QStringLiteral("5"); }), {}},
+        {"only the second date: that day", with(fuzzy(), [](StockSearch& x) { x.to = QDate(2026, 12, 10); }), {s.b}},
+        {"only the first date: that day", with(fuzzy(), [](StockSearch& x) { x.from = QDate(2026, 12, 14); }), {s.d, s.c}},
+        {"a range", with(fuzzy(), [](StockSearch& x) { x.from = QDate(2026, 12, 1); x.to = QDate(2026, 12, 10); }), {s.b, s.a}},
+        {"conditions together", with(fuzzy(), [](StockSearch& x) { x.ljmc = QStringLiteral("机"); x.more = QStringLiteral("1"); }), {s.a}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(s.ids(c.search), c.expected) << c.what;
+}
+
+TEST(StockQuery, TotalsAndTheirFooters) {
+    Stock s;
+    const StockTotals all = s.rules.totals(stockFilter(fuzzy()));
+    EXPECT_EQ(all.rows, 4);
+    EXPECT_EQ(all.quantity.text(), QStringLiteral("6.5"));  // rows with zero and negative stock count
+    EXPECT_EQ(all.purchase.text(), QStringLiteral("117"));   // 50 + 75 − 8 + 0
+    EXPECT_EQ(all.sales.text(), QStringLiteral("176.75"));   // 75 + 113.75 − 12 + 0
+    EXPECT_EQ(all.margin().text(), QStringLiteral("59.75"));
+    const StockTotals none = s.rules.totals(stockFilter(StockSearch::nothing()));
+    EXPECT_EQ(none.rows, 0);
+    EXPECT_TRUE(none.purchase.isZero());
+
+    auto q = s.rules.stockQuery(&all);
+    QStringList footers;
+    for (const ListColumn& c : q->columns()) footers << c.footer;
+    EXPECT_EQ(footers.mid(0, 12), (QStringList{QStringLiteral("合计"), QString(), QStringLiteral("品种总数："), QStringLiteral("4"),
+                                              QStringLiteral("总数量："), QStringLiteral("6.5"), QStringLiteral("进货总金额："),
+                                              QStringLiteral("￥117.00"), QStringLiteral("销售总金额："), QStringLiteral("￥176.75"),
+                                              QStringLiteral("利润："), QStringLiteral("￥59.75")}));
+    auto empty = s.rules.stockQuery(&none);
+    EXPECT_EQ(empty->columns()[7].footer, QStringLiteral("￥0.00"));
+    EXPECT_EQ(empty->columns()[11].footer, QStringLiteral("￥0.00"));
+    EXPECT_TRUE(s.rules.stockQuery()->columns()[0].footer.isEmpty());  // the stock edit: no footer
+}
+
+TEST(StockQuery, DeleteTouchesOneRowAndLogs) {
+    Stock s;
+    s.rules.deleteRow(s.b);
+    EXPECT_EQ(count(s.db(), QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd")), 3);
+    EXPECT_EQ(test::lastLog(s.db()), QStringLiteral("库存查询(删除)"));
+    EXPECT_THROW(s.rules.deleteRow(s.b), Error);
+}
+
+TEST(StockReprice, FactorsOnTheListedRows) {
+    Stock s;
+    StockSearch sel = fuzzy();
+    sel.ljmc = QStringLiteral("机油滤");
+    const int n = s.rules.reprice(stockFilter(sel), {QStringLiteral("1"), QStringLiteral("1.3"), QStringLiteral("1.2"), QStringLiteral("1.1")});
+    EXPECT_EQ(n, 1);
+    const struct {
+        const char* column;
+        const char* value;
+    } expected[] = {{"ckjj", "10.00"},      {"ckjj_px", "10.00"},  {"jh_zje", "50.00"}, {"jh_zje_px", "50.00"}, {"lsjg", "13.00"},
+                    {"lsjg_zje", "65.00"}, {"lsjg_px", "13.00"}, {"pfjg", "12.00"},    {"pfjg_px", "12.00"},   {"tbjg", "11.00"},
+                    {"tbjg_px", "11.00"},  {"kcsl", "5"},        {"vm_rq", "2026-12-01"}};
+    for (const auto& e : expected) EXPECT_EQ(s.text(s.a, e.column), QString::fromUtf8(e.value)) << e.column;
+    EXPECT_EQ(s.text(s.b, "ckjj"), QStringLiteral("30"));  // not listed: untouched
+
+    // Compounding: each run starts from the present purchase price.
+    s.rules.reprice(stockFilter(sel), {QStringLiteral("1.1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")});
+    EXPECT_EQ(s.text(s.a, "ckjj"), QStringLiteral("11.00"));
+    s.rules.reprice(stockFilter(sel), {QStringLiteral("1.1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")});
+    EXPECT_EQ(s.text(s.a, "ckjj"), QStringLiteral("12.10"));
+    EXPECT_EQ(s.text(s.a, "lsjg"), QStringLiteral("11.00"));
+
+    // A fractional quantity, a negative quantity and an empty price.
+    s.rules.reprice(stockFilter(fuzzy()), {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("1"), QStringLiteral("1")});
+    EXPECT_EQ(s.text(s.b, "jh_zje"), QStringLiteral("75.00"));
+    EXPECT_EQ(s.text(s.b, "lsjg_zje"), QStringLiteral("112.50"));
+    EXPECT_EQ(s.text(s.c, "jh_zje"), QStringLiteral("-8.00"));
+    EXPECT_EQ(s.text(s.d, "ckjj"), QStringLiteral("0.00"));
+    // The search before the first query re-prices nothing.
+    EXPECT_EQ(s.rules.reprice(stockFilter(StockSearch::nothing()), {QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("2")}), 0);
+}
+
+TEST(StockReprice, FactorChecksInTheirOrder) {
+    struct Case {
+        PriceFactors f;
+        const char* message;
+        const char* field;
+    } cases[] = {
+        {{"", "1", "1", "1"}, "进货单价系数不能为空！", "ckjj"},
+        {{"1", "", "", "1"}, "零售价格系数不能为空！", "lsjg"},
+        {{"1", "1", "", "1"}, "批发价格系数不能为空！", "pfjg"},
+        {{"1", "1", "1", ""}, "调拨价格系数不能为空！", "tbjg"},
+        {{"1", "1.2.3", "1", "1"}, "零售价格系数必须是数字！", "lsjg"},
+        {{"1", "1.2", "1", "1"}, "", ""},
+    };
+    for (const Case& c : cases) {
+        const Status s = StockQueryRules::checkFactors(c.f);
+        EXPECT_EQ(s.message(), QString::fromUtf8(c.message));
+        EXPECT_EQ(s.field(), QString::fromLatin1(c.field));
+    }
+}
+
+TEST(StockReprice, AFailureRollsEveryRowBack) {
+    Stock s;
+    s.db().exec(QStringLiteral("CREATE TRIGGER kv_test_fail BEFORE UPDATE ON vm64_xsgl_xsd WHEN OLD.ljdh = 'X_1' "
+                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    EXPECT_THROW(s.rules.reprice(stockFilter(fuzzy()), {QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("2")}),
+                 Error);
+    EXPECT_EQ(s.text(s.a, "ckjj"), QStringLiteral("10"));
+    EXPECT_EQ(s.text(s.b, "ckjj"), QStringLiteral("30"));
+}
+
+TEST(StockList, RowsInTheChosenOrder) {
+    Stock s;
+    auto codes = [&](const QString& field, bool desc) {
+        QStringList out;
+        for (const StockListRow& r : s.rules.listRows(stockFilter(fuzzy()), field, desc)) out << r.ljdh;
+        return out;
+    };
+    EXPECT_EQ(codes(QStringLiteral("kcsl"), false),
+              (QStringList{QStringLiteral("X_1"), QStringLiteral("X%2"), QStringLiteral("SC-200"), QStringLiteral("JY-100")}));
+    EXPECT_EQ(codes(QStringLiteral("id"), true),
+              (QStringList{QStringLiteral("X%2"), QStringLiteral("X_1"), QStringLiteral("SC-200"), QStringLiteral("JY-100")}));
+    EXPECT_EQ(codes(QStringLiteral("1; DROP TABLE vm64_xsgl_xsd"), false).size(), 4);  // an unknown field sorts by name
+    const std::vector<StockListRow> rows = s.rules.listRows(stockFilter(fuzzy()), QStringLiteral("ljdh"), false);
+    EXPECT_EQ(rows.front().ckjj_px, QStringLiteral("10.00"));  // twins missing: the price as "0.00"
+}
+
+TEST(StockEdit, GroupsWriteOnlyTheirFields) {
+    Stock s;
+    stockin::PartRecord typed;
+    typed.ljdh = QStringLiteral("NEW");
+    typed.ljmc = QStringLiteral("新名称");
+    typed.ljjm = QStringLiteral("XMC");
+    typed.wbdm = QStringLiteral("UQT");
+    typed.cx = QStringLiteral("新车型");
+    typed.cd = QStringLiteral("新产地");
+    typed.kw = QStringLiteral("Z-9");
+    typed.kcsl = QStringLiteral("9");
+    typed.ckjj = QStringLiteral("12");
+    typed.lsjg = QStringLiteral("20");
+    typed.pfjg = QStringLiteral("18");
+    typed.tbjg = QStringLiteral("16");
+    struct Case {
+        EditGroup group;
+        QStringList changed;
+    } cases[] = {
+        {EditGroup::Location, {QStringLiteral("kw")}},
+        {EditGroup::Origin, {QStringLiteral("cd")}},
+        {EditGroup::Model, {QStringLiteral("cx")}},
+        {EditGroup::Price, {QStringLiteral("ckjj"), QStringLiteral("lsjg"), QStringLiteral("pfjg"), QStringLiteral("tbjg")}},
+        {EditGroup::None, {}},
+    };
+    for (const Case& c : cases) {
+        test::SessionFixture f;
+        const qint64 id = stockRow(f.db(), QStringLiteral("OLD"), QStringLiteral("旧名称"), QStringLiteral("5"), QStringLiteral("10"));
+        StockQueryRules(f.session()).updateRow(id, c.group, typed, QStringLiteral("5"));
+        const Row r = *f.db().selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), id}});
+        SCOPED_TRACE(modeOf(c.group).toStdString());
+        EXPECT_EQ(r.text(QStringLiteral("ljmc")), QStringLiteral("旧名称"));
+        EXPECT_EQ(r.text(QStringLiteral("kcsl")), QStringLiteral("5"));
+        EXPECT_EQ(r.text(QStringLiteral("kw")), c.changed.contains(QStringLiteral("kw")) ? QStringLiteral("Z-9") : QStringLiteral("A-01"));
+        EXPECT_EQ(r.text(QStringLiteral("cd")), c.changed.contains(QStringLiteral("cd")) ? QStringLiteral("新产地") : QStringLiteral("国产"));
+        EXPECT_EQ(r.text(QStringLiteral("cx")), c.changed.contains(QStringLiteral("cx")) ? QStringLiteral("新车型") : QStringLiteral("轿车"));
+        const bool prices = c.changed.contains(QStringLiteral("ckjj"));
+        EXPECT_EQ(r.text(QStringLiteral("ckjj")), prices ? QStringLiteral("12.00") : QStringLiteral("10"));
+        // Every save recomputes the amounts and stamps who wrote it when.
+        EXPECT_EQ(r.text(QStringLiteral("jh_zje")), prices ? QStringLiteral("60.00") : QStringLiteral("50.00"));
+        EXPECT_EQ(r.text(QStringLiteral("lsjg_zje_px")), prices ? QStringLiteral("100.00") : QStringLiteral("90.00"));
+        EXPECT_EQ(r.text(QStringLiteral("vm_rq")), QStringLiteral("2026-12-14"));
+        EXPECT_EQ(r.text(QStringLiteral("vm_name")), QStringLiteral("admin"));
+        EXPECT_EQ(test::lastLog(f.db()), QStringLiteral("库存修改(修改)"));
+    }
+}
+
+TEST(StockEdit, AllMovesTheQuantityByTheChangeAndKeepsAConcurrentSale) {
+    test::SessionFixture f;
+    test::setParameters(f, {{QStringLiteral("kcsx"), QString()}, {QStringLiteral("kcxx"), QStringLiteral("2")}});
+    const qint64 id = stockRow(f.db(), QStringLiteral("OLD"), QStringLiteral("旧名称"), QStringLiteral("10"), QStringLiteral("3"));
+    stockin::PartRecord typed;
+    typed.ljdh = QStringLiteral("jy-1");
+    typed.ljmc = QStringLiteral("机油");
+    typed.ljjm = QStringLiteral("JY");
+    typed.wbdm = QStringLiteral("SI");
+    typed.kcsl = QStringLiteral("12.345");  // rounded to two decimals
+    typed.ckjj = QStringLiteral("3");
+    typed.lsjg = QStringLiteral("5");
+    typed.pfjg = QStringLiteral("4");
+    typed.tbjg = QStringLiteral("4");
+    // A sale lowers the stock from 10 to 7 after the dialog opened on 10.
+    f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = '7'"));
+    StockQueryRules(f.session()).updateRow(id, EditGroup::All, typed, QStringLiteral("10"));
+    const Row r = *f.db().selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), id}});
+    EXPECT_EQ(r.text(QStringLiteral("kcsl")), QStringLiteral("9.35"));  // 7 + (12.35 − 10)
+    EXPECT_EQ(r.text(QStringLiteral("jh_zje")), QStringLiteral("28.05"));
+    EXPECT_EQ(r.text(QStringLiteral("ljmc_ty")), QStringLiteral("@@JY"));
+    EXPECT_EQ(r.text(QStringLiteral("wbdm")), QStringLiteral("@@SI"));
+    EXPECT_EQ(r.text(QStringLiteral("ljdh_ty")), QStringLiteral("@@jy-1"));
+    EXPECT_EQ(r.text(QStringLiteral("kcsx")), QStringLiteral("100"));
+    EXPECT_EQ(r.text(QStringLiteral("kcxx")), QStringLiteral("2"));
+
+    // Unchanged quantity: the stored one stays whatever happened meanwhile.
+    f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = '4'"));
+    typed.kcsl = QStringLiteral("9.35");
+    StockQueryRules(f.session()).updateRow(id, EditGroup::All, typed, QStringLiteral("9.35"));
+    EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd")), QStringLiteral("4"));
+
+    typed.ljmc.clear();
+    EXPECT_THROW(StockQueryRules(f.session()).updateRow(id, EditGroup::All, typed, QStringLiteral("4")), Error);
+    typed.ljmc = QStringLiteral("机油");
+    f.db().exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd"));
+    const int logs = count(f.db(), QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz"));
+    EXPECT_THROW(StockQueryRules(f.session()).updateRow(id, EditGroup::All, typed, QStringLiteral("4")), Error);
+    EXPECT_EQ(count(f.db(), QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")), logs);  // nothing half done
+}
+
+TEST(StockEdit, ModesAndTheirFields) {
+    EXPECT_EQ(editGroupOf(QStringLiteral("jg")), EditGroup::Price);
+    EXPECT_EQ(editGroupOf(QString()), EditGroup::None);
+    EXPECT_EQ(modeOf(EditGroup::All), QStringLiteral("qb"));
+    EXPECT_EQ(editableFields(EditGroup::Price).size(), 4);
+    EXPECT_TRUE(editableFields(EditGroup::All).contains(QStringLiteral("kcsl")));
+    EXPECT_TRUE(editableFields(EditGroup::None).isEmpty());
+}

@@ -1,0 +1,164 @@
+// The stock query with its correction, re-pricing and print, and the stock edit with its field
+// groups, opened from the main menu and used offscreen.
+#include "inventory_ui_support.h"
+
+#include "framework/datefield.h"
+#include "framework/listgrid.h"
+#include "inventory/kc_dy_sel.h"
+#include "inventory/kccx.h"
+#include "inventory/kcgl_kccx_tj.h"
+#include "inventory/rkd_xgN.h"
+#include "shell/main.h"
+#include "shell/preview.h"
+#include "stockin/rkgl_rkd_xg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+qint64 row(App& app, const char* ljdh, const char* ljmc, const char* ty, const char* kcsl, const char* ckjj, const char* lsjg,
+           const char* kw) {
+    return app.f.db().insertRow(QStringLiteral("vm64_xsgl_xsd"),
+                                {{QStringLiteral("ljdh"), QString::fromLatin1(ljdh)}, {QStringLiteral("ljmc"), QString::fromUtf8(ljmc)},
+                                 {QStringLiteral("ljmc_ty"), QString::fromLatin1(ty)}, {QStringLiteral("kcsl"), QString::fromLatin1(kcsl)},
+                                 {QStringLiteral("ckjj"), QString::fromLatin1(ckjj)}, {QStringLiteral("lsjg"), QString::fromLatin1(lsjg)},
+                                 {QStringLiteral("pfjg"), QString::fromLatin1(lsjg)}, {QStringLiteral("tbjg"), QString::fromLatin1(lsjg)},
+                                 {QStringLiteral("kw"), QString::fromUtf8(kw)},       {QStringLiteral("cx"), QStringLiteral("捷达")},
+                                 {QStringLiteral("vm_rq"), QStringLiteral("2026-12-01")}, {QStringLiteral("sfrk"), QStringLiteral("1")}});
+}
+
+}  // namespace
+
+TEST(StockQueryWindow, SearchCorrectRepriceAndPrint) {
+    Messages msg;
+    App app;
+    const qint64 a = row(app, "JY-100", "机油滤清器", "@@JYLQQ", "5", "10", "15", "A-01");
+    row(app, "JY-200", "机油", "@@JY", "2", "30", "40", "A-02");
+    row(app, "SC-300", "刹车片", "@@SCP", "4", "50", "70", "B-01");
+    TForm_main main(app.ctx);
+    onModal<TForm_kccx>([&](TForm_kccx* w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("库存查询"));
+        EXPECT_EQ(w->grid()->rowCount(), 0);  // nothing before the first search
+        EXPECT_EQ(w->grid()->footerText(7), QStringLiteral("￥0.00"));
+        // Typing the code searches on every keystroke (prefix, fuzzy).
+        auto* ljdh = child<QLineEdit>(w, "ljdh");
+        ljdh->setFocus();
+        QTest::keyClicks(ljdh, QStringLiteral("jy"));
+        EXPECT_EQ(w->grid()->rowCount(), 2);
+        EXPECT_EQ(w->grid()->footerText(3), QStringLiteral("2"));
+        EXPECT_EQ(w->grid()->footerText(5), QStringLiteral("7"));
+        EXPECT_EQ(w->grid()->footerText(7), QStringLiteral("￥110.00"));  // 50 + 60
+        EXPECT_EQ(w->grid()->footerText(9), QStringLiteral("￥155.00"));  // 75 + 80
+        EXPECT_EQ(w->grid()->footerText(11), QStringLiteral("￥45.00"));
+        saveScreenshot(w, QStringLiteral("stock-query"));
+        expectFits(w);
+
+        // 修改 (F2) on the second row (机油滤清器, the older row): the stock record dialog.
+        w->grid()->setCurrentRow(1);
+        onModal<TForm_rkd_xg>([](TForm_rkd_xg* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("库存查询【修改】"));
+            EXPECT_EQ(d->field(QStringLiteral("ljmc")), QStringLiteral("机油滤清器"));
+            d->setField(QStringLiteral("kcsl"), QStringLiteral("6"));
+            press(d, Qt::Key_F1);
+        });
+        press(w, Qt::Key_F2);
+        EXPECT_EQ(w->grid()->currentRow(), 1);  // the refresh keeps the row
+        EXPECT_EQ(w->grid()->footerText(5), QStringLiteral("8"));
+        EXPECT_EQ(w->grid()->footerText(7), QStringLiteral("￥120.00"));
+
+        // 查询调价 (F3): factors, two confirmations, success; the search runs again.
+        msg.answers = {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Yes};  // the empty-factor notice, then both questions
+        onModal<Tkcgl_kccx_tj_Form>([](Tkcgl_kccx_tj_Form* d) {
+            saveScreenshot(d, QStringLiteral("stock-reprice"));
+            press(d, Qt::Key_F1);  // an empty factor is reported first
+            child<QLineEdit>(d, "ckjj")->setText(QStringLiteral("1"));
+            child<QLineEdit>(d, "lsjg")->setText(QStringLiteral("1.5"));
+            child<QLineEdit>(d, "pfjg")->setText(QStringLiteral("1.3"));
+            child<QLineEdit>(d, "tbjg")->setText(QStringLiteral("1.2"));
+            press(d, Qt::Key_F1);
+        });
+        press(w, Qt::Key_F3);
+        EXPECT_TRUE(msg.texts.contains(QStringLiteral("进货单价系数不能为空！")));
+        EXPECT_TRUE(msg.texts.contains(QStringLiteral("      调价成功！    ")));
+        EXPECT_EQ(w->grid()->footerText(9), QStringLiteral("￥180.00"));  // retail 15 × 6 + 45 × 2
+
+        // 打印 (F9): the options dialog, then the preview.
+        onModal<TForm_kc_dy_sel>([](TForm_kc_dy_sel* d) {
+            EXPECT_EQ(d->totals().rows, 2);
+            EXPECT_TRUE(child<QLineEdit>(d, "dy_title")->text().endsWith(QStringLiteral("库存清单")));  // after the shop name
+            saveScreenshot(d, QStringLiteral("stock-print-options"));
+            for (QCheckBox* c : d->findChildren<QCheckBox*>()) c->setChecked(false);
+            press(d, Qt::Key_F1);
+            child<QCheckBox>(d, "C_ljmc")->setChecked(true);
+            onModal<ui::TForm_preview>([](ui::TForm_preview* p) { p->reject(); });
+            press(d, Qt::Key_F1);
+        });
+        press(w, Qt::Key_F9);
+        EXPECT_TRUE(msg.texts.contains(QStringLiteral("至少要选择一个打印项目！")));
+
+        // 删除 (Del) of the current row: after the new search the first one, 机油 (JY-200).
+        EXPECT_EQ(w->grid()->currentText(QStringLiteral("ljdh")), QStringLiteral("JY-200"));
+        msg.answers = {QMessageBox::Yes};
+        press(w->grid()->view(), Qt::Key_Delete);
+        EXPECT_EQ(w->grid()->rowCount(), 1);
+        w->reject();
+    });
+    main.runItem(QStringLiteral("N3_1"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kcsl || '@' || ckjj || '@' || lsjg || '@' || pfjg || '@' || tbjg || '@' || lsjg_zje "
+                                      "FROM vm64_xsgl_xsd WHERE id = :id"),
+                       {{QStringLiteral(":id"), a}}),
+              QStringLiteral("6@10.00@15.00@13.00@12.00@90.00"));
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd WHERE ljdh = 'JY-200'")), 0);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT ckjj FROM vm64_xsgl_xsd WHERE ljdh = 'SC-300'")), QStringLiteral("50"));  // not listed
+    const QString logs = app.text(QStringLiteral("SELECT group_concat(DISTINCT gnmk) FROM kv_xtgl_xtrz"));
+    for (const char* l : {"库存查询(查询)", "库存查询(修改)", "库存查询(调价)", "库存查询(打印)", "库存查询(删除)"})
+        EXPECT_TRUE(logs.contains(QString::fromUtf8(l))) << l;
+}
+
+TEST(StockEditWindow, OnlyTheChosenGroupChanges) {
+    Messages msg;
+    App app;
+    const qint64 a = row(app, "JY-100", "机油滤清器", "@@JYLQQ", "5", "10", "15", "A-01");
+    // A user who may change locations only.
+    app.f.session().loginState().userRights = QStringLiteral("*qx60@*qx64@");
+    TForm_main main(app.ctx);
+    onModal<TForm_kcxg>([&](TForm_kcxg* w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("库存修改"));
+        EXPECT_TRUE(child<QPushButton>(w, "xg")->isEnabled());
+        EXPECT_FALSE(child<QRadioButton>(w, "R_jg")->isEnabled());
+        press(w, Qt::Key_F7);  // 价格: not allowed
+        EXPECT_EQ(w->editMode(), QString());
+        press(w, Qt::Key_F8);  // 货位
+        EXPECT_EQ(w->editMode(), QStringLiteral("kw"));
+        child<QLineEdit>(w, "ljmc")->setText(QStringLiteral("机油"));
+        ASSERT_EQ(w->grid()->rowCount(), 1);
+        saveScreenshot(w, QStringLiteral("stock-edit"));
+        expectFits(w);
+        onModal<TForm_rkd_xgN>([](TForm_rkd_xgN* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("库存查询【修改】"));
+            EXPECT_TRUE(child<QComboBox>(d, "kw")->isEnabled());
+            EXPECT_FALSE(child<QLineEdit>(d, "ljmc")->isEnabled());
+            EXPECT_FALSE(child<QLineEdit>(d, "ckjj")->isEnabled());
+            saveScreenshot(d, QStringLiteral("stock-edit-record"));
+            d->setField(QStringLiteral("kw"), QStringLiteral("Z-9"));
+            press(d, Qt::Key_F1);
+        });
+        w->grid()->view()->setFocus();
+        press(w->grid()->view(), Qt::Key_Return);
+        EXPECT_EQ(w->grid()->currentText(QStringLiteral("kw")), QStringLiteral("Z-9"));  // refreshed
+        w->reject();
+    });
+    main.runItem(QStringLiteral("N3_2"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kw || '@' || kcsl || '@' || ckjj || '@' || jh_zje FROM vm64_xsgl_xsd WHERE id = :id"),
+                       {{QStringLiteral(":id"), a}}),
+              QStringLiteral("Z-9@5@10@50.00"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT gnmk FROM kv_xtgl_xtrz ORDER BY id DESC LIMIT 1")), QStringLiteral("库存修改(修改)"));
+}

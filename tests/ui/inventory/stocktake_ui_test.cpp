@@ -1,0 +1,140 @@
+// The stock-take bill with its part picker, and the stock-take history, opened from the main
+// menu and used offscreen.
+#include "inventory_ui_support.h"
+
+#include "framework/listgrid.h"
+#include "inventory/kcgl_pd_lscx.h"
+#include "inventory/kcgl_pdcx.h"
+#include "inventory/kcgl_pdd.h"
+#include "shell/main.h"
+#include "shell/preview.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace kv;
+using namespace kv::test;
+
+TEST(StockTakeWindow, CountSaveAndFindInTheHistory) {
+    Messages msg;
+    App app;
+    Database& db = app.f.db();
+    for (const auto& [ljdh, ljmc, kcsl, ckjj] : {std::tuple{"JY-100", "机油滤清器", "5", "2.5"}, std::tuple{"SC-200", "刹车片", "3", "10"}})
+        db.insertRow(QStringLiteral("vm64_xsgl_xsd"), {{QStringLiteral("ljdh"), QString::fromLatin1(ljdh)},
+                                                       {QStringLiteral("ljmc"), QString::fromUtf8(ljmc)},
+                                                       {QStringLiteral("kcsl"), QString::fromLatin1(kcsl)},
+                                                       {QStringLiteral("ckjj"), QString::fromLatin1(ckjj)},
+                                                       {QStringLiteral("sfrk"), QStringLiteral("1")}});
+    TForm_main main(app.ctx);
+    main.runItem(QStringLiteral("N3_3"));
+    auto* w = app.newest<TForm_kcgl_pdd>();
+    ASSERT_TRUE(w);
+    activate(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("盘点单"));
+    EXPECT_EQ(w->number(), QStringLiteral("PD20261214-0001"));
+    EXPECT_EQ(child<QLineEdit>(w, "vm_name")->text(), QStringLiteral("admin"));
+    EXPECT_EQ(child<QComboBox>(w, "vm_zg")->count(), 2);
+
+    // 查询 (Ins): the picker; two counts, the picker staying open.
+    onModal<TForm_kcgl_pdcx>([w](TForm_kcgl_pdcx* p) {
+        press(p, Qt::Key_Insert);
+        ASSERT_EQ(p->grid()->rowCount(), 2);  // by name: 刹车片, 机油滤清器
+        child<QLineEdit>(p, "sjs")->setText(QStringLiteral("7"));
+        press(p, Qt::Key_F1);
+        EXPECT_EQ(child<QLineEdit>(p, "sjs")->text(), QStringLiteral("1"));
+        EXPECT_EQ(w->lineGrid()->rowCount(), 1);  // the stock-take shows it at once
+        p->grid()->setCurrentRow(1);
+        child<QLineEdit>(p, "sjs")->setText(QStringLiteral("abc"));
+        press(p, Qt::Key_F1);  // no number: refused, nothing written
+        child<QLineEdit>(p, "sjs")->setText(QStringLiteral("1"));
+        p->grid()->view()->setFocus();
+        press(p->grid()->view(), Qt::Key_Return);
+        saveScreenshot(p, QStringLiteral("stocktake-picker"));
+        p->reject();
+    });
+    press(w, Qt::Key_Insert);
+    EXPECT_TRUE(msg.texts.contains(QStringLiteral("实际数必须是数字！")));
+    EXPECT_EQ(w->lineGrid()->rowCount(), 2);
+    EXPECT_EQ(child<QLineEdit>(w, "vm_zcs")->text(), QStringLiteral("8"));
+    EXPECT_EQ(child<QLineEdit>(w, "vm_sjs")->text(), QStringLiteral("8"));
+    EXPECT_EQ(child<QLineEdit>(w, "vm_yks")->text(), QStringLiteral("0"));
+    EXPECT_EQ(child<QLineEdit>(w, "vm_yke")->text(), QStringLiteral("-30.00"));  // -40 + 10
+    EXPECT_EQ(child<QLineEdit>(w, "vm_jhdj_hj")->text(), QStringLiteral("42.50"));
+    EXPECT_EQ(child<QLabel>(w, "L_xm")->text(), QStringLiteral("2"));
+    child<QLineEdit>(w, "vm_pdfw")->setText(QStringLiteral("A区"));
+    child<QComboBox>(w, "vm_zg")->setCurrentIndex(0);
+    saveScreenshot(w, QStringLiteral("stocktake-bill"));
+    expectFits(w);
+
+    // 盘点 (F1): 否 saves without print and starts the next stock-take.
+    msg.answers = {QMessageBox::No};
+    press(w, Qt::Key_F1);
+    EXPECT_TRUE(msg.last().startsWith(QStringLiteral("盘点前是否打印盘点单？")));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kd || '@' || vm_zcs || '@' || vm_yke || '@' || vm_jhdj_hj || '@' || vm_zg || '@' || vm_pdfw "
+                                      "FROM vm64_kcgl_pdd WHERE vm_dh = 'PD20261214-0001'")),
+              QStringLiteral("1@8@-30@42.5@张三@A区"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(kcsl) FROM vm64_xsgl_xsd")), QStringLiteral("5,3"));  // no stock change
+    EXPECT_EQ(app.text(QStringLiteral("SELECT gnmk FROM kv_xtgl_xtrz ORDER BY id DESC LIMIT 1")), QStringLiteral("盘点单(开单)"));
+    EXPECT_EQ(w->number(), QStringLiteral("PD20261214-0002"));
+    EXPECT_EQ(w->lineGrid()->rowCount(), 0);
+    EXPECT_EQ(child<QLineEdit>(w, "vm_pdfw")->text(), QString());
+    EXPECT_TRUE(w->close());  // without lines: the placeholder goes
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_kcgl_pdd")), 1);
+
+    // 盘点查询: the saved stock-take with its lines; print (the preview closed) and delete.
+    onModal<TForm_kcgl_pd_lscx>([&msg](TForm_kcgl_pd_lscx* h) {
+        ASSERT_EQ(h->headerGrid()->rowCount(), 1);
+        EXPECT_EQ(h->lineGrid()->rowCount(), 2);
+        EXPECT_EQ(h->headerGrid()->footerText(5), QStringLiteral("-￥30.00"));
+        saveScreenshot(h, QStringLiteral("stocktake-history"));
+        expectFits(h);
+        msg.answers = {QMessageBox::Yes};
+        bool previewed = false;
+        onModal<ui::TForm_preview>([&previewed](ui::TForm_preview* p) {
+            previewed = true;
+            saveScreenshot(p, QStringLiteral("stocktake-preview"));
+            p->reject();
+        });
+        press(h, Qt::Key_F9);
+        EXPECT_TRUE(previewed);
+        msg.answers = {QMessageBox::Yes};
+        press(h, Qt::Key_F3);
+        EXPECT_EQ(h->headerGrid()->rowCount(), 0);
+        h->reject();
+    });
+    main.runItem(QStringLiteral("N3_4"));
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_kcgl_pdd")), 0);
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_kcgl_pdd_kd")), 0);
+    const QString logs = app.text(QStringLiteral("SELECT group_concat(gnmk) FROM kv_xtgl_xtrz"));
+    for (const char* l : {"盘点查询(查询)", "盘点查询(打印)", "盘点查询(删除)"}) EXPECT_TRUE(logs.contains(QString::fromUtf8(l))) << l;
+}
+
+TEST(StockTakeWindow, CloseWithLinesAsks) {
+    Messages msg;
+    App app;
+    app.f.db().insertRow(QStringLiteral("vm64_xsgl_xsd"), {{QStringLiteral("ljdh"), QStringLiteral("A")}, {QStringLiteral("ljmc"), QStringLiteral("垫片")},
+                                                           {QStringLiteral("kcsl"), QStringLiteral("2")}, {QStringLiteral("ckjj"), QStringLiteral("1")},
+                                                           {QStringLiteral("sfrk"), QStringLiteral("1")}});
+    TForm_main main(app.ctx);
+    main.runItem(QStringLiteral("N3_3"));
+    auto* w = app.newest<TForm_kcgl_pdd>();
+    ASSERT_TRUE(w);
+    activate(w);
+    onModal<TForm_kcgl_pdcx>([](TForm_kcgl_pdcx* p) {
+        press(p, Qt::Key_Insert);
+        press(p, Qt::Key_F1);
+        p->reject();
+    });
+    press(w, Qt::Key_Insert);
+    ASSERT_EQ(w->lineGrid()->rowCount(), 1);
+    msg.answers = {QMessageBox::Cancel};
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(msg.last(), QStringLiteral("要在关闭之前保存对【盘点单】的修改吗？"));
+    msg.answers = {QMessageBox::No};
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_kcgl_pdd")), 0);
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_kcgl_pdd_kd")), 0);
+}
