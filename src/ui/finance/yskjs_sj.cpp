@@ -1,12 +1,17 @@
 #include "finance/yskjs_sj.h"
 
+#include "framework/keyboard.h"
 #include "framework/messages.h"
 #include "shell/session.h"
 
+#include <QButtonGroup>
 #include <QDateEdit>
+#include <QFrame>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -29,26 +34,43 @@ TForm_yskjs_sj::TForm_yskjs_sj(kv::ui::AppContext& ctx, kv::DunningRules::Bill b
     setWindowTitle(QStringLiteral("设置追款时间"));
     auto* label = new QLabel(caption, this);
     label->setObjectName(QStringLiteral("wldw"));
-    oneDay_ = new QRadioButton(QStringLiteral("具体某一天："), this);
-    range_ = new QRadioButton(QStringLiteral("某段日期从："), this);
-    from_ = new QRadioButton(QStringLiteral("某日期以后："), this);
-    day_ = dateEdit(this, "rq1");
-    rangeFrom_ = dateEdit(this, "rq2");
-    rangeTo_ = dateEdit(this, "rq3");
-    fromDay_ = dateEdit(this, "rq4");
-    auto* grid = new QGridLayout;
+    idBox_ = new QLineEdit(QString::number(id), this);
+    idBox_->setObjectName(QStringLiteral("id"));
+    idBox_->hide();
+
+    auto* box = new QGroupBox(this);
+    box->setStyleSheet(QStringLiteral("QGroupBox { background: white; }"));
+    oneDay_ = new QRadioButton(QStringLiteral("具体某一天："), box);
+    oneDay_->setObjectName(QStringLiteral("nd_sj_bs1"));
+    range_ = new QRadioButton(QStringLiteral("某段日期从："), box);
+    range_->setObjectName(QStringLiteral("nd_sj_bs2"));
+    from_ = new QRadioButton(QStringLiteral("某日期以后："), box);
+    from_->setObjectName(QStringLiteral("nd_sj_bs3"));
+    auto* group = new QButtonGroup(this);
+    for (QRadioButton* r : {oneDay_, range_, from_}) group->addButton(r);
+    day_ = dateEdit(box, "nd_bs1_sj");
+    rangeFrom_ = dateEdit(box, "nd_bs2_sj1");
+    rangeTo_ = dateEdit(box, "nd_bs2_sj2");
+    fromDay_ = dateEdit(box, "nd_bs3_sj1");
+    auto* toLabel = new QLabel(QStringLiteral("日期至："), box);
+    toLabel->setBuddy(rangeTo_);
+    auto* grid = new QGridLayout(box);
     grid->addWidget(oneDay_, 0, 0);
     grid->addWidget(day_, 0, 1);
     grid->addWidget(range_, 1, 0);
     grid->addWidget(rangeFrom_, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("至"), this), 1, 2);
+    grid->addWidget(toLabel, 1, 2);
     grid->addWidget(rangeTo_, 1, 3);
     grid->addWidget(from_, 2, 0);
     grid->addWidget(fromDay_, 2, 1);
+    grid->setColumnStretch(4, 1);
+
     auto* ok = new QPushButton(QStringLiteral("确定(F1)"), this);
-    ok->setObjectName(QStringLiteral("Btn_qd"));
+    ok->setObjectName(QStringLiteral("Btn_yskjs_1"));
+    ok->setAutoDefault(false);
     auto* cancel = new QPushButton(QStringLiteral("取消(Esc)"), this);
-    cancel->setObjectName(QStringLiteral("Btn_qx"));
+    cancel->setObjectName(QStringLiteral("Btn_yskjs_2"));
+    cancel->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &TForm_yskjs_sj::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     new QShortcut(QKeySequence(Qt::Key_F1), this, [this] { confirm(); });
@@ -58,16 +80,34 @@ TForm_yskjs_sj::TForm_yskjs_sj(kv::ui::AppContext& ctx, kv::DunningRules::Bill b
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
-    layout->addLayout(grid);
+    layout->addWidget(box);
     layout->addLayout(buttons);
 
-    // Today and tomorrow unless the bill has its dates already.
+    auto* nav = new kv::ui::FieldNavigator(this);
+    nav->setOrder({oneDay_, day_, range_, rangeFrom_, rangeTo_, from_, fromDay_, ok});
+    load(id);
+}
+
+void TForm_yskjs_sj::load(qint64 id) {
+    id_ = id;
+    idBox_->setText(QString::number(id));
+    // A mode's pickers show the stored dates when that mode is stored, else today (and tomorrow).
     const QDate today = ctx_.session.clock().today();
-    const auto d = kv::DunningRules::load(ctx_.session, bill_, id_);
-    const QDate first = d.first.isValid() ? d.first : today;
-    const QDate second = d.second.isValid() ? d.second : today.addDays(1);
-    for (QDateEdit* e : {day_, rangeFrom_, fromDay_}) e->setDate(first);
-    rangeTo_->setDate(second);
+    kv::DunningRules::Dates d;
+    try {
+        d = kv::DunningRules::load(ctx_.session, bill_, id_);
+    } catch (const kv::Error& e) {
+        kv::ui::error(this, e.message());
+    }
+    auto stored = [](const QDate& date, const QDate& fallback) { return date.isValid() ? date : fallback; };
+    day_->setDate(d.mode == 1 ? stored(d.first, today) : today);
+    rangeFrom_->setDate(d.mode == 2 ? stored(d.first, today) : today);
+    rangeTo_->setDate(d.mode == 2 ? stored(d.second, today.addDays(1)) : today.addDays(1));
+    fromDay_->setDate(d.mode == 3 ? stored(d.first, today) : today);
+    QButtonGroup* group = oneDay_->group();
+    group->setExclusive(false);  // lets every choice be cleared
+    for (QRadioButton* r : {oneDay_, range_, from_}) r->setChecked(false);
+    group->setExclusive(true);
     if (d.mode == 1) oneDay_->setChecked(true);
     if (d.mode == 2) range_->setChecked(true);
     if (d.mode == 3) from_->setChecked(true);
@@ -78,7 +118,12 @@ void TForm_yskjs_sj::confirm() {
     if (oneDay_->isChecked()) d = {1, day_->date(), {}};
     else if (range_->isChecked()) d = {2, rangeFrom_->date(), rangeTo_->date()};
     else if (from_->isChecked()) d = {3, fromDay_->date(), {}};
-    const kv::Status s = kv::DunningRules::save(ctx_.session, bill_, id_, d);
+    kv::Status s;
+    try {
+        s = kv::DunningRules::save(ctx_.session, bill_, id_, d);
+    } catch (const kv::Error& e) {
+        s = e;
+    }
     if (!s) {
         kv::ui::info(this, s.message());
         return;

@@ -1,0 +1,777 @@
+#include "finance/settlement.h"
+
+#include "db/database.h"
+#include "shell/actionlog.h"
+#include "shell/session.h"
+#include "text/amountinwords.h"
+#include "text/formats.h"
+#include "text/searchcodes.h"
+
+namespace kv::finance {
+
+namespace {
+
+using A = ListColumn::Align;
+
+QString L(const char* s) { return QString::fromUtf8(s); }
+
+ListColumn text(const char* field, const char* title, int width) { return ListColumn{QString::fromLatin1(field), L(title), width}; }
+
+ListColumn first(const char* field, const char* title, int width) {
+    ListColumn c = text(field, title, width);
+    c.footer = QStringLiteral("合计");
+    return c;
+}
+
+ListColumn money(const char* field, const char* title, bool sum, int width = 90) {
+    ListColumn c{QString::fromLatin1(field), L(title), width, A::Right, true, sum};
+    c.money = true;
+    return c;
+}
+
+const QString kStale = QStringLiteral("该单据的尚欠金额已被其他用户修改，请重新查询后再结算！");
+const QString kGone = QStringLiteral("该单据已不存在，请重新查询！");
+
+// Runs a settlement; a database failure (its transaction already rolled back) is reported as
+// "添加数据产生错误" with the database's own words.
+template <class F>
+auto reportingDbFailure(F f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const DbError& e) {
+        throw Error(QStringLiteral("添加数据产生错误！\n") + e.message());
+    }
+}
+
+SettlementVariant make(SettlementKind kind) {
+    SettlementVariant v;
+    v.kind = kind;
+    switch (kind) {
+        case SettlementKind::SalesReceivable:
+            v.screenClass = L("TForm_ysk_main");
+            v.caption = L("应收款");
+            v.tab1 = L("应收款结算");
+            v.tab2 = L("应收款历史");
+            v.logPrefix = L("销售应收款结算");
+            v.billTable = L("vm64_xsgl_khzl");
+            v.openCondition = L("kd = '1' AND vm_dh NOT LIKE '%BJ%'");
+            v.owed = L("kv_sqje");
+            v.paid = L("kv_ssje");
+            v.full = L("kv_ysje_true");
+            v.number = L("vm_dh");
+            v.partner = L("wldw");
+            v.partnerShort = L("wldw_ty");
+            v.code = L("khdh");
+            v.billDate = L("vm_rq");
+            v.journal = L("vm64_cwgl_yskjl");
+            v.journalDate = L("vm_rq");
+            v.journalCode = L("khdh");
+            v.journalPaid = L("kv_ssje");
+            v.partnerLabel = L("客户名称");
+            v.numberLabel = L("单据编号");
+            v.codeLabel = L("客户代码");
+            v.deleteRight = L("qx232");
+            v.settleRight = L("qx233");
+            v.settleAllRight = L("qx234");
+            v.dunningRight = L("qx408");
+            v.printRight = L("qx235");
+            v.exportRight = L("qx236");
+            v.historyPrintRight = L("qx237");
+            v.historyExportRight = L("qx238");
+            v.nameLookup = L("TForm_xsgl_khcx");
+            v.contactLookup = L("TForm_xsgl_khcx_lxr");
+            v.tag1 = L("ysk");
+            v.tag2 = L("ysk1");
+            v.singleClass = L("Tysk_js_Form");
+            v.singleCaption = L("应收款结算");
+            v.dialogNumberLabel = L("单据编号");
+            v.fullLabel = L("实际应收");
+            v.paidLabel = L("已收金额");
+            v.paymentLabel = L("本次收款金额");
+            v.paymentMessageLabel = L("本次收款金额");
+            v.methodMessage = L("[收款方式]不能为空！");
+            v.exactHint = L("收款刚好");
+            v.allClass = L("TForm_ysk_jsall");
+            v.allCaption = L("应收款结算");
+            v.allTotalField = L("kv_ssje");
+            v.allPaymentLabel = L("本次收款金额");
+            v.dunning = true;
+            v.statement = true;
+            v.deleteQuestion = L("删除后数据将不能恢复，且数量不能回归库存\n\n若要数量回归库存，请到销售退货中退货！！\n\n确定要删除【%1】号单吗？？");
+            for (const char* t : {"vm64_xsgl_xsd_kd", "vm64_xsgl_xsd_kd_th", "vm64_xsgl_khzl_th", "vm64_cwgl_yskjl", "vm64_cwgl_yskjl_th",
+                                  "vm64_xsgl_xsd_jj"})
+                v.cascade.append({QString::fromLatin1(t), L("vm_dh")});
+            break;
+        case SettlementKind::StockInPayable:
+            v.screenClass = L("TForm_yfk_main");
+            v.caption = L("应付款");
+            v.tab1 = L("应付款结算");
+            v.tab2 = L("应付款历史");
+            v.logPrefix = L("采购应付款结算");
+            v.billTable = L("vm64_rkgl_danju");
+            v.openCondition = L("kd = '2'");
+            v.owed = L("vm_sqje");
+            v.paid = L("vm_sfje");
+            v.full = L("kv_ysje_true");
+            v.number = L("vm_dh");
+            v.partner = L("wldw");
+            v.partnerShort = L("wldw_ty");
+            v.code = L("wldw_code");
+            v.billDate = L("vm_rq");
+            v.journal = L("vm64_cwgl_yfkjl");
+            v.journalDate = L("vm_rq");
+            v.journalCode = L("wldw_code");
+            v.journalPaid = L("vm_sfje");
+            v.partnerLabel = L("供应商名称");
+            v.numberLabel = L("单据编号");
+            v.codeLabel = L("供应商代码");
+            v.deleteRight = L("qx240");
+            v.settleRight = L("qx241");
+            v.settleAllRight = L("qx242");
+            v.printRight = L("qx243");
+            v.exportRight = L("qx244");
+            v.historyPrintRight = L("qx245");
+            v.historyExportRight = L("qx246");
+            v.nameLookup = L("TForm_rkgl_khcx");
+            v.contactLookup = L("TForm_rkgl_khcx_lxr");
+            v.tag1 = L("yfk");
+            v.tag2 = L("yfk1");
+            v.singleClass = L("Tyfk_js_Form");
+            v.singleCaption = L("应付款结算");
+            v.dialogNumberLabel = L("单据编号");
+            v.fullLabel = L("应付金额");
+            v.paidLabel = L("已付金额");
+            v.paymentLabel = L("本次付款金额");
+            v.paymentMessageLabel = L("本次付款金额");
+            v.methodMessage = L("[付款方式]不能为空！");
+            v.exactHint = L("付款刚好");
+            v.allClass = L("TForm_yfk_jsall");
+            v.allCaption = L("应付款结算");
+            v.allTotalField = L("vm_yfje");
+            v.allPaymentLabel = L("本次付款金额");
+            v.deleteQuestion = L("删除后数据将不能恢复，且库存数量不会减少\n\n若要退回此单零件，请到入库退货中退货！！\n\n确定要删除【%1】号单吗？？");
+            for (const char* t : {"vm64_rkgl_rkd_kd", "vm64_rkgl_rkd_kd_th", "vm64_rkgl_khzl_th", "vm64_cwgl_yfkjl", "vm64_cwgl_yfkjl_th"})
+                v.cascade.append({QString::fromLatin1(t), L("vm_dh")});
+            break;
+        case SettlementKind::SalesReturnRefund:
+        case SettlementKind::StockInReturnRefund: {
+            const bool sales = kind == SettlementKind::SalesReturnRefund;
+            v.screenClass = sales ? L("TForm_ysk_th_main") : L("TForm_yfk_th_main");
+            v.caption = sales ? L("销售退货结算") : L("入库退货结算");
+            v.tab1 = v.caption;
+            v.tab2 = L("退货结算历史");
+            v.logPrefix = v.caption;
+            v.billTable = sales ? L("vm64_xsgl_khzl_th") : L("vm64_rkgl_khzl_th");
+            v.openCondition = L("kd = '1'");
+            v.owed = L("kv_sqje");
+            v.paid = L("kv_ssje");
+            v.full = L("kv_ytje");
+            v.number = L("vm_dh_th");
+            v.partner = L("wldw");
+            v.partnerShort = L("wldw_ty");
+            v.code = L("khdh");
+            v.billDate = L("vm_rq");
+            v.journal = sales ? L("vm64_cwgl_yskjl_th") : L("vm64_cwgl_yfkjl_th");
+            v.journalDate = L("vm_rq");
+            v.journalCode = L("khdh");
+            v.journalPaid = L("kv_ssje");
+            v.partnerLabel = sales ? L("客户名称") : L("供应商名称");
+            v.numberLabel = sales ? L("销售单号") : L("入库单号");
+            v.codeLabel = sales ? L("客户代码") : L("供应商代码");
+            v.deleteRight = sales ? L("qx263") : L("qx271");
+            v.settleRight = sales ? L("qx264") : L("qx272");
+            v.settleAllRight = sales ? L("qx265") : L("qx273");
+            v.printRight = sales ? L("qx266") : L("qx274");
+            v.exportRight = sales ? L("qx267") : L("qx275");
+            v.historyPrintRight = sales ? L("qx268") : L("qx276");
+            v.historyExportRight = sales ? L("qx269") : L("qx277");
+            v.nameLookup = sales ? L("TForm_xsgl_khcx") : L("TForm_rkgl_khcx");
+            v.contactLookup = sales ? L("TForm_xsgl_khcx_lxr") : L("TForm_rkgl_khcx_lxr");
+            v.tag1 = sales ? L("ysk_th") : L("yfk_th");
+            v.tag2 = sales ? L("ysk_th1") : L("yfk_th1");
+            v.singleClass = sales ? L("Tysk_th_js_Form") : L("Tyfk_th_js_Form");
+            v.singleCaption = v.caption;
+            v.dialogNumberLabel = L("退货单号");
+            v.fullLabel = L("应退金额");
+            v.paidLabel = sales ? L("已付金额") : L("已收金额");
+            v.paymentLabel = sales ? L("本次支付金额") : L("本次收款金额");
+            v.paymentMessageLabel = sales ? L("本次付款金额") : L("本次收款金额");
+            v.methodMessage = L("[付款方式]不能为空！");
+            v.exactHint = sales ? L("付款刚好") : L("收款刚好");
+            v.allClass = sales ? L("TForm_ysk_th_jsall") : L("TForm_yfk_th_jsall");
+            v.allCaption = v.caption;
+            v.allTotalField = L("vm_yfje");
+            v.allPaymentLabel = v.paymentLabel;
+            v.deleteQuestion = L("删除后数据将不能恢复，且数量不能退回\n\n原单据中，同时数量也不能回归库存中！！\n\n确定要删除【%1】号单吗？");
+            v.cascade.append({sales ? L("vm64_xsgl_xsd_kd_th") : L("vm64_rkgl_rkd_kd_th"), L("vm_dh_th")});
+            v.cascade.append({v.journal, L("vm_dh_th")});
+            break;
+        }
+        case SettlementKind::RepairReceivable:
+            v.screenClass = L("TForm_wx_ysk_main");
+            v.caption = L("维修应收款");
+            v.tab1 = L("应收款结算");
+            v.tab2 = L("应收款历史");
+            v.logPrefix = L("维修应收款结算");
+            v.billTable = L("kv_wxgl_wxd");
+            v.openCondition = L("kd = '1' AND vm_dh LIKE '%WX%'");
+            v.owed = L("sqje");
+            v.paid = L("ssje");
+            v.full = L("ysje");
+            v.number = L("vm_dh");
+            v.partner = L("khmc");
+            v.partnerShort = L("khmc_ty");
+            v.code = L("khdm");
+            v.billDate = L("kdrq");
+            v.salesman = false;
+            v.journal = L("kv_wxgl_cwgl_wxjsjl");
+            v.journalDate = L("jsrq");
+            v.journalCode = L("khdm");
+            v.journalPaid = L("ssje");
+            v.partnerLabel = L("客户名称");
+            v.numberLabel = L("单据编号");
+            v.codeLabel = L("保 单 号");
+            v.deleteRight = L("qx573");
+            v.settleRight = L("qx571");
+            v.settleAllRight = L("qx572");
+            v.dunningRight = L("qx574");
+            v.printRight = L("qx575");
+            v.exportRight = L("qx576");
+            v.historyPrintRight = L("qx237");
+            v.historyExportRight = L("qx238");
+            v.nameLookup = L("TForm_wxgl_wxd_khmc");
+            v.contactLookup = L("TForm_wxgl_wxd_lxr");
+            v.plateLookup = L("TForm_wxgl_wxd_cphm");
+            v.tag1 = L("wxcw_tj");
+            v.tag2 = L("wx_cw_jkls");
+            v.singleClass = L("Twx_ysk_js_Form");
+            v.singleCaption = L("维修应收款结算");
+            v.dialogNumberLabel = L("单据编号");
+            v.fullLabel = L("实际应收");
+            v.paidLabel = L("已收金额");
+            v.paymentLabel = L("本次收款金额");
+            v.paymentMessageLabel = L("本次收款金额");
+            v.methodMessage = L("[收款方式]不能为空！");
+            v.exactHint = L("收款刚好");
+            v.allClass = L("TForm_wx_ysk_jsall");
+            v.allCaption = L("维修应收款结算");
+            v.allTotalField = L("kv_ssje");
+            v.allPaymentLabel = L("本次收款金额");
+            v.dunning = true;
+            v.deleteQuestion = L("删除后数据将不能恢复，且配件数量不能回归库存\n\n您确定要删除【%1】号单吗？？？");
+            for (const char* t : {"kv_wxgl_wxd_wxxm", "kv_wxgl_wxd_wxpj", "kv_wxgl_wxd_qtxm", "vm64_xsgl_xsd_jj", "kv_wxgl_cwgl_wxjsjl"})
+                v.cascade.append({QString::fromLatin1(t), L("vm_dh")});
+            break;
+    }
+    return v;
+}
+
+// The list columns of each variant: open bills, payment records, payment history.
+QList<ListColumn> billColumns(SettlementKind kind) {
+    switch (kind) {
+        case SettlementKind::SalesReceivable:
+            return {first("vm_dh", "单据编号", 150),   text("vm_rq", "开单日期", 90),      text("wldw", "客户名称", 150),
+                    text("lxr", "联系人", 70),          money("kv_ysje", "应收金额", true), money("kv_thje", "退货金额", true),
+                    money("kv_ysje_true", "实际应收", true), money("kv_sqje", "尚欠金额", true), money("kv_ssje", "已收金额", true),
+                    text("vm_fkfs", "付款方式", 70),   text("vm_fplx", "发票类型", 80),    text("vm_ywy", "业务员", 60),
+                    text("vm_name", "录入员", 60),     text("kv_zy", "摘要", 150)};
+        case SettlementKind::StockInPayable:
+            return {first("vm_dh", "单据编号", 150),   text("vm_rq", "开单日期", 90),      text("wldw", "供应商名称", 150),
+                    text("lxr", "联系人", 70),          money("vm_yfje", "应付金额", true), money("kv_thje", "退货金额", true),
+                    money("kv_ysje_true", "实际应付", true), money("vm_sfje", "已付金额", true), money("vm_sqje", "尚欠金额", true),
+                    text("vm_fkfs", "付款方式", 70),   text("vm_fplx", "发票类型", 80),    text("vm_ywy", "业务员", 60),
+                    text("vm_name", "录入员", 60),     text("zy", "摘要", 150)};
+        case SettlementKind::SalesReturnRefund:
+        case SettlementKind::StockInReturnRefund: {
+            const bool sales = kind == SettlementKind::SalesReturnRefund;
+            return {first("vm_dh_th", "退货单号", 150),
+                    text("vm_dh", sales ? "销售单号" : "入库单号", 150),
+                    text("vm_rq", "开单日期", 90),
+                    text("wldw", sales ? "客户名称" : "供应商名称", 150),
+                    text("lxr", "联系人", 70),
+                    money("kv_ytje", "应退金额", true),
+                    money("kv_ssje", sales ? "已付金额" : "已收金额", true),
+                    money("kv_sqje", "尚欠金额", true),
+                    text("vm_fkfs", "付款方式", 70),
+                    text("vm_fplx", "发票类型", 80),
+                    text("vm_name", "录入员", 60),
+                    text("vm_zy", "退货原因", 150)};
+        }
+        case SettlementKind::RepairReceivable:
+            return {first("vm_dh", "单据编号", 130),   text("kdrq", "开单日期", 90),    text("cphm", "车牌号码", 90),
+                    text("khmc", "客户名称", 140),     text("lxr", "联系人", 70),       money("ysje", "应收金额", true),
+                    money("sqje", "尚欠金额", true),   money("ssje", "已收金额", true), text("vm_fkfs", "付款方式", 70),
+                    text("vm_fplx", "发票类型", 80),   text("khdm", "保单号", 90),      text("vm_name", "操作员", 60),
+                    text("zy", "摘要", 150)};
+    }
+    return {};
+}
+
+QList<ListColumn> recordColumns(SettlementKind kind, bool history) {
+    switch (kind) {
+        case SettlementKind::SalesReceivable:
+            return {first("vm_dh", "单据编号", 150),  text("vm_rq", "结算日期", 90),   text("wldw", "客户名称", 150),
+                    text("lxr", "联系人", 70),         money("kv_ysje", "应收金额", false), money("kv_ssje", "已收到金额", true),
+                    text("vm_fkfs", "付款方式", 70),  text("vm_fplx", "发票类型", 80), text("vm_ywy", "业务员", 60),
+                    text("vm_name", "录入员", 60),    text("kv_zy", "摘要", 150)};
+        case SettlementKind::StockInPayable:
+            return {first("vm_dh", "单据编号", 150),  text("vm_rq", "结算日期", 90),   text("wldw", "供应商名称", 150),
+                    text("lxr", "联系人", 70),         money("vm_yfje", "应付金额", false), money("vm_sfje", "已支付金额", true),
+                    text("vm_fkfs", "付款方式", 70),  text("vm_fplx", "发票类型", 80), text("vm_ywy", "业务员", 60),
+                    text("vm_name", "录入员", 60),    text("zy", "摘要", 150)};
+        case SettlementKind::SalesReturnRefund:
+        case SettlementKind::StockInReturnRefund: {
+            const bool sales = kind == SettlementKind::SalesReturnRefund;
+            // The refunds of every return of the source bill are listed: the return number says whose.
+            QList<ListColumn> c{first("vm_dh_th", "退货单号", 150),
+                                text("vm_dh", sales ? "销售单号" : "入库单号", 150),
+                                text("vm_rq", "结算日期", 90),
+                                text("wldw", sales ? "客户名称" : "供应商名称", 150),
+                                text("lxr", "联系人", 70),
+                                money("kv_ytje", "应退金额", history),
+                                money("kv_ssje", sales ? "已支付金额" : "已收到金额", true),
+                                text("vm_fkfs", "付款方式", 70),
+                                text("vm_fplx", "发票类型", 80),
+                                text("vm_ywy", "业务员", 60),
+                                text("vm_name", "录入员", 60)};
+            if (!history) c.append(text("kv_zy", "摘要", 150));
+            return c;
+        }
+        case SettlementKind::RepairReceivable:
+            if (history)
+                return {first("vm_dh", "单据编号", 130), text("jsrq", "结算日期", 90),   text("cphm", "车牌号码", 90),
+                        text("khmc", "客户名称", 140),   text("lxr", "联系人", 70),      text("khdm", "保单号", 90),
+                        money("ysje", "应收金额", false), money("ssje", "已收金额", true), text("vm_fkfs", "付款方式", 70),
+                        text("vm_ph", "票号", 90),       text("jsr", "经手人", 60)};
+            return {first("vm_dh", "单据编号", 130),    text("jsrq", "结算日期", 90),       text("cphm", "车牌号码", 90),
+                    text("khmc", "客户名称", 140),      text("lxr", "联系人", 70),          money("ysje", "应收金额", false),
+                    money("ssje", "已收到金额", true),  text("vm_fkfs", "付款方式", 70),   text("vm_fplx", "发票类型", 80),
+                    text("vm_name", "操作员", 60)};
+    }
+    return {};
+}
+
+QString selectOf(const QList<ListColumn>& columns, const QStringList& hidden) {
+    QStringList fields{QStringLiteral("id")};
+    for (const ListColumn& c : columns) fields << checkedIdentifier(c.field);
+    for (const QString& h : hidden)
+        if (!fields.contains(h)) fields << checkedIdentifier(h);
+    return fields.join(QStringLiteral(", "));
+}
+
+QStringList column(Database& db, const QString& sql) {
+    QStringList out;
+    for (const Row& r : db.select(sql)) out << r.text(r.record().fieldName(0));
+    return out;
+}
+
+void addDates(Filter& f, const QString& column, const QDate& from, const QDate& to) {
+    if (from.isValid() && to.isValid()) {
+        f.dateFrom(column, from);
+        f.dateTo(column, to);
+    } else if (from.isValid()) {
+        f.equals(column, fmt::date(from));
+    } else if (to.isValid()) {
+        f.equals(column, fmt::date(to));
+    }
+}
+
+Money amountOf(const Row& r, const QString& column) { return Money::parseOr(r.text(column).trimmed()); }
+
+// A typed payment: two decimals (fen), or the error naming the payment box.
+Money parsePayment(const SettlementVariant& v, const QString& text, const QString& label) {
+    const auto m = Money::parse(text.trimmed());
+    if (!m) throw Error(QStringLiteral("[%1]必须是数字！").arg(label), QStringLiteral("jsjes"));
+    if (m->isNegative()) throw Error(QStringLiteral("[%1]不能小于0！").arg(label), QStringLiteral("jsjes"));
+    (void)v;
+    return m->rounded(2);
+}
+
+}  // namespace
+
+const SettlementVariant& settlementVariant(SettlementKind kind) {
+    static const QList<SettlementVariant> all = {make(SettlementKind::SalesReceivable), make(SettlementKind::StockInPayable),
+                                                 make(SettlementKind::SalesReturnRefund), make(SettlementKind::StockInReturnRefund),
+                                                 make(SettlementKind::RepairReceivable)};
+    return all[int(kind)];
+}
+
+const QList<SettlementKind>& allSettlementKinds() {
+    static const QList<SettlementKind> all = {SettlementKind::SalesReceivable, SettlementKind::StockInPayable,
+                                              SettlementKind::SalesReturnRefund, SettlementKind::StockInReturnRefund,
+                                              SettlementKind::RepairReceivable};
+    return all;
+}
+
+PaymentHint paymentHint(const QString& owed, const QString& payment) {
+    PaymentHint h;
+    const auto p = Money::parse(payment.trimmed());
+    if (payment.trimmed().isEmpty() || !p) return h;
+    const Money o = Money::parseOr(owed.trimmed());
+    h.difference = p->rounded(2) - o;
+    h.kind = h.difference.isZero() ? PaymentHint::Kind::Exact
+                                   : h.difference.isNegative() ? PaymentHint::Kind::Short : PaymentHint::Kind::Change;
+    return h;
+}
+
+QStringList paymentMethodList(Database& db, bool withOnAccount) {
+    return column(db, withOnAccount ? QStringLiteral("SELECT fkfs FROM vm64_zd_fkfs ORDER BY id")
+                                    : QStringLiteral("SELECT fkfs FROM vm64_zd_fkfs WHERE fkfs IS NULL OR fkfs <> '挂帐' ORDER BY id"));
+}
+
+QStringList invoiceTypeList(Database& db) { return column(db, QStringLiteral("SELECT fplx FROM vm64_zd_fplx ORDER BY id")); }
+
+QStringList handlerList(Database& db) {
+    return column(db, QStringLiteral("SELECT dlxm FROM vm64_users WHERE kv_yhbs = '0' ORDER BY id"));
+}
+
+SettlementRules::SettlementRules(const Session& session, SettlementKind kind) : s_(session), v_(settlementVariant(kind)) {}
+
+QString SettlementRules::owedCondition(const QString& column) {
+    // Exact amounts: the stored text read as ten-thousandths, as kv::Money reads it.
+    return QStringLiteral("CAST(ROUND(CAST(%1 AS REAL) * %2) AS INTEGER) <> 0").arg(checkedIdentifier(column)).arg(Money::kScale);
+}
+
+std::unique_ptr<ListQuery> SettlementRules::billsQuery() const {
+    const QList<ListColumn> c = billColumns(v_.kind);
+    QStringList hidden{v_.number, v_.partner, v_.owed, v_.paid, v_.full, QStringLiteral("vm_dh")};
+    if (v_.isRepair()) hidden << QStringLiteral("cphm");
+    return std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM ") + checkedIdentifier(v_.billTable), c,
+                                       QStringLiteral("id DESC"), selectOf(c, hidden));
+}
+
+std::unique_ptr<ListQuery> SettlementRules::recordsQuery() const {
+    const QList<ListColumn> c = recordColumns(v_.kind, false);
+    return std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM ") + checkedIdentifier(v_.journal), c, QStringLiteral("id DESC"));
+}
+
+std::unique_ptr<ListQuery> SettlementRules::historyQuery() const {
+    const QList<ListColumn> c = recordColumns(v_.kind, true);
+    return std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM ") + checkedIdentifier(v_.journal), c, QStringLiteral("id DESC"));
+}
+
+void SettlementRules::addFilters(Filter& f, const SettlementSearch& s, bool history) const {
+    const bool x = s.exact;
+    if (v_.isReturn()) f.field(x, QStringLiteral("vm_dh_th"), s.returnNumber.trimmed());
+    if (v_.isRepair()) f.name(x, s.plate.trimmed(), QStringLiteral("cphm"), QStringLiteral("cphm_ty"));
+    f.field(x, QStringLiteral("vm_dh"), s.number.trimmed());
+    f.name(x, s.partner.trimmed(), v_.partner, v_.partnerShort);
+    f.name(x, s.contact.trimmed(), QStringLiteral("lxr"), QStringLiteral("lxr_ty"));
+    f.field(x, history ? v_.journalCode : v_.code, s.code.trimmed());
+    f.field(x, QStringLiteral("vm_fkfs"), s.method.trimmed());
+    f.field(x, QStringLiteral("vm_fplx"), s.invoiceType.trimmed());
+    if (v_.salesman) f.field(x, QStringLiteral("vm_ywy"), s.salesman.trimmed());
+    addDates(f, history ? v_.journalDate : v_.billDate, s.from, s.to);
+}
+
+Filter SettlementRules::billFilter(const SettlementSearch& s) const {
+    Filter f;
+    f.raw(v_.openCondition);
+    f.raw(owedCondition(v_.owed));
+    addFilters(f, s, false);
+    return f;
+}
+
+Filter SettlementRules::recordsOf(const QString& vm_dh) const {
+    Filter f;
+    if (vm_dh.isEmpty()) f.raw(QStringLiteral("1 = 0"));
+    else f.equals(QStringLiteral("vm_dh"), vm_dh);
+    return f;
+}
+
+Filter SettlementRules::historyFilter(const SettlementSearch& s) const {
+    Filter f;
+    addFilters(f, s, true);
+    return f;
+}
+
+std::optional<SettlementBill> SettlementRules::bill(qint64 id) const {
+    const auto r = s_.conn().selectOne(QStringLiteral("SELECT * FROM %1 WHERE id = :id").arg(checkedIdentifier(v_.billTable)),
+                                       {{QStringLiteral(":id"), id}});
+    if (!r) return std::nullopt;
+    SettlementBill b;
+    b.id = r->id();
+    b.number = r->text(v_.number);
+    b.sourceNumber = r->text(QStringLiteral("vm_dh"));
+    b.partner = r->text(v_.partner);
+    if (v_.isRepair()) b.plate = r->text(QStringLiteral("cphm"));
+    b.full = r->text(v_.full);
+    b.paid = r->text(v_.paid);
+    b.owed = r->text(v_.owed);
+    return b;
+}
+
+QStringList SettlementRules::partnersOf(const Filter& listed) const {
+    QStringList out;
+    const QString sql = QStringLiteral("SELECT DISTINCT %1 AS p FROM %2 %3 LIMIT 2")
+                            .arg(checkedIdentifier(v_.partner), checkedIdentifier(v_.billTable), listed.where());
+    for (const Row& r : s_.conn().select(sql, listed.params())) out << r.text(QStringLiteral("p"));
+    return out;
+}
+
+Money SettlementRules::owedTotal(const Filter& listed) const {
+    ListQuery q(s_.conn(), QStringLiteral("FROM ") + checkedIdentifier(v_.billTable), {}, QString());
+    q.setFilter(listed);
+    return q.sum(v_.owed);
+}
+
+Status SettlementRules::checkSingle(const SettlementBill& shown, const PaymentInput& in) const {
+    return capture([&] {
+        const QString numberBox = v_.isReturn() ? QStringLiteral("vm_dh_th") : QStringLiteral("vm_dh");
+        const std::pair<QString, QString> shownFields[] = {{shown.partner, QStringLiteral("wldw")},
+                                                           {shown.number, numberBox},
+                                                           {shown.full, QStringLiteral("vm_ysje_true")},
+                                                           {shown.paid, QStringLiteral("vm_ysje")},
+                                                           {shown.owed, QStringLiteral("vm_yisje")}};
+        const QString labels[] = {v_.partnerLabel, v_.dialogNumberLabel, v_.fullLabel, v_.paidLabel, QStringLiteral("尚欠金额")};
+        for (int i = 0; i < 5; ++i)
+            if (shownFields[i].first.trimmed().isEmpty())
+                throw Error(labels[i] + QStringLiteral("不能为空！"), shownFields[i].second);
+        if (in.amount.trimmed().isEmpty())
+            throw Error(QStringLiteral("[%1]不能为空！").arg(v_.paymentMessageLabel), QStringLiteral("jsjes"));
+        parsePayment(v_, in.amount, v_.paymentMessageLabel);
+        if (in.method.trimmed().isEmpty()) throw Error(v_.methodMessage, QStringLiteral("vm_fkfs"));
+        if (in.handler.trimmed().isEmpty()) throw Error(QStringLiteral("经手人不能为空！"), QStringLiteral("vm_ywy"));
+    });
+}
+
+Params SettlementRules::journalRow(const Row& b, Money owedBefore, Money recorded, const PaymentInput& in) const {
+    const QDateTime now = s_.clock().now();
+    const QString today = fmt::date(now.date());
+    Params p;
+    auto put = [&p](const QString& column, const QString& value) { p.insert(column, value); };
+    auto copy = [&](const char* column) { put(QString::fromLatin1(column), b.text(QString::fromLatin1(column))); };
+    // An amount of the bill with its "0.00" twin (or without one).
+    auto amount = [&](const char* column, bool twin) {
+        const QString c = QString::fromLatin1(column);
+        const QString v = fmt::px(amountOf(b, c));
+        put(c, v);
+        if (twin) put(c + QStringLiteral("_px"), v);
+    };
+    auto value = [&](const QString& column, Money m) {
+        put(column, fmt::px(m));
+        put(column + QStringLiteral("_px"), fmt::px(m));
+    };
+    const QString method = in.method.trimmed(), ticket = in.ticket.trimmed(), handler = in.handler.trimmed();
+
+    if (v_.isRepair()) {
+        copy("vm_dh");
+        put(QStringLiteral("jsrq"), today);
+        for (const char* c : {"cphm", "khmc", "lxr"}) {
+            copy(c);
+            put(QString::fromLatin1(c) + QStringLiteral("_ty"), shortCode(b.text(QString::fromLatin1(c))));
+        }
+        copy("lxdh");
+        copy("khdm");
+        put(QStringLiteral("vm_fkfs"), method);
+        copy("vm_fplx");
+        put(QStringLiteral("vm_ph"), ticket);
+        put(QStringLiteral("jsr"), handler);
+        amount("ysje", false);
+        value(QStringLiteral("ssje"), recorded);
+    } else {
+        if (v_.isReturn()) copy("vm_dh_th");
+        copy("vm_dh");
+        put(QStringLiteral("vm_jsrq"), b.text(QStringLiteral("vm_rq")));
+        copy("wldw");
+        put(QStringLiteral("wldw_ty"), shortCode(b.text(QStringLiteral("wldw"))));
+        copy("lxr");
+        put(QStringLiteral("lxr_ty"), shortCode(b.text(QStringLiteral("lxr"))));
+        copy("lxdh");
+        put(QStringLiteral("vm_fkfs"), method);
+        copy("vm_fplx");
+        put(QStringLiteral("vm_ph"), ticket);
+        put(QStringLiteral("vm_ywy"), handler);
+        switch (v_.kind) {
+            case SettlementKind::SalesReceivable:
+                for (const char* c : {"khdh", "kv_yhyy", "kv_zy"}) copy(c);
+                for (const char* c : {"kv_pjje", "kv_ysfy", "kv_yhje", "kv_ysje", "kv_sl"}) amount(c, true);
+                amount("kv_thje", false);
+                amount("kv_ysje_true", false);
+                value(QStringLiteral("kv_sqje"), owedBefore);
+                put(QStringLiteral("vm_rmb"), amountInWords(amountOf(b, QStringLiteral("kv_ysje_true"))));
+                value(QStringLiteral("kv_ssje"), recorded);
+                break;
+            case SettlementKind::StockInPayable:
+                for (const char* c : {"wldw_code", "yhyy", "zy"}) copy(c);
+                for (const char* c : {"vm_pjzje", "vm_yf", "vm_yhje", "vm_yfje", "vm_se"}) amount(c, true);
+                value(QStringLiteral("vm_sqje"), owedBefore);
+                put(QStringLiteral("vm_rmb"), amountInWords(amountOf(b, QStringLiteral("vm_yfje"))));
+                value(QStringLiteral("vm_sfje"), recorded);
+                break;
+            default:  // the two refunds
+                for (const char* c : {"khdh", "kv_yhyy", "kv_zy"}) copy(c);
+                amount("kv_ytje", true);
+                value(QStringLiteral("kv_sqje"), owedBefore);
+                put(QStringLiteral("vm_rmb"), amountInWords(amountOf(b, QStringLiteral("kv_ytje"))));
+                value(QStringLiteral("kv_ssje"), recorded);
+                break;
+        }
+    }
+    put(QStringLiteral("vm_name"), s_.login().currentUser);
+    put(QStringLiteral("vm_rq"), today);
+    put(QStringLiteral("vm_sj"), fmt::shortTime(now.time()));
+    return p;
+}
+
+Result<SettleOutcome> SettlementRules::settle(const SettlementBill& shown, const PaymentInput& in) const {
+    return capture([&] { return reportingDbFailure([&] { return settleIn(shown, in); }); });
+}
+
+SettleOutcome SettlementRules::settleIn(const SettlementBill& shown, const PaymentInput& in) const {
+    {
+        if (const Status c = checkSingle(shown, in); !c) throw c.error();
+        const Money payment = parsePayment(v_, in.amount, v_.paymentMessageLabel);
+        const Money expected = Money::parseOr(shown.owed.trimmed());
+        Database& db = s_.conn();
+        Transaction tx(db);
+        writeLog(s_, logText(QStringLiteral("单结")));
+        const QString table = checkedIdentifier(v_.billTable);
+        const auto b = db.selectOne(QStringLiteral("SELECT * FROM %1 WHERE id = :id").arg(table), {{QStringLiteral(":id"), shown.id}});
+        SettleOutcome out;
+        if (!b) {
+            tx.commit();
+            out.billGone = true;
+            return out;
+        }
+        // The amounts as stored now, inside the transaction (the write lock is held).
+        const QString owedText = b->text(v_.owed);
+        const auto owed = Money::parse(owedText.trimmed());
+        if (!owed) throw Error(QStringLiteral("添加数据产生错误：单据的尚欠金额不是数字！"));
+        if (*owed != expected) throw Error(kStale);
+        if (!(*owed > Money())) throw Error(QStringLiteral("该单据已没有尚欠金额，不能结算！"));
+        const Money paid = amountOf(*b, v_.paid);
+
+        out.recorded = payment < *owed ? payment : *owed;
+        out.change = payment - out.recorded;
+        out.closed = out.recorded == *owed;
+
+        db.insertRow(v_.journal, journalRow(*b, *owed, out.recorded, in));
+        const Money newOwed = *owed - out.recorded;
+        const int changed = db.exec(
+            QStringLiteral("UPDATE %1 SET %2 = :paid, %2_px = :paid_px, %3 = :owed, %3_px = :owed_px WHERE id = :id AND %3 = :was")
+                .arg(table, checkedIdentifier(v_.paid), checkedIdentifier(v_.owed)),
+            {{QStringLiteral(":paid"), fmt::px(paid + out.recorded)},
+             {QStringLiteral(":paid_px"), fmt::px(paid + out.recorded)},
+             {QStringLiteral(":owed"), out.closed ? fmt::amount(Money()) : fmt::px(newOwed)},
+             {QStringLiteral(":owed_px"), fmt::px(newOwed)},
+             {QStringLiteral(":id"), shown.id},
+             {QStringLiteral(":was"), owedText}});
+        if (changed != 1) throw Error(kStale);
+        tx.commit();
+        return out;
+    }
+}
+
+Status SettlementRules::checkAll(Money shownTotal, const PaymentInput& in) const {
+    return capture([&] {
+        const QString& label = v_.allPaymentLabel;
+        if (in.amount.trimmed().isEmpty()) throw Error(QStringLiteral("[%1]不能为空！").arg(label), QStringLiteral("jsjes"));
+        const Money payment = parsePayment(v_, in.amount, label);
+        if (shownTotal > payment)
+            throw Error(QStringLiteral("[%1]不能小于[尚欠总金额:%2]！").arg(label, fmt::yuan(shownTotal)), QStringLiteral("jsjes"));
+        if (in.method.trimmed().isEmpty()) throw Error(QStringLiteral("[付款方式]不能为空！"), QStringLiteral("vm_fkfs"));
+        if (in.handler.trimmed().isEmpty()) throw Error(QStringLiteral("经手人不能为空！"), QStringLiteral("vm_ywy"));
+    });
+}
+
+Result<int> SettlementRules::settleAll(const Filter& listed, Money shownTotal, const PaymentInput& in) const {
+    return capture([&] { return reportingDbFailure([&] { return settleAllIn(listed, shownTotal, in); }); });
+}
+
+int SettlementRules::settleAllIn(const Filter& listed, Money shownTotal, const PaymentInput& in) const {
+    {
+        if (const Status c = checkAll(shownTotal, in); !c) throw c.error();
+        Database& db = s_.conn();
+        Transaction tx(db);
+        writeLog(s_, logText(QStringLiteral("查结")));
+        const QString table = checkedIdentifier(v_.billTable);
+        const std::vector<Row> bills =
+            db.select(QStringLiteral("SELECT * FROM %1 %2 ORDER BY id").arg(table, listed.where()), listed.params());
+        Money total;
+        for (const Row& b : bills) {
+            const auto owed = Money::parse(b.text(v_.owed).trimmed());
+            if (!owed) throw Error(QStringLiteral("单据【%1】的尚欠金额不是数字，不能结算！").arg(b.text(v_.number)));
+            if (owed->isNegative()) throw Error(QStringLiteral("单据【%1】的尚欠金额小于0，不能结算！").arg(b.text(v_.number)));
+            total += *owed;
+        }
+        // The bills are read again under the write lock: what the user confirmed must still hold.
+        if (total != shownTotal)
+            throw Error(QStringLiteral("单据已被其他用户修改，尚欠总金额已变为【%1】，请重新确认！").arg(fmt::yuan(total)),
+                        v_.allTotalField);
+        const QString update =
+            QStringLiteral("UPDATE %1 SET %2 = :paid, %2_px = :paid, %3 = :owed, %3_px = :owed_px WHERE id = :id AND %3 = :was")
+                .arg(table, checkedIdentifier(v_.paid), checkedIdentifier(v_.owed));
+        for (const Row& b : bills) {
+            const QString owedText = b.text(v_.owed);
+            const Money owed = Money::parseOr(owedText.trimmed());
+            db.insertRow(v_.journal, journalRow(b, owed, owed, in));
+            const int changed = db.exec(update, {{QStringLiteral(":paid"), fmt::px(amountOf(b, v_.paid) + owed)},
+                                                 {QStringLiteral(":owed"), fmt::amount(Money())},
+                                                 {QStringLiteral(":owed_px"), fmt::px(Money())},
+                                                 {QStringLiteral(":id"), b.id()},
+                                                 {QStringLiteral(":was"), owedText}});
+            if (changed != 1) throw Error(kStale);
+        }
+        tx.commit();
+        return int(bills.size());
+    }
+}
+
+Status SettlementRules::deleteBill(qint64 id) const {
+    return capture([&] {
+        Database& db = s_.conn();
+        Transaction tx(db);
+        const QString table = checkedIdentifier(v_.billTable);
+        const auto b = db.selectOne(QStringLiteral("SELECT * FROM %1 WHERE id = :id").arg(table), {{QStringLiteral(":id"), id}});
+        if (!b) throw Error(kGone);
+        const QString number = b->text(v_.number).trimmed();
+        // Deleting by an empty number would take every row without a number with it.
+        if (number.isEmpty()) throw Error(QStringLiteral("单据编号为空，不能删除！"));
+        for (const auto& [t, column] : v_.cascade)
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :n").arg(checkedIdentifier(t), checkedIdentifier(column)),
+                    {{QStringLiteral(":n"), number}});
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE id = :id").arg(table), {{QStringLiteral(":id"), id}});
+        writeLog(s_, logText(QStringLiteral("删除")));
+        tx.commit();
+    });
+}
+
+Status SettlementRules::deletePayment(qint64 recordId) const {
+    return capture([&] {
+        Database& db = s_.conn();
+        Transaction tx(db);
+        const auto r = db.selectOne(QStringLiteral("SELECT * FROM %1 WHERE id = :id").arg(checkedIdentifier(v_.journal)),
+                                    {{QStringLiteral(":id"), recordId}});
+        if (!r) throw Error(QStringLiteral("该结算记录已不存在，请重新查询！"));
+        const Money amount = amountOf(*r, v_.journalPaid);
+        // The bill the payment belongs to: by its own number (a return's refund: the return).
+        const QString number = r->text(v_.number).trimmed();
+        if (number.isEmpty()) throw Error(QStringLiteral("该结算记录没有单据编号，不能删除！"));
+        const QString table = checkedIdentifier(v_.billTable);
+        const auto b = db.selectOne(QStringLiteral("SELECT * FROM %1 WHERE %2 = :n ORDER BY id LIMIT 1").arg(table, checkedIdentifier(v_.number)),
+                                    {{QStringLiteral(":n"), number}});
+        if (!b) throw Error(QStringLiteral("单据【%1】已不存在，不能退回结算金额！").arg(number));
+        const Money paid = amountOf(*b, v_.paid) - amount;
+        const Money owed = amountOf(*b, v_.owed) + amount;
+        db.exec(QStringLiteral("UPDATE %1 SET %2 = :paid, %2_px = :paid, %3 = :owed, %3_px = :owed WHERE id = :id")
+                    .arg(table, checkedIdentifier(v_.paid), checkedIdentifier(v_.owed)),
+                {{QStringLiteral(":paid"), fmt::px(paid)}, {QStringLiteral(":owed"), fmt::px(owed)}, {QStringLiteral(":id"), b->id()}});
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE id = :id").arg(checkedIdentifier(v_.journal)), {{QStringLiteral(":id"), recordId}});
+        writeLog(s_, logText(QStringLiteral("删除记录")));
+        tx.commit();
+    });
+}
+
+QStringList SettlementRules::paymentMethods(bool withOnAccount) const { return paymentMethodList(s_.conn(), withOnAccount); }
+QStringList SettlementRules::invoiceTypes() const { return invoiceTypeList(s_.conn()); }
+QStringList SettlementRules::handlers() const { return handlerList(s_.conn()); }
+
+QString SettlementRules::logText(const QString& action) const { return v_.logPrefix + QStringLiteral("(") + action + QStringLiteral(")"); }
+void SettlementRules::log(const QString& action) const { writeLog(s_, logText(action)); }
+QString SettlementRules::historyLogText(const QString& action) const {
+    return v_.logPrefix + QStringLiteral("－历史(") + action + QStringLiteral(")");
+}
+void SettlementRules::logHistory(const QString& action) const { writeLog(s_, historyLogText(action)); }
+
+}  // namespace kv::finance
