@@ -1,5 +1,6 @@
 -- Repair workshop: repair orders and estimates, their lines, complaints.
 -- Every value is text; `id` is never reused.
+-- kv_wxgl_wxd.zwxdh: on an estimate, the repair order it was converted into.
 
 CREATE TABLE kv_wxgl_wxd (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -70,7 +71,8 @@ CREATE TABLE kv_wxgl_wxd (
     kdzje_px TEXT,
     vm_name TEXT,
     vm_rq TEXT,
-    vm_sj TEXT
+    vm_sj TEXT,
+    zwxdh TEXT
 );
 CREATE INDEX ix_kv_wxgl_wxd_vm_dh ON kv_wxgl_wxd (vm_dh);
 CREATE INDEX ix_kv_wxgl_wxd_cphm_kd ON kv_wxgl_wxd (cphm, kd);
