@@ -3,8 +3,10 @@
 #include "shell/shellrules.h"
 #include "text/formats.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,11 @@ SessionFixture::SessionFixture(const QString& user, const QDateTime& now)
     s.accountSetName = QStringLiteral("系统帐套");
     session_.reloadSettings();
     ShellRules::refreshRights(session_);
+}
+
+void waitForOthers(const std::atomic<int>& ready, int expected) {
+    QDeadlineTimer deadline(30000);
+    while (ready.load() < expected && !deadline.hasExpired()) QThread::yieldCurrentThread();
 }
 
 }  // namespace kv::test

@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <memory>
 
 namespace kv::test {
@@ -44,5 +45,9 @@ private:
     FixedClock clock_;
     Session session_;
 };
+
+// Two threads meet here before they race; one that failed before it arrived must not leave the
+// other spinning for ever, so the wait gives up after half a minute.
+void waitForOthers(const std::atomic<int>& ready, int expected);
 
 }  // namespace kv::test

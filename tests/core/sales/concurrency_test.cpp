@@ -27,7 +27,7 @@ TEST(SalesConcurrency, TwoConnectionsSellingFromOneRowLoseNothing) {
                 sales::SalesBillRules rules(s);
                 const QString n = reserveDocNumber(s, kind);
                 ++ready;
-                while (ready.load() < 2) QThread::yieldCurrentThread();
+                test::waitForOthers(ready, 2);
                 for (int i = 0; i < 20; ++i) {
                     const qint64 id = rules.addLine(n, row, {QStringLiteral("B200"), QStringLiteral("刹车片"), QStringLiteral("1.5"),
                                                              QStringLiteral("220"), QStringLiteral("220")});

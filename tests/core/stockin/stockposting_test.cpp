@@ -443,7 +443,7 @@ TEST(StockPosting, TwoConnectionsPostingIntoOneStockRowLoseNothing) {
                 s.loginState().loginDate = QStringLiteral("20261214");
                 s.reloadSettings();
                 ++ready;
-                while (ready.load() < 2) QThread::yieldCurrentThread();
+                test::waitForOthers(ready, 2);
                 for (int i = first; i < bills; i += 2) StockPosting(s).post(numbers[i], test::header());
             } catch (const std::exception& e) {
                 ++failures;

@@ -274,7 +274,7 @@ TEST(ReturnLines, TwoConnectionsNeverReturnMoreThanCameIn) {
                 s.reloadSettings();
                 StockInReturnRules rules(s);
                 ++ready;
-                while (ready.load() < 2) QThread::yieldCurrentThread();
+                test::waitForOthers(ready, 2);
                 for (int i = 0; i < 8; ++i) {
                     const QString n = rules.newNumber();
                     try {

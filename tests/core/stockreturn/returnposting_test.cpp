@@ -316,7 +316,7 @@ TEST(ReturnPosting, TwoConnectionsReturningFromOneStockRowLoseNothing) {
                 s.loginState().loginDate = QStringLiteral("20261214");
                 s.reloadSettings();
                 ++ready;
-                while (ready.load() < 2) QThread::yieldCurrentThread();
+                test::waitForOthers(ready, 2);
                 for (int i = first; i < returns; i += 2)
                     ReturnPosting(s).post(numbers[i], test::returnHeader(QStringLiteral("现金"), *Money::parse(QStringLiteral("12.5"))),
                                           SettleChoice::Together);
