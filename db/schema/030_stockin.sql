@@ -43,6 +43,7 @@ CREATE TABLE vm64_rkgl_danju (
 CREATE INDEX ix_vm64_rkgl_danju_vm_dh ON vm64_rkgl_danju (vm_dh);
 CREATE INDEX ix_vm64_rkgl_danju_kd ON vm64_rkgl_danju (kd);
 CREATE INDEX ix_vm64_rkgl_danju_wldw ON vm64_rkgl_danju (wldw);
+CREATE INDEX ix_vm64_rkgl_danju_kd_vm_rq ON vm64_rkgl_danju (kd, vm_rq);
 
 CREATE TABLE vm64_rkgl_rkd_kd (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -183,6 +184,7 @@ CREATE TABLE vm64_rkgl_khzl_th (
 CREATE INDEX ix_vm64_rkgl_khzl_th_vm_dh_th ON vm64_rkgl_khzl_th (vm_dh_th);
 CREATE INDEX ix_vm64_rkgl_khzl_th_vm_dh ON vm64_rkgl_khzl_th (vm_dh);
 CREATE INDEX ix_vm64_rkgl_khzl_th_kd ON vm64_rkgl_khzl_th (kd);
+CREATE INDEX ix_vm64_rkgl_khzl_th_kd_vm_rq ON vm64_rkgl_khzl_th (kd, vm_rq);
 
 CREATE TABLE vm64_rkgl_rkd_kd_th (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -267,6 +269,7 @@ CREATE TABLE vm64_cwgl_yfkjl (
 );
 CREATE INDEX ix_vm64_cwgl_yfkjl_vm_dh ON vm64_cwgl_yfkjl (vm_dh);
 CREATE INDEX ix_vm64_cwgl_yfkjl_wldw ON vm64_cwgl_yfkjl (wldw);
+CREATE INDEX ix_vm64_cwgl_yfkjl_vm_rq ON vm64_cwgl_yfkjl (vm_rq);
 
 CREATE TABLE vm64_cwgl_yfkjl_th (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -298,6 +301,7 @@ CREATE TABLE vm64_cwgl_yfkjl_th (
 );
 CREATE INDEX ix_vm64_cwgl_yfkjl_th_vm_dh ON vm64_cwgl_yfkjl_th (vm_dh);
 CREATE INDEX ix_vm64_cwgl_yfkjl_th_vm_dh_th ON vm64_cwgl_yfkjl_th (vm_dh_th);
+CREATE INDEX ix_vm64_cwgl_yfkjl_th_vm_rq ON vm64_cwgl_yfkjl_th (vm_rq);
 
 CREATE TABLE kv_rkgl_excel (
     excel_name TEXT,

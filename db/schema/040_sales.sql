@@ -52,6 +52,7 @@ CREATE TABLE vm64_xsgl_khzl (
 CREATE INDEX ix_vm64_xsgl_khzl_vm_dh ON vm64_xsgl_khzl (vm_dh);
 CREATE INDEX ix_vm64_xsgl_khzl_kd ON vm64_xsgl_khzl (kd);
 CREATE INDEX ix_vm64_xsgl_khzl_wldw ON vm64_xsgl_khzl (wldw);
+CREATE INDEX ix_vm64_xsgl_khzl_kd_vm_rq ON vm64_xsgl_khzl (kd, vm_rq);
 
 CREATE TABLE vm64_xsgl_xsd_kd (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -116,6 +117,9 @@ CREATE INDEX ix_vm64_xsgl_xsd_kd_vm_dh_kd_vm_name ON vm64_xsgl_xsd_kd (vm_dh, kd
 CREATE INDEX ix_vm64_xsgl_xsd_kd_glid ON vm64_xsgl_xsd_kd (glid);
 CREATE INDEX ix_vm64_xsgl_xsd_kd_ljdh ON vm64_xsgl_xsd_kd (ljdh);
 CREATE INDEX ix_vm64_xsgl_xsd_kd_ljmc ON vm64_xsgl_xsd_kd (ljmc);
+-- The sales statistics find lines exactly by a part name's ShortCode or WubiCode, ignoring case.
+CREATE INDEX ix_vm64_xsgl_xsd_kd_ljmc_ty_nocase ON vm64_xsgl_xsd_kd (ljmc_ty COLLATE NOCASE);
+CREATE INDEX ix_vm64_xsgl_xsd_kd_wbdm_nocase ON vm64_xsgl_xsd_kd (wbdm COLLATE NOCASE);
 -- The part search of the sales bill matches the part code, its ShortCode and the vehicle model by their
 -- beginning, ignoring case.
 CREATE INDEX ix_vm64_xsgl_xsd_ljdh_nocase ON vm64_xsgl_xsd (ljdh COLLATE NOCASE);
@@ -188,6 +192,7 @@ CREATE TABLE vm64_xsgl_khzl_th (
 CREATE INDEX ix_vm64_xsgl_khzl_th_vm_dh_th ON vm64_xsgl_khzl_th (vm_dh_th);
 CREATE INDEX ix_vm64_xsgl_khzl_th_vm_dh ON vm64_xsgl_khzl_th (vm_dh);
 CREATE INDEX ix_vm64_xsgl_khzl_th_kd ON vm64_xsgl_khzl_th (kd);
+CREATE INDEX ix_vm64_xsgl_khzl_th_kd_vm_rq ON vm64_xsgl_khzl_th (kd, vm_rq);
 
 CREATE TABLE vm64_xsgl_xsd_kd_th (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -281,6 +286,7 @@ CREATE TABLE vm64_cwgl_yskjl (
 );
 CREATE INDEX ix_vm64_cwgl_yskjl_vm_dh ON vm64_cwgl_yskjl (vm_dh);
 CREATE INDEX ix_vm64_cwgl_yskjl_wldw ON vm64_cwgl_yskjl (wldw);
+CREATE INDEX ix_vm64_cwgl_yskjl_vm_rq ON vm64_cwgl_yskjl (vm_rq);
 
 CREATE TABLE vm64_cwgl_yskjl_th (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -312,6 +318,7 @@ CREATE TABLE vm64_cwgl_yskjl_th (
 );
 CREATE INDEX ix_vm64_cwgl_yskjl_th_vm_dh ON vm64_cwgl_yskjl_th (vm_dh);
 CREATE INDEX ix_vm64_cwgl_yskjl_th_vm_dh_th ON vm64_cwgl_yskjl_th (vm_dh_th);
+CREATE INDEX ix_vm64_cwgl_yskjl_th_vm_rq ON vm64_cwgl_yskjl_th (vm_rq);
 
 CREATE TABLE vm64_cwgl_xsthjl (
     id INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -78,6 +78,7 @@ CREATE INDEX ix_kv_wxgl_wxd_vm_dh ON kv_wxgl_wxd (vm_dh);
 CREATE INDEX ix_kv_wxgl_wxd_cphm_kd ON kv_wxgl_wxd (cphm, kd);
 CREATE INDEX ix_kv_wxgl_wxd_kd ON kv_wxgl_wxd (kd);
 CREATE INDEX ix_kv_wxgl_wxd_khmc ON kv_wxgl_wxd (khmc);
+CREATE INDEX ix_kv_wxgl_wxd_kd_kdrq ON kv_wxgl_wxd (kd, kdrq);
 
 CREATE TABLE kv_wxgl_wxd_wxxm (
     id INTEGER PRIMARY KEY AUTOINCREMENT,

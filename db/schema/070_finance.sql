@@ -26,3 +26,6 @@ CREATE TABLE kv_wxgl_cwgl_wxjsjl (
     vm_sj TEXT
 );
 CREATE INDEX ix_kv_wxgl_cwgl_wxjsjl_vm_dh ON kv_wxgl_cwgl_wxjsjl (vm_dh);
+CREATE INDEX ix_kv_wxgl_cwgl_wxjsjl_jsrq ON kv_wxgl_cwgl_wxjsjl (jsrq);
+CREATE INDEX ix_kv_wxgl_cwgl_wxjsjl_khmc ON kv_wxgl_cwgl_wxjsjl (khmc);
+CREATE INDEX ix_kv_wxgl_cwgl_wxjsjl_cphm ON kv_wxgl_cwgl_wxjsjl (cphm);

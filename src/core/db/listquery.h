@@ -24,6 +24,8 @@ struct ListColumn {
     QString color;                // text colour name ("red"), empty for the default
     QString footer;               // fixed footer text of a column without a sum ("合计")
     bool plainSum = false;        // the footer sum is a plain number ("12.5"), not money (quantities)
+    bool footerCount = false;     // the footer shows the number of rows
+    QString footerColor;          // colour name of the footer text, empty for the default
 };
 
 // The WHERE part of a list: conditions joined by AND, every typed value bound.

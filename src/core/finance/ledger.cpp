@@ -11,25 +11,34 @@ namespace {
 
 using A = ListColumn::Align;
 
-ListColumn text(const char* field, const char* title, int width, const char* footer = nullptr) {
+ListColumn text(const char* field, const char* title, int width, const char* footer = nullptr, const char* footerColor = nullptr) {
     ListColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width};
     if (footer) c.footer = QString::fromUtf8(footer);
+    if (footerColor) c.footerColor = QString::fromLatin1(footerColor);
     return c;
 }
 
-ListColumn money(const char* field, const char* title) {
+// The partner column's footer counts the rows of its side.
+ListColumn counted(const char* field, const char* title, int width) {
+    ListColumn c = text(field, title, width, nullptr, "blue");
+    c.footerCount = true;
+    return c;
+}
+
+ListColumn money(const char* field, const char* title, const char* footerColor = nullptr) {
     ListColumn c{QString::fromLatin1(field), QString::fromUtf8(title), 90, A::Right, true, true};
     c.money = true;
+    if (footerColor) c.footerColor = QString::fromLatin1(footerColor);
     return c;
 }
 
 }  // namespace
 
 std::unique_ptr<ListQuery> LedgerRules::receivablesQuery() const {
-    const QList<ListColumn> c{text("vm_dh", "单据编号", 150, "应收款"), text("vm_rq", "开单日期", 90, "合计"),
-                              text("wldw", "客户名称", 150),            text("lxr", "联系人", 70),
-                              money("kv_ysje", "应收金额"),             money("kv_thje", "退货金额"),
-                              money("kv_ysje_true", "实际应收"),        money("kv_ssje", "已收金额"),
+    const QList<ListColumn> c{text("vm_dh", "单据编号", 150, "应收款", "red"), text("vm_rq", "开单日期", 90, "合计"),
+                              counted("wldw", "客户名称", 150),         text("lxr", "联系人", 70),
+                              money("kv_ysje", "应收金额"),             money("kv_thje", "退货金额", "blue"),
+                              money("kv_ysje_true", "实际应收", "blue"), money("kv_ssje", "已收金额"),
                               money("kv_sqje", "尚欠金额"),             text("vm_fkfs", "付款方式", 70),
                               text("vm_fplx", "发票类型", 80),          text("vm_ywy", "业务员", 60),
                               text("vm_name", "录入员", 60),            text("kv_zy", "摘要", 150)};
@@ -37,8 +46,8 @@ std::unique_ptr<ListQuery> LedgerRules::receivablesQuery() const {
 }
 
 std::unique_ptr<ListQuery> LedgerRules::payablesQuery() const {
-    const QList<ListColumn> c{text("vm_dh", "单据编号", 150, "应付款"), text("vm_rq", "开单日期", 90, "合计"),
-                              text("wldw", "供应商名称", 150),          text("lxr", "联系人", 70),
+    const QList<ListColumn> c{text("vm_dh", "单据编号", 150, "应付款", "red"), text("vm_rq", "开单日期", 90, "合计"),
+                              counted("wldw", "供应商名称", 150),       text("lxr", "联系人", 70),
                               money("vm_yfje", "应付金额"),             money("kv_thje", "退货金额"),
                               money("kv_ysje_true", "实际应付"),        money("vm_sfje", "已付金额"),
                               money("vm_sqje", "尚欠金额"),             text("vm_fkfs", "付款方式", 70),

@@ -263,6 +263,10 @@ SettlementVariant make(SettlementKind kind) {
                 v.cascade.append({QString::fromLatin1(t), L("vm_dh")});
             break;
     }
+    // The receivable dialogs word the message of an empty partner box as the payables dialog does.
+    v.partnerMessageLabel = kind == SettlementKind::SalesReceivable || kind == SettlementKind::RepairReceivable
+                                ? L("供应商名称")
+                                : v.partnerLabel;
     return v;
 }
 
@@ -523,7 +527,7 @@ Status SettlementRules::checkSingle(const SettlementBill& shown, const PaymentIn
                                                            {shown.full, QStringLiteral("vm_ysje_true")},
                                                            {shown.paid, QStringLiteral("vm_ysje")},
                                                            {shown.owed, QStringLiteral("vm_yisje")}};
-        const QString labels[] = {v_.partnerLabel, v_.dialogNumberLabel, v_.fullLabel, v_.paidLabel, QStringLiteral("尚欠金额")};
+        const QString labels[] = {v_.partnerMessageLabel, v_.dialogNumberLabel, v_.fullLabel, v_.paidLabel, QStringLiteral("尚欠金额")};
         for (int i = 0; i < 5; ++i)
             if (shownFields[i].first.trimmed().isEmpty())
                 throw Error(labels[i] + QStringLiteral("不能为空！"), shownFields[i].second);

@@ -50,6 +50,7 @@ struct SettlementVariant {
 
     // Captions of the filters and dialogs.
     QString partnerLabel;        // 客户名称 / 供应商名称
+    QString partnerMessageLabel; // the name in "…不能为空！" when the dialog's partner box is empty
     QString numberLabel;         // 单据编号 / 销售单号 / 入库单号
     QString codeLabel;           // 客户代码 / 供应商代码 / 保 单 号
 

@@ -197,7 +197,7 @@ SettlementScreen::SettlementScreen(kv::ui::AppContext& ctx, QWidget* parent, Set
     // The command keys win over the editing keys of the filter boxes (Home, End …).
     for (QWidget* w : findChildren<QWidget*>())
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) w->installEventFilter(this);
-    resize(1240, 680);
+    resize(1010, 680);
 }
 
 SettlementRules SettlementScreen::rules() const { return SettlementRules(ctx_.session, v_.kind); }
@@ -206,6 +206,8 @@ QPushButton* SettlementScreen::makeButton(const char* name, const QString& text)
     auto* b = new QPushButton(text, this);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
+    // As narrow as the caption allows: the row of commands fits a 1024-pixel screen.
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(text) + 16);
     return b;
 }
 
@@ -229,6 +231,7 @@ QWidget* SettlementScreen::buildPage(int page) {
         if (b) commands->addWidget(b);
     commands->addStretch();
     auto* quit = new QPushButton(QStringLiteral("退出(Esc)"), w);
+    quit->setMinimumWidth(quit->fontMetrics().horizontalAdvance(quit->text()) + 16);
     quit->setObjectName(page == 0 ? QStringLiteral("Btn_tc") : QStringLiteral("Btn_tc1"));
     quit->setAutoDefault(false);
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
@@ -342,7 +345,7 @@ QWidget* SettlementScreen::buildFilters(int page) {
     layout->addLayout(form);
     layout->addLayout(modes);
     layout->addStretch();
-    box->setFixedWidth(255);
+    box->setFixedWidth(240);
 
     // Enter along the filters and on to 查询; Left goes back.
     auto* nav = new kv::ui::FieldNavigator(box);
@@ -444,6 +447,9 @@ void SettlementScreen::pageShown(int index) {
     resetDates(1);
     if (v_.isRepair()) fillLists(1);
     queryHistory();
+    // Coming to the page the user starts at its number box (the repair page keeps the query's focus).
+    if (!v_.isRepair())
+        if (QWidget* w = field(1, QStringLiteral("vm_dh1"))) w->setFocus();
 }
 
 bool SettlementScreen::hasBills() const { return bills_->rowCount() > 0 && bills_->currentId() != 0; }
@@ -463,17 +469,19 @@ void SettlementScreen::queryBills() {
         kv::ui::error(this, e.message());
         return;
     }
+    // The records follow the bill selected now (an empty list empties them).
+    refreshRecords();
     if (bills_->rowCount() > 0) {
         bills_->view()->setFocus();
     } else {
         if (QWidget* w = field(0, v_.isRepair() ? QStringLiteral("cphm") : QStringLiteral("vm_dh"))) w->setFocus();
-        refreshRecords();
     }
 }
 
 void SettlementScreen::refreshRecords() {
     try {
-        records_->run(rules().recordsOf(bills_->rowCount() > 0 ? bills_->currentText(QStringLiteral("vm_dh")) : QString()));
+        // The current row, not the count: the grid announces its new row before it counts anew.
+        records_->run(rules().recordsOf(bills_->currentRow() >= 0 ? bills_->currentText(QStringLiteral("vm_dh")) : QString()));
     } catch (const kv::Error& e) {
         kv::ui::error(this, e.message());
     }

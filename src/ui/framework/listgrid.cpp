@@ -73,6 +73,7 @@ protected:
         for (int i = 0; i < texts_.size() && i < columns_.size(); ++i) {
             if (texts_[i].isEmpty() || h->isSectionHidden(i + 1)) continue;
             const QRect r(x0 + h->sectionViewportPosition(i + 1) + 3, 0, h->sectionSize(i + 1) - 6, height());
+            p.setPen(columns_[i].footerColor.isEmpty() ? palette().color(QPalette::WindowText) : QColor(columns_[i].footerColor));
             p.drawText(r, alignmentOf(columns_[i].align == ListColumn::Align::Left ? ListColumn::Align::Right : columns_[i].align),
                        texts_[i]);
         }
@@ -223,12 +224,21 @@ QString ListGrid::currentText(const QString& field) const {
 
 QString ListGrid::footerText(int column) const { return footerTexts_.value(column); }
 
+void ListGrid::setFooterText(int column, const QString& text) {
+    if (!query_ || column < 0 || column >= footerTexts_.size()) return;
+    footerTexts_[column] = text;
+    footer_->setVisible(true);
+    footer_->setTexts(footerTexts_, query_->columns());
+}
+
 void ListGrid::updateFooter() {
     footerTexts_.clear();
     for (const ListColumn& c : query_->columns())
-        footerTexts_ << (c.footerSum ? (c.plainSum ? query_->sum(c.field).text() : fmt::yuan(query_->sum(c.field))) : c.footer);
+        footerTexts_ << (c.footerCount ? QString::number(total_)
+                         : c.footerSum ? (c.plainSum ? query_->sum(c.field).text() : fmt::yuan(query_->sum(c.field)))
+                                       : c.footer);
     footer_->setVisible(std::any_of(query_->columns().cbegin(), query_->columns().cend(),
-                                    [](const ListColumn& c) { return c.footerSum || !c.footer.isEmpty(); }));
+                                    [](const ListColumn& c) { return c.footerSum || c.footerCount || !c.footer.isEmpty(); }));
     footer_->setTexts(footerTexts_, query_->columns());
 }
 

@@ -54,6 +54,8 @@ public:
     QTableView* view() const { return view_; }
     QLabel* countLabel() const { return count_; }
     QString footerText(int column) const;
+    // Puts a text of the caller's own into a footer cell (until the next run).
+    void setFooterText(int column, const QString& text);
 
     // Every row of the result as the grid shows it (for export and print).
     std::unique_ptr<report::TableSource> allRows() const;

@@ -1,7 +1,7 @@
 // The finance screens used offscreen as a bookkeeper would, from the main menu: the five settlement
 // screens with their single-bill and settle-all dialogs, the delete, the statement of a sales bill,
 // the debt-chasing date and the partner ledger, with the database checked afterwards.
-#include "../../core/finance/financefixture.h"
+#include "financeapp.h"
 #include "support/screenshots.h"
 
 #include "db/dataplace.h"
@@ -46,96 +46,12 @@ using namespace kv;
 using finance::SettlementKind;
 
 namespace kv::ui {
-void register_finance_screens(ScreenCatalog& catalog);
 void register_stockin_screens(ScreenCatalog& catalog);
 }  // namespace kv::ui
 
+using namespace financeui;
+
 namespace {
-
-// Answers message boxes in order (then `fallback`) and keeps their texts.
-struct Messages {
-    QStringList texts;
-    std::deque<QMessageBox::StandardButton> answers;
-    QMessageBox::StandardButton fallback = QMessageBox::Yes;
-    Messages() {
-        ui::setMessageHook([this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
-            texts << text;
-            if (answers.empty()) return fallback;
-            const auto a = answers.front();
-            answers.pop_front();
-            return a;
-        });
-    }
-    ~Messages() { ui::setMessageHook({}); }
-    QString last() const { return texts.isEmpty() ? QString() : texts.last(); }
-};
-
-struct App : test::FinanceShop {
-    QTemporaryDir dataDir;
-    DataPlace place{dataDir.path()};
-    ui::WindowRegistry windows;
-    ui::ScreenCatalog screens;
-    ui::AppContext ctx{f.session(), place, windows, screens};
-    App() {
-        ui::register_finance_screens(screens);
-        db().insertRow(QStringLiteral("vm64_users"), {{QStringLiteral("dlxm"), QStringLiteral("小李")}, {QStringLiteral("kv_yhbs"), QStringLiteral("0")}});
-    }
-    void withoutRight(const char* code) {
-        QString& rights = f.session().loginState().userRights;
-        rights.remove(QStringLiteral("*%1@").arg(QString::fromLatin1(code)), Qt::CaseInsensitive);
-    }
-};
-
-// Runs `act` on the next modal window of type T once it is shown (the caller then blocks in exec()).
-template <class T>
-void onModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, tries] {
-        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (w && w->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            QApplication::setActiveWindow(w);
-            act(w);
-        } else if (++*tries > 500) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "no modal " << T::staticMetaObject.className();
-        }
-    });
-    timer->start();
-}
-
-template <class T = QWidget>
-T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_TRUE(c) << name;
-    return c;
-}
-
-void press(QWidget* w, Qt::Key key) {
-    QApplication::setActiveWindow(w->window());
-    QTest::keyClick(w, key);
-}
-
-void choose(QComboBox* c, const QString& text) {
-    const int i = c->findText(text);
-    if (i >= 0) c->setCurrentIndex(i);
-    else c->setEditText(text);
-}
-
-// Fills a settlement dialog's payment, method and handler.
-template <class D>
-void pay(D* d, const char* amount) {
-    auto* box = d->payment();
-    box->clear();
-    QTest::keyClicks(box, QString::fromLatin1(amount));
-    choose(child<QComboBox>(d, "vm_fkfs"), QStringLiteral("现金"));
-    child<QComboBox>(d, "vm_ywy")->setEditText(QStringLiteral("小李"));
-    child<QLineEdit>(d, "zph")->setText(QStringLiteral("T-9"));
-}
 
 struct Variant {
     const char* item;
@@ -188,6 +104,9 @@ TEST(SettlementScreens, SettleFromEveryMenuItem) {
             EXPECT_EQ(s->pages()->tabText(0), var.tab1);
             EXPECT_LE(s->width(), 1366);
             EXPECT_LE(s->height(), 768);
+            // It fits a 1024 x 768 screen.
+            EXPECT_LE(s->minimumSizeHint().width(), 1024);
+            EXPECT_LE(s->minimumSizeHint().height(), 740);
             // Opened on the open bills of today, newest first.
             EXPECT_EQ(s->billGrid()->rowCount(), 2);
             EXPECT_EQ(app.lastLog(), var.logPrefix + QStringLiteral("(查询)"));
