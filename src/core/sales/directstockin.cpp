@@ -1,0 +1,163 @@
+#include "sales/directstockin.h"
+
+#include "db/error.h"
+#include "shell/numbering.h"
+#include "shell/session.h"
+#include "stockin/stockposting.h"
+#include "text/formats.h"
+#include "text/searchcodes.h"
+
+namespace kv::sales {
+
+namespace {
+
+Money amountOf(const QString& text, const QString& caption, const QString& field) {
+    if (text.trimmed().isEmpty()) return {};
+    const auto m = Money::parse(text.trimmed());
+    if (!m) throw Error(QStringLiteral("%1必须是数字！").arg(caption), field);
+    return m->rounded(2);
+}
+
+}  // namespace
+
+QString priceByFactor(const QString& ckjj, const QString& factor) {
+    const auto f = Money::parse(factor.trimmed());
+    const auto c = Money::parse(ckjj.trimmed());
+    if (factor.trimmed().isEmpty() || !f || !c) return {};
+    return fmt::px(*c * *f);
+}
+
+QString DirectStockInRules::nextNumber() const { return nextDocNumber(s_, DocKind::RK); }
+
+std::optional<QString> DirectStockInRules::post(const DirectStockIn& in) {
+    if (in.ckjj.trimmed().isEmpty()) throw Error(QStringLiteral("进货单价不能为空！"), QStringLiteral("ckjj"));
+    Money qty = Money::fromInt(1);
+    if (!in.sl.trimmed().isEmpty()) {
+        const auto q = Money::parse(in.sl.trimmed());
+        if (!q) throw Error(QStringLiteral("数量必须是数字！"), QStringLiteral("sl"));
+        qty = *q;
+    }
+    const Money c = amountOf(in.ckjj, QStringLiteral("进货单价"), QStringLiteral("ckjj"));
+    const Money lsjg = amountOf(in.lsjg, QStringLiteral("零售价格"), QStringLiteral("lsjg"));
+    const Money pfjg = amountOf(in.pfjg, QStringLiteral("批发价格"), QStringLiteral("pfjg"));
+    const Money tbjg = amountOf(in.tbjg, QStringLiteral("调拨价格"), QStringLiteral("tbjg"));
+    const QString supplier = in.wldw.trimmed();
+
+    Database& db = s_.conn();
+    Transaction tx(db);  // the outermost transaction holds the write lock: the number stays ours
+    const auto stock = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), in.stockId}});
+    if (!stock) return std::nullopt;
+    const QString n = nextDocNumber(s_, DocKind::RK);
+    const QDateTime now = s_.clock().now();
+    const QString zero = QStringLiteral("0");
+
+    Params line{
+        {QStringLiteral("vm_dh"), n},
+        {QStringLiteral("xh"), QStringLiteral("1")},
+        {QStringLiteral("glid"), QString::number(in.stockId)},
+        {QStringLiteral("kcsl"), qty.text()},
+        {QStringLiteral("sl_th"), zero},
+        {QStringLiteral("sl_kts"), qty.text()},
+        {QStringLiteral("ckjj"), c.text()},
+        {QStringLiteral("ckjj_px"), fmt::px(c)},
+        {QStringLiteral("jh_zje"), fmt::amount(c * qty)},
+        {QStringLiteral("jh_zje_px"), fmt::px(c * qty)},
+        {QStringLiteral("lsjg"), lsjg.text()},
+        {QStringLiteral("lsjg_px"), fmt::px(lsjg)},
+        {QStringLiteral("lsjg_zje"), fmt::amount(lsjg * qty)},
+        {QStringLiteral("lsjg_zje_px"), fmt::px(lsjg * qty)},
+        {QStringLiteral("pfjg"), pfjg.text()},
+        {QStringLiteral("pfjg_px"), fmt::px(pfjg)},
+        {QStringLiteral("tbjg"), tbjg.text()},
+        {QStringLiteral("tbjg_px"), fmt::px(tbjg)},
+        {QStringLiteral("kcsx"), QStringLiteral("100")},
+        {QStringLiteral("kcxx"), QStringLiteral("1")},
+        {QStringLiteral("kd"), zero},
+        {QStringLiteral("bs"), zero},
+        {QStringLiteral("sfrk"), QStringLiteral("1")},
+        {QStringLiteral("vm_name"), s_.login().currentUser},
+        {QStringLiteral("vm_rq"), fmt::date(now.date())},
+        {QStringLiteral("vm_sj"), fmt::shortTime(now.time())},
+    };
+    for (const char* col : {"ljdh", "ljmc", "ljdh_ty", "ljmc_ty", "wbdm", "kcfl", "cx", "dw", "cd", "pmzjf", "kw", "bz"})
+        line.insert(QString::fromLatin1(col), stock->text(QString::fromLatin1(col)));
+    for (const char* col : {"bhsj", "bhsj_px", "bhse", "bhse_px", "se", "se_px", "hsdj", "hsdj_px"}) line.insert(QString::fromLatin1(col), zero);
+    db.insertRow(QStringLiteral("vm64_rkgl_rkd_kd"), line);
+
+    // The whole amount stays owed to the supplier.
+    const QString a = fmt::px(qty * c);
+    Params head{
+        {QStringLiteral("vm_dh"), n},
+        {QStringLiteral("kd"), QStringLiteral("2")},
+        {QStringLiteral("wldw"), supplier},
+        {QStringLiteral("wldw_ty"), shortCode(supplier)},
+        {QStringLiteral("vm_rq"), fmt::date(now.date())},
+    };
+    for (const char* col : {"vm_pjzje", "vm_yfje", "vm_sqje", "kv_ysje_true"}) {
+        head.insert(QString::fromLatin1(col), a);
+        head.insert(QString::fromLatin1(col) + QStringLiteral("_px"), a);
+    }
+    for (const char* col : {"vm_yf", "vm_yhje", "vm_sfje", "vm_se", "kv_thje"}) {
+        head.insert(QString::fromLatin1(col), zero);
+        head.insert(QString::fromLatin1(col) + QStringLiteral("_px"), QStringLiteral("0.00"));
+    }
+    db.insertRow(QStringLiteral("vm64_rkgl_danju"), head);
+
+    // The stock row: quantity raised in the database, the four prices (with their twins) as typed.
+    db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") +
+                stockin::unitsText(QStringLiteral("(") + stockin::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" + :q)")) +
+                QStringLiteral(", ckjj = :c, ckjj_px = :cp, lsjg = :l, lsjg_px = :lp, pfjg = :p, pfjg_px = :pp, "
+                               "tbjg = :t, tbjg_px = :tp WHERE id = :id"),
+            {{QStringLiteral(":q"), qint64(qty.units())},
+             {QStringLiteral(":c"), c.text()},
+             {QStringLiteral(":cp"), fmt::px(c)},
+             {QStringLiteral(":l"), lsjg.text()},
+             {QStringLiteral(":lp"), fmt::px(lsjg)},
+             {QStringLiteral(":p"), pfjg.text()},
+             {QStringLiteral(":pp"), fmt::px(pfjg)},
+             {QStringLiteral(":t"), tbjg.text()},
+             {QStringLiteral(":tp"), fmt::px(tbjg)},
+             {QStringLiteral(":id"), in.stockId}});
+    tx.commit();
+    return n;
+}
+
+// --- reference prices ---
+
+std::unique_ptr<ListQuery> referencePriceQuery(Database& connAll) {
+    using A = ListColumn::Align;
+    auto money = [](const char* field, const char* title) {
+        ListColumn c{QString::fromLatin1(field), QString::fromUtf8(title), 75, A::Right, true};
+        c.money = true;
+        return c;
+    };
+    return std::make_unique<ListQuery>(connAll, QStringLiteral("FROM kv_jbxx_ljckje_all"),
+                                       QList<ListColumn>{
+                                           {QStringLiteral("zt_name"), QStringLiteral("帐套名称"), 100},
+                                           {QStringLiteral("khmc"), QStringLiteral("客户名称"), 140},
+                                           {QStringLiteral("ljdh"), QStringLiteral("零件编码"), 100},
+                                           {QStringLiteral("ljmc"), QStringLiteral("零件名称"), 130},
+                                           money("cbdj", "成本单价"),
+                                           money("xsdj", "销售单价"),
+                                           {QStringLiteral("sl"), QStringLiteral("数量"), 55, A::Right, true},
+                                           {QStringLiteral("cx"), QStringLiteral("车型"), 80},
+                                           {QStringLiteral("cd"), QStringLiteral("产地"), 60},
+                                       },
+                                       QStringLiteral("id"));
+}
+
+Filter referencePriceFilter(const ReferencePriceSearch& s) {
+    Filter f;
+    f.field(s.exact, QStringLiteral("khmc"), s.khmc.trimmed());
+    f.field(s.exact, QStringLiteral("ljdh"), s.ljdh.trimmed());
+    const QString n = s.ljmc.trimmed();
+    if (n.isEmpty()) return f;
+    if (s.exact)
+        f.raw(QStringLiteral("(ljmc = :r_n OR ljmc_ty = :r_n COLLATE NOCASE OR wbdm = :r_n COLLATE NOCASE)"), {{QStringLiteral(":r_n"), n}});
+    else
+        f.raw(QStringLiteral("(ljmc LIKE :r_n ESCAPE '\\' OR ljmc_ty LIKE :r_n ESCAPE '\\' OR wbdm LIKE :r_n ESCAPE '\\')"),
+              {{QStringLiteral(":r_n"), likeContains(n)}});
+    return f;
+}
+
+}  // namespace kv::sales

@@ -1,0 +1,438 @@
+#include "sales/salesreturn.h"
+
+#include "shell/numbering.h"
+#include "shell/session.h"
+#include "stockin/stockposting.h"
+#include "text/formats.h"
+
+namespace kv::sales {
+
+using stockin::unitsOf;
+using stockin::unitsText;
+
+namespace {
+
+const QString kLines = QStringLiteral("vm64_xsgl_xsd_kd_th");
+
+Params th(const QString& number) { return {{QStringLiteral(":th"), number.trimmed()}}; }
+
+// What is still returnable on a sales line; a line written without it counts its quantity less
+// what was returned.
+const QString kReturnable = QStringLiteral("COALESCE(NULLIF(sl_kts, ''), sl)");
+
+// Moves `units` ten-thousandths from returnable to returned on a sales line (negative: back).
+// Rows changed (0 when the sales line is gone).
+int moveReturned(Database& db, qint64 salesLineId, qint64 units) {
+    const QString sql = QStringLiteral("UPDATE vm64_xsgl_xsd_kd SET sl_th = ") +
+                        unitsText(QStringLiteral("(") + unitsOf(QStringLiteral("sl_th")) + QStringLiteral(" + :q)")) +
+                        QStringLiteral(", sl_kts = ") +
+                        unitsText(QStringLiteral("(") + unitsOf(kReturnable) + QStringLiteral(" - :q)")) +
+                        QStringLiteral(" WHERE id = :id");
+    return db.exec(sql, {{QStringLiteral(":q"), units}, {QStringLiteral(":id"), salesLineId}});
+}
+
+// The return must still be open (its header there and not posted).
+void requireOpen(Database& db, const QString& number) {
+    const auto h = db.selectOne(QStringLiteral("SELECT kd FROM vm64_xsgl_khzl_th WHERE vm_dh_th = :th ORDER BY id LIMIT 1"), th(number));
+    if (!h) throw Error(QStringLiteral("退货单【%1】已不存在！").arg(number.trimmed()));
+    if (h->text(QStringLiteral("kd")) != QStringLiteral("0"))
+        throw Error(QStringLiteral("退货单【%1】已经结款，不能再修改！").arg(number.trimmed()));
+}
+
+void renumber(Database& db, const QString& number, const QString& order) {
+    QSqlQuery upd = db.prepare(QStringLiteral("UPDATE vm64_xsgl_xsd_kd_th SET xh = :xh WHERE id = :id"));
+    int xh = 0;
+    for (const Row& r : db.select(QStringLiteral("SELECT id FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :th ORDER BY ") + order, th(number))) {
+        upd.bindValue(QStringLiteral(":xh"), QString::number(++xh));
+        upd.bindValue(QStringLiteral(":id"), r.id());
+        Database::run(upd);
+    }
+}
+
+// Gives the quantity of every line of a return back to its sales line (a sales line that no
+// longer exists is skipped) and deletes the lines.
+int dropAll(Database& db, const QString& number) {
+    const std::vector<Row> lines =
+        db.select(QStringLiteral("SELECT id, glid, sl FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :th ORDER BY CAST(xh AS REAL), id"), th(number));
+    for (const Row& l : lines)
+        moveReturned(db, l.value(QStringLiteral("glid")).toLongLong(), -Money::parseOr(l.text(QStringLiteral("sl"))).units());
+    db.exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :th"), th(number));
+    return int(lines.size());
+}
+
+// A price and its "0.00" twin, and the line amount at a quantity with its twin.
+void putPriced(Params& row, const QString& column, Money price, Money quantity) {
+    row.insert(column, fmt::amount(price));
+    row.insert(column + QStringLiteral("_px"), fmt::px(price));
+    row.insert(column + QStringLiteral("_hj"), fmt::amount(price * quantity));
+    row.insert(column + QStringLiteral("_hj_px"), fmt::px(price * quantity));
+}
+
+}  // namespace
+
+QString salesReturnLogText(const QString& action) { return QStringLiteral("销售退货(") + action + QStringLiteral(")"); }
+
+std::unique_ptr<ListQuery> salesReturnSearchQuery(Database& db) {
+    using A = ListColumn::Align;
+    ListColumn sxsj{QStringLiteral("sxsj"), QStringLiteral("销售单价"), 75, A::Right, true};
+    sxsj.money = true;
+    ListColumn kddj{QStringLiteral("kddj"), QStringLiteral("开单单价"), 75, A::Right, true};
+    kddj.money = true;
+    QList<ListColumn> columns{
+        {QStringLiteral("vm_dh"), QStringLiteral("单据编号"), 130},
+        {QStringLiteral("vm_rq"), QStringLiteral("日期"), 85},
+        {QStringLiteral("ljdh"), QStringLiteral("零件编码"), 100},
+        {QStringLiteral("ljmc"), QStringLiteral("零件名称"), 130},
+        {QStringLiteral("wldw"), QStringLiteral("客户名称"), 130},
+        {QStringLiteral("sl"), QStringLiteral("数量"), 55, A::Right, true},
+        {QStringLiteral("sl_kts"), QStringLiteral("可退数"), 55, A::Right, true},
+        sxsj,
+        kddj,
+        {QStringLiteral("cd"), QStringLiteral("产地"), 60},
+        {QStringLiteral("cx"), QStringLiteral("车型"), 70},
+    };
+    // Where header and line share a column name the header's value is shown.
+    return std::make_unique<ListQuery>(
+        db,
+        QStringLiteral("FROM (SELECT l.id AS id, h.vm_dh AS vm_dh, h.vm_rq AS vm_rq, h.wldw AS wldw, h.wldw_ty AS wldw_ty, "
+                       "h.lxr AS lxr, h.lxr_ty AS lxr_ty, h.khdh AS khdh, l.xh AS xh, l.ljdh AS ljdh, l.ljmc AS ljmc, "
+                       "l.sl AS sl, COALESCE(NULLIF(l.sl_kts, ''), l.sl) AS sl_kts, l.sxsj AS sxsj, l.kddj AS kddj, "
+                       "l.cd AS cd, l.cx AS cx "
+                       "FROM vm64_xsgl_khzl h JOIN vm64_xsgl_xsd_kd l ON l.vm_dh = h.vm_dh "
+                       "WHERE h.kd = '1' AND h.vm_dh NOT LIKE '%BJ%') AS r"),
+        columns, QStringLiteral("vm_dh DESC, CAST(xh AS INTEGER), id"));
+}
+
+Filter salesReturnSearchFilter(const SalesReturnSearch& f) {
+    Filter w;
+    w.field(f.exact, QStringLiteral("vm_dh"), f.vm_dh.trimmed());
+    w.name(f.exact, f.wldw.trimmed(), QStringLiteral("wldw"), QStringLiteral("wldw_ty"));
+    w.name(f.exact, f.lxr.trimmed(), QStringLiteral("lxr"), QStringLiteral("lxr_ty"));
+    w.field(f.exact, QStringLiteral("ljdh"), f.ljdh.trimmed());
+    w.field(f.exact, QStringLiteral("ljmc"), f.ljmc.trimmed());
+    w.field(f.exact, QStringLiteral("khdh"), f.khdm.trimmed());
+    // Both dates: the range; one alone: exactly that day.
+    const QDate from = f.from.isValid() ? f.from : f.to;
+    const QDate to = f.to.isValid() ? f.to : f.from;
+    w.dateFrom(QStringLiteral("vm_rq"), from);
+    w.dateTo(QStringLiteral("vm_rq"), to);
+    return w;
+}
+
+CheckedReturnLine checkReturnLine(const QString& quantityText, const QString& priceText) {
+    const QString q = quantityText.trimmed();
+    QString withoutZeros = q;
+    withoutZeros.remove(u'0');
+    const QString qMissing = QStringLiteral("【退货数量】不能为空！");
+    if (q == QStringLiteral("0") || withoutZeros.isEmpty() || withoutZeros == QStringLiteral(".")) throw Error(qMissing, QStringLiteral("sl"));
+    const auto quantity = Money::parse(q);
+    if (!quantity) throw Error(QStringLiteral("退货数量必须是数字！"), QStringLiteral("sl"));
+    if (quantity->isZero()) throw Error(qMissing, QStringLiteral("sl"));
+    const QString p = priceText.trimmed();
+    const QString pMissing = QStringLiteral("【退货单价】不能为空！");
+    if (p.isEmpty()) throw Error(pMissing, QStringLiteral("thdj"));
+    const auto price = Money::parse(p);
+    if (!price) throw Error(QStringLiteral("退货单价必须是数字！"), QStringLiteral("thdj"));
+    if (price->isZero()) throw Error(pMissing, QStringLiteral("thdj"));
+    return {*quantity, price->rounded(2)};
+}
+
+std::optional<ReturnSource> SalesReturnRules::source(const QString& billNumber) const {
+    Database& db = s_.conn();
+    const Params dh{{QStringLiteral(":dh"), billNumber.trimmed()}};
+    const auto h = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_khzl WHERE vm_dh = :dh ORDER BY id LIMIT 1"), dh);
+    if (!h || h->text(QStringLiteral("kd")) != QStringLiteral("1") || h->text(QStringLiteral("vm_dh")).contains(QStringLiteral("BJ")))
+        return std::nullopt;
+    ReturnSource s;
+    s.vm_dh = h->text(QStringLiteral("vm_dh"));
+    s.wldw = h->text(QStringLiteral("wldw"));
+    s.wldw_ty = h->text(QStringLiteral("wldw_ty"));
+    s.lxr = h->text(QStringLiteral("lxr"));
+    s.lxr_ty = h->text(QStringLiteral("lxr_ty"));
+    s.lxdh = h->text(QStringLiteral("lxdh"));
+    s.khdh = h->text(QStringLiteral("khdh"));
+    s.fkfs = h->text(QStringLiteral("vm_fkfs"));
+    s.fplx = h->text(QStringLiteral("vm_fplx"));
+    s.lines = db.scalar(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh"), dh).toInt();
+    return s;
+}
+
+std::unique_ptr<ListQuery> SalesReturnRules::salesLinesQuery(const QString& billNumber) const {
+    using A = ListColumn::Align;
+    auto money = [](const char* field, const char* title) {
+        ListColumn c{QString::fromLatin1(field), QString::fromUtf8(title), 75, A::Right, true};
+        c.money = true;
+        return c;
+    };
+    ListColumn cbj = money("cbj", "成本价");
+    cbj.color = QStringLiteral("#a07000");
+    auto q = std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_xsgl_xsd_kd"),
+                                         QList<ListColumn>{
+                                             {QStringLiteral("xh"), QStringLiteral("序号"), 40, A::Center, true},
+                                             {QStringLiteral("vm_dh"), QStringLiteral("单据编号"), 122},
+                                             {QStringLiteral("ljdh"), QStringLiteral("零件编码"), 95},
+                                             {QStringLiteral("ljmc"), QStringLiteral("零件名称"), 125},
+                                             {QStringLiteral("cx"), QStringLiteral("车型"), 65},
+                                             {QStringLiteral("cd"), QStringLiteral("产地"), 55},
+                                             {QStringLiteral("sl"), QStringLiteral("销售数"), 55, A::Right, true},
+                                             {QStringLiteral("sl_th"), QStringLiteral("已退数"), 55, A::Right, true},
+                                             {QStringLiteral("dw"), QStringLiteral("单位"), 40},
+                                             money("sxsj", "销售单价"),
+                                             money("kddj", "开单单价"),
+                                             cbj,
+                                             {QStringLiteral("kw"), QStringLiteral("货位"), 60},
+                                         },
+                                         QStringLiteral("CAST(xh AS INTEGER), id"));
+    Filter f;
+    f.raw(QStringLiteral("vm_dh = :dh"), {{QStringLiteral(":dh"), billNumber.trimmed()}});
+    q->setFilter(f);
+    return q;
+}
+
+bool SalesReturnRules::billOwes(const QString& billNumber) const {
+    const QString owed = s_.conn().scalarText(QStringLiteral("SELECT kv_sqje FROM vm64_xsgl_khzl WHERE vm_dh = :dh ORDER BY id LIMIT 1"),
+                                              {{QStringLiteral(":dh"), billNumber.trimmed()}});
+    return Money::parseOr(owed) > Money();
+}
+
+std::unique_ptr<ListQuery> SalesReturnRules::linesQuery(const QString& number) const {
+    using A = ListColumn::Align;
+    ListColumn price{QStringLiteral("thdj"), QStringLiteral("退货单价"), 75, A::Right, true};
+    price.money = true;
+    ListColumn amount{QStringLiteral("thdj_hj_px"), QStringLiteral("退货金额"), 80, A::Right, true, true};
+    amount.money = true;
+    ListColumn quantity{QStringLiteral("sl"), QStringLiteral("数量"), 55, A::Right, true, true};
+    quantity.plainSum = true;
+    auto q = std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_xsgl_xsd_kd_th"),
+                                         QList<ListColumn>{
+                                             {QStringLiteral("xh"), QStringLiteral("序号"), 40, A::Center, true},
+                                             {QStringLiteral("ljdh"), QStringLiteral("零件编码"), 110},
+                                             {QStringLiteral("ljmc"), QStringLiteral("零件名称"), 150},
+                                             {QStringLiteral("cx"), QStringLiteral("车型"), 70},
+                                             {QStringLiteral("cd"), QStringLiteral("产地"), 60},
+                                             quantity,
+                                             {QStringLiteral("dw"), QStringLiteral("单位"), 40},
+                                             price,
+                                             amount,
+                                             {QStringLiteral("kw"), QStringLiteral("货位"), 60},
+                                             {QStringLiteral("vm_dh"), QStringLiteral("单据编号"), 130},
+                                         },
+                                         QStringLiteral("CAST(xh AS INTEGER), id"));
+    Filter f;
+    f.raw(QStringLiteral("vm_dh_th = :th"), th(number));
+    q->setFilter(f);
+    return q;
+}
+
+SalesReturnTotals SalesReturnRules::totals(const QString& number) const {
+    const auto r = s_.conn().selectOne(
+        QStringLiteral("SELECT count(*) AS n, SUM(%1) AS q, SUM(%2) AS m, SUM(%3) AS c FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :th")
+            .arg(unitsOf(QStringLiteral("sl")), unitsOf(QStringLiteral("thdj_hj")), unitsOf(QStringLiteral("cbj_hj"))),
+        th(number));
+    SalesReturnTotals t;
+    if (r) {
+        t.count = r->value(QStringLiteral("n")).toInt();
+        t.quantity = Money::fromUnits(r->value(QStringLiteral("q")).toLongLong());
+        t.refund = Money::fromUnits(r->value(QStringLiteral("m")).toLongLong());
+        t.cost = Money::fromUnits(r->value(QStringLiteral("c")).toLongLong());
+    }
+    return t;
+}
+
+QString SalesReturnRules::billOf(const QString& number, const QString& user) const {
+    Params p = th(number);
+    QString sql = QStringLiteral("SELECT vm_dh FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :th");
+    if (!user.isEmpty()) {
+        sql += QStringLiteral(" AND vm_name = :u");
+        p.insert(QStringLiteral(":u"), user);
+    }
+    return s_.conn().scalarText(sql + QStringLiteral(" ORDER BY id DESC LIMIT 1"), p);
+}
+
+qint64 SalesReturnRules::lineFor(const QString& number, qint64 salesLineId) const {
+    Params p = th(number);
+    p.insert(QStringLiteral(":glid"), QString::number(salesLineId));
+    return s_.conn()
+        .scalar(QStringLiteral("SELECT id FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :th AND glid = :glid ORDER BY id LIMIT 1"), p)
+        .toLongLong();
+}
+
+std::optional<ReturnDraft> SalesReturnRules::draft(qint64 salesLineId) const {
+    const auto l = s_.conn().selectOne(QStringLiteral("SELECT *, ") + kReturnable + QStringLiteral(" AS returnable FROM vm64_xsgl_xsd_kd WHERE id = :id"),
+                                       {{QStringLiteral(":id"), salesLineId}});
+    if (!l) return std::nullopt;
+    ReturnDraft d;
+    d.salesLineId = l->id();
+    d.vm_dh = l->text(QStringLiteral("vm_dh"));
+    d.ljdh = l->text(QStringLiteral("ljdh"));
+    d.ljmc = l->text(QStringLiteral("ljmc"));
+    d.returnable = Money::parseOr(l->text(QStringLiteral("returnable"))).text();
+    d.returned = Money::parseOr(l->text(QStringLiteral("sl_th"))).text();
+    d.sxsj = Money::parseOr(l->text(QStringLiteral("sxsj"))).text();
+    d.kddj = Money::parseOr(l->text(QStringLiteral("kddj"))).text();
+    d.cbj = Money::parseOr(l->text(QStringLiteral("cbj"))).text();
+    return d;
+}
+
+std::optional<SalesReturnLine> SalesReturnRules::line(qint64 id) const {
+    Database& db = s_.conn();
+    const auto l = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd_kd_th WHERE id = :id"), {{QStringLiteral(":id"), id}});
+    if (!l) return std::nullopt;
+    SalesReturnLine r;
+    r.id = l->id();
+    r.salesLineId = l->value(QStringLiteral("glid")).toLongLong();
+    for (auto [field, target] : {std::pair{"vm_dh_th", &r.vm_dh_th}, {"vm_dh", &r.vm_dh}, {"ljdh", &r.ljdh}, {"ljmc", &r.ljmc},
+                                 {"kw", &r.kw}, {"sl", &r.sl}, {"sl_xs", &r.sl_xs}})
+        *target = l->text(QString::fromLatin1(field));
+    for (auto [field, target] : {std::pair{"thdj", &r.thdj}, {"sxsj", &r.sxsj}, {"kddj", &r.kddj}, {"cbj", &r.cbj}})
+        *target = Money::parseOr(l->text(QString::fromLatin1(field))).text();
+    const auto s = db.selectOne(QStringLiteral("SELECT ") + kReturnable + QStringLiteral(" AS returnable FROM vm64_xsgl_xsd_kd WHERE id = :id"),
+                                {{QStringLiteral(":id"), r.salesLineId}});
+    if (s) r.limit = (Money::parseOr(s->text(QStringLiteral("returnable"))) + Money::parseOr(r.sl)).text();
+    return r;
+}
+
+qint64 SalesReturnRules::addLine(const QString& number, qint64 salesLineId, const QString& quantity, const QString& price) {
+    const CheckedReturnLine c = checkReturnLine(quantity, price);
+    const QString n = number.trimmed();
+    Database& db = s_.conn();
+    Transaction tx(db);
+    requireOpen(db, n);
+    const auto l = db.selectOne(QStringLiteral("SELECT *, ") + kReturnable + QStringLiteral(" AS returnable FROM vm64_xsgl_xsd_kd WHERE id = :id"),
+                                {{QStringLiteral(":id"), salesLineId}});
+    if (!l) throw Error(QStringLiteral("该销售配件已不存在，不能退货！"));
+    if (lineFor(n, salesLineId)) throw Error(QStringLiteral("此零件已退货，请修改已开的退货单！"));
+    moveReturned(db, salesLineId, c.quantity.units());
+
+    const qint64 last =
+        db.scalar(QStringLiteral("SELECT MAX(CAST(xh AS INTEGER)) FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :th"), th(n)).toLongLong();
+    const QDateTime now = s_.clock().now();
+    Params row{
+        {QStringLiteral("vm_dh_th"), n},
+        {QStringLiteral("vm_dh"), l->text(QStringLiteral("vm_dh"))},
+        {QStringLiteral("xh"), QString::number(last + 1)},
+        {QStringLiteral("sl"), c.quantity.text()},
+        {QStringLiteral("sl_xs"), Money::parseOr(l->text(QStringLiteral("returnable"))).text()},
+        {QStringLiteral("pfjg"), l->text(QStringLiteral("pfjg"))},
+        {QStringLiteral("dbjg"), l->text(QStringLiteral("dbjg"))},
+        {QStringLiteral("glid"), QString::number(salesLineId)},
+        {QStringLiteral("glid_kc"), l->text(QStringLiteral("glid")).trimmed().isEmpty() ? QStringLiteral("0") : l->text(QStringLiteral("glid"))},
+        {QStringLiteral("vm_name"), s_.login().currentUser},
+        {QStringLiteral("vm_rq"), fmt::date(now.date())},
+        {QStringLiteral("vm_sj"), fmt::time(now.time())},
+    };
+    putPriced(row, QStringLiteral("thdj"), c.price, c.quantity);
+    for (const char* col : {"sxsj", "kddj", "cbj"})
+        putPriced(row, QString::fromLatin1(col), Money::parseOr(l->text(QString::fromLatin1(col))), c.quantity);
+    for (const char* col : {"ljdh", "ljdh_ty", "ljmc", "ljmc_ty", "cx", "cd", "dw", "kw"})
+        row.insert(QString::fromLatin1(col), l->text(QString::fromLatin1(col)));
+    const qint64 id = db.insertRow(kLines, row);
+    tx.commit();
+    return id;
+}
+
+void SalesReturnRules::updateLine(qint64 id, const QString& quantity, const QString& price) {
+    const CheckedReturnLine c = checkReturnLine(quantity, price);
+    Database& db = s_.conn();
+    Transaction tx(db);
+    const auto l = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd_kd_th WHERE id = :id"), {{QStringLiteral(":id"), id}});
+    if (!l) throw Error(QStringLiteral("该退货配件已被删除，修改没有保存！"));
+    requireOpen(db, l->text(QStringLiteral("vm_dh_th")));
+    const Money delta = c.quantity - Money::parseOr(l->text(QStringLiteral("sl")));
+    if (!delta.isZero()) moveReturned(db, l->value(QStringLiteral("glid")).toLongLong(), delta.units());
+    const QDateTime now = s_.clock().now();
+    Params row{
+        {QStringLiteral("sl"), c.quantity.text()},
+        {QStringLiteral("vm_name"), s_.login().currentUser},
+        {QStringLiteral("vm_rq"), fmt::date(now.date())},
+        {QStringLiteral("vm_sj"), fmt::time(now.time())},
+    };
+    putPriced(row, QStringLiteral("thdj"), c.price, c.quantity);
+    for (const char* col : {"sxsj", "kddj", "cbj"})
+        putPriced(row, QString::fromLatin1(col), Money::parseOr(l->text(QString::fromLatin1(col))), c.quantity);
+    db.updateRow(kLines, id, row);
+    tx.commit();
+}
+
+void SalesReturnRules::deleteLine(const QString& number, qint64 id) {
+    Database& db = s_.conn();
+    Transaction tx(db);
+    requireOpen(db, number);
+    Params p = th(number);
+    p.insert(QStringLiteral(":id"), id);
+    const auto l = db.selectOne(QStringLiteral("SELECT glid, sl FROM vm64_xsgl_xsd_kd_th WHERE id = :id AND vm_dh_th = :th"), p);
+    if (!l) throw Error(QStringLiteral("该退货配件已被删除！"));
+    moveReturned(db, l->value(QStringLiteral("glid")).toLongLong(), -Money::parseOr(l->text(QStringLiteral("sl"))).units());
+    db.exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd_kd_th WHERE id = :id"), {{QStringLiteral(":id"), id}});
+    renumber(db, number, QStringLiteral("CAST(xh AS REAL), id"));
+    tx.commit();
+}
+
+int SalesReturnRules::dropLines(const QString& number) {
+    Database& db = s_.conn();
+    Transaction tx(db);
+    requireOpen(db, number);
+    const int n = dropAll(db, number);
+    tx.commit();
+    return n;
+}
+
+void SalesReturnRules::renumberBy(const QString& number, const QString& column, bool descending) {
+    Database& db = s_.conn();
+    Transaction tx(db);
+    renumber(db, number, checkedIdentifier(column) + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) + QStringLiteral(", id"));
+    tx.commit();
+}
+
+bool SalesReturnRules::abandon(const QString& number) {
+    Database& db = s_.conn();
+    Transaction tx(db);
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :th"), th(number)).toInt() > 0) return false;
+    const int n = db.exec(QStringLiteral("DELETE FROM vm64_xsgl_khzl_th WHERE vm_dh_th = :th AND kd = '0'"), th(number));
+    tx.commit();
+    return n > 0;
+}
+
+void SalesReturnRules::discard(const QString& number) {
+    Database& db = s_.conn();
+    Transaction tx(db);
+    if (state(number) == QStringLiteral("0")) {
+        dropAll(db, number);
+        db.exec(QStringLiteral("DELETE FROM vm64_xsgl_khzl_th WHERE vm_dh_th = :th AND kd = '0'"), th(number));
+    }
+    tx.commit();
+}
+
+QString SalesReturnRules::newNumber() { return reserveDocNumber(s_, DocKind::XSTH); }
+
+std::optional<AdoptedSalesReturn> SalesReturnRules::adoptUnfinished(const QString& number, const QStringList& liveNumbers) {
+    const QString n = number.trimmed();
+    const QString user = s_.login().currentUser;
+    Database& db = s_.conn();
+    Transaction tx(db);
+    Params p{{QStringLiteral(":th"), n}, {QStringLiteral(":u"), user}};
+    QStringList marks;
+    for (const QString& live : liveNumbers) {
+        const QString mark = QStringLiteral(":live%1").arg(marks.size());
+        marks << mark;
+        p.insert(mark, live.trimmed());
+    }
+    QString sql = QStringLiteral("SELECT id, vm_dh_th FROM vm64_xsgl_khzl_th WHERE kd = '0' AND vm_dh_th <> :th AND vm_name = :u");
+    if (!marks.isEmpty()) sql += QStringLiteral(" AND vm_dh_th NOT IN (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+    const auto open = db.selectOne(sql + QStringLiteral(" ORDER BY id DESC LIMIT 1"), p);
+    if (!open) return std::nullopt;
+    AdoptedSalesReturn a;
+    a.number = open->text(QStringLiteral("vm_dh_th"));
+    a.vm_dh = billOf(a.number, user);
+    const Params moved{{QStringLiteral(":th"), n}, {QStringLiteral(":old"), a.number}};
+    a.lines = db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd_th SET vm_dh_th = :th WHERE vm_dh_th = :old"), moved);
+    db.exec(QStringLiteral("DELETE FROM vm64_xsgl_khzl_th WHERE id = :id"), {{QStringLiteral(":id"), open->id()}});
+    tx.commit();
+    return a;
+}
+
+QString SalesReturnRules::state(const QString& number) const {
+    return s_.conn().scalarText(QStringLiteral("SELECT kd FROM vm64_xsgl_khzl_th WHERE vm_dh_th = :th ORDER BY id LIMIT 1"), th(number));
+}
+
+}  // namespace kv::sales

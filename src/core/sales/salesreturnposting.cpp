@@ -1,0 +1,267 @@
+#include "sales/salesreturnposting.h"
+
+#include "db/database.h"
+#include "sales/salesbill.h"
+#include "shell/session.h"
+#include "stockin/stockposting.h"
+#include "text/amountinwords.h"
+#include "text/formats.h"
+#include "text/searchcodes.h"
+
+namespace kv::sales {
+
+using stockin::unitsOf;
+using stockin::unitsText;
+
+namespace {
+
+const QString kUrgent = QStringLiteral("JJ**");
+
+// Both stored forms of an amount "0.00" (the header's and the bill's columns at posting).
+void putPx(Params& p, const QString& column, Money m) {
+    p.insert(column, fmt::px(m));
+    p.insert(column + QStringLiteral("_px"), fmt::px(m));
+}
+
+// An amount as its box shows it (two decimals, no trailing zeros) and its "0.00" twin.
+void putBox(Params& p, const QString& column, Money m) {
+    p.insert(column, fmt::amount(m.rounded(2)));
+    p.insert(column + QStringLiteral("_px"), fmt::px(m));
+}
+
+Money quantityOf(const Row& line) {
+    const auto m = Money::parse(line.text(QStringLiteral("sl")));
+    if (!m)
+        throw Error(QStringLiteral("第%1行【%2】的数量不是数字，不能结款！").arg(line.text(QStringLiteral("xh")), line.text(QStringLiteral("ljmc"))));
+    return *m;
+}
+
+}  // namespace
+
+SalesReturnPostResult SalesReturnPosting::post(const QString& number, const SalesReturnHeader& h, ReturnSettle choice,
+                                               const QString& settleBill) {
+    if (h.vm_rq.trimmed().isEmpty()) throw Error(QStringLiteral("【退货日期】不能为空！"), QStringLiteral("vm_rq"));
+    const QString n = number.trimmed();
+    const QString user = s_.login().currentUser;
+    const QDateTime now = s_.clock().now();
+    const QString today = fmt::date(now.date());
+    SalesBillRules bills(s_);
+    Database& db = s_.conn();
+    const Params th{{QStringLiteral(":th"), n}};
+
+    Transaction tx(db);  // holds the write lock until the end: nothing is half posted
+    const auto head = db.selectOne(QStringLiteral("SELECT id, kd FROM vm64_xsgl_khzl_th WHERE vm_dh_th = :th ORDER BY id LIMIT 1"), th);
+    if (!head) throw Error(QStringLiteral("退货单【%1】已不存在（已由另一个退货窗口接管），不能结款！").arg(n));
+    if (head->text(QStringLiteral("kd")) != QStringLiteral("0"))
+        throw Error(QStringLiteral("退货单【%1】已经结款，不能重复结款！").arg(n));
+    const std::vector<Row> lines =
+        db.select(QStringLiteral("SELECT * FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :th ORDER BY CAST(xh AS REAL), id"), th);
+    if (lines.empty()) throw Error(QStringLiteral("退货单【%1】没有退货的配件！").arg(n));
+
+    SalesReturnPostResult r;
+    r.lines = int(lines.size());
+    for (const Row& l : lines) {
+        quantityOf(l);
+        r.refund += Money::parseOr(l.text(QStringLiteral("thdj_hj")));
+        r.cost += Money::parseOr(l.text(QStringLiteral("cbj_hj")));
+    }
+    r.refund = r.refund.rounded(2);
+    r.cost = r.cost.rounded(2);
+    r.paid = h.paid.rounded(2);
+    r.owed = r.refund - r.paid;
+
+    // Tax split of the lines, at the rate of the invoice type as it stands now.
+    const Money rate = bills.invoiceRate(h.fplx);
+    if (!h.fplx.trimmed().isEmpty() && !rate.isZero()) {
+        QSqlQuery upd = db.prepare(QStringLiteral(
+            "UPDATE vm64_xsgl_xsd_kd_th SET bhsj = :bhsj, bhsj_px = :bhsj, se = :se, se_px = :se, hsdj = :hsdj, "
+            "hsdj_px = :hsdj, bhse = :bhse, bhse_px = :bhse WHERE id = :id"));
+        for (const Row& l : lines) {
+            const stockin::TaxSplit t = stockin::splitTax(Money::parseOr(l.text(QStringLiteral("thdj_px"))), quantityOf(l), rate);
+            upd.bindValue(QStringLiteral(":bhsj"), fmt::tax(t.bhsj));
+            upd.bindValue(QStringLiteral(":se"), fmt::tax(t.se));
+            upd.bindValue(QStringLiteral(":hsdj"), fmt::tax(t.hsdj));
+            upd.bindValue(QStringLiteral(":bhse"), fmt::tax(t.bhse));
+            upd.bindValue(QStringLiteral(":id"), l.id());
+            Database::run(upd);
+            r.goods += t.bhse.rounded(4);
+            r.tax += t.se.rounded(4);
+        }
+    }
+
+    // The header: the window's fields and the amounts, posted.
+    Params values{
+        {QStringLiteral("vm_dh_th"), n},
+        {QStringLiteral("kd"), QStringLiteral("1")},
+        {QStringLiteral("vm_dh"), h.vm_dh.trimmed()},
+        {QStringLiteral("wldw"), h.wldw.trimmed()},
+        {QStringLiteral("wldw_ty"), h.wldw_ty.trimmed().isEmpty() ? shortCode(h.wldw.trimmed()) : h.wldw_ty.trimmed()},
+        {QStringLiteral("khdh"), h.khdh.trimmed()},
+        {QStringLiteral("lxr"), h.lxr.trimmed()},
+        {QStringLiteral("lxr_ty"), h.lxr_ty.trimmed().isEmpty() ? shortCode(h.lxr.trimmed()) : h.lxr_ty.trimmed()},
+        {QStringLiteral("lxdh"), h.lxdh.trimmed()},
+        {QStringLiteral("vm_rq"), h.vm_rq.trimmed()},
+        {QStringLiteral("vm_fkfs"), h.fkfs.trimmed()},
+        {QStringLiteral("vm_fplx"), h.fplx.trimmed()},
+        {QStringLiteral("vm_zy"), h.zy},
+        {QStringLiteral("vm_name"), user},
+        {QStringLiteral("vm_time"), fmt::time(now.time())},
+    };
+    putPx(values, QStringLiteral("kv_ytje"), r.refund);
+    putPx(values, QStringLiteral("kv_ssje"), r.paid);
+    putPx(values, QStringLiteral("kv_bcfk"), r.paid);
+    putPx(values, QStringLiteral("kv_sqje"), r.owed);
+    putPx(values, QStringLiteral("kv_cbj"), r.cost);
+
+    // Settled together: what the return still owes is set off against what the customer still owes
+    // on the sales bill, never more than that.
+    if (choice == ReturnSettle::Together && !settleBill.trimmed().isEmpty()) {
+        const auto bill = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_khzl WHERE vm_dh = :dh ORDER BY id LIMIT 1"),
+                                       {{QStringLiteral(":dh"), settleBill.trimmed()}});
+        const Money billOwed = bill ? Money::parseOr(bill->text(QStringLiteral("kv_sqje"))) : Money();
+        if (bill && billOwed > Money()) {
+            Money setOff = r.owed > billOwed ? billOwed : r.owed;
+            if (setOff < Money()) setOff = Money();
+            auto stored = [&](const char* column) { return Money::parseOr(bill->text(QString::fromLatin1(column))); };
+            Params b;
+            putPx(b, QStringLiteral("kv_thje"), stored("kv_thje") + r.refund);
+            putPx(b, QStringLiteral("kv_cbj"), stored("kv_cbj") - r.cost);
+            putPx(b, QStringLiteral("kv_pjlr"), stored("kv_pjlr") - (r.refund - r.cost));
+            putPx(b, QStringLiteral("kv_sqje"), billOwed - setOff);
+            putPx(b, QStringLiteral("kv_ysje_true"), stored("kv_ysje_true") - setOff);
+            db.updateRow(QStringLiteral("vm64_xsgl_khzl"), bill->id(), b);
+            r.settledWith = bill->text(QStringLiteral("vm_dh"));
+            r.setOff = setOff;
+            const Money left = r.owed - setOff;
+            if (left.isZero()) {
+                values.insert(QStringLiteral("kv_sqje"), QStringLiteral("0"));
+                values.insert(QStringLiteral("kv_sqje_px"), QStringLiteral("0.00"));
+            } else {
+                putPx(values, QStringLiteral("kv_sqje"), left);
+            }
+            putPx(values, QStringLiteral("kv_ssje"), r.paid + setOff);
+        }
+    }
+    db.updateRow(QStringLiteral("vm64_xsgl_khzl_th"), head->id(), values);
+
+    // Returned marks, profit and stock.
+    const QString kcsl = unitsOf(QStringLiteral("kcsl"));
+    QSqlQuery back = db.prepare(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") +
+                                unitsText(QStringLiteral("(") + kcsl + QStringLiteral(" + :q)")) + QStringLiteral(" WHERE id = :id"));
+    for (const Row& l : lines) {
+        if (l.text(QStringLiteral("kw")) == kUrgent) continue;
+        const Money q = quantityOf(l);
+        const qint64 salesLine = l.value(QStringLiteral("glid")).toLongLong();
+        const auto sold = db.selectOne(QStringLiteral("SELECT id, kv_pjlr FROM vm64_xsgl_xsd_kd WHERE id = :id"), {{QStringLiteral(":id"), salesLine}});
+        if (sold) {
+            const Money profit = Money::parseOr(sold->text(QStringLiteral("kv_pjlr"))) -
+                                 (Money::parseOr(l.text(QStringLiteral("thdj_hj"))) - Money::parseOr(l.text(QStringLiteral("cbj_hj"))));
+            Params p{{QStringLiteral("kv_sfth"), QStringLiteral("1")}};
+            putPx(p, QStringLiteral("kv_pjlr"), profit);
+            db.updateRow(QStringLiteral("vm64_xsgl_xsd_kd"), sold->id(), p);
+        }
+        db.exec(QStringLiteral("UPDATE vm64_xsgl_khzl SET kv_sfth = '1' WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), l.text(QStringLiteral("vm_dh"))}});
+
+        const QString stockText = l.text(QStringLiteral("glid_kc")).trimmed();
+        const qint64 stockId = stockText.toLongLong();
+        int moved = 0;
+        if (stockId > 0) {
+            back.bindValue(QStringLiteral(":q"), qint64(q.units()));
+            back.bindValue(QStringLiteral(":id"), stockId);
+            Database::run(back);
+            moved = back.numRowsAffected();
+        }
+        if (moved > 0) continue;
+        // The stock row is gone since the sale: the part comes back as a new row.
+        const Money cbj = Money::parseOr(l.text(QStringLiteral("cbj")));
+        const Money sxsj = Money::parseOr(l.text(QStringLiteral("sxsj")));
+        Params row{
+            {QStringLiteral("vm_dh"), QStringLiteral("XSTH")},
+            {QStringLiteral("kcsl"), q.text()},
+            {QStringLiteral("ckjj"), fmt::amount(cbj)},
+            {QStringLiteral("ckjj_px"), fmt::px(cbj)},
+            {QStringLiteral("lsjg"), fmt::amount(sxsj)},
+            {QStringLiteral("lsjg_px"), fmt::px(sxsj)},
+            {QStringLiteral("jh_zje"), fmt::amount(q * cbj)},
+            {QStringLiteral("jh_zje_px"), fmt::px(q * cbj)},
+            {QStringLiteral("pfjg"), QStringLiteral("0")},
+            {QStringLiteral("pfjg_px"), QStringLiteral("0.00")},
+            {QStringLiteral("tbjg"), QStringLiteral("0")},
+            {QStringLiteral("tbjg_px"), QStringLiteral("0.00")},
+            {QStringLiteral("kcsx"), QStringLiteral("50")},
+            {QStringLiteral("kcxx"), QStringLiteral("1")},
+            {QStringLiteral("sfrk"), QStringLiteral("1")},
+            {QStringLiteral("vm_name"), user},
+            {QStringLiteral("vm_rq"), today},
+            {QStringLiteral("vm_sj"), fmt::time(now.time())},
+        };
+        for (const char* col : {"ljdh", "ljdh_ty", "ljmc", "ljmc_ty", "cx", "cd", "dw", "kw"})
+            row.insert(QString::fromLatin1(col), l.text(QString::fromLatin1(col)));
+        db.insertRow(QStringLiteral("vm64_xsgl_xsd"), row);
+        ++r.newStockRows;
+    }
+
+    // Urgent-part records: what comes back moves from sold to left over; a record of which nothing
+    // stays sold goes.
+    const QString xssl = unitsOf(QStringLiteral("xssl"));
+    for (const Row& l : lines) {
+        const Params key{{QStringLiteral(":dh"), l.text(QStringLiteral("vm_dh"))},
+                         {QStringLiteral(":g"), l.text(QStringLiteral("glid"))},
+                         {QStringLiteral(":q"), qint64(quantityOf(l).units())}};
+        const int changed = db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd_jj SET kcsl = ") +
+                                        unitsText(QStringLiteral("(") + kcsl + QStringLiteral(" + :q)")) + QStringLiteral(", xssl = ") +
+                                        unitsText(QStringLiteral("(") + xssl + QStringLiteral(" - :q)")) +
+                                        QStringLiteral(" WHERE vm_dh = :dh AND glid = :g"),
+                                    key);
+        if (changed > 0)
+            db.exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd_jj WHERE vm_dh = :dh AND glid = :g AND ") + xssl + QStringLiteral(" = 0"),
+                    {{QStringLiteral(":dh"), key.value(QStringLiteral(":dh"))}, {QStringLiteral(":g"), key.value(QStringLiteral(":g"))}});
+    }
+
+    // The refund paid out now.
+    if (!r.paid.isZero()) {
+        Params rec{
+            {QStringLiteral("vm_dh_th"), n},
+            {QStringLiteral("vm_dh"), h.vm_dh.trimmed()},
+            {QStringLiteral("vm_jsrq"), today},
+            {QStringLiteral("wldw"), h.wldw.trimmed()},
+            {QStringLiteral("wldw_ty"), shortCode(h.wldw.trimmed())},
+            {QStringLiteral("lxr"), h.lxr.trimmed()},
+            {QStringLiteral("lxr_ty"), shortCode(h.lxr.trimmed())},
+            {QStringLiteral("lxdh"), h.lxdh.trimmed()},
+            {QStringLiteral("khdh"), h.khdh.trimmed()},
+            {QStringLiteral("kv_zy"), h.zy},
+            {QStringLiteral("vm_fkfs"), h.fkfs.trimmed()},
+            {QStringLiteral("vm_fplx"), h.fplx.trimmed()},
+            {QStringLiteral("vm_ywy"), user},
+            {QStringLiteral("vm_rmb"), amountInWords(r.refund)},
+            {QStringLiteral("vm_name"), user},
+            {QStringLiteral("vm_rq"), h.vm_rq.trimmed()},
+            {QStringLiteral("vm_sj"), fmt::shortTime(now.time())},
+        };
+        putBox(rec, QStringLiteral("kv_ytje"), r.refund);
+        putBox(rec, QStringLiteral("kv_ssje"), r.paid);
+        putBox(rec, QStringLiteral("kv_sqje"), r.owed);
+        db.insertRow(QStringLiteral("vm64_cwgl_yskjl_th"), rec);
+        r.refundRecorded = true;
+    }
+
+    // A customer not yet on file joins the customer file (a return without customer adds nothing).
+    const QString name = h.wldw.trimmed();
+    if (!name.isEmpty() && bills.customerId(name) == 0) {
+        db.insertRow(QStringLiteral("kv_khgl_khda"), {{QStringLiteral("khmc"), name},
+                                                       {QStringLiteral("khmc_ty"), shortCode(name)},
+                                                       {QStringLiteral("wbdm"), s_.wubi().code(name)},
+                                                       {QStringLiteral("khdm"), h.khdh.trimmed()},
+                                                       {QStringLiteral("lxr"), h.lxr.trimmed()},
+                                                       {QStringLiteral("lxr_ty"), shortCode(h.lxr.trimmed())},
+                                                       {QStringLiteral("lxdh"), h.lxdh.trimmed()},
+                                                       {QStringLiteral("tzwl"), QStringLiteral("否")}});
+        r.customerAdded = true;
+    }
+
+    tx.commit();
+    return r;
+}
+
+}  // namespace kv::sales

@@ -1,0 +1,91 @@
+#include "layouts/sales/salesreturnprints.h"
+
+#include "engine/band.h"
+#include "layouts/billprinttemplate.h"
+#include "layouts/sales/salesbillprints.h"
+#include "text/amountinwords.h"
+#include "text/money.h"
+
+namespace kv::report {
+
+namespace {
+
+using sales::SalesReturnPrintData;
+using sales::SalesReturnPrintLine;
+using T = BillPrintTemplate;
+
+std::vector<QStringList> plainRows(const SalesReturnPrintData& ret) {
+    std::vector<QStringList> rows;
+    for (const SalesReturnPrintLine& l : ret.lines)
+        rows.push_back({l.xh, l.ljdh, l.ljmc, l.cx, l.cd, l.sl, l.dw, l.thdj_px, l.thdj_hj_px, l.kw});
+    return rows;
+}
+
+std::vector<QStringList> vatRows(const SalesReturnPrintData& ret) {
+    std::vector<QStringList> rows;
+    for (const SalesReturnPrintLine& l : ret.lines)
+        rows.push_back({l.xh, l.ljdh, l.ljmc, l.cx, l.sl, l.dw, l.bhsj_px, l.bhse_px, l.se_px, l.hsdj_px, l.kw});
+    return rows;
+}
+
+T::Labels returnLabels(const SalesReturnPrintData& ret, bool vat) {
+    T::Labels l;
+    l.title = QStringLiteral("销 售 退 货 单");
+    l.partyCaption = QStringLiteral("退货单位：");
+    l.number = ret.vm_dh_th;
+    l.party = ret.wldw;
+    l.phone = ret.lxdh;
+    l.date = ret.vm_rq;
+    l.payment = ret.fkfs;
+    l.invoiceType = ret.fplx;
+    l.memo = ret.zy;
+    l.handler = ret.handler;
+    l.freightRow = false;  // no discount and freight on a return
+    if (vat) {
+        l.goods = QStringLiteral("￥") + ret.goods.fixed(4);
+        l.tax = QStringLiteral("￥") + ret.tax.fixed(4) + QStringLiteral("】");
+        l.taxNo = ret.bank.sh;
+        l.account = ret.bank.khzh;
+        l.bank = ret.bank.khyh;
+    }
+    l.total = QStringLiteral("￥") + ret.refund.fixed(vat ? 4 : 2);
+    l.totalInWords = amountInWords(ret.refund);
+    return l;
+}
+
+Document build(const T& form, const SalesReturnPrintData& ret, bool vat, const std::vector<QStringList>& rows) {
+    const T::Labels labels = returnLabels(ret, vat);
+    Report report;
+    report.setReportHeader(form.titleBand());
+    report.setPageHeader(salesHeaderBand(form, labels));
+    for (const QStringList& r : rows) report.addDetail(form.detailBand(r));
+    report.setSummary(form.summaryBand(labels, vat ? 70.0 : 64.0));
+    Document doc = report.layout(QStringLiteral("销售退货单"));
+    for (const QString& w : form.warnings()) doc.addWarning(w);
+    return doc;
+}
+
+}  // namespace
+
+Document layoutXsthPrint(const SalesReturnPrintData& ret, const SettingsCache& settings, const std::vector<PrintPicture>& pictures) {
+    const T form(T::Variant::Plain, salesPlainColumns(), settings, pictures);
+    return build(form, ret, false, plainRows(ret));
+}
+
+Document layoutXsthPrintZzs(const SalesReturnPrintData& ret, const SettingsCache& settings, const std::vector<PrintPicture>& pictures) {
+    const T form(T::Variant::Vat, salesVatColumns(), settings, pictures);
+    return build(form, ret, true, vatRows(ret));
+}
+
+Document layoutSalesReturn(const SalesReturnPrintData& ret, const SettingsCache& settings, const std::vector<PrintPicture>& pictures) {
+    return ret.isVat() ? layoutXsthPrintZzs(ret, settings, pictures) : layoutXsthPrint(ret, settings, pictures);
+}
+
+Document salesReturnDocument(Database& db, const SettingsCache& settings, const QString& number, const QString& currentUser) {
+    const SalesReturnPrintData ret = sales::readSalesReturnPrint(db, number, currentUser);
+    std::vector<PrintPicture> pictures;
+    if (settings.cstwo.kv_dyhb == QStringLiteral("是")) pictures = readPrintPictures(db);
+    return layoutSalesReturn(ret, settings, pictures);
+}
+
+}  // namespace kv::report

@@ -1,0 +1,329 @@
+#include "sales/xsgl_jjcl.h"
+
+#include "framework/listgrid.h"
+#include "framework/messages.h"
+#include "masterdata/ljmc_search.h"
+#include "shell/rights.h"
+#include "shell/session.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using kv::sales::UrgentState;
+
+namespace {
+
+bool isKey(QEvent* e, int key) {
+    return e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == key &&
+           !(static_cast<QKeyEvent*>(e)->modifiers() & ~Qt::KeypadModifier);
+}
+
+bool isEnter(QEvent* e) { return isKey(e, Qt::Key_Return) || isKey(e, Qt::Key_Enter); }
+
+}  // namespace
+
+TForm_xsgl_jjcl::TForm_xsgl_jjcl(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("TForm_xsgl_jjcl"));
+    setWindowTitle(QStringLiteral("急件处理"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("PageControl1"));
+    pages_->addTab(buildStockInPage(), QStringLiteral("急件入库"));
+    pages_->addTab(buildReturnPage(), QStringLiteral("急件退货"));
+    pages_->tabBar()->hide();  // one page per opening
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages_);
+
+    auto key = [this](QKeySequence k, auto f) {
+        auto* s = new QShortcut(k, this, f);
+        s->setContext(Qt::WindowShortcut);
+    };
+    key(QKeySequence(Qt::Key_Insert), [this] { search(); });
+    key(QKeySequence(Qt::Key_F1), [this] {
+        if (page() == 0 && dgrk_->isEnabled()) bookOne();
+    });
+    key(QKeySequence(Qt::Key_F5), [this] {
+        if (page() == 0 && qbrk_->isEnabled()) bookAll();
+    });
+    key(QKeySequence(Qt::Key_F3), [this] {
+        if (page() == 1 && dgsc_->isEnabled()) deleteOne();
+    });
+    key(QKeySequence(Qt::SHIFT | Qt::Key_Delete), [this] {
+        if (page() == 1 && qbsc_->isEnabled()) deleteAll();
+    });
+    key(QKeySequence(Qt::Key_Home), [this] { (page() == 0 ? ljdh_ : ljdh1_)->setFocus(); });
+    key(QKeySequence(Qt::Key_End), [this] { (page() == 0 ? ljmc_ : ljmc1_)->setFocus(); });
+    key(QKeySequence(Qt::Key_PageDown), [this] { grid()->view()->setFocus(); });
+    for (QLineEdit* e : {ljdh_, ljmc_, ljdh1_, ljmc1_}) e->installEventFilter(this);
+    resize(1000, 560);
+}
+
+QWidget* TForm_xsgl_jjcl::buildStockInPage() {
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("TabSheet1"));
+    ljdh_ = new QLineEdit(page);
+    ljdh_->setObjectName(QStringLiteral("ljdh"));
+    ljmc_ = new QLineEdit(page);
+    ljmc_->setObjectName(QStringLiteral("ljmc"));
+    auto* pick = new QToolButton(page);
+    pick->setObjectName(QStringLiteral("Btn_ljmc"));
+    pick->setText(QStringLiteral("…"));
+    pick->setFocusPolicy(Qt::NoFocus);
+    connect(pick, &QToolButton::clicked, this,
+            [this] { kv::ui::openPartNameLookup(ctx_, this, QStringLiteral("xsgl_jjcl_rk"), ljmc_->text().trimmed()); });
+
+    r1_ = new QRadioButton(QStringLiteral("待处理急件"), page);
+    r1_->setObjectName(QStringLiteral("R_1"));
+    r2_ = new QRadioButton(QStringLiteral("免处理急件"), page);
+    r2_->setObjectName(QStringLiteral("R_2"));
+    r3_ = new QRadioButton(QStringLiteral("已处理急件"), page);
+    r3_->setObjectName(QStringLiteral("R_3"));
+    r4_ = new QRadioButton(QStringLiteral("全部急件"), page);
+    r4_->setObjectName(QStringLiteral("R_4"));
+    r1_->setChecked(true);
+    auto* group = new QButtonGroup(page);
+    for (QRadioButton* r : {r1_, r2_, r3_, r4_}) group->addButton(r);
+
+    auto button = [page](const char* name, const char* text, const char* hint) {
+        auto* b = new QPushButton(QString::fromUtf8(text), page);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(QString::fromUtf8(hint));
+        b->setAutoDefault(false);
+        return b;
+    };
+    cx_ = button("BitBtn_cx", "查询", "查询：Ins");
+    cx_->setAutoDefault(true);  // Enter on the focused button searches
+    dgrk_ = button("BitBtn_dgrk", "单个入库", "单个入库：F1");
+    qbrk_ = button("BitBtn_qbrk", "全部入库", "全部入库：F5");
+    auto* sx = button("BitBtn_sx", "刷新", "");
+    sx->hide();
+    auto* quit = button("BitBtn_tc", "退出", "退出：Esc");
+    connect(cx_, &QPushButton::clicked, this, &TForm_xsgl_jjcl::search);
+    connect(dgrk_, &QPushButton::clicked, this, &TForm_xsgl_jjcl::bookOne);
+    connect(qbrk_, &QPushButton::clicked, this, &TForm_xsgl_jjcl::bookAll);
+    connect(sx, &QPushButton::clicked, this, &TForm_xsgl_jjcl::refresh);
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+
+    rkGrid_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_rk"), QStringLiteral("急件入库"), page);
+    rkGrid_->countLabel()->hide();
+    rkGrid_->setQuery(kv::sales::urgentQuery(ctx_.session.conn(), kv::sales::UrgentPage::StockIn));
+
+    auto* top = new QHBoxLayout;
+    auto* l1 = new QLabel(QStringLiteral("零件编码："), page);
+    l1->setBuddy(ljdh_);
+    auto* l2 = new QLabel(QStringLiteral("零件名称："), page);
+    l2->setBuddy(ljmc_);
+    top->addWidget(l1);
+    top->addWidget(ljdh_, 1);
+    top->addWidget(l2);
+    top->addWidget(ljmc_, 1);
+    top->addWidget(pick);
+    auto* radios = new QHBoxLayout;
+    for (QRadioButton* r : {r1_, r2_, r3_, r4_}) radios->addWidget(r);
+    radios->addStretch(1);
+    for (QPushButton* b : {cx_, dgrk_, qbrk_, quit}) radios->addWidget(b);
+    auto* v = new QVBoxLayout(page);
+    v->addLayout(top);
+    v->addLayout(radios);
+    v->addWidget(rkGrid_, 1);
+    return page;
+}
+
+QWidget* TForm_xsgl_jjcl::buildReturnPage() {
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("TabSheet2"));
+    ljdh1_ = new QLineEdit(page);
+    ljdh1_->setObjectName(QStringLiteral("ljdh1"));
+    ljmc1_ = new QLineEdit(page);
+    ljmc1_->setObjectName(QStringLiteral("ljmc1"));
+    auto* pick = new QToolButton(page);
+    pick->setObjectName(QStringLiteral("Btn_ljmc1"));
+    pick->setText(QStringLiteral("…"));
+    pick->setFocusPolicy(Qt::NoFocus);
+    connect(pick, &QToolButton::clicked, this,
+            [this] { kv::ui::openPartNameLookup(ctx_, this, QStringLiteral("xsgl_jjcl"), ljmc1_->text().trimmed()); });
+
+    auto button = [page](const char* name, const char* text, const char* hint) {
+        auto* b = new QPushButton(QString::fromUtf8(text), page);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(QString::fromUtf8(hint));
+        b->setAutoDefault(false);
+        return b;
+    };
+    cx1_ = button("BitBtn_cx1", "查询", "查询：Ins");
+    cx1_->setAutoDefault(true);
+    dgsc_ = button("BitBtn_dgsc", "单个删除", "单个删除：F3");
+    qbsc_ = button("BitBtn_qbsc", "全部删除", "全部删除：Shift+Del");
+    auto* quit = button("BitBtn_tc1", "退出", "退出：Esc");
+    connect(cx1_, &QPushButton::clicked, this, &TForm_xsgl_jjcl::search);
+    connect(dgsc_, &QPushButton::clicked, this, &TForm_xsgl_jjcl::deleteOne);
+    connect(qbsc_, &QPushButton::clicked, this, &TForm_xsgl_jjcl::deleteAll);
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+
+    scGrid_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_sc"), QStringLiteral("急件退货"), page);
+    scGrid_->countLabel()->hide();
+    scGrid_->setQuery(kv::sales::urgentQuery(ctx_.session.conn(), kv::sales::UrgentPage::Return));
+
+    auto* top = new QHBoxLayout;
+    auto* l1 = new QLabel(QStringLiteral("零件编码："), page);
+    l1->setBuddy(ljdh1_);
+    auto* l2 = new QLabel(QStringLiteral("零件名称："), page);
+    l2->setBuddy(ljmc1_);
+    top->addWidget(l1);
+    top->addWidget(ljdh1_, 1);
+    top->addWidget(l2);
+    top->addWidget(ljmc1_, 1);
+    top->addWidget(pick);
+    for (QPushButton* b : {cx1_, dgsc_, qbsc_, quit}) top->addWidget(b);
+    auto* v = new QVBoxLayout(page);
+    v->addLayout(top);
+    v->addWidget(scGrid_, 1);
+    return page;
+}
+
+int TForm_xsgl_jjcl::page() const { return pages_->currentIndex(); }
+
+kv::ui::ListGrid* TForm_xsgl_jjcl::grid() const { return page() == 0 ? rkGrid_ : scGrid_; }
+
+void TForm_xsgl_jjcl::applyRights() {
+    const kv::Session& s = ctx_.session;
+    dgrk_->setEnabled(kv::hasRight(s, QStringLiteral("qx226")));
+    qbrk_->setEnabled(kv::hasRight(s, QStringLiteral("qx227")));
+    dgsc_->setEnabled(kv::hasRight(s, QStringLiteral("qx228")));
+    qbsc_->setEnabled(kv::hasRight(s, QStringLiteral("qx229")));
+}
+
+void TForm_xsgl_jjcl::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (shown_) return;
+    shown_ = true;
+    applyRights();
+    search();
+    (page() == 0 ? ljdh_ : ljdh1_)->setFocus();
+}
+
+UrgentState TForm_xsgl_jjcl::checkedState() const {
+    if (r2_->isChecked()) return UrgentState::NothingLeft;
+    if (r3_->isChecked()) return UrgentState::Handled;
+    if (r4_->isChecked()) return UrgentState::All;
+    return UrgentState::Waiting;
+}
+
+void TForm_xsgl_jjcl::search() {
+    kv::sales::UrgentFilter f;
+    if (page() == 0) {
+        f.state = checkedState();
+        f.ljdh = ljdh_->text();
+        f.ljmc = ljmc_->text();
+    } else {
+        f.state = UrgentState::Open;
+        f.ljdh = ljdh1_->text();
+        f.ljmc = ljmc1_->text();
+    }
+    kv::ui::ListGrid* g = grid();
+    try {
+        g->run(kv::sales::urgentFilter(f));
+    } catch (const kv::Error& e) {
+        kv::ui::error(this, e.message());
+        return;
+    }
+    if (!isVisible()) return;
+    if (g->rowCount() > 0) g->view()->setFocus();
+    else (page() == 0 ? ljdh_ : ljdh1_)->setFocus();
+}
+
+void TForm_xsgl_jjcl::refresh() {
+    try {
+        grid()->refreshKeepPosition();
+    } catch (const kv::Error& e) {
+        kv::ui::error(this, e.message());
+    }
+}
+
+void TForm_xsgl_jjcl::bookOne() {
+    if (rkGrid_->rowCount() == 0 || rkGrid_->currentRow() < 0) return;
+    if (rkGrid_->currentText(QStringLiteral("jjcl")) == QStringLiteral("1")) return;
+    if (!kv::ui::askYesNo(this, QStringLiteral("您确定将此急件放入库存中吗？"), QMessageBox::Warning)) return;
+    bool booked = false;
+    try {
+        booked = kv::sales::UrgentPartRules(ctx_.session).bookIntoStock(rkGrid_->currentId());
+    } catch (const kv::Error& e) {
+        kv::ui::error(this, e.message());
+        return;
+    }
+    if (booked) kv::ui::info(this, QStringLiteral("急件已成功转入库存，请注意库存变化？"));
+    else kv::ui::info(this, QStringLiteral("此急件已处理或已被删除！"));
+    refresh();
+}
+
+void TForm_xsgl_jjcl::bookAll() {
+    if (rkGrid_->rowCount() == 0 || rkGrid_->currentRow() < 0) return;
+    if (rkGrid_->currentText(QStringLiteral("jjcl")) == QStringLiteral("1")) return;
+    if (!kv::ui::askYesNo(this, QStringLiteral("您确定全部急件放入库存中吗？"), QMessageBox::Warning)) return;
+    int booked = 0;
+    try {
+        booked = kv::sales::UrgentPartRules(ctx_.session).bookAllIntoStock();
+    } catch (const kv::Error& e) {
+        kv::ui::error(this, e.message());
+        return;
+    }
+    if (booked == 0) return;
+    kv::ui::info(this, QStringLiteral("全部急件已成功转入库存，请注意库存变化？"));
+    refresh();
+}
+
+void TForm_xsgl_jjcl::deleteOne() {
+    if (scGrid_->rowCount() == 0 || scGrid_->currentRow() < 0) return;
+    if (!kv::ui::askYesNo(this, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
+    try {
+        kv::sales::UrgentPartRules(ctx_.session).deleteRecord(scGrid_->currentId());
+    } catch (const kv::Error& e) {
+        kv::ui::error(this, e.message());
+        return;
+    }
+    refresh();
+}
+
+void TForm_xsgl_jjcl::deleteAll() {
+    if (scGrid_->rowCount() == 0) return;
+    if (!kv::ui::askYesNo(this, QStringLiteral("您确定要删除全部的急件吗，请慎重！！！"), QMessageBox::Warning)) return;
+    try {
+        kv::sales::UrgentPartRules(ctx_.session).deleteAll();
+    } catch (const kv::Error& e) {
+        kv::ui::error(this, e.message());
+        return;
+    }
+    search();
+}
+
+bool TForm_xsgl_jjcl::eventFilter(QObject* watched, QEvent* event) {
+    QLineEdit* code = page() == 0 ? ljdh_ : ljdh1_;
+    QLineEdit* name = page() == 0 ? ljmc_ : ljmc1_;
+    QPushButton* query = page() == 0 ? cx_ : cx1_;
+    if (watched == code && isEnter(event)) {
+        name->setFocus();
+        return true;
+    }
+    if (watched == name && isEnter(event)) {
+        query->setFocus();
+        return true;
+    }
+    if (watched == name && isKey(event, Qt::Key_Left) && name->cursorPosition() == 0) {
+        code->setFocus();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

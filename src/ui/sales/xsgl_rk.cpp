@@ -1,0 +1,209 @@
+#include "sales/xsgl_rk.h"
+
+#include "framework/billwindow.h"
+#include "framework/keyboard.h"
+#include "framework/messages.h"
+#include "sales/directstockin.h"
+#include "sales/xsgl_xsd.h"
+#include "shell/session.h"
+
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using kv::ui::AmountEdit;
+
+namespace {
+
+bool isEnter(QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    const auto* k = static_cast<QKeyEvent*>(e);
+    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & ~Qt::KeypadModifier);
+}
+
+}  // namespace
+
+TForm_xsgl_rk::TForm_xsgl_rk(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("TForm_xsgl_rk"));
+    setWindowTitle(QStringLiteral("直销入库"));
+    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowMaximizeButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
+
+    auto lineEdit = [this](const QString& name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        return e;
+    };
+    rkdh_ = new QLabel(this);
+    rkdh_->setObjectName(QStringLiteral("rkdh"));
+    rkdh_->setStyleSheet(QStringLiteral("QLabel { color: #c00000; font-weight: bold; }"));
+    id_ = lineEdit(QStringLiteral("id"));
+    id_->hide();
+    ljdh_ = lineEdit(QStringLiteral("ljdh"));
+    ljmc_ = lineEdit(QStringLiteral("ljmc"));
+    for (QLineEdit* e : {ljdh_, ljmc_}) e->setReadOnly(true);
+    sl_ = new QDoubleSpinBox(this);
+    sl_->setObjectName(QStringLiteral("sl"));
+    sl_->setRange(-1000, 10000);
+    sl_->setDecimals(2);
+    sl_->setValue(1);
+    sl_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ckjj_ = new AmountEdit(QStringLiteral("ckjj"), this);
+    lsjg_ = new AmountEdit(QStringLiteral("lsjg"), this);
+    pfjg_ = new AmountEdit(QStringLiteral("pfjg"), this);
+    tbjg_ = new AmountEdit(QStringLiteral("tbjg"), this);
+    wldw_ = lineEdit(QStringLiteral("wldw"));
+    auto* pick = new QToolButton(this);
+    pick->setObjectName(QStringLiteral("Btn_wldw"));
+    pick->setText(QStringLiteral("…"));
+    pick->setToolTip(QStringLiteral("选择供应商"));
+    pick->setFocusPolicy(Qt::NoFocus);
+    connect(pick, &QToolButton::clicked, this, &TForm_xsgl_rk::pickSupplier);
+
+    auto* g = new QGridLayout;
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(5);
+    int row = 0;
+    auto place = [&](const QString& caption, QWidget* box, QWidget* extra = nullptr) {
+        auto* l = new QLabel(caption, this);
+        l->setBuddy(box);
+        g->addWidget(l, row, 0);
+        if (extra) {
+            auto* h = new QHBoxLayout;
+            h->setSpacing(1);
+            h->addWidget(box, 1);
+            h->addWidget(extra);
+            g->addLayout(h, row, 1);
+        } else {
+            g->addWidget(box, row, 1);
+        }
+        ++row;
+    };
+    place(QStringLiteral("入库单号"), rkdh_);
+    place(QStringLiteral("零件编码"), ljdh_);
+    place(QStringLiteral("零件名称"), ljmc_);
+    place(QStringLiteral("数    量"), sl_);
+    place(QStringLiteral("进货单价"), ckjj_);
+    place(QStringLiteral("零售价格"), lsjg_);
+    place(QStringLiteral("批发价格"), pfjg_);
+    place(QStringLiteral("调拨价格"), tbjg_);
+    place(QStringLiteral("供应商名称"), wldw_, pick);
+    g->setColumnMinimumWidth(1, 240);
+
+    ok_ = new QPushButton(QStringLiteral("确定(F1)"), this);
+    ok_->setObjectName(QStringLiteral("xpBitBtn1"));
+    cancel_ = new QPushButton(QStringLiteral("取消(Esc)"), this);
+    cancel_->setObjectName(QStringLiteral("xpBitBtn2"));
+    for (QPushButton* b : {ok_, cancel_}) b->setAutoDefault(false);
+    connect(ok_, &QPushButton::clicked, this, &TForm_xsgl_rk::confirm);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(g);
+    layout->addLayout(buttons);
+
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this, [this] { confirm(); });
+    f1->setContext(Qt::WindowShortcut);
+
+    nav_ = new kv::ui::FieldNavigator(this);
+    nav_->setOrder({ljdh_, ljmc_, sl_, ckjj_, lsjg_, pfjg_, tbjg_, wldw_, ok_});
+    // Installed after the navigator: the price help runs before the move.
+    for (QWidget* w : std::initializer_list<QWidget*>{ckjj_, lsjg_, pfjg_, tbjg_}) w->installEventFilter(this);
+    for (AmountEdit* a : {ckjj_, lsjg_, pfjg_, tbjg_}) connect(a, &QLineEdit::editingFinished, a, [a] { a->reformat(); });
+
+    try {
+        rkdh_->setText(kv::sales::DirectStockInRules(ctx_.session).nextNumber());
+    } catch (const kv::Error& e) {
+        kv::ui::error(this, e.message());
+    }
+}
+
+void TForm_xsgl_rk::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (shown_) return;
+    shown_ = true;
+    // The prices the opener handed over, shown "0.00".
+    for (AmountEdit* a : {ckjj_, lsjg_, pfjg_, tbjg_}) a->reformat();
+    adjustSize();
+    sl_->setFocus();
+    sl_->selectAll();
+}
+
+void TForm_xsgl_rk::pickSupplier() {
+    kv::ui::ScreenArgs args;
+    args.texts.insert(QStringLiteral("form_bs"), QStringLiteral("xsd_rk"));
+    kv::ui::openModalScreen(ctx_, this, QStringLiteral("TForm_rkgl_khcx"), args, QStringLiteral("供应商查询"));
+}
+
+bool TForm_xsgl_rk::priceEntered(QWidget* box) {
+    const kv::ParameterSettings& x = ctx_.session.settings().xtcs;
+    const QString cost = ckjj_->text().trimmed();
+    if (box == ckjj_) {
+        if (cost.isEmpty()) {
+            kv::ui::info(this, QStringLiteral("进货单价不能为空！"));
+            ckjj_->setFocus();
+            return false;
+        }
+        ckjj_->reformat();
+        const QString retail = kv::sales::priceByFactor(ckjj_->text(), x.xsjg);
+        if (!retail.isEmpty()) lsjg_->setText(retail);
+    } else if (box == lsjg_) {
+        if (!cost.isEmpty() && !lsjg_->text().trimmed().isEmpty()) {
+            const QString wholesale = kv::sales::priceByFactor(cost, x.pfjg);
+            if (!wholesale.isEmpty()) {
+                lsjg_->reformat();
+                pfjg_->setText(wholesale);
+            }
+        }
+    } else if (box == pfjg_) {
+        if (!cost.isEmpty() && !pfjg_->text().trimmed().isEmpty()) {
+            const QString transfer = kv::sales::priceByFactor(cost, x.tbjg);
+            if (!transfer.isEmpty()) {
+                pfjg_->reformat();
+                tbjg_->setText(transfer);
+            }
+        }
+    } else if (box == tbjg_) {
+        if (!tbjg_->text().trimmed().isEmpty()) tbjg_->reformat();
+    }
+    return true;
+}
+
+bool TForm_xsgl_rk::eventFilter(QObject* watched, QEvent* event) {
+    if (isEnter(event))
+        if (auto* w = qobject_cast<QWidget*>(watched); w && !priceEntered(w)) return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm_xsgl_rk::confirm() {
+    for (AmountEdit* a : {ckjj_, lsjg_, pfjg_, tbjg_}) a->reformat();
+    kv::sales::DirectStockIn in;
+    in.stockId = id_->text().trimmed().toLongLong();
+    in.sl = sl_->cleanText().trimmed().isEmpty() ? QStringLiteral("1") : kv::Money::fromDouble(sl_->value()).rounded(2).text();
+    in.ckjj = ckjj_->text();
+    in.lsjg = lsjg_->text();
+    in.pfjg = pfjg_->text();
+    in.tbjg = tbjg_->text();
+    in.wldw = wldw_->text();
+    try {
+        posted_ = kv::sales::DirectStockInRules(ctx_.session).post(in).value_or(QString());
+    } catch (const kv::Error& e) {
+        kv::ui::info(this, e.message());
+        if (!e.field().isEmpty())
+            if (QWidget* w = findChild<QWidget*>(e.field())) w->setFocus();
+        return;
+    }
+    if (!posted_.isEmpty()) rkdh_->setText(posted_);
+    // The bill that opened the dialog shows the stock row anew.
+    if (auto* bill = qobject_cast<TForm_xsgl_xsd*>(parentWidget())) bill->refreshStock();
+    accept();
+}

@@ -1,0 +1,258 @@
+// Posting of a sales return: header, set-off against the sales bill, stock back, urgent parts,
+// refund record and customer file, all in one transaction.
+#include "salesreturnfixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::test;
+using kv::sales::ReturnSettle;
+
+namespace {
+
+// A bill of 5 x A100 at 20 = 100, settled on account: it still owes 100. Its stock row is at 0.
+struct Posting : ::testing::Test {
+    ReturnShop s;
+    QString bill;
+    qint64 line = 0;
+
+    void SetUp() override {
+        bill = s.settledBill({{s.a100, "5", "20"}}, QStringLiteral("挂帐"));
+        line = s.lineOf(bill, 1);
+    }
+    // A return of 3 at 10 (30) from the bill's line.
+    QString returnOf30() {
+        const QString n = s.newReturn();
+        s.returns().addLine(n, line, QStringLiteral("3"), QStringLiteral("10"));
+        return n;
+    }
+    int refunds() { return s.count(QStringLiteral("SELECT count(*) FROM vm64_cwgl_yskjl_th")); }
+};
+
+TEST_F(Posting, OnAccountSettledTogetherLowersWhatTheBillOwes) {
+    ASSERT_EQ(s.header(bill, QStringLiteral("kv_sqje")), QStringLiteral("100"));
+    const Money profitBefore = Money::parseOr(s.header(bill, QStringLiteral("kv_pjlr")));
+    const Money costBefore = Money::parseOr(s.header(bill, QStringLiteral("kv_cbj")));
+    const QString n = returnOf30();
+    const auto r = s.post(n, returnHeader(bill, QStringLiteral("挂帐")), ReturnSettle::Together);
+    EXPECT_EQ(r.settledWith, bill);
+    EXPECT_EQ(r.setOff, Money::fromInt(30));
+    EXPECT_FALSE(r.refundRecorded);
+
+    EXPECT_EQ(s.header(bill, QStringLiteral("kv_sqje")), QStringLiteral("70.00"));
+    EXPECT_EQ(s.header(bill, QStringLiteral("kv_sqje_px")), QStringLiteral("70.00"));
+    EXPECT_EQ(s.header(bill, QStringLiteral("kv_ysje_true")), QStringLiteral("70.00"));
+    EXPECT_EQ(s.header(bill, QStringLiteral("kv_thje")), QStringLiteral("30.00"));
+    // Cost 3 x 12.50 = 37.50 leaves the bill; its profit falls by 30 - 37.50.
+    EXPECT_EQ(Money::parseOr(s.header(bill, QStringLiteral("kv_cbj"))), costBefore - Money::parseOr(QStringLiteral("37.5")));
+    EXPECT_EQ(Money::parseOr(s.header(bill, QStringLiteral("kv_pjlr"))), profitBefore + Money::parseOr(QStringLiteral("7.5")));
+    EXPECT_EQ(s.header(bill, QStringLiteral("kv_sfth")), QStringLiteral("1"));
+
+    const std::pair<const char*, const char*> header[] = {
+        {"kd", "1"},           {"vm_dh", nullptr},      {"wldw", "张记修理厂"}, {"wldw_ty", "@@ZJXLC"}, {"lxr", "张师傅"},
+        {"vm_rq", "2026-12-14"}, {"vm_fkfs", "挂帐"},     {"vm_zy", "质量问题"},   {"kv_ytje", "30.00"},  {"kv_ytje_px", "30.00"},
+        {"kv_bcfk", "0.00"},   {"kv_ssje", "30.00"},    {"kv_sqje", "0"},        {"kv_sqje_px", "0.00"}, {"kv_cbj", "37.50"},
+        {"vm_name", "admin"},  {"vm_time", "09:05:07"}};
+    for (const auto& [column, value] : header)
+        EXPECT_EQ(s.returnHeader(n, QString::fromLatin1(column)), value ? QString::fromUtf8(value) : bill) << column;
+
+    // The goods are back in stock; the sales line is marked and its profit lowered.
+    EXPECT_EQ(s.kcsl(s.a100), QStringLiteral("3"));
+    EXPECT_EQ(s.line(line, QStringLiteral("kv_sfth")), QStringLiteral("1"));
+    EXPECT_EQ(s.line(line, QStringLiteral("kv_pjlr")), QStringLiteral("45.00"));  // 37.50 + 7.50
+    EXPECT_EQ(s.line(line, QStringLiteral("kv_pjlr_px")), QStringLiteral("45.00"));
+    EXPECT_EQ(refunds(), 0);
+}
+
+TEST_F(Posting, PaidOutAtPostingLeavesTheBillAndRecordsTheRefund) {
+    const QString n = returnOf30();
+    const auto r = s.post(n, returnHeader(bill, QStringLiteral("现金"), Money::fromInt(30)), ReturnSettle::Together);
+    // Settled alone and paid in full: nothing owed, in the "0.00" form.
+    const QString alone = returnOf30();
+    s.post(alone, returnHeader(bill, QStringLiteral("现金"), Money::fromInt(30)), ReturnSettle::Alone);
+    EXPECT_EQ(s.returnHeader(alone, QStringLiteral("kv_sqje")), QStringLiteral("0.00"));
+    EXPECT_EQ(r.setOff, Money());
+    EXPECT_EQ(Money::parseOr(s.header(bill, QStringLiteral("kv_sqje"))), Money::fromInt(100));
+    EXPECT_EQ(s.returnHeader(n, QStringLiteral("kv_sqje")), QStringLiteral("0"));
+    EXPECT_EQ(s.returnHeader(n, QStringLiteral("kv_ssje")), QStringLiteral("30.00"));
+    ASSERT_EQ(refunds(), 2);
+    const auto row = s.db().selectOne(QStringLiteral("SELECT * FROM vm64_cwgl_yskjl_th ORDER BY id LIMIT 1"));
+    const std::pair<const char*, const char*> expected[] = {
+        {"vm_dh_th", nullptr}, {"vm_jsrq", "2026-12-14"}, {"wldw_ty", "@@ZJXLC"}, {"lxr_ty", "@@ZSF"}, {"kv_zy", "质量问题"},
+        {"kv_ytje", "30"},     {"kv_ytje_px", "30.00"},   {"kv_ssje", "30"},      {"kv_sqje", "0"},     {"kv_sqje_px", "0.00"},
+        {"vm_ywy", "admin"},   {"vm_rmb", "叁拾圆整"},    {"vm_sj", "9:05:07"},   {"vm_fkfs", "现金"}};
+    for (const auto& [column, value] : expected)
+        EXPECT_EQ(row->text(QString::fromLatin1(column)), value ? QString::fromUtf8(value) : n) << column;
+}
+
+TEST_F(Posting, SettledAloneOnAccountKeepsTheWholeRefundOwed) {
+    const QString n = returnOf30();
+    s.post(n, returnHeader(bill, QStringLiteral("挂帐")), ReturnSettle::Alone);
+    EXPECT_EQ(s.returnHeader(n, QStringLiteral("kv_sqje")), QStringLiteral("30.00"));
+    EXPECT_EQ(s.returnHeader(n, QStringLiteral("kv_ssje")), QStringLiteral("0.00"));
+    EXPECT_EQ(s.header(bill, QStringLiteral("kv_sqje")), QStringLiteral("100"));
+    EXPECT_EQ(refunds(), 0);
+    // A bill fully paid takes no set-off even when asked.
+    const QString paid = s.settledBill({{s.b200, "1", "220"}});
+    const QString m = s.newReturn();
+    s.returns().addLine(m, s.lineOf(paid, 1), QStringLiteral("1"), QStringLiteral("220"));
+    const auto r = s.post(m, returnHeader(paid, QStringLiteral("挂帐")), ReturnSettle::Together);
+    EXPECT_TRUE(r.settledWith.isEmpty());
+    EXPECT_EQ(s.returnHeader(m, QStringLiteral("kv_sqje")), QStringLiteral("220.00"));
+}
+
+TEST_F(Posting, SetOffNeverExceedsWhatTheBillOwes) {
+    // The bill owes 100; a return of 5 at 30 = 150 on account.
+    const QString n = s.newReturn();
+    s.returns().addLine(n, line, QStringLiteral("5"), QStringLiteral("30"));
+    const auto r = s.post(n, returnHeader(bill, QStringLiteral("挂帐")), ReturnSettle::Together);
+    EXPECT_EQ(r.setOff, Money::fromInt(100));
+    EXPECT_EQ(s.header(bill, QStringLiteral("kv_sqje")), QStringLiteral("0.00"));
+    EXPECT_EQ(s.returnHeader(n, QStringLiteral("kv_sqje")), QStringLiteral("50.00"));
+    EXPECT_EQ(s.returnHeader(n, QStringLiteral("kv_ssje")), QStringLiteral("100.00"));
+}
+
+TEST_F(Posting, AStockRowGoneSinceTheSaleIsMadeAgain) {
+    s.db().exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), s.a100}});
+    const QString n = returnOf30();
+    const auto r = s.post(n, returnHeader(bill));
+    EXPECT_EQ(r.newStockRows, 1);
+    const auto row = s.db().selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd WHERE vm_dh = 'XSTH'"));
+    ASSERT_TRUE(row);
+    const std::pair<const char*, const char*> expected[] = {
+        {"ljdh", "A100"}, {"ljmc", "机油滤清器"}, {"kw", "A-01"},    {"kcsl", "3"},     {"ckjj", "12.5"}, {"ckjj_px", "12.50"},
+        {"lsjg", "20"},   {"jh_zje", "37.5"},    {"pfjg", "0"},      {"tbjg_px", "0.00"}, {"kcsx", "50"},  {"kcxx", "1"},
+        {"sfrk", "1"},    {"vm_name", "admin"},  {"vm_rq", "2026-12-14"}};
+    for (const auto& [column, value] : expected) EXPECT_EQ(row->text(QString::fromLatin1(column)), QString::fromUtf8(value)) << column;
+}
+
+TEST_F(Posting, UrgentPartsMoveFromSoldToLeftOverAndNeverIntoStock) {
+    // An urgent line of 2 on a settled bill, with its record.
+    const QString urgentBill = s.settledBill({{s.c300, "1", "10"}});
+    const qint64 urgent = s.db().insertRow(QStringLiteral("vm64_xsgl_xsd_kd"),
+                                           {{QStringLiteral("vm_dh"), urgentBill}, {QStringLiteral("xh"), QStringLiteral("2")},
+                                            {QStringLiteral("glid"), QStringLiteral("0")}, {QStringLiteral("ljdh"), QStringLiteral("U1")},
+                                            {QStringLiteral("ljmc"), QStringLiteral("急件")}, {QStringLiteral("kw"), QStringLiteral("JJ**")},
+                                            {QStringLiteral("sl"), QStringLiteral("2")}, {QStringLiteral("sl_th"), QStringLiteral("0")},
+                                            {QStringLiteral("sl_kts"), QStringLiteral("2")}, {QStringLiteral("sxsj"), QStringLiteral("50")},
+                                            {QStringLiteral("cbj"), QStringLiteral("30")}, {QStringLiteral("kv_pjlr"), QStringLiteral("40")}});
+    s.db().insertRow(QStringLiteral("vm64_xsgl_xsd_jj"), {{QStringLiteral("vm_dh"), urgentBill},
+                                                          {QStringLiteral("glid"), QString::number(urgent)},
+                                                          {QStringLiteral("xssl"), QStringLiteral("2")},
+                                                          {QStringLiteral("kcsl"), QStringLiteral("0")}});
+    const int stockRows = s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd"));
+    const QString n = s.newReturn();
+    const qint64 id = s.returns().addLine(n, urgent, QStringLiteral("1"), QStringLiteral("50"));
+    EXPECT_EQ(s.returnLine(id, QStringLiteral("glid_kc")), QStringLiteral("0"));
+    EXPECT_EQ(s.returnLine(id, QStringLiteral("kw")), QStringLiteral("JJ**"));
+    s.post(n, returnHeader(urgentBill));
+    const Params key{{QStringLiteral(":dh"), urgentBill}};
+    EXPECT_EQ(s.text(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd_jj WHERE vm_dh = :dh"), key), QStringLiteral("1"));
+    EXPECT_EQ(s.text(QStringLiteral("SELECT xssl FROM vm64_xsgl_xsd_jj WHERE vm_dh = :dh"), key), QStringLiteral("1"));
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd")), stockRows);
+    EXPECT_EQ(s.line(urgent, QStringLiteral("kv_sfth")), QString());  // urgent lines are not marked
+    EXPECT_EQ(s.line(urgent, QStringLiteral("kv_pjlr")), QStringLiteral("40"));
+
+    // The rest of it: the record goes.
+    const QString m = s.newReturn();
+    s.returns().addLine(m, urgent, QStringLiteral("1"), QStringLiteral("50"));
+    s.post(m, returnHeader(urgentBill));
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_jj WHERE vm_dh = :dh"), key), 0);
+}
+
+TEST_F(Posting, VatSplitOnlyWithARate) {
+    const QString vatBill = s.settledBill({{s.b200, "2", "113"}});
+    const QString n = s.newReturn();
+    const qint64 id = s.returns().addLine(n, s.lineOf(vatBill, 1), QStringLiteral("2"), QStringLiteral("113"));
+    sales::SalesReturnHeader h = returnHeader(vatBill);
+    h.fplx = QStringLiteral("增值税发票");
+    const auto r = s.post(n, h);
+    EXPECT_EQ(r.goods, Money::fromInt(200));
+    EXPECT_EQ(r.tax, Money::fromInt(26));
+    for (const auto& [column, value] : {std::pair{"bhsj", "100.0000"}, {"bhsj_px", "100.0000"}, {"se", "26.0000"}, {"se_px", "26.0000"},
+                                        {"hsdj_px", "113.0000"}, {"bhse", "200.0000"}, {"bhse_px", "200.0000"}})
+        EXPECT_EQ(s.returnLine(id, QString::fromLatin1(column)), QString::fromLatin1(value)) << column;
+
+    // A type with rate 0 and an empty type: no split, totals 0.
+    for (const char* type : {"普通发票", ""}) {
+        const QString m = s.newReturn();
+        const qint64 lid = s.returns().addLine(m, line, QStringLiteral("1"), QStringLiteral("20"));
+        sales::SalesReturnHeader plain = returnHeader(bill);
+        plain.fplx = QString::fromUtf8(type);
+        const auto p = s.post(m, plain);
+        EXPECT_TRUE(p.goods.isZero() && p.tax.isZero()) << type;
+        EXPECT_EQ(s.returnLine(lid, QStringLiteral("bhse_px")), QString()) << type;
+    }
+}
+
+TEST_F(Posting, UnknownCustomersJoinTheFileOnce) {
+    auto customers = [&](const QString& name) {
+        return s.count(QStringLiteral("SELECT count(*) FROM kv_khgl_khda WHERE khmc = :mc"), {{QStringLiteral(":mc"), name}});
+    };
+    const int before = s.count(QStringLiteral("SELECT count(*) FROM kv_khgl_khda"));
+    ASSERT_EQ(customers(QStringLiteral("张记修理厂")), 1);  // the sales bill's settle added it
+    s.post(returnOf30(), returnHeader(bill));
+    EXPECT_EQ(customers(QStringLiteral("张记修理厂")), 1);
+
+    const QString n = s.newReturn();
+    s.returns().addLine(n, line, QStringLiteral("1"), QStringLiteral("20"));
+    const auto r = s.post(n, returnHeader(bill, QStringLiteral("现金"), {}, QStringLiteral("新客户甲")));
+    EXPECT_TRUE(r.customerAdded);
+    const auto row = s.db().selectOne(QStringLiteral("SELECT * FROM kv_khgl_khda WHERE khmc = '新客户甲'"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(QStringLiteral("khmc_ty")), QStringLiteral("@@XKHJ"));
+    EXPECT_EQ(row->text(QStringLiteral("khdm")), QStringLiteral("K001"));
+    EXPECT_EQ(row->text(QStringLiteral("lxr_ty")), QStringLiteral("@@ZSF"));
+    EXPECT_EQ(row->text(QStringLiteral("tzwl")), QStringLiteral("否"));
+    EXPECT_TRUE(row->text(QStringLiteral("wbdm")).startsWith(QStringLiteral("@@")));
+
+    // No customer name: no nameless customer row.
+    const QString m = s.newReturn();
+    s.returns().addLine(m, line, QStringLiteral("1"), QStringLiteral("20"));
+    EXPECT_FALSE(s.post(m, returnHeader(bill, QStringLiteral("现金"), {}, QString())).customerAdded);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_khgl_khda")), before + 1);
+}
+
+TEST_F(Posting, RefusalsChangeNothing) {
+    const QString n = returnOf30();
+    sales::SalesReturnHeader noDate = returnHeader(bill);
+    noDate.vm_rq.clear();
+    try {
+        s.post(n, noDate);
+        FAIL() << "posted without a date";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("【退货日期】不能为空！"));
+        EXPECT_EQ(e.field(), QStringLiteral("vm_rq"));
+    }
+    // Taken over by another window of the user: its header is gone, nothing is posted.
+    const QString other = s.newReturn();
+    s.returns().adoptUnfinished(other, {});
+    EXPECT_THROW(s.post(n, returnHeader(bill)), Error);
+    EXPECT_EQ(s.kcsl(s.a100), QStringLiteral("0"));
+    EXPECT_EQ(s.returns().state(other), QStringLiteral("0"));
+    EXPECT_EQ(s.returns().totals(other).count, 1);
+
+    s.post(other, returnHeader(bill));
+    EXPECT_EQ(s.kcsl(s.a100), QStringLiteral("3"));
+    EXPECT_THROW(s.post(other, returnHeader(bill)), Error);  // posted once only
+    EXPECT_EQ(s.kcsl(s.a100), QStringLiteral("3"));
+    EXPECT_THROW(s.post(s.newReturn(), returnHeader(bill)), Error);  // no lines
+}
+
+TEST_F(Posting, AFailureRollsEverythingBack) {
+    const QString n = returnOf30();
+    // The refund record is the last write but one: its failure undoes the stock and the header.
+    s.db().exec(QStringLiteral("CREATE TRIGGER no_refund BEFORE INSERT ON vm64_cwgl_yskjl_th BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    EXPECT_THROW(s.post(n, returnHeader(bill, QStringLiteral("现金"), Money::fromInt(30))), Error);
+    EXPECT_EQ(s.returns().state(n), QStringLiteral("0"));
+    EXPECT_EQ(s.kcsl(s.a100), QStringLiteral("0"));
+    EXPECT_EQ(s.line(line, QStringLiteral("kv_sfth")), QString());
+    EXPECT_EQ(refunds(), 0);
+    // A line whose quantity is no number stops the posting too.
+    s.db().exec(QStringLiteral("DROP TRIGGER no_refund"));
+    s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd_th SET sl = 'x'"));
+    EXPECT_THROW(s.post(n, returnHeader(bill)), Error);
+    EXPECT_EQ(s.returns().state(n), QStringLiteral("0"));
+}
+
+}  // namespace
