@@ -145,7 +145,7 @@ std::unique_ptr<ListQuery> RepairQueryRules::listQuery(RepairList which) const {
                            col("jiaocherq", "交车日期", 80), money("gsf", "工时费", 75), money("gsf_kd", "开单工时费", 80),
                            money("clf", "材料费", 75), money("clf_kd", "开单材料费", 80), money("qtfy", "其它项目费", 80),
                            money("qtfy_kd", "其它项目开单费", 100), money("wjgf", "外加工费", 75), money("ysje", "应收金额", 85),
-                           money("kdzje", "开单总金额", 85), col("zwxdh", "转维修单号", 115)},
+                           money("kdzje", "开单总金额", 85)},
                           {});
         case RepairList::Commission:
             return listOf(db, kCommissionFrom,
@@ -191,7 +191,8 @@ Filter RepairQueryRules::filter(RepairList which, const ListFilter& in) {
             break;
         }
         case RepairList::EstimateHistory:
-            f.raw(QStringLiteral("kd = '1' AND vm_dh LIKE '%GJ%'"));
+            // An estimate that became a repair order lives on as that order.
+            f.raw(QStringLiteral("kd = '1' AND vm_dh LIKE '%GJ%' AND COALESCE(zwxdh, '') = ''"));
             field("vm_dh", "vm_dh");
             name("cphm", "cphm", "cphm_ty");
             name("khmc", "khmc", "khmc_ty");
@@ -309,7 +310,8 @@ Filter RepairQueryRules::finderFilter(FinderKind kind, const QMap<QString, QStri
             break;
         }
         case FinderKind::Estimates:
-            f.raw(QStringLiteral("vm_dh LIKE '%GJ%' AND vm_dh <> :fd_here"), {{QStringLiteral(":fd_here"), here}});
+            f.raw(QStringLiteral("vm_dh LIKE '%GJ%' AND vm_dh <> :fd_here AND COALESCE(zwxdh, '') = ''"),
+                  {{QStringLiteral(":fd_here"), here}});
             break;
         case FinderKind::Complaints:
             f.raw(QStringLiteral("vm_dh <> :fd_here"), {{QStringLiteral(":fd_here"), here}});

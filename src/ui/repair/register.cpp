@@ -1,5 +1,10 @@
 #include "framework/screens.h"
+#include "repair/repairqueryscreen.h"
 #include "repair/wxd_zt.h"
+#include "repair/wxgl_cxjd.h"
+#include "repair/wxgl_gjd.h"
+#include "repair/wxgl_tsgl.h"
+#include "repair/wxgl_wxll_jj.h"
 #include "repair/wxgl_pg_xz.h"
 #include "repair/wxgl_wxd.h"
 #include "repair/wxgl_wxd_cphm.h"
@@ -49,6 +54,26 @@ void register_repair_screens(ScreenCatalog& catalog) {
     catalog.add(QStringLiteral("TForm_wxgl_qtxm_kd"), lineDialog<TForm_wxgl_qtxm_kd>);
     catalog.add(QStringLiteral("TForm_wxgl_wxll_kd"), lineDialog<TForm_wxgl_wxll_kd>);
     catalog.add(QStringLiteral("TForm_wxgl_wxll_kd1"), lineDialog<TForm_wxgl_wxll_kd1>);
+    // Estimates, complaints, the finders of old documents and the repair queries.
+    catalog.add(QStringLiteral("TForm_wxgl_gjd"), [](AppContext& ctx, QWidget* parent, const ScreenArgs& args) -> QWidget* {
+        auto* w = new TForm_wxgl_gjd(ctx, parent);
+        if (!args.docNumber.isEmpty()) w->setNumber(args.docNumber);
+        return w;
+    });
+    catalog.add(QStringLiteral("TForm_wxgl_tsgl"), [](AppContext& ctx, QWidget* parent, const ScreenArgs& args) -> QWidget* {
+        auto* w = new TForm_wxgl_tsgl(ctx, parent);
+        if (!args.docNumber.isEmpty()) w->setNumber(args.docNumber);
+        return w;
+    });
+    catalog.add(QStringLiteral("TForm_wxgl_wxll_jj"), lineDialog<TForm_wxgl_wxll_jj>);
+    add<TForm_wxgl_cxjd>(catalog, "TForm_wxgl_cxjd");
+    add<TForm_wxgl_gjd_cxjd>(catalog, "TForm_wxgl_gjd_cxjd");
+    add<TForm_wxgl_ts_cxjd>(catalog, "TForm_wxgl_ts_cxjd");
+    add<TForm_wxgl_wxls_jdcx>(catalog, "TForm_wxgl_wxls_jdcx");
+    add<TForm_wxgl_wxls_jscx>(catalog, "TForm_wxgl_wxls_jscx");
+    add<TForm_wxgl_gjls>(catalog, "TForm_wxgl_gjls");
+    add<TForm_wxgl_wxls_tccx>(catalog, "TForm_wxgl_wxls_tccx");
+    add<TForm_wxgl_tsgl_lscx>(catalog, "TForm_wxgl_tsgl_lscx");
 }
 
 }  // namespace kv::ui

@@ -277,3 +277,20 @@ TEST(RepairLists, FindersNeverListTheDocumentOnScreen) {
     EXPECT_EQ(choose(repair::OrderFinderChoice::Open, QStringLiteral("AB2026120001")), QStringList());
     EXPECT_EQ(choose(repair::OrderFinderChoice::Estimates, QStringLiteral("WX2026129999")), L({"GJ20261214-0001"}));
 }
+
+TEST(RepairLists, AnEstimateThatBecameAnOrderLeavesTheEstimateListsAndFinders) {
+    Shop s;
+    s.db().exec(QStringLiteral("UPDATE kv_wxgl_wxd SET zwxdh = 'WX20261214-0007' WHERE vm_dh = 'GJ20261214-0001'"));
+    RepairQueryRules rules(s.f.session());
+    auto history = rules.listQuery(RepairList::EstimateHistory);
+    ListFilter all;
+    history->setFilter(RepairQueryRules::filter(RepairList::EstimateHistory, all));
+    EXPECT_FALSE(numbers(*history).contains(QStringLiteral("GJ20261214-0001")));
+    auto est = rules.finderQuery(repair::FinderKind::Estimates);
+    est->setFilter(RepairQueryRules::finderFilter(repair::FinderKind::Estimates, {}, QStringLiteral("GJ20261214-0009")));
+    EXPECT_EQ(numbers(*est), L({"GJ20261214-0002"}));
+    auto orders = rules.finderQuery(repair::FinderKind::Orders);
+    orders->setFilter(RepairQueryRules::finderFilter(repair::FinderKind::Orders, {}, QStringLiteral("WX2026129999"),
+                                                     repair::OrderFinderChoice::Estimates));
+    EXPECT_EQ(numbers(*orders), QStringList());
+}
