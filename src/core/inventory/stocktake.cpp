@@ -119,7 +119,7 @@ void StockTakeRules::deleteLine(const QString& number, qint64 lineId) {
     tx.commit();
 }
 
-void StockTakeRules::save(const QString& number, const StockTakeHeader& h) {
+void StockTakeRules::save(const QString& number, const StockTakeHeader& h, const QString& logAction) {
     if (h.vm_rq.trimmed().isEmpty()) throw Error(QStringLiteral("【盘点日期】不能为空！"), QStringLiteral("vm_rq"));
     Database& db = s_.conn();
     Transaction tx(db);
@@ -140,6 +140,7 @@ void StockTakeRules::save(const QString& number, const StockTakeHeader& h) {
                   {QStringLiteral("vm_jhdj_hj"), moneyText(t.jhdj_hj)},
                   {QStringLiteral("vm_name"), s_.login().currentUser},
                   {QStringLiteral("vm_sj"), fmt::time(s_.clock().now().time())}});
+    if (!logAction.isEmpty()) log(logAction);
     tx.commit();
 }
 

@@ -83,8 +83,10 @@ public:
     // 删除: deletes one line of the stock-take.
     void deleteLine(const QString& number, qint64 lineId);
     // Saves the header (`kd` "1") with the fields, the operator and the totals of the lines.
-    // Throws Error: empty date ("【盘点日期】不能为空！", field vm_rq), header gone.
-    void save(const QString& number, const StockTakeHeader& h);
+    // Throws Error: empty date ("【盘点日期】不能为空！", field vm_rq), header gone. With a
+    // `logAction` the log row "盘点单(<logAction>)" is written in the same transaction, so a
+    // stock-take is never saved without its log row, nor logged without being saved.
+    void save(const QString& number, const StockTakeHeader& h, const QString& logAction = QString());
     // Closing with 否: deletes the lines and the header of the number in one transaction.
     void discard(const QString& number);
     // Closing without lines: deletes the placeholder. False when the stock-take has lines.

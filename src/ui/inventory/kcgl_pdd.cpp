@@ -204,14 +204,14 @@ void TForm_kcgl_pdd::deleteLine() {
     if (attempt([&] { rules_.deleteLine(number(), id); })) reloadLines();
 }
 
-bool TForm_kcgl_pdd::saveBill() {
+bool TForm_kcgl_pdd::saveBill(const QString& logAction) {
     const StockTakeHeader h = header();
     if (h.vm_rq.isEmpty()) {
         kv::ui::info(this, QStringLiteral("【盘点日期】不能为空！"));
         date_->setFocus();
         return false;
     }
-    return attempt([&] { rules_.save(number(), h); });
+    return attempt([&] { rules_.save(number(), h, logAction); });
 }
 
 void TForm_kcgl_pdd::finish() {
@@ -226,8 +226,7 @@ void TForm_kcgl_pdd::finish() {
         this, QStringLiteral("盘点前是否打印盘点单？\n\n是－打印  否－不打印  取消－继续盘点"), QMessageBox::Warning);
     if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
     const QString n = number();
-    if (!saveBill()) return;
-    attempt([this] { log(QStringLiteral("开单")); });
+    if (!saveBill(QStringLiteral("开单"))) return;
     if (answer == QMessageBox::Yes) printBill(n);
     startNext();
 }

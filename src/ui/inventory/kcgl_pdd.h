@@ -19,7 +19,9 @@ public:
     void pick();        // 查询 (Ins): the part picker
     void deleteLine();  // 删除 (F3)
     void finish();      // 盘点 (F1)
-    bool saveBill();    // BitBtn_save; false (with the message shown) when it fails
+    // BitBtn_save; false (with the message shown) when it fails. With `logAction` the log row is
+    // written together with the save.
+    bool saveBill(const QString& logAction = QString());
     void startNext();   // BitBtn_new_pdd
     void printBill(const QString& number);
 

@@ -6,6 +6,7 @@
 #include "inventory/invforms.h"
 #include "inventory/orderhistory.h"
 #include "layouts/inventory/orderprints.h"
+#include "masterdata/khgl_khda_lrxg.h"
 #include "shell/preview.h"
 #include "shell/session.h"
 #include "text/formats.h"
@@ -628,12 +629,9 @@ void TForm_rkgl_dhd::ledger() {
 
 void TForm_rkgl_dhd::supplierFile() {
     if (!hasSupplier()) return;
-    qint64 id = 0;
-    if (!attempt([&] { id = rules_.supplierId(wldw_->text().trimmed()); }) || id == 0) return;
-    kv::ui::ScreenArgs args;
-    args.captionSuffix = QStringLiteral("【修改】");
-    args.texts = {{QStringLiteral("id"), QString::number(id)}, {QStringLiteral("idz"), QStringLiteral("2")}};
-    kv::ui::openModalScreen(ctx_, this, QStringLiteral("TForm_khgl_gysda_lrxg"), args, QStringLiteral("供应商资料"));
+    // The supplier dialog in its bill mode: opens nothing when the supplier is not on file, and
+    // nothing comes back into the order.
+    kv::ui::editBillPartner(ctx_, this, kv::PartnerKind::Supplier, wldw_->text().trimmed());
 }
 
 void TForm_rkgl_dhd::openSupplierLookup(const QString& screen) {

@@ -339,3 +339,54 @@ TEST(OrderBill, SearchFiltersOfTheLookups) {
     EXPECT_EQ(names(OrderBillRules::stockByName(QStringLiteral("机油"))).size(), 2);
     EXPECT_TRUE(names(OrderBillRules::stockByName(QStringLiteral("油"))).isEmpty());
 }
+
+// The VAT split starts from the two-decimal price of a line (ckjj_px), not from the price as
+// typed, and the amount without tax is the unrounded unit price times the quantity. The lines of
+// every user on the number are split and counted in the sums.
+TEST(OrderBill, IssueSplitsFromTheTwoDecimalPriceAtTheTypesRate) {
+    struct Case {
+        const char* fplx;
+        const char* rate;
+        const char* ckjj;
+        const char* kcsl;
+        const char* bhsj;
+        const char* se;
+        const char* hsdj;
+        const char* bhse;
+    } cases[] = {
+        {"增值税发票", nullptr, "113", "2", "100.0000", "26.0000", "113.0000", "200.0000"},
+        {"专用发票17", "17", "12.345", "3", "10.5556", "5.3833", "12.3500", "31.6667"},  // from 12.35
+        {"小规模发票", "3", "9.99", "0.5", "9.6990", "0.1455", "9.9900", "4.8495"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fplx);
+        Order o;
+        if (c.rate)
+            o.db().insertRow(QStringLiteral("vm64_zd_fplx"), {{QStringLiteral("fplx"), QString::fromUtf8(c.fplx)},
+                                                               {QStringLiteral("sl"), QString::fromLatin1(c.rate)}});
+        o.rules.addLine(o.number, LineDialog::Picked,
+                        picked(QStringLiteral("B1"), QStringLiteral("滤芯"), QString::fromLatin1(c.kcsl), QString::fromLatin1(c.ckjj)));
+        const IssueResult r = o.rules.issue(o.number, orderHeader(QStringLiteral("汽配城"), QString::fromUtf8(c.fplx)), kOrderOpen);
+        const Row l = *o.db().selectOne(QStringLiteral("SELECT * FROM vm64_dhgl_dhd_kd"));
+        for (const auto& [column, expected] : {std::pair{"bhsj", c.bhsj}, std::pair{"se", c.se}, std::pair{"hsdj", c.hsdj}, std::pair{"bhse", c.bhse}}) {
+            EXPECT_EQ(l.text(QString::fromLatin1(column)), QString::fromLatin1(expected)) << column;
+            EXPECT_EQ(l.text(QString::fromLatin1(column) + QStringLiteral("_px")), QString::fromLatin1(expected)) << column;
+        }
+        EXPECT_EQ(fmt::tax(r.goodsExTax), QString::fromLatin1(c.bhse));
+        EXPECT_EQ(fmt::tax(r.tax), QString::fromLatin1(c.se));
+    }
+
+    // Two lines, one written by another user: both are split and summed.
+    Order o;
+    o.db().insertRow(QStringLiteral("vm64_zd_fplx"), {{QStringLiteral("fplx"), QStringLiteral("专用发票17")}, {QStringLiteral("sl"), QStringLiteral("17")}});
+    o.rules.addLine(o.number, LineDialog::Picked, picked(QStringLiteral("B1"), QStringLiteral("滤芯"), QStringLiteral("3"), QStringLiteral("12.345")));
+    const qint64 other =
+        o.rules.addLine(o.number, LineDialog::Picked, picked(QStringLiteral("B2"), QStringLiteral("刹车片"), QStringLiteral("1"), QStringLiteral("10")));
+    o.db().exec(QStringLiteral("UPDATE vm64_dhgl_dhd_kd SET vm_name = '李四', kd = '9' WHERE id = :id"), {{QStringLiteral(":id"), other}});
+    const IssueResult r = o.rules.issue(o.number, orderHeader(QStringLiteral("汽配城"), QStringLiteral("专用发票17")), kOrderOpen);
+    EXPECT_EQ(fmt::tax(r.goodsExTax), QStringLiteral("40.2137"));  // 31.6667 + 8.5470
+    EXPECT_EQ(fmt::tax(r.tax), QStringLiteral("6.8363"));          // 5.3833 + 1.4530
+    EXPECT_EQ(o.db().scalarText(QStringLiteral("SELECT se_px || '@' || kd FROM vm64_dhgl_dhd_kd WHERE id = :id"), {{QStringLiteral(":id"), other}}),
+              QStringLiteral("1.4530@0"));
+    EXPECT_EQ(o.header(QStringLiteral("vm_pjzje")), QStringLiteral("47.04"));  // 12.345 × 3 + 10 = 47.035
+}

@@ -241,3 +241,39 @@ TEST(OrderHistory, PrintDataAndTaxSumsComeFromTheStoredOrder) {
     EXPECT_TRUE(g.isZero() && t.isZero());
     EXPECT_THROW(readOrderPrint(h.db(), QStringLiteral("DH0")), Error);
 }
+
+// The stock limits of a transferred line: the order line's own, else the configured default,
+// else 100 and 1.
+TEST(OrderTransfer, StockLimitsFromTheLineTheSettingsOrTheFixedDefaults) {
+    struct Case {
+        const char* lineSx;
+        const char* lineXx;
+        const char* setSx;
+        const char* setXx;
+        const char* kcsx;
+        const char* kcxx;
+    } cases[] = {
+        {"", "", "", "", "100", "1"},
+        {"", "", "50", "5", "50", "5"},
+        {"80", "8", "50", "5", "80", "8"},
+        {"80", "", "", "5", "80", "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lineSx) + "/" + c.lineXx + "/" + c.setSx + "/" + c.setXx);
+        History h;
+        test::setParameters(h.f, {{QStringLiteral("kcsx"), QString::fromLatin1(c.setSx)}, {QStringLiteral("kcxx"), QString::fromLatin1(c.setXx)}});
+        const QString order = h.issued({{QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("5")}});
+        h.db().exec(QStringLiteral("UPDATE vm64_dhgl_dhd_kd SET kcsx = :sx, kcxx = :xx"),
+                    {{QStringLiteral(":sx"), QString::fromLatin1(c.lineSx)}, {QStringLiteral(":xx"), QString::fromLatin1(c.lineXx)}});
+        const QString rk = h.stockIn();
+        ASSERT_EQ(h.rules.transferToStockIn(order, rk), 1);
+        EXPECT_EQ(h.db().scalarText(QStringLiteral("SELECT kcsx || '/' || kcxx FROM vm64_rkgl_rkd_kd WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), rk}}),
+                  QString::fromLatin1(c.kcsx) + QStringLiteral("/") + QString::fromLatin1(c.kcxx));
+    }
+
+    // An order without lines appends nothing and is no failure.
+    History h;
+    const QString empty = h.bill.newNumber();
+    h.db().exec(QStringLiteral("UPDATE vm64_dhgl_danju SET kd = '2' WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), empty}});
+    EXPECT_EQ(h.rules.transferToStockIn(empty, h.stockIn()), 0);
+}

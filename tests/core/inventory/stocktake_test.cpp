@@ -239,3 +239,26 @@ TEST(StockTakeHistory, AFailedDeleteKeepsTheLines) {
     EXPECT_THROW(t.rules.deleteStockTake(t.number), Error);
     EXPECT_EQ(count(t.db(), QStringLiteral("SELECT count(*) FROM vm64_kcgl_pdd_kd")), 1);
 }
+
+// 盘点 saves the stock-take and writes its log row together: when the log row cannot be written
+// the stock-take stays unsaved, and a plain save (closing with 是) writes no log row.
+TEST(StockTake, FinishSavesAndLogsInOneGo) {
+    Take t;
+    const qint64 a = stockRow(t.db(), QStringLiteral("A1"), QStringLiteral("机油"), QStringLiteral("5"), QStringLiteral("2.5"));
+    t.rules.pick(t.number, a, QStringLiteral("3"));
+    t.db().exec(QStringLiteral("CREATE TRIGGER kv_test_fail BEFORE INSERT ON kv_xtgl_xtrz BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    EXPECT_THROW(t.rules.save(t.number, t.head(), QStringLiteral("开单")), Error);
+    EXPECT_EQ(t.header("kd"), QStringLiteral("0"));
+    EXPECT_TRUE(t.header("vm_pdfw").isEmpty());
+    EXPECT_TRUE(t.header("vm_zcs").isEmpty());
+    t.db().exec(QStringLiteral("DROP TRIGGER kv_test_fail"));
+
+    t.rules.save(t.number, t.head(), QStringLiteral("开单"));
+    EXPECT_EQ(t.header("kd"), QStringLiteral("1"));
+    EXPECT_EQ(t.header("vm_yks"), QStringLiteral("2"));
+    EXPECT_EQ(t.header("vm_yke"), QStringLiteral("5"));
+    EXPECT_EQ(test::lastLog(t.db()), QStringLiteral("盘点单(开单)"));
+    const int logs = count(t.db(), QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz"));
+    t.rules.save(t.number, t.head());
+    EXPECT_EQ(count(t.db(), QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")), logs);
+}

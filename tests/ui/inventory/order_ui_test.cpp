@@ -10,9 +10,13 @@
 #include "inventory/dhgl_kd.h"
 #include "inventory/dhgl_lscx.h"
 #include "inventory/dhgl_search.h"
+#include "inventory/orderbill.h"
 #include "inventory/rkgl_dhd.h"
 #include "shell/main.h"
 #include "shell/preview.h"
+#include "masterdata/khgl_khda_lrxg.h"
+#include "stockin/rkgl_khcx.h"
+#include "stockin/rkgl_lscx.h"
 #include "stockin/rkgl_rkd.h"
 
 #include <QAction>
@@ -331,4 +335,274 @@ TEST(OrderTransferWindow, IssuedOrderGoesIntoTheStockInBillThatAsked) {
     msg.answers = {QMessageBox::No};
     EXPECT_TRUE(bill->close());
     EXPECT_TRUE(other->close());
+}
+
+namespace {
+
+// Lines typed by hand through 直接订货 (Ctrl+Ins): (name, quantity, price) each.
+void typeLines(TForm_rkgl_dhd* w, const QList<std::tuple<QString, QString, QString>>& lines) {
+    onModal<TForm_dhd_kd>([lines](TForm_dhd_kd* d) {
+        for (const auto& [name, qty, price] : lines) {
+            d->setField(QStringLiteral("ljmc"), name);
+            d->setField(QStringLiteral("kcsl"), qty);
+            d->setField(QStringLiteral("ckjj"), price);
+            press(d, Qt::Key_F1);
+        }
+        d->reject();
+    });
+    press(w, Qt::Key_Insert, Qt::ControlModifier);
+}
+
+}  // namespace
+
+// Without the right qx100 neither F1 nor Enter in 发票编号 issues. With it: a deleted line closes
+// up the numbering, 取消 at the question leaves the order as it was, 作废 removes a fresh order;
+// in the history (from the menu) 打旧单 reprints and 删除 removes the order with its lines.
+TEST(OrderBillWindow, RightsCancelDeleteVoidAndTheHistorysCommands) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    const QString rights = app.f.session().login().userRights;
+    app.f.session().loginState().userRights = QString(rights).remove(QStringLiteral("*qx100@"));
+    TForm_rkgl_dhd* w = openOrder(app, main);
+    ASSERT_TRUE(w);
+    typeLines(w, {{QStringLiteral("空滤"), QStringLiteral("1"), QStringLiteral("8")}});
+    child<QLineEdit>(w, "wldw")->setText(QStringLiteral("杭州汽配"));
+    child<QComboBox>(w, "fkfs")->setCurrentIndex(0);
+    const qsizetype asked = msg.texts.size();
+    press(w, Qt::Key_F1);
+    auto* fph = child<QLineEdit>(w, "fph");
+    fph->setFocus();
+    QTest::keyClick(fph, Qt::Key_Return);
+    EXPECT_EQ(msg.texts.size(), asked);  // no question, nothing issued
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_dhgl_danju WHERE kd = '2'")), 0);
+    msg.answers = {QMessageBox::No};
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_dhgl_dhd_kd")), 0);
+
+    app.f.session().loginState().userRights = rights;
+    w = openOrder(app, main);
+    ASSERT_TRUE(w);
+    typeLines(w, {{QStringLiteral("空滤"), QStringLiteral("1"), QStringLiteral("8")},
+                  {QStringLiteral("垫片"), QStringLiteral("2"), QStringLiteral("1.5")},
+                  {QStringLiteral("雨刮"), QStringLiteral("3"), QStringLiteral("20")}});
+    ASSERT_EQ(w->lineGrid()->rowCount(), 3);
+    w->lineGrid()->setCurrentRow(1);
+    msg.answers = {QMessageBox::Yes};
+    press(w, Qt::Key_F3);
+    EXPECT_EQ(msg.last(), QStringLiteral("确认删除该记录吗？"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(xh || ljmc) FROM (SELECT xh, ljmc FROM vm64_dhgl_dhd_kd ORDER BY id)")),
+              QStringLiteral("1空滤,2雨刮"));
+    EXPECT_EQ(child<QLineEdit>(w, "vm_pjzje")->text(), QStringLiteral("68.00"));
+
+    // 取消 at the question: the order stays open and unchanged.
+    const QString n = w->number();
+    child<QLineEdit>(w, "wldw")->setText(QStringLiteral("杭州汽配"));
+    child<QComboBox>(w, "fkfs")->setCurrentIndex(0);
+    msg.answers = {QMessageBox::Cancel};
+    press(w, Qt::Key_F1);
+    EXPECT_TRUE(msg.last().startsWith(QStringLiteral("本次开单情况如下：配件金额：￥68.00")));
+    EXPECT_EQ(w->number(), n);
+    EXPECT_EQ(child<QLineEdit>(w, "wldw")->text(), QStringLiteral("杭州汽配"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kd || '@' || COALESCE(wldw, '') FROM vm64_dhgl_danju WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), n}}),
+              QStringLiteral("1@"));
+    msg.answers = {QMessageBox::No};
+    press(w, Qt::Key_F1);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kd FROM vm64_dhgl_danju WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), n}}), QStringLiteral("2"));
+    EXPECT_NE(w->number(), n);
+
+    // 作废 (Shift+Del) of a fresh order with a line: nothing of it stays, the window moves on.
+    typeLines(w, {{QStringLiteral("火花塞"), QStringLiteral("4"), QStringLiteral("15")}});
+    const QString voided = w->number();
+    msg.answers = {QMessageBox::Yes};
+    press(w, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(msg.last(), QStringLiteral("您试图作废此单据，确认此项操作吗？"));
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_dhgl_dhd_kd WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), voided}}), 0);
+    EXPECT_EQ(w->lineGrid()->rowCount(), 0);
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_dhgl_danju")), 1);  // the issued order only
+
+    // The history: 打旧单 (F10) previews the stored order, 删除 (F3) removes it with its lines.
+    onModal<TForm_dhgl_lscx>([&msg, n](TForm_dhgl_lscx* h) {
+        ASSERT_EQ(h->billGrid()->rowCount(), 1);
+        msg.answers = {QMessageBox::Yes};
+        bool previewed = false;
+        onModal<ui::TForm_preview>([&previewed](ui::TForm_preview* p) {
+            previewed = true;
+            p->reject();
+        });
+        press(h, Qt::Key_F10);
+        EXPECT_TRUE(previewed);
+        EXPECT_EQ(msg.last(), QStringLiteral("确定要打印【%1】号单吗？").arg(n));
+        msg.answers = {QMessageBox::No};
+        press(h, Qt::Key_F3);  // 否: kept
+        EXPECT_EQ(h->billGrid()->rowCount(), 1);
+        msg.answers = {QMessageBox::Yes};
+        press(h, Qt::Key_F3);
+        EXPECT_EQ(h->billGrid()->rowCount(), 0);
+        EXPECT_EQ(h->lineGrid()->rowCount(), 0);
+        h->reject();
+    });
+    main.runItem(QStringLiteral("N4_4"));
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_dhgl_danju")), 0);
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_dhgl_dhd_kd")), 0);
+    const QString logs = app.text(QStringLiteral("SELECT group_concat(gnmk) FROM kv_xtgl_xtrz"));
+    for (const char* l : {"订货询价查询－单号(查询)", "订货询价查询－单号(打旧单)", "订货询价查询－单号(删除)"})
+        EXPECT_TRUE(logs.contains(QString::fromUtf8(l))) << l;
+}
+
+// The header's hand-offs: the supplier look-up by name (Down arrow) writes the whole partner block
+// and moves on to 业务员; 进货历史 (F6) opens the stock-in history on its lines page for the
+// supplier; 供应商资料 (F8) edits the supplier's file row; with an empty supplier and no search
+// 销售历史 (F5) and 进货历史 (F6) open nothing.
+TEST(OrderBillWindow, SupplierLookupHistoryAndSupplierFile) {
+    Messages msg;
+    App app;
+    app.f.db().insertRow(QStringLiteral("kv_khgl_gysda"), {{QStringLiteral("khmc"), QStringLiteral("杭州汽配")},
+                                                           {QStringLiteral("khmc_ty"), QStringLiteral("@@HZQP")},
+                                                           {QStringLiteral("khdm"), QStringLiteral("G07")},
+                                                           {QStringLiteral("lxr"), QStringLiteral("李经理")},
+                                                           {QStringLiteral("lxdh"), QStringLiteral("0571-88")}});
+    TForm_main main(app.ctx);
+    TForm_rkgl_dhd* w = openOrder(app, main);
+    ASSERT_TRUE(w);
+    const qsizetype asked = msg.texts.size();
+    press(w, Qt::Key_F5);
+    press(w, Qt::Key_F6);
+    press(w, Qt::Key_F8);
+    EXPECT_EQ(msg.texts.size(), asked);  // nothing opened, nothing said
+
+    onModal<TForm_rkgl_khcx>([](TForm_rkgl_khcx* d) {
+        child<QLineEdit>(d, "khmc")->setText(QStringLiteral("杭州"));
+        ASSERT_EQ(d->grid()->rowCount(), 1);
+        press(d, Qt::Key_F1);
+    });
+    auto* wldw = child<QLineEdit>(w, "wldw");
+    wldw->setFocus();
+    QTest::keyClick(wldw, Qt::Key_Down);
+    EXPECT_EQ(wldw->text(), QStringLiteral("杭州汽配"));
+    EXPECT_EQ(child<QLineEdit>(w, "lxr")->text(), QStringLiteral("李经理"));
+    EXPECT_EQ(child<QLineEdit>(w, "lxdh")->text(), QStringLiteral("0571-88"));
+    EXPECT_EQ(child<QLineEdit>(w, "wldw_code")->text(), QStringLiteral("G07"));
+    auto* ywy = child<QComboBox>(w, "vm_ywy");
+    EXPECT_TRUE(w->focusWidget() == ywy || w->focusWidget() == ywy->lineEdit());
+
+    bool opened = false;
+    onModal<TForm_rkgl_lscx>([&opened](TForm_rkgl_lscx* h) {
+        opened = true;
+        EXPECT_EQ(child<QTabWidget>(h, "PageControl1")->currentIndex(), 1);
+        EXPECT_EQ(child<QLineEdit>(h, "wldw1")->text(), QStringLiteral("杭州汽配"));
+        EXPECT_EQ(child<QLineEdit>(h, "His_jh")->text(), QStringLiteral("1"));
+        h->reject();
+    });
+    press(w, Qt::Key_F6);
+    EXPECT_TRUE(opened);
+
+    opened = false;
+    onModal<TForm_khgl_khda_lrxg>([&opened](TForm_khgl_khda_lrxg* d) {
+        opened = true;
+        EXPECT_TRUE(d->windowTitle().endsWith(QStringLiteral("【修改】")));
+        EXPECT_EQ(child<QLineEdit>(d, "khmc")->text(), QStringLiteral("杭州汽配"));
+        d->reject();
+    });
+    press(w, Qt::Key_F8);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(w->close());  // no lines: closes without a question
+}
+
+// 转入 (F4) of a transfer-in bill (入库调拨单): the same hand-off, its own log row, and a history
+// closed without 入库 appends nothing but still logs.
+TEST(OrderTransferWindow, TransferInBillTakesTheOrderToo) {
+    Messages msg;
+    App app;
+    inventory::OrderBillRules rules(app.f.session());
+    const QString order = rules.newNumber();
+    inventory::OrderLineInput in;
+    in.ljdh = QStringLiteral("JY-1");
+    in.ljmc = QStringLiteral("机油");
+    in.ljjm = QStringLiteral("JY");
+    in.kcsl = QStringLiteral("3");
+    in.ckjj = QStringLiteral("40");
+    rules.addLine(order, inventory::LineDialog::Manual, in);
+    inventory::OrderHeader h;
+    h.vm_rq = QStringLiteral("2026-12-14");
+    h.wldw = QStringLiteral("杭州汽配");
+    h.fkfs = QStringLiteral("现金");
+    rules.issue(order, h, inventory::kOrderOpen);
+
+    TForm_main main(app.ctx);
+    main.runItem(QStringLiteral("N4_5"));
+    auto* bill = app.newest<TForm_rkgl_rkd>();
+    ASSERT_TRUE(bill);
+    ASSERT_TRUE(bill->number().startsWith(QStringLiteral("RDB")));
+    activate(bill);
+    onModal<TForm_dhgl_lscx>([](TForm_dhgl_lscx* hst) { hst->reject(); });
+    press(bill, Qt::Key_F4);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT gnmk FROM kv_xtgl_xtrz ORDER BY id DESC LIMIT 1")), QStringLiteral("入库调拨单(转入)"));
+    EXPECT_EQ(bill->lineGrid()->rowCount(), 0);
+
+    msg.answers = {QMessageBox::Yes};
+    onModal<TForm_dhgl_lscx>([](TForm_dhgl_lscx* hst) {
+        ASSERT_EQ(hst->billGrid()->rowCount(), 1);
+        hst->billGrid()->view()->setFocus();
+        press(hst->billGrid()->view(), Qt::Key_Return);  // Enter on the bill runs 入库
+    });
+    press(bill, Qt::Key_F4);
+    ASSERT_EQ(bill->lineGrid()->rowCount(), 1);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT xh || '@' || ljmc || '@' || kcsl || '@' || ckjj || '@' || jh_zje FROM vm64_rkgl_rkd_kd WHERE vm_dh = :dh"),
+                       {{QStringLiteral(":dh"), bill->number()}}),
+              QStringLiteral("1@机油@3@40.00@120.00"));
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz WHERE gnmk = '入库调拨单(转入)'")), 2);
+    msg.answers = {QMessageBox::No};
+    EXPECT_TRUE(bill->close());
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd")), 0);  // discarded with the bill
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_dhgl_dhd_kd WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), order}}), 1);
+}
+
+// 零件属性查询: typing a name lists catalogue names live (by name, ShortCode or WubiCode); Enter on
+// a name hands the stock rows whose names begin with it to the bill's search grid; a line taken
+// from there carries the stock row's id.
+TEST(OrderBillWindow, CatalogueNamePicksStockRows) {
+    Messages msg;
+    App app;
+    stock(app);
+    TForm_main main(app.ctx);
+    TForm_rkgl_dhd* w = openOrder(app, main);
+    ASSERT_TRUE(w);
+    onModal<TForm_dhgl_search>([](TForm_dhgl_search* d) {
+        auto* name = child<QLineEdit>(d, "ljmc");
+        EXPECT_EQ(d->grid()->rowCount(), 0);
+        name->setText(QStringLiteral("hhs"));  // ShortCode of 火花塞
+        EXPECT_EQ(d->grid()->rowCount(), 1);
+        name->setText(QStringLiteral("刹车"));
+        EXPECT_EQ(d->grid()->rowCount(), 0);  // not in the catalogue
+        name->setText(QStringLiteral("火花"));
+        ASSERT_EQ(d->grid()->rowCount(), 1);
+        d->grid()->view()->setFocus();
+        press(d->grid()->view(), Qt::Key_Return);
+    });
+    press(w, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(w->searchGrid()->rowCount(), 0);  // no stock row begins with 火花塞
+    EXPECT_EQ(child<QLineEdit>(w, "sfcx")->text(), QStringLiteral("0"));
+    // The same with a name that is stocked.
+    app.f.db().insertRow(QStringLiteral("vm64_ljzldy"), {{QStringLiteral("ljdh"), QStringLiteral("JY-100")},
+                                                         {QStringLiteral("ljmc"), QStringLiteral("机油滤清器")},
+                                                         {QStringLiteral("ljmc_ty"), QStringLiteral("@@JYLQQ")}});
+    onModal<TForm_dhgl_search>([](TForm_dhgl_search* d) {
+        child<QLineEdit>(d, "ljmc")->setText(QStringLiteral("jylqq"));
+        ASSERT_EQ(d->grid()->rowCount(), 1);
+        d->grid()->view()->setFocus();
+        press(d->grid()->view(), Qt::Key_Return);
+    });
+    press(w, Qt::Key_Insert, Qt::ShiftModifier);
+    ASSERT_EQ(w->searchGrid()->rowCount(), 1);
+    const qint64 stockId = app.f.db().scalar(QStringLiteral("SELECT id FROM vm64_xsgl_xsd WHERE ljdh = 'JY-100'")).toLongLong();
+    EXPECT_EQ(w->searchGrid()->currentId(), stockId);
+    onModal<TForm_dhgl_kd>([](TForm_dhgl_kd* d) { press(d, Qt::Key_F1); });
+    w->searchGrid()->view()->setFocus();
+    press(w->searchGrid()->view(), Qt::Key_Return);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT glid || '@' || kcsl || '@' || ckjj_px FROM vm64_dhgl_dhd_kd")),
+              QString::number(stockId) + QStringLiteral("@1@12.50"));
+    msg.answers = {QMessageBox::No};
+    EXPECT_TRUE(w->close());
 }

@@ -162,3 +162,49 @@ TEST(StockEditWindow, OnlyTheChosenGroupChanges) {
               QStringLiteral("Z-9@5@10@50.00"));
     EXPECT_EQ(app.text(QStringLiteral("SELECT gnmk FROM kv_xtgl_xtrz ORDER BY id DESC LIMIT 1")), QStringLiteral("库存修改(修改)"));
 }
+
+// 价格 (F7): only the four prices are open; 取消 (F4) sets them to 0; Enter in a price proposes the
+// next one from the configured factors; the saved row carries the new prices and amounts.
+TEST(StockEditWindow, PriceGroupProposesFromTheFactors) {
+    Messages msg;
+    App app;
+    const qint64 a = row(app, "JY-100", "机油滤清器", "@@JYLQQ", "5", "8", "15", "A-01");
+    const qint64 settings = app.f.db().scalar(QStringLiteral("SELECT max(id) FROM vm64_xtsz_xtcs")).toLongLong();
+    app.f.db().updateRow(QStringLiteral("vm64_xtsz_xtcs"), settings,
+                         {{QStringLiteral("xsjg"), QStringLiteral("1.2")}, {QStringLiteral("pfjg"), QStringLiteral("1.1")},
+                          {QStringLiteral("tbjg"), QStringLiteral("1.05")}});
+    app.f.session().reloadSettings();
+    TForm_main main(app.ctx);
+    onModal<TForm_kcxg>([](TForm_kcxg* w) {
+        press(w, Qt::Key_F7);
+        EXPECT_EQ(w->editMode(), QStringLiteral("jg"));
+        child<QLineEdit>(w, "ljdh")->setText(QStringLiteral("JY"));
+        ASSERT_EQ(w->grid()->rowCount(), 1);
+        onModal<TForm_rkd_xgN>([](TForm_rkd_xgN* d) {
+            EXPECT_FALSE(child<QLineEdit>(d, "ljmc")->isEnabled());
+            EXPECT_FALSE(child<QComboBox>(d, "kw")->isEnabled());
+            auto* ckjj = child<QLineEdit>(d, "ckjj");
+            EXPECT_TRUE(ckjj->isEnabled());
+            press(d, Qt::Key_F4);  // 取消: the group's prices go to 0
+            EXPECT_EQ(d->field(QStringLiteral("lsjg")), QStringLiteral("0.00"));
+            d->setField(QStringLiteral("ckjj"), QStringLiteral("10"));
+            for (const char* name : {"ckjj", "lsjg", "pfjg"}) {
+                auto* e = child<QLineEdit>(d, name);
+                e->setFocus();
+                QTest::keyClick(e, Qt::Key_Return);
+            }
+            EXPECT_EQ(d->field(QStringLiteral("lsjg")), QStringLiteral("12.00"));
+            EXPECT_EQ(d->field(QStringLiteral("pfjg")), QStringLiteral("11.00"));
+            EXPECT_EQ(d->field(QStringLiteral("tbjg")), QStringLiteral("10.50"));
+            press(d, Qt::Key_F1);
+        });
+        w->grid()->view()->setFocus();
+        press(w->grid()->view(), Qt::Key_Return);
+        w->reject();
+    });
+    main.runItem(QStringLiteral("N3_2"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT ckjj_px || '@' || lsjg_px || '@' || pfjg_px || '@' || tbjg_px || '@' || jh_zje || '@' || lsjg_zje || "
+                                      "'@' || kcsl || '@' || kw FROM vm64_xsgl_xsd WHERE id = :id"),
+                       {{QStringLiteral(":id"), a}}),
+              QStringLiteral("10.00@12.00@11.00@10.50@50.00@60.00@5@A-01"));
+}

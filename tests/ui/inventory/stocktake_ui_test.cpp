@@ -138,3 +138,68 @@ TEST(StockTakeWindow, CloseWithLinesAsks) {
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_kcgl_pdd")), 0);
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_kcgl_pdd_kd")), 0);
 }
+
+// 盘点 on an empty stock-take does nothing; 删除 (F3) asks and removes the line; 盘点 with 是
+// saves, logs and previews the stock-take; closing with lines and 是 keeps it as saved.
+TEST(StockTakeWindow, DeletePrintAndCloseWithSave) {
+    Messages msg;
+    App app;
+    for (const auto& [ljdh, kcsl] : {std::pair{"A", "2"}, std::pair{"B", "6"}})
+        app.f.db().insertRow(QStringLiteral("vm64_xsgl_xsd"), {{QStringLiteral("ljdh"), QString::fromLatin1(ljdh)},
+                                                               {QStringLiteral("ljmc"), QStringLiteral("垫片") + QString::fromLatin1(ljdh)},
+                                                               {QStringLiteral("kcsl"), QString::fromLatin1(kcsl)},
+                                                               {QStringLiteral("ckjj"), QStringLiteral("1.5")},
+                                                               {QStringLiteral("sfrk"), QStringLiteral("1")}});
+    TForm_main main(app.ctx);
+    main.runItem(QStringLiteral("N3_3"));
+    auto* w = app.newest<TForm_kcgl_pdd>();
+    ASSERT_TRUE(w);
+    activate(w);
+    const qsizetype asked = msg.texts.size();
+    press(w, Qt::Key_F1);
+    EXPECT_EQ(msg.texts.size(), asked);  // no lines: no question
+
+    auto pickAll = [w] {
+        onModal<TForm_kcgl_pdcx>([](TForm_kcgl_pdcx* p) {
+            press(p, Qt::Key_Insert);
+            for (int row = 0; row < p->grid()->rowCount(); ++row) {
+                p->grid()->setCurrentRow(row);
+                press(p, Qt::Key_F1);
+            }
+            p->reject();
+        });
+        press(w, Qt::Key_Insert);
+    };
+    pickAll();
+    ASSERT_EQ(w->lineGrid()->rowCount(), 2);
+    w->lineGrid()->setCurrentRow(0);
+    msg.answers = {QMessageBox::Yes};
+    press(w, Qt::Key_F3);
+    EXPECT_EQ(msg.last(), QStringLiteral("此零件正在盘点，确定要删除吗？"));
+    EXPECT_EQ(w->lineGrid()->rowCount(), 1);
+    EXPECT_EQ(child<QLabel>(w, "L_xm")->text(), QStringLiteral("1"));
+
+    // 盘点 with 是: saved, logged, previewed; the window goes on with the next number.
+    const QString first = w->number();
+    msg.answers = {QMessageBox::Yes};
+    bool previewed = false;
+    onModal<ui::TForm_preview>([&previewed](ui::TForm_preview* p) {
+        previewed = true;
+        p->reject();
+    });
+    press(w, Qt::Key_F1);
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kd || '@' || vm_zcs || '@' || vm_yke FROM vm64_kcgl_pdd WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), first}}),
+              QStringLiteral("1@6@7.5"));  // B: 6 booked, 1 counted, 5 × 1.5
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz WHERE gnmk = '盘点单(开单)'")), 1);
+    EXPECT_NE(w->number(), first);
+
+    // Closing with lines and 是: saved without a log row.
+    pickAll();
+    const QString second = w->number();
+    msg.answers = {QMessageBox::Yes};
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kd FROM vm64_kcgl_pdd WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), second}}), QStringLiteral("1"));
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_kcgl_pdd_kd WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), second}}), 2);
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz WHERE gnmk = '盘点单(开单)'")), 1);
+}
