@@ -11,6 +11,8 @@ void register_sales_screens(ScreenCatalog& catalog);
 void register_repair_screens(ScreenCatalog& catalog);
 void register_inventory_screens(ScreenCatalog& catalog);
 void register_finance_screens(ScreenCatalog& catalog);
+void register_stats_stock_screens(ScreenCatalog& catalog);
+void register_stats_sales_screens(ScreenCatalog& catalog);
 
 // Every subsystem registers the screens it has built.
 void registerAllScreens(ScreenCatalog& catalog) {
@@ -23,6 +25,8 @@ void registerAllScreens(ScreenCatalog& catalog) {
     register_repair_screens(catalog);
     register_inventory_screens(catalog);
     register_finance_screens(catalog);
+    register_stats_stock_screens(catalog);
+    register_stats_sales_screens(catalog);
 }
 
 }  // namespace kv::ui

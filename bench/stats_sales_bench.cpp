@@ -1,0 +1,130 @@
+// The sales statistics over 100,000 sales lines of 10,000 settled bills (a year of a busy shop):
+// what the lines tab does on 查询 (the filter, the first rows fetched, the count, the footer sums
+// and the sales/cost totals) for the whole year, one month and one customer, and the bill tab's
+// list with its totals.
+#include "benchdb.h"
+
+#include "shell/clock.h"
+#include "shell/session.h"
+#include "stats/salesstats.h"
+#include "text/searchcodes.h"
+
+#include <QSqlQueryModel>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kBills = 10000;
+constexpr int kLinesPerBill = 10;
+constexpr int kFirstRows = 256;
+
+struct Sales {
+    BenchDb b;
+    kv::FixedClock clock{QDateTime(QDate(2026, 12, 14), QTime(9, 0))};
+    kv::Session session{*b.db, *b.db, clock};
+    Sales() {
+        kv::Database& db = *b.db;
+        kv::Transaction tx(db);
+        QSqlQuery h = db.prepare(QStringLiteral(
+            "INSERT INTO vm64_xsgl_khzl (vm_dh, kd, vm_rq, wldw, wldw_ty, lxr, vm_fkfs, vm_ywy, kv_pjje, kv_cbj, kv_pjlr, kv_ysje, "
+            "kv_sqje) VALUES (:dh, :kd, :rq, :w, :wt, '张三', '现金', '小王', '500', '350', '150', '500', :q)"));
+        QSqlQuery l = db.prepare(QStringLiteral(
+            "INSERT INTO vm64_xsgl_xsd_kd (vm_dh, xh, kd, ljdh, ljdh_ty, ljmc, ljmc_ty, wbdm, sl, sxsj, sxsj_hj, kddj, kddj_hj, cbj, "
+            "cbj_hj, kv_pjlr) VALUES (:dh, :xh, '1', :d, :dt, :m, :mt, :wb, '2', '25', '50', '25', '50', '17.5', '35', '15')"));
+        const QDate first(2026, 1, 1);
+        for (int i = 0; i < kBills; ++i) {
+            const QDate day = first.addDays(i % 348);
+            const QString number = QStringLiteral("%1%2-%3")
+                                       .arg(i % 20 == 0 ? QStringLiteral("BJ") : QStringLiteral("XS"), day.toString(QStringLiteral("yyyyMMdd")))
+                                       .arg(i, 5, 10, QChar(u'0'));
+            const QString customer = QStringLiteral("客户%1").arg(i % 400);
+            h.bindValue(QStringLiteral(":dh"), number);
+            h.bindValue(QStringLiteral(":kd"), i % 50 == 0 ? QStringLiteral("0") : QStringLiteral("1"));
+            h.bindValue(QStringLiteral(":rq"), day.toString(QStringLiteral("yyyy-MM-dd")));
+            h.bindValue(QStringLiteral(":w"), customer);
+            h.bindValue(QStringLiteral(":wt"), kv::shortCode(customer));
+            h.bindValue(QStringLiteral(":q"), i % 3 == 0 ? QStringLiteral("100") : QStringLiteral("0"));
+            kv::Database::run(h);
+            for (int j = 0; j < kLinesPerBill; ++j) {
+                const int part = (i * 7 + j) % 5000;
+                const QString code = QStringLiteral("P%1").arg(part, 5, 10, QChar(u'0'));
+                const QString name = QStringLiteral("配件%1").arg(part);
+                l.bindValue(QStringLiteral(":dh"), number);
+                l.bindValue(QStringLiteral(":xh"), QString::number(j + 1));
+                l.bindValue(QStringLiteral(":d"), code);
+                l.bindValue(QStringLiteral(":dt"), QStringLiteral("@@") + code);
+                l.bindValue(QStringLiteral(":m"), name);
+                l.bindValue(QStringLiteral(":mt"), kv::shortCode(name));
+                l.bindValue(QStringLiteral(":wb"), QStringLiteral("@@WB%1").arg(part));
+                kv::Database::run(l);
+            }
+        }
+        tx.commit();
+        db.exec(QStringLiteral("ANALYZE"));
+    }
+};
+
+Sales& sales() {
+    static Sales s;
+    return s;
+}
+
+kv::stats::SalesStatsSearch searchCase(int which) {
+    kv::stats::SalesStatsSearch s;
+    switch (which) {
+        case 0: break;  // the whole year
+        case 1:
+            s.from = QDate(2026, 11, 14);
+            s.to = QDate(2026, 12, 14);
+            break;
+        case 2: s.partner = QStringLiteral("客户12"); break;  // a customer, fuzzy
+        case 3:
+            s.exact = true;
+            s.partName = QStringLiteral("PJ123");  // a part by its pinyin initials
+            break;
+    }
+    return s;
+}
+
+// The lines tab: filter, first rows, count, footer sums, totals.
+void BM_SalesStatsLines(benchmark::State& state) {
+    Sales& s = sales();
+    const kv::stats::SalesStatsRules rules(s.session, kv::stats::SalesStatsKind::Sales);
+    const kv::stats::SalesStatsSearch search = searchCase(int(state.range(0)));
+    for (auto _ : state) {
+        auto q = rules.linesQuery();
+        const kv::Filter f = rules.lineFilter(search);
+        q->setFilter(f);
+        QSqlQueryModel model;
+        q->fill(model);
+        while (model.rowCount() < kFirstRows && model.canFetchMore()) model.fetchMore();
+        benchmark::DoNotOptimize(q->count());
+        for (const kv::ListColumn& c : q->columns())
+            if (c.footerSum) benchmark::DoNotOptimize(q->sum(c.field));
+        benchmark::DoNotOptimize(rules.lineTotals(f));
+    }
+}
+BENCHMARK(BM_SalesStatsLines)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The bill tab over the same year: list, count, footer sums and the parts/cost totals.
+void BM_SalesStatsBills(benchmark::State& state) {
+    Sales& s = sales();
+    const kv::stats::SalesStatsRules rules(s.session, kv::stats::SalesStatsKind::Sales);
+    const kv::stats::SalesStatsSearch search = searchCase(int(state.range(0)));
+    for (auto _ : state) {
+        auto q = rules.billsQuery();
+        const kv::Filter f = rules.billFilter(search);
+        q->setFilter(f);
+        QSqlQueryModel model;
+        q->fill(model);
+        while (model.rowCount() < kFirstRows && model.canFetchMore()) model.fetchMore();
+        benchmark::DoNotOptimize(q->count());
+        for (const kv::ListColumn& c : q->columns())
+            if (c.footerSum) benchmark::DoNotOptimize(q->sum(c.field));
+        benchmark::DoNotOptimize(rules.billTotals(f));
+    }
+}
+BENCHMARK(BM_SalesStatsBills)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,370 @@
+#include "stats/combinedreport.h"
+
+#include "db/database.h"
+#include "db/error.h"
+#include "db/listquery.h"
+#include "shell/actionlog.h"
+#include "shell/session.h"
+#include "text/formats.h"
+
+#include <QSqlQuery>
+
+namespace kv::stats {
+
+namespace {
+
+// Exact sum of an amount text column, in ten-thousandths.
+QString exactSum(const char* column) {
+    return QStringLiteral("SUM(CAST(ROUND(CAST(%1 AS REAL) * %2) AS INTEGER))").arg(QLatin1String(column)).arg(Money::kScale);
+}
+
+Money units(const QVariant& v) { return Money::fromUnits(v.toLongLong()); }
+
+// One section: where its rows come from (a derived table with plain column names) and how a
+// row is shown. Goods sections list lines (amounts `a`, `b`), settlement sections headers.
+struct SectionDef {
+    CombinedSection section;
+    const char* heading;
+    bool goods;
+    const char* source;
+    const char* state;
+    std::array<const char*, 9> titles;  // columns 1 to 9
+};
+
+const std::array<SectionDef, kCombinedSections>& sections() {
+    static const std::array<SectionDef, kCombinedSections> all = {{
+        {CombinedSection::Purchase, "[采购入库]", true,
+         "(SELECT h.id AS hid, h.vm_dh AS dh, h.vm_fplx AS vm_fplx, h.vm_rq AS vm_rq, h.wldw AS wldw, h.vm_fkfs AS vm_fkfs, "
+         "h.kd AS h_kd, k.ljdh AS ljdh, k.ljmc AS ljmc, k.jh_zje AS a, NULL AS b "
+         "FROM vm64_rkgl_rkd_kd k JOIN vm64_rkgl_danju h ON h.vm_dh = k.vm_dh) AS t",
+         "CAST(h_kd AS INTEGER) = 2",
+         {"单据编号", "发票类型", "日期", "单位名称", "零件编码", "零件名称", "成本", "金额", "利润"}},
+        {CombinedSection::Sales, "[销售出库]", true,
+         "(SELECT h.id AS hid, h.vm_dh AS dh, h.vm_fplx AS vm_fplx, h.vm_rq AS vm_rq, h.wldw AS wldw, h.vm_fkfs AS vm_fkfs, "
+         "h.kd AS h_kd, k.ljdh AS ljdh, k.ljmc AS ljmc, k.cbj_hj AS a, k.sxsj_hj AS b "
+         "FROM vm64_xsgl_xsd_kd k JOIN vm64_xsgl_khzl h ON h.vm_dh = k.vm_dh) AS t",
+         "CAST(h_kd AS INTEGER) = 1",
+         {"单据编号", "发票类型", "日期", "单位名称", "零件编码", "零件名称", "成本", "销售", "利润"}},
+        {CombinedSection::SalesReturn, "[销售退货]", true,
+         "(SELECT h.id AS hid, h.vm_dh_th AS dh, h.vm_fplx AS vm_fplx, h.vm_rq AS vm_rq, h.wldw AS wldw, h.vm_fkfs AS vm_fkfs, "
+         "h.kd AS h_kd, k.ljdh AS ljdh, k.ljmc AS ljmc, NULL AS a, k.thdj_hj AS b "
+         "FROM vm64_xsgl_xsd_kd_th k JOIN vm64_xsgl_khzl_th h ON h.vm_dh_th = k.vm_dh_th) AS t",
+         "CAST(h_kd AS INTEGER) = 1",
+         {"单据编号", "发票类型", "日期", "单位名称", "零件编码", "零件名称", "成本", "金额", "利润"}},
+        {CombinedSection::StockInReturn, "[入库退货]", true,
+         "(SELECT h.id AS hid, h.vm_dh_th AS dh, h.vm_fplx AS vm_fplx, h.vm_rq AS vm_rq, h.wldw AS wldw, h.vm_fkfs AS vm_fkfs, "
+         "h.kd AS h_kd, k.ljdh AS ljdh, k.ljmc AS ljmc, NULL AS a, k.thdj_hj AS b "
+         "FROM vm64_rkgl_rkd_kd_th k JOIN vm64_rkgl_khzl_th h ON h.vm_dh_th = k.vm_dh_th) AS t",
+         "CAST(h_kd AS INTEGER) = 1",
+         {"单据编号", "发票类型", "日期", "单位名称", "零件编码", "零件名称", "成本", "金额", "利润"}},
+        {CombinedSection::Receivable, "[应收款结算]", false,
+         "(SELECT id AS hid, vm_dh AS dh, vm_fplx, vm_rq, wldw, vm_fkfs, kd AS h_kd, kv_pjje AS p5, kv_ysfy AS yf, "
+         "kv_yhje AS yh, kv_ysje AS p7, kv_ssje AS p8, kv_sqje AS p9 FROM vm64_xsgl_khzl) AS t",
+         "h_kd = '1'",
+         {"单据编号", "发票类型", "日期", "单位名称", "配件金额", "运费/优惠", "应收金额", "已收金额", "尚欠金额"}},
+        {CombinedSection::Payable, "[应付款结算]", false,
+         "(SELECT id AS hid, vm_dh AS dh, vm_fplx, vm_rq, wldw, vm_fkfs, kd AS h_kd, vm_pjzje AS p5, vm_yf AS yf, "
+         "vm_yhje AS yh, vm_yfje AS p7, vm_sfje AS p8, vm_sqje AS p9 FROM vm64_rkgl_danju) AS t",
+         "h_kd = '2'",
+         {"单据编号", "发票类型", "日期", "单位名称", "配件金额", "运费/优惠", "应付金额", "已付金额", "尚欠金额"}},
+    }};
+    return all;
+}
+
+Filter filterOf(const SectionDef& d, const CombinedSearch& s) {
+    Filter f;
+    f.raw(QString::fromLatin1(d.state));
+    if (d.goods) {
+        f.field(s.exact, QStringLiteral("ljdh"), s.ljdh);
+        f.field(s.exact, QStringLiteral("ljmc"), s.ljmc);
+    }
+    f.field(s.exact, QStringLiteral("wldw"), s.wldw);
+    if (!s.fplx.isEmpty()) f.contains(QStringLiteral("vm_fplx"), s.fplx);
+    const QString day = QStringLiteral("vm_rq");
+    if (s.from.isValid() && s.to.isValid()) {
+        f.dateFrom(day, s.from);
+        f.dateTo(day, s.to);
+    } else if (s.from.isValid()) {
+        f.equals(day, fmt::date(s.from));
+    } else if (s.to.isValid()) {
+        f.equals(day, fmt::date(s.to));
+    }
+    return f;
+}
+
+QString amountCell(const QVariant& v) { return groupedAmount(Money::parseOr(v.toString())); }
+
+// The exact sums of one section per payment method.
+struct Sums {
+    Money a, b, p5, yf, yh, p7, p8, p9;
+    Sums& operator+=(const Sums& o) {
+        a += o.a, b += o.b, p5 += o.p5, yf += o.yf, yh += o.yh, p7 += o.p7, p8 += o.p8, p9 += o.p9;
+        return *this;
+    }
+};
+
+// Lays the sections out row by row.
+struct Builder {
+    Builder(Database& db, const CombinedSearch& s, CombinedReport& r) : db_(db), s_(s), r_(r) {}
+
+    CombinedReport::Row& row(int index) {
+        if (index >= int(r_.rows.size())) r_.rows.resize(size_t(index) + 1);
+        return r_.rows[size_t(index)];
+    }
+
+    // Builds one section from row `h`; returns its last row (the 合计 row, or the heading when
+    // there is no payment method).
+    int section(const SectionDef& d, const QStringList& methods, Sums& totals) {
+        const int h = heading(d);
+        r_.heading[size_t(d.section)] = h;
+        if (methods.isEmpty()) return h;
+        const Filter base = filterOf(d, s_);
+        const QHash<QString, Sums> sums = sumsByMethod(d, base);
+        QHash<QString, std::vector<CombinedReport::Row>> blocks = dataRows(d, base, methods);
+        int b = h + 1;
+        for (const QString& m : methods) {
+            row(b)[1] = QStringLiteral("支付方式:") + m;
+            for (int c = 0; c < 9; ++c) row(b + 1)[size_t(c + 1)] = QString::fromUtf8(d.titles[size_t(c)]);
+            std::vector<CombinedReport::Row>& lines = blocks[m];
+            const int n = int(lines.size());
+            if (n > 0) {
+                row(b + 1 + n);  // room for the block
+                std::move(lines.begin(), lines.end(), r_.rows.begin() + b + 2);
+                lines.clear();
+            }
+            const Sums sub = sums.value(m);
+            summaryRow(d, row(b + 2 + n), QStringLiteral("小计"), sub);
+            totals += sub;
+            b += 3 + n;
+        }
+        summaryRow(d, row(b), QStringLiteral("合计"), totals);
+        r_.total[size_t(d.section)] = b;
+        return b;
+    }
+
+    int heading(const SectionDef& d) {
+        const int h = last_ < 0 ? 1 : last_ + 2;
+        row(h)[1] = QString::fromUtf8(d.heading);
+        return h;
+    }
+
+    int last_ = -1;  // the last row of the section built before
+
+    QHash<QString, Sums> sumsByMethod(const SectionDef& d, const Filter& base) {
+        const QString cols = d.goods ? QStringLiteral("%1 AS a, %2 AS b").arg(exactSum("a"), exactSum("b"))
+                                     : QStringLiteral("%1 AS p5, %2 AS yf, %3 AS yh, %4 AS p7, %5 AS p8, %6 AS p9")
+                                           .arg(exactSum("p5"), exactSum("yf"), exactSum("yh"), exactSum("p7"), exactSum("p8"),
+                                                exactSum("p9"));
+        const QString sql = QStringLiteral("SELECT vm_fkfs, %1 FROM %2 %3 GROUP BY vm_fkfs")
+                                .arg(cols, QString::fromLatin1(d.source), base.where());
+        QHash<QString, Sums> out;
+        for (const Row& r : db_.select(sql, base.params())) {
+            Sums s;
+            if (d.goods) {
+                s.a = units(r.value(QStringLiteral("a")));
+                s.b = units(r.value(QStringLiteral("b")));
+            } else {
+                s.p5 = units(r.value(QStringLiteral("p5")));
+                s.yf = units(r.value(QStringLiteral("yf")));
+                s.yh = units(r.value(QStringLiteral("yh")));
+                s.p7 = units(r.value(QStringLiteral("p7")));
+                s.p8 = units(r.value(QStringLiteral("p8")));
+                s.p9 = units(r.value(QStringLiteral("p9")));
+            }
+            out.insert(r.text(QStringLiteral("vm_fkfs")), s);
+        }
+        return out;
+    }
+
+    // The data rows of the section, newest bill first, by payment method; rows of a method outside
+    // the dictionary are left out. One query for the section.
+    QHash<QString, std::vector<CombinedReport::Row>> dataRows(const SectionDef& d, const Filter& base, const QStringList& methods) {
+        QHash<QString, std::vector<CombinedReport::Row>> out;
+        for (const QString& m : methods) out[m];
+        const QString cols = d.goods ? QStringLiteral("vm_fkfs, dh, vm_fplx, vm_rq, wldw, ljdh, ljmc, a, b")
+                                     : QStringLiteral("vm_fkfs, dh, vm_fplx, vm_rq, wldw, p5, yf, yh, p7, p8, p9");
+        QSqlQuery q = db_.prepare(QStringLiteral("SELECT %1 FROM %2 %3 ORDER BY hid DESC").arg(cols, QString::fromLatin1(d.source), base.where()),
+                                  base.params());
+        q.setForwardOnly(true);
+        Database::run(q);
+        while (q.next()) {
+            const auto bucket = out.find(q.value(0).toString());
+            if (bucket == out.end()) continue;
+            CombinedReport::Row& line = bucket->emplace_back();
+            format(d, q, line);
+        }
+        return out;
+    }
+
+    // One data row from the current result row (column 0 is the payment method).
+    static void format(const SectionDef& d, const QSqlQuery& src, CombinedReport::Row& out) {
+        const auto value = [&src](int i) { return src.value(i + 1); };
+        for (int c = 0; c < 4; ++c) out[size_t(c + 1)] = value(c).toString();
+        if (d.goods) {
+            out[5] = value(4).toString();
+            out[6] = value(5).toString();
+            const QVariant a = value(6), b = value(7);
+            switch (d.section) {
+            case CombinedSection::Purchase:
+                out[7] = amountCell(a);
+                out[8] = out[9] = QStringLiteral("×");
+                break;
+            case CombinedSection::Sales: {
+                const Money cost = Money::parseOr(a.toString()), sale = Money::parseOr(b.toString());
+                out[7] = groupedAmount(cost);
+                out[8] = groupedAmount(sale);
+                out[9] = groupedAmount(sale - cost);
+                break;
+            }
+            default:
+                out[7] = out[9] = QStringLiteral("×");
+                out[8] = amountCell(b);
+                break;
+            }
+        } else {
+            out[5] = amountCell(value(4));
+            // The payable discount keeps the plain "0.00" form.
+            const QString discount = d.section == CombinedSection::Payable ? fmt::pxOf(value(6).toString()) : amountCell(value(6));
+            out[6] = amountCell(value(5)) + QStringLiteral("/") + discount;
+            out[7] = amountCell(value(7));
+            out[8] = amountCell(value(8));
+            out[9] = amountCell(value(9));
+        }
+    }
+
+    static void summaryRow(const SectionDef& d, CombinedReport::Row& out, const QString& caption, const Sums& s) {
+        out[1] = caption;
+        switch (d.section) {
+        case CombinedSection::Purchase:
+            out[7] = fmt::yuan(s.a);
+            break;
+        case CombinedSection::Sales:
+            out[7] = fmt::yuan(s.a);
+            out[8] = fmt::yuan(s.b);
+            out[9] = fmt::yuan(s.b - s.a);
+            break;
+        case CombinedSection::SalesReturn:
+        case CombinedSection::StockInReturn:
+            out[8] = fmt::yuan(s.b);
+            break;
+        default:
+            out[5] = fmt::yuan(s.p5);
+            out[6] = fmt::yuan(s.yf) + QStringLiteral("/") + fmt::yuan(s.yh);
+            out[7] = fmt::yuan(s.p7);
+            out[8] = fmt::yuan(s.p8);
+            out[9] = fmt::yuan(s.p9);
+            break;
+        }
+    }
+
+    Database& db_;
+    const CombinedSearch& s_;
+    CombinedReport& r_;
+};
+
+QStringList dictionary(Database& db, const char* sql) {
+    QStringList out;
+    for (const Row& r : db.select(QString::fromLatin1(sql))) out << r.text(QStringLiteral("v"));
+    return out;
+}
+
+}  // namespace
+
+bool CombinedSearch::builds(CombinedSection s) const {
+    switch (s) {
+    case CombinedSection::Purchase: return purchase;
+    case CombinedSection::Sales: return sales;
+    case CombinedSection::SalesReturn:
+    case CombinedSection::StockInReturn: return returns;
+    default: return settlement;
+    }
+}
+
+QString CombinedReport::cell(int row, int column) const {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= kColumns) return {};
+    return rows[size_t(row)][size_t(column)];
+}
+
+int CombinedReport::headingOf(int row) const {
+    for (int i = 0; i < kCombinedSections; ++i)
+        if (heading[size_t(i)] == row) return i;
+    return -1;
+}
+
+int CombinedReport::totalOf(int row) const {
+    for (int i = 0; i < kCombinedSections; ++i)
+        if (total[size_t(i)] == row) return i;
+    return -1;
+}
+
+QString groupedAmount(Money m) {
+    QString s = fmt::yuan(m);
+    s.remove(u'￥');
+    return s;
+}
+
+CombinedReportRules::CombinedReportRules(Session& session) : s_(session) {}
+
+QString CombinedReportRules::nothingChosenMessage() {
+    return QStringLiteral("请选择您要统计的项目！\r\r(采购－销售－退货－结算)至少选择其中一项");
+}
+
+CombinedReport CombinedReportRules::empty() {
+    CombinedReport r;
+    r.rows.resize(2);
+    r.search.purchase = r.search.sales = r.search.returns = r.search.settlement = false;
+    return r;
+}
+
+CombinedReport CombinedReportRules::build(const CombinedSearch& search) const {
+    if (!search.any()) throw Error(nothingChosenMessage());
+    Database& db = s_.conn();
+    CombinedReport r;
+    r.search = search;
+    r.rows.resize(2);
+    Builder b(db, search, r);
+    for (const SectionDef& d : sections()) {
+        if (!search.builds(d.section)) continue;
+        const QStringList methods = dictionary(db, "SELECT fkfs AS v FROM vm64_zd_fkfs ORDER BY id");
+        Sums totals;
+        b.last_ = b.section(d, methods, totals);
+        switch (d.section) {
+        case CombinedSection::SalesReturn: r.salesReturns = totals.b; break;
+        case CombinedSection::StockInReturn: r.stockInReturns = totals.b; break;
+        case CombinedSection::Receivable: r.receivable = totals.p7; break;
+        case CombinedSection::Payable: r.payable = totals.p7; break;
+        default: break;
+        }
+    }
+    if (search.all()) {
+        const int t = b.last_ + 2;
+        r.grand = t;
+        const std::pair<const char*, Money> lines[8] = {
+            {"总计", Money()},
+            {"应收款:", r.receivable},
+            {"销售退货:", r.salesReturns},
+            {"-", r.receivable - r.salesReturns},
+            {"应付款:", r.payable},
+            {"入库退货:", r.stockInReturns},
+            {"-", r.payable - r.stockInReturns},
+            {"总利润:", r.profit()},
+        };
+        for (int i = 0; i < 8; ++i) {
+            CombinedReport::Row& row = b.row(t + i);
+            row[1] = QString::fromUtf8(lines[i].first);
+            if (i > 0) row[2] = fmt::yuan(lines[i].second);
+        }
+        r.rows.resize(size_t(t) + 11);
+    } else {
+        r.rows.resize(size_t(b.last_) + 3);
+    }
+    return r;
+}
+
+void CombinedReportRules::logSearch() const { writeLog(s_, QStringLiteral("综合统计报表(查询)")); }
+
+void CombinedReportRules::logExport() const { writeLog(s_, QStringLiteral("综合统计报表(导出)")); }
+
+QStringList CombinedReportRules::invoiceTypes() const { return dictionary(s_.conn(), "SELECT fplx AS v FROM vm64_zd_fplx ORDER BY id"); }
+
+}  // namespace kv::stats

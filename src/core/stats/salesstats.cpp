@@ -1,0 +1,425 @@
+#include "stats/salesstats.h"
+
+#include "db/database.h"
+#include "finance/settlement.h"
+#include "shell/actionlog.h"
+#include "shell/session.h"
+#include "stats/statstext.h"
+#include "text/formats.h"
+
+#include <tuple>
+#include <utility>
+
+namespace kv::stats {
+
+namespace {
+
+using A = ListColumn::Align;
+
+QString L(const char* s) { return QString::fromUtf8(s); }
+
+ListColumn text(const char* field, const char* title, int width) { return ListColumn{QString::fromLatin1(field), L(title), width}; }
+
+ListColumn first(const char* field, const char* title, int width) {
+    ListColumn c = text(field, title, width);
+    c.footer = L("合计");
+    return c;
+}
+
+ListColumn money(const char* field, const char* title, bool sum, int width = 82, const char* color = "") {
+    ListColumn c{QString::fromLatin1(field), L(title), width, A::Right, true, sum};
+    c.money = true;
+    c.color = QString::fromLatin1(color);
+    return c;
+}
+
+ListColumn quantity(const char* field, const char* title, int width = 52) {
+    ListColumn c{QString::fromLatin1(field), L(title), width, A::Right, true, true};
+    c.plainSum = true;
+    return c;
+}
+
+SalesStatsVariant make(SalesStatsKind kind) {
+    SalesStatsVariant v;
+    v.kind = kind;
+    switch (kind) {
+        case SalesStatsKind::Sales:
+        case SalesStatsKind::Quotation: {
+            const bool q = kind == SalesStatsKind::Quotation;
+            v.screenClass = L("TForm_cwgl_xstj");
+            v.mode = q ? L("BJ") : L("XS");
+            v.caption = q ? L("销售报价单统计") : L("销售单统计");
+            v.tab1 = q ? L("报价单号") : L("销售单据");
+            v.tab2 = q ? L("报价配件") : L("销售明细");
+            v.headerTable = L("vm64_xsgl_khzl");
+            v.lineTable = L("vm64_xsgl_xsd_kd");
+            v.number = L("vm_dh");
+            v.printRight1 = q ? L("qx286") : L("qx278");
+            v.exportRight1 = q ? L("qx287") : L("qx279");
+            v.printRight2 = q ? L("qx288") : L("qx280");
+            v.exportRight2 = q ? L("qx289") : L("qx281");
+            v.nameTag1 = L("tj_xslscx");
+            v.nameTag2 = L("tj_xslscx1");
+            v.partTag = L("xstj");
+            v.billTitle = q ? L("－报价清单") : L("－销售清单");
+            v.lineTitle = q ? L("－配件报价清单") : L("－配件销售清单");
+            break;
+        }
+        case SalesStatsKind::SalesReturn:
+            v.screenClass = L("TForm_cwgl_xsthtj");
+            v.mode = L("XSTH");
+            v.caption = L("销售退货单统计");
+            v.tab1 = L("销售退货单据");
+            v.tab2 = L("销售退货明细");
+            v.headerTable = L("vm64_xsgl_khzl_th");
+            v.lineTable = L("vm64_xsgl_xsd_kd_th");
+            v.number = L("vm_dh_th");
+            v.printRight1 = L("qx282");
+            v.exportRight1 = L("qx283");
+            v.printRight2 = L("qx284");
+            v.exportRight2 = L("qx285");
+            v.nameTag1 = L("xsthlscx_tj");
+            v.nameTag2 = L("xsthlscx_tj1");
+            v.partTag = L("xsthtj");
+            v.billTitle = L("－销售退货清单");
+            v.lineTitle = L("－配件退货清单");
+            break;
+    }
+    return v;
+}
+
+QList<ListColumn> salesBillColumns() {
+    return {first("vm_dh", "单据编号", 130),        text("vm_rq", "开单日期", 82),
+            text("wldw", "客户名称", 150),          text("lxr", "联系人", 70),
+            money("kv_pjlr", "配件利润", true, 82, "red"), money("kv_cbj", "配件成本", true),
+            money("kv_pjje", "配件金额", true),     money("kv_ysfy", "运输费用", true),
+            money("kv_yhje", "优惠金额", true),     money("kv_ysje", "应收金额", true),
+            money("kv_thje", "退货金额", true),     money("kv_ysje_true", "实收金额", true),
+            money("kv_ssje", "已收金额", true),     money("kv_sqje", "尚欠金额", true),
+            text("vm_fkfs", "付款方式", 70),        text("vm_fplx", "发票类型", 80),
+            text("vm_ywy", "业务员", 60),           text("vm_name", "录入员", 60),
+            text("kv_yhyy", "优惠原因", 90),        text("kv_zy", "摘要", 120)};
+}
+
+QList<ListColumn> salesLineColumns() {
+    return {first("vm_dh", "单据编号", 130),    text("vm_rq", "日期", 82),
+            text("wldw", "客户名称", 140),      text("lxr", "联系人", 70),
+            text("ljdh", "零件编码", 100),      text("ljmc", "零件名称", 120),
+            text("cx", "车型", 70),             text("cd", "产地", 60),
+            text("dw", "单位", 40),             quantity("sl", "数量"),
+            money("sxsj", "销售单价", false),   money("sxsj_hj", "销售金额", true),
+            money("kddj", "开单单价", false),   money("kddj_hj", "开单金额", true),
+            money("cbj", "进货单价", false),    money("cbj_hj", "进货金额", true, 82, "blue"),
+            money("kv_pjlr", "利润", true, 82, "red"), text("kw", "货位", 60),
+            text("vm_fkfs", "付款方式", 90),    text("vm_fplx", "发票类型", 80),
+            text("vm_ywy", "业务员", 60),       text("vm_name", "录入员", 60)};
+}
+
+QList<ListColumn> returnBillColumns() {
+    return {first("vm_dh_th", "退货单号", 140),   text("vm_dh", "销售单号", 130),
+            text("vm_rq", "开单日期", 82),        text("wldw", "客户名称", 150),
+            text("lxr", "联系人", 70),            money("kv_ytje", "应退金额", true),
+            money("kv_ssje", "已付金额", true),   money("kv_sqje", "尚欠金额", true),
+            text("vm_fkfs", "付款方式", 70),      text("vm_fplx", "发票类型", 80),
+            text("vm_name", "录入员", 60),        text("vm_zy", "退货原因", 140)};
+}
+
+QList<ListColumn> returnLineColumns() {
+    return {first("vm_dh_th", "退货单号", 140), text("vm_rq", "开单日期", 82),
+            text("wldw", "客户名称", 140),      text("lxr", "联系人", 70),
+            text("ljdh", "零件编码", 100),      text("ljmc", "零件名称", 120),
+            text("cx", "车型", 70),             text("cd", "产地", 60),
+            quantity("sl", "数量"),             text("dw", "单位", 40),
+            money("thdj", "退货单价", true),    money("thdj_hj", "退货金额", true),
+            money("sxsj", "销售单价", true),    money("sxsj_hj", "销售金额", true),
+            money("cbj", "进货单价", true),     money("cbj_hj", "进货金额", true),
+            text("kw", "货位", 60),             text("vm_fkfs", "付款方式", 70),
+            text("vm_fplx", "发票类型", 80),    text("vm_name", "录入员", 60),
+            text("vm_dh", "销售单号", 130)};
+}
+
+QString selectOf(const QList<ListColumn>& cols, const QStringList& extra) {
+    QStringList f{QStringLiteral("id")};
+    for (const ListColumn& c : cols) f << checkedIdentifier(c.field);
+    for (const QString& e : extra)
+        if (!f.contains(e)) f << checkedIdentifier(e);
+    return f.join(QStringLiteral(", "));
+}
+
+// The line source: each line with the columns of its header, only lines of settled headers (and,
+// on sales, settled lines).
+const char* kSalesLines =
+    "FROM (SELECT l.id AS id, h.vm_dh AS vm_dh, h.vm_rq AS vm_rq, h.wldw AS wldw, h.wldw_ty AS wldw_ty, h.lxr AS lxr, "
+    "h.lxr_ty AS lxr_ty, h.vm_fkfs AS vm_fkfs, h.vm_fplx AS vm_fplx, h.vm_ywy AS vm_ywy, h.vm_name AS vm_name, "
+    "l.ljdh AS ljdh, l.ljdh_ty AS ljdh_ty, l.ljmc AS ljmc, l.ljmc_ty AS ljmc_ty, l.wbdm AS wbdm, l.cx AS cx, l.cd AS cd, "
+    "l.dw AS dw, l.kw AS kw, l.sl AS sl, l.sxsj AS sxsj, l.sxsj_px AS sxsj_px, l.sxsj_hj AS sxsj_hj, "
+    "l.sxsj_hj_px AS sxsj_hj_px, l.kddj AS kddj, l.kddj_hj AS kddj_hj, l.cbj AS cbj, l.cbj_px AS cbj_px, "
+    "l.cbj_hj AS cbj_hj, l.cbj_hj_px AS cbj_hj_px, l.kv_pjlr AS kv_pjlr, l.kv_pjlr_px AS kv_pjlr_px "
+    "FROM vm64_xsgl_xsd_kd l JOIN vm64_xsgl_khzl h ON h.vm_dh = l.vm_dh WHERE h.kd = '1' AND l.kd = '1') AS t";
+
+const char* kReturnLines =
+    "FROM (SELECT l.id AS id, h.vm_dh_th AS vm_dh_th, h.vm_dh AS vm_dh, h.vm_rq AS vm_rq, h.wldw AS wldw, "
+    "h.wldw_ty AS wldw_ty, h.lxr AS lxr, h.lxr_ty AS lxr_ty, h.vm_fkfs AS vm_fkfs, h.vm_fplx AS vm_fplx, "
+    "h.vm_name AS vm_name, l.ljdh AS ljdh, l.ljdh_ty AS ljdh_ty, l.ljmc AS ljmc, l.ljmc_ty AS ljmc_ty, l.wbdm AS wbdm, "
+    "l.cx AS cx, l.cd AS cd, l.dw AS dw, l.kw AS kw, l.sl AS sl, l.thdj AS thdj, l.thdj_hj AS thdj_hj, l.sxsj AS sxsj, "
+    "l.sxsj_hj AS sxsj_hj, l.cbj AS cbj, l.cbj_hj AS cbj_hj "
+    "FROM vm64_xsgl_xsd_kd_th l JOIN vm64_xsgl_khzl_th h ON h.vm_dh_th = l.vm_dh_th WHERE h.kd = '1') AS t";
+
+}  // namespace
+
+const SalesStatsVariant& salesStatsVariant(SalesStatsKind kind) {
+    static const SalesStatsVariant sales = make(SalesStatsKind::Sales);
+    static const SalesStatsVariant quotation = make(SalesStatsKind::Quotation);
+    static const SalesStatsVariant returns = make(SalesStatsKind::SalesReturn);
+    switch (kind) {
+        case SalesStatsKind::Sales: return sales;
+        case SalesStatsKind::Quotation: return quotation;
+        case SalesStatsKind::SalesReturn: break;
+    }
+    return returns;
+}
+
+QString printDateText(const QDate& from, const QDate& to) {
+    if (from.isValid() && to.isValid())
+        return QStringLiteral("开单日期从：") + fmt::date(from) + QStringLiteral(" 至：") + fmt::date(to);
+    if (from.isValid()) return QStringLiteral("开单日期：") + fmt::date(from);
+    if (to.isValid()) return QStringLiteral("开单日期：") + fmt::date(to);
+    return QStringLiteral("开单日期：未指定日期");
+}
+
+QString makerCredit() { return QStringLiteral("Korvex软件(400-860-1234)"); }
+
+SalesStatsRules::SalesStatsRules(const Session& session, SalesStatsKind kind) : s_(session), v_(salesStatsVariant(kind)) {}
+
+std::unique_ptr<ListQuery> SalesStatsRules::billsQuery() const {
+    if (v_.isReturn())
+        return std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_xsgl_khzl_th"), returnBillColumns(), QStringLiteral("id DESC"));
+    const QList<ListColumn> c = salesBillColumns();
+    return std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_xsgl_khzl"), c, QStringLiteral("id DESC"),
+                                       selectOf(c, {QStringLiteral("kv_pjje_px"), QStringLiteral("kv_cbj_px"),
+                                                    QStringLiteral("kv_pjlr_px"), QStringLiteral("kv_sqje_px")}));
+}
+
+std::unique_ptr<ListQuery> SalesStatsRules::linesQuery() const {
+    if (v_.isReturn())
+        return std::make_unique<ListQuery>(s_.conn(), QString::fromUtf8(kReturnLines), returnLineColumns(),
+                                           QStringLiteral("vm_dh_th DESC, id"));
+    const QList<ListColumn> c = salesLineColumns();
+    return std::make_unique<ListQuery>(s_.conn(), QString::fromUtf8(kSalesLines), c, QStringLiteral("vm_dh DESC, id"),
+                                       selectOf(c, {QStringLiteral("sxsj_px"), QStringLiteral("sxsj_hj_px"), QStringLiteral("cbj_px"),
+                                                    QStringLiteral("cbj_hj_px"), QStringLiteral("kv_pjlr_px")}));
+}
+
+void SalesStatsRules::addDates(Filter& f, const QString& column, const QDate& from, const QDate& to) const {
+    // Both: the range; one alone: exactly that day.
+    const QDate a = from.isValid() ? from : to;
+    const QDate b = to.isValid() ? to : from;
+    f.dateFrom(column, a);
+    f.dateTo(column, b);
+}
+
+Filter SalesStatsRules::billFilter(const SalesStatsSearch& s) const {
+    Filter f;
+    const bool x = s.exact;
+    if (v_.isReturn()) {
+        f.raw(QStringLiteral("kd = '1' AND vm_dh_th LIKE '%XSTH%'"));
+        f.field(x, QStringLiteral("vm_dh_th"), s.returnNumber.trimmed());
+        f.field(x, QStringLiteral("vm_dh"), s.number.trimmed());
+    } else {
+        f.raw(QStringLiteral("kd = '1' AND vm_dh LIKE :mode"), {{QStringLiteral(":mode"), likeContains(v_.mode)}});
+        f.field(x, QStringLiteral("vm_dh"), s.number.trimmed());
+    }
+    f.name(x, s.partner.trimmed(), QStringLiteral("wldw"), QStringLiteral("wldw_ty"));
+    f.field(x, QStringLiteral("khdh"), s.code.trimmed());
+    f.name(x, s.contact.trimmed(), QStringLiteral("lxr"), QStringLiteral("lxr_ty"));
+    f.field(x, QStringLiteral("vm_fkfs"), s.method.trimmed());
+    f.field(x, QStringLiteral("vm_fplx"), s.invoiceType.trimmed());
+    if (!v_.isReturn()) f.field(x, QStringLiteral("vm_ywy"), s.salesman.trimmed());
+    addDates(f, QStringLiteral("vm_rq"), s.from, s.to);
+    // Settled as the stored text says: exactly "0" or "0.00".
+    if (s.settled == QStringLiteral("是")) f.raw(QStringLiteral("kv_sqje IN ('0', '0.00')"));
+    else if (s.settled == QStringLiteral("否")) f.raw(QStringLiteral("COALESCE(kv_sqje, '') NOT IN ('0', '0.00')"));
+    return f;
+}
+
+Filter SalesStatsRules::lineFilter(const SalesStatsSearch& s) const {
+    Filter f;
+    const bool x = s.exact;
+    if (v_.isReturn()) f.raw(QStringLiteral("vm_dh_th LIKE '%XSTH%'"));
+    else f.raw(QStringLiteral("vm_dh LIKE :mode"), {{QStringLiteral(":mode"), likeContains(v_.mode)}});
+    f.name(x, s.partCode.trimmed(), QStringLiteral("ljdh"), QStringLiteral("ljdh_ty"));
+    f.name(x, s.partName.trimmed(), QStringLiteral("ljmc"), QStringLiteral("ljmc_ty"), QStringLiteral("wbdm"));
+    f.name(x, s.partner.trimmed(), QStringLiteral("wldw"), QStringLiteral("wldw_ty"));
+    f.name(x, s.contact.trimmed(), QStringLiteral("lxr"), QStringLiteral("lxr_ty"));
+    f.field(x, QStringLiteral("vm_fkfs"), s.method.trimmed());
+    f.field(x, QStringLiteral("vm_fplx"), s.invoiceType.trimmed());
+    if (v_.isReturn()) {
+        f.field(x, QStringLiteral("vm_dh"), s.number.trimmed());
+        f.field(x, QStringLiteral("vm_dh_th"), s.returnNumber.trimmed());
+    } else {
+        f.field(x, QStringLiteral("vm_ywy"), s.salesman.trimmed());
+    }
+    addDates(f, QStringLiteral("vm_rq"), s.from, s.to);
+    return f;
+}
+
+namespace {
+
+// Exact sums of two columns over the rows of a source and filter, in one pass.
+std::pair<Money, Money> sumsOf(Database& db, const QString& from, const Filter& f, const char* a, const char* b) {
+    const auto sum = [](const char* c) {
+        return QStringLiteral("SUM(CAST(ROUND(CAST(%1 AS REAL) * %2) AS INTEGER))").arg(QString::fromLatin1(c)).arg(Money::kScale);
+    };
+    const auto row = db.selectOne(QStringLiteral("SELECT %1 AS a, %2 AS b %3 %4").arg(sum(a), sum(b), from, f.where()), f.params());
+    if (!row) return {};
+    return {Money::fromUnits(row->value(QStringLiteral("a")).toLongLong()), Money::fromUnits(row->value(QStringLiteral("b")).toLongLong())};
+}
+
+}  // namespace
+
+BillTotals SalesStatsRules::billTotals(const Filter& bills) const {
+    BillTotals t;
+    if (v_.isReturn()) return t;
+    std::tie(t.parts, t.cost) = sumsOf(s_.conn(), QStringLiteral("FROM vm64_xsgl_khzl"), bills, "kv_pjje", "kv_cbj");
+    t.profit = t.parts - t.cost;
+    return t;
+}
+
+LineTotals SalesStatsRules::lineTotals(const Filter& lines) const {
+    LineTotals t;
+    const QString from = QString::fromUtf8(v_.isReturn() ? kReturnLines : kSalesLines);
+    std::tie(t.sales, t.cost) = sumsOf(s_.conn(), from, lines, "sxsj_hj", "cbj_hj");
+    t.profit = t.sales - t.cost;
+    return t;
+}
+
+QStringList SalesStatsRules::paymentMethods() const { return finance::paymentMethodList(s_.conn(), true); }
+QStringList SalesStatsRules::invoiceTypes() const { return finance::invoiceTypeList(s_.conn()); }
+QStringList SalesStatsRules::salesmen() const { return finance::handlerList(s_.conn()); }
+
+QString SalesStatsRules::logText(int tab, const QString& action) const {
+    return v_.caption + (tab == 0 ? QStringLiteral("－单据(") : QStringLiteral("－明细(")) + action + QStringLiteral(")");
+}
+
+void SalesStatsRules::log(int tab, const QString& action) const { writeLog(s_, logText(tab, action)); }
+
+void SalesStatsRules::logOpened() const { writeLog(s_, QStringLiteral("001")); }
+
+QString SalesStatsRules::printTitle(int tab) const {
+    return s_.settings().qyxx.qymc + (tab == 0 ? v_.billTitle : v_.lineTitle);
+}
+
+namespace {
+
+// The "0.00" twin as stored, or the amount formatted when the twin is empty.
+QString twin(const QSqlQuery& q, const QString& field) {
+    const QString px = q.value(field + QStringLiteral("_px")).toString();
+    return px.isEmpty() ? Money::parseOr(q.value(field).toString()).fixed(2) : px;
+}
+
+PrintList printList(ListQuery& q, const QStringList& plain, const QStringList& amounts, const QStringList& summed) {
+    PrintList out;
+    for (qsizetype i = 0; i < summed.size(); ++i) out.sums << Money();
+    QSqlQuery rows = q.run();
+    while (rows.next()) {
+        QStringList cells;
+        for (const QString& f : plain) cells << rows.value(f).toString();
+        for (const QString& f : amounts) cells << twin(rows, f);
+        for (qsizetype i = 0; i < summed.size(); ++i) out.sums[i] += Money::parseOr(twin(rows, summed[i]));
+        out.rows.push_back(cells);
+    }
+    return out;
+}
+
+}  // namespace
+
+PrintList SalesStatsRules::billPrint(const Filter& bills) const {
+    auto q = billsQuery();
+    q->setFilter(bills);
+    const QStringList amounts{QStringLiteral("kv_pjje"), QStringLiteral("kv_cbj"), QStringLiteral("kv_pjlr"), QStringLiteral("kv_sqje")};
+    return printList(*q, {QStringLiteral("vm_dh"), QStringLiteral("vm_rq"), QStringLiteral("wldw"), QStringLiteral("vm_fkfs")}, amounts,
+                     amounts);
+}
+
+PrintList SalesStatsRules::linePrint(const Filter& lines) const {
+    auto q = linesQuery();
+    q->setFilter(lines);
+    return printList(*q, {QStringLiteral("ljdh"), QStringLiteral("ljmc"), QStringLiteral("cx"), QStringLiteral("sl")},
+                     {QStringLiteral("sxsj"), QStringLiteral("sxsj_hj"), QStringLiteral("cbj"), QStringLiteral("cbj_hj"), QStringLiteral("kv_pjlr")},
+                     {QStringLiteral("sxsj_hj"), QStringLiteral("cbj_hj"), QStringLiteral("kv_pjlr")});
+}
+
+QByteArray SalesStatsRules::billText(const Filter& bills, const BillTotals& totals, const QString& partner,
+                                     const QString& dateText, const QString& method, const SettingsCache& settings) const {
+    TextListWriter w(settings);
+    const QString title = v_.kind == SalesStatsKind::Quotation ? QStringLiteral("-报价清单") : QStringLiteral("-销售清单");
+    w.begin(title);
+    w.line(w.gbk(QStringLiteral("客户名称：")) + w.padded(partner.isEmpty() ? QStringLiteral("全部客户") : partner, 35) +
+           w.padded(dateText, 40) + w.gbk(QStringLiteral("付款方式：") + (method.isEmpty() ? QStringLiteral("全部方式") : method)));
+    w.rule();
+    w.heading({{QStringLiteral("序号"), 5},
+               {QStringLiteral("单据编号"), 17},
+               {QStringLiteral("开单日期"), 11},
+               {QStringLiteral("客户名称"), 24},
+               {QStringLiteral("付款方式"), 9},
+               {QStringLiteral("配件金额"), 10},
+               {QStringLiteral("配件成本"), 10},
+               {QStringLiteral("配件利润"), 10},
+               {QStringLiteral("尚欠金额"), 10}});
+    auto q = billsQuery();
+    q->setFilter(bills);
+    QSqlQuery rows = q->run();
+    int n = 0;
+    const auto amount = [&rows](const char* field) {
+        return Money::parseOr(rows.value(QString::fromLatin1(field)).toString()).fixed(2);
+    };
+    while (rows.next()) {
+        const auto t = [&rows](const char* field) { return rows.value(QString::fromLatin1(field)).toString(); };
+        w.line(w.padded(QString::number(++n), 5) + w.padded(t("vm_dh"), 17) + w.padded(t("vm_rq"), 11) + w.padded(t("wldw"), 24) +
+               w.padded(t("vm_fkfs"), 9) + w.padded(amount("kv_pjje"), 10) + w.padded(amount("kv_cbj"), 10) +
+               w.padded(amount("kv_pjlr"), 10) + w.padded(amount("kv_sqje"), 10));
+    }
+    w.rule();
+    w.line(w.gbk(QStringLiteral("合计：") + QStringLiteral("  配件金额：￥") + totals.parts.fixed(2) +
+                 QStringLiteral("   配件成本：￥") + totals.cost.fixed(2) + QStringLiteral("   配件利润：￥") + totals.profit.fixed(2)));
+    w.end(makerCredit());
+    return w.bytes();
+}
+
+QByteArray SalesStatsRules::lineText(const Filter& lines, const LineTotals& totals, const QString& partner,
+                                     const QString& dateText, const SettingsCache& settings) const {
+    TextListWriter w(settings);
+    const QString title = v_.kind == SalesStatsKind::Quotation ? QStringLiteral("-配件报价清单") : QStringLiteral("-配件销售清单");
+    w.begin(title);
+    w.line(w.gbk(QStringLiteral("客户名称：")) + w.padded(partner.isEmpty() ? QStringLiteral("全部客户") : partner, 57) +
+           w.gbk(dateText));
+    w.rule();
+    w.heading({{QStringLiteral("序号"), 5},
+               {QStringLiteral("零件编码"), 15},
+               {QStringLiteral("零件名称"), 18},
+               {QStringLiteral("车型"), 14},
+               {QStringLiteral("数量"), 5},
+               {QStringLiteral("销售单价"), 10},
+               {QStringLiteral("销售金额"), 11},
+               {QStringLiteral("成本单价"), 10},
+               {QStringLiteral("成本金额"), 10},
+               {QStringLiteral("利润"), 7}});
+    auto q = linesQuery();
+    q->setFilter(lines);
+    QSqlQuery rows = q->run();
+    int n = 0;
+    while (rows.next()) {
+        const auto t = [&rows](const char* field) { return rows.value(QString::fromLatin1(field)).toString(); };
+        const auto amount = [&t](const char* field) { return Money::parseOr(t(field)).fixed(2); };
+        w.line(w.padded(QString::number(++n), 5) + w.padded(t("ljdh"), 15) + w.padded(t("ljmc"), 18) + w.padded(t("cx"), 14) +
+               w.padded(t("sl"), 5) + w.padded(t("sxsj_px"), 10) + w.padded(t("sxsj_hj_px"), 11) + w.padded(amount("cbj_px"), 10) +
+               w.padded(amount("cbj_hj_px"), 10) + w.gbk(amount("kv_pjlr")));
+    }
+    w.rule();
+    w.line(w.gbk(QStringLiteral("合计：") + QStringLiteral("  销售总额：￥") + totals.sales.fixed(2) +
+                 QStringLiteral("   成本总额：￥") + totals.cost.fixed(2) + QStringLiteral("   利润总额：￥") + totals.profit.fixed(2)));
+    w.end(makerCredit());
+    return w.bytes();
+}
+
+}  // namespace kv::stats

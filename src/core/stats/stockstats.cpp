@@ -1,0 +1,363 @@
+#include "stats/stockstats.h"
+
+#include "db/database.h"
+#include "db/error.h"
+#include "shell/actionlog.h"
+#include "shell/session.h"
+#include "shell/settingscache.h"
+#include "text/formats.h"
+
+#include <QStringEncoder>
+
+namespace kv::stats {
+
+namespace {
+
+using A = ListColumn::Align;
+
+ListColumn text(const char* field, const char* title, int width) {
+    return ListColumn{QString::fromLatin1(field), QString::fromUtf8(title), width};
+}
+
+// The first column carries "合计" in the footer.
+ListColumn first(const char* field, const char* title, int width, const char* footerColor = "") {
+    ListColumn c = text(field, title, width);
+    c.footer = QStringLiteral("合计");
+    c.footerColor = QString::fromLatin1(footerColor);
+    return c;
+}
+
+ListColumn coloured(ListColumn c, const char* footerColor) {
+    c.footerColor = QString::fromLatin1(footerColor);
+    return c;
+}
+
+ListColumn money(const char* field, const char* title, int width = 90, bool sum = true) {
+    ListColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width, A::Right, true, sum};
+    c.money = true;
+    return c;
+}
+
+ListColumn quantity(const char* field, const char* title, int width = 60) {
+    ListColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width, A::Right, true, true};
+    c.plainSum = true;
+    return c;
+}
+
+const QString kStockInLines = QStringLiteral(
+    "FROM (SELECT k.id AS id, k.ljdh AS ljdh, k.ljdh_ty AS ljdh_ty, k.ljmc AS ljmc, k.ljmc_ty AS ljmc_ty, "
+    "k.wbdm AS wbdm, k.cx AS cx, k.cd AS cd, k.kcsl AS kcsl, k.dw AS dw, k.kw AS kw, k.ckjj AS ckjj, k.jh_zje AS jh_zje, "
+    "k.ckjj_px AS ckjj_px, k.jh_zje_px AS jh_zje_px, h.wldw AS wldw, h.wldw_ty AS wldw_ty, h.lxr AS lxr, "
+    "h.lxr_ty AS lxr_ty, h.vm_fkfs AS vm_fkfs, h.vm_fplx AS vm_fplx, h.vm_ywy AS vm_ywy, h.vm_name AS vm_name, "
+    "h.vm_dh AS vm_dh, h.vm_rq AS vm_rq, h.kd AS h_kd "
+    "FROM vm64_rkgl_rkd_kd k JOIN vm64_rkgl_danju h ON h.vm_dh = k.vm_dh) AS t");
+
+const QString kReturnLines = QStringLiteral(
+    "FROM (SELECT k.id AS id, k.kd AS kd, k.ljdh AS ljdh, k.ljdh_ty AS ljdh_ty, k.ljmc AS ljmc, k.ljmc_ty AS ljmc_ty, "
+    "k.wbdm AS wbdm, k.cx AS cx, k.cd AS cd, k.sl AS sl, k.dw AS dw, k.kw AS kw, k.ckjj AS ckjj, k.jh_zje AS jh_zje, "
+    "k.thdj AS thdj, k.thdj_hj AS thdj_hj, h.wldw AS wldw, h.wldw_ty AS wldw_ty, h.lxr AS lxr, h.lxr_ty AS lxr_ty, "
+    "h.vm_fkfs AS vm_fkfs, h.vm_fplx AS vm_fplx, h.vm_name AS vm_name, h.vm_dh_th AS vm_dh_th, h.vm_dh AS vm_dh, "
+    "h.vm_rq AS vm_rq, h.kd AS h_kd "
+    "FROM vm64_rkgl_rkd_kd_th k JOIN vm64_rkgl_khzl_th h ON h.vm_dh_th = k.vm_dh_th) AS t");
+
+void addDates(Filter& f, const QDate& from, const QDate& to) {
+    const QString column = QStringLiteral("vm_rq");
+    if (from.isValid() && to.isValid()) {
+        f.dateFrom(column, from);
+        f.dateTo(column, to);
+    } else if (from.isValid()) {
+        f.equals(column, fmt::date(from));
+    } else if (to.isValid()) {
+        f.equals(column, fmt::date(to));
+    }
+}
+
+// The part name: exact matches the name or its codes; fuzzy finds the text in the name or its
+// ShortCode, or "@@" + text in the WubiCode.
+void addPartName(Filter& f, bool exact, const QString& ljmc) {
+    if (ljmc.isEmpty()) return;
+    if (exact) {
+        f.name(true, ljmc, QStringLiteral("ljmc"), QStringLiteral("ljmc_ty"), QStringLiteral("wbdm"));
+        return;
+    }
+    f.raw(QStringLiteral("(ljmc LIKE :st_name ESCAPE '\\' OR ljmc_ty LIKE :st_name ESCAPE '\\' "
+                         "OR wbdm LIKE :st_wubi ESCAPE '\\')"),
+          {{QStringLiteral("st_name"), likeContains(ljmc)}, {QStringLiteral("st_wubi"), likeContains(QStringLiteral("@@") + ljmc)}});
+}
+
+QStringList names(Database& db, const char* sql, const char* column) {
+    QStringList out;
+    for (const Row& r : db.select(QString::fromLatin1(sql))) out << r.text(QString::fromLatin1(column));
+    return out;
+}
+
+// --- text print ---
+
+const QByteArray kCrLf("\r\n", 2);
+
+QByteArray gbk(const QString& text) {
+    QStringEncoder enc("GBK");
+    QByteArray out = enc.encode(text);
+    if (enc.hasError()) throw Error(QStringLiteral("“%1”含有打印机不能打印的字符").arg(text));
+    return out;
+}
+
+QByteArray padded(const QString& value, int width, char fill = ' ') {
+    QByteArray b = gbk(value);
+    if (b.size() < width) b.append(QByteArray(width - b.size(), fill));
+    return b;
+}
+
+int wholeSetting(const QString& text, const char* name) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok || n < 0) throw Error(QStringLiteral("打印设置%1不是整数：%2").arg(QString::fromLatin1(name), text));
+    return n;
+}
+
+QString twoDecimals(const QString& stored) {
+    if (stored.trimmed().isEmpty()) return QStringLiteral("0.00");
+    const std::optional<Money> m = Money::parse(stored);
+    if (!m) throw Error(QStringLiteral("金额不是数字：%1").arg(stored));
+    return m->fixed(2);
+}
+
+struct TextOut {
+    QByteArray bytes;
+    void line(const QByteArray& b) { bytes += b + kCrLf; }
+};
+
+void opening(TextOut& out, const SettingsCache& s, const QString& title) {
+    const int back = wholeSetting(s.cstwo.kv_tzs, "kv_tzs");
+    wholeSetting(s.cstwo.kv_zzs, "kv_zzs");
+    out.line(QByteArray("\x1b\x40", 2));
+    for (int i = 0; i < back; ++i) out.line(QByteArray("\x1b\x6a\x32", 3));
+    out.line(QByteArray("\x1c\x26", 2));
+    const QByteArray company = gbk(s.qyxx.qymc);
+    const QByteArray size = s.cstwo.kv_ztdx_tz == QStringLiteral("中号字体") ? QByteArray("\x1c\x0e", 2) : QByteArray("\x1c\x57\x01", 3);
+    out.line(size + QByteArray(std::max<qsizetype>(0, (48 - company.size()) / 2), ' ') + company + gbk(title));
+    out.line(QByteArray("\x1c\x57\x00", 3));
+    out.line(QByteArray(" "));
+}
+
+void closing(TextOut& out, const SettingsCache& s, const QString& credit) {
+    out.line(QByteArray(106, '-'));
+    out.line(QByteArray(80, ' ') + gbk(credit));
+    const int after = wholeSetting(s.cstwo.kv_zzs, "kv_zzs");
+    for (int i = 0; i < after; ++i) out.line(QByteArray(" "));
+}
+
+QByteArray heading(const std::vector<std::pair<const char*, int>>& columns) {
+    QByteArray b;
+    for (const auto& [title, width] : columns) b += padded(QString::fromUtf8(title), width, '-');
+    return b;
+}
+
+}  // namespace
+
+const StockStatsVariant& stockStatsVariant(StockStatsKind kind) {
+    static const StockStatsVariant stockIn{StockStatsKind::StockIn,        QStringLiteral("TForm_cwgl_rktj"),
+                                           QStringLiteral("入库单统计"),     QStringLiteral("入库单据"),
+                                           QStringLiteral("入库明细"),       QStringLiteral("qx290"),
+                                           QStringLiteral("qx291"),          QStringLiteral("qx292"),
+                                           QStringLiteral("qx293"),          QStringLiteral("tj_rklscx"),
+                                           QStringLiteral("tj_rklscx1"),     QStringLiteral("rktj")};
+    static const StockStatsVariant returns{StockStatsKind::Return,          QStringLiteral("TForm_cwgl_rkthtj"),
+                                           QStringLiteral("入库退货单统计"), QStringLiteral("入库退货单据"),
+                                           QStringLiteral("入库退货明细"),   QStringLiteral("qx294"),
+                                           QStringLiteral("qx295"),          QStringLiteral("qx296"),
+                                           QStringLiteral("qx297"),          QStringLiteral("rkthlscx_tj"),
+                                           QStringLiteral("rkthlscx_tj1"),   QStringLiteral("rkthtj")};
+    return kind == StockStatsKind::Return ? returns : stockIn;
+}
+
+StockStatsRules::StockStatsRules(Session& session, StockStatsKind kind) : s_(session), v_(stockStatsVariant(kind)) {}
+
+std::unique_ptr<ListQuery> StockStatsRules::billsQuery() const {
+    if (v_.isReturn()) {
+        const QList<ListColumn> c{first("vm_dh_th", "退货单号", 140, "red"), text("vm_dh", "入库单号", 140),   text("vm_rq", "开单日期", 90),
+                                  text("wldw", "供应商名称", 150),    text("lxr", "联系人", 80),        money("kv_ytje", "应退金额"),
+                                  money("kv_ssje", "已收金额"),       money("kv_sqje", "尚欠金额"),     text("vm_fkfs", "付款方式", 80),
+                                  text("vm_fplx", "发票类型", 90),    text("vm_name", "录入员", 70),    text("vm_zy", "退货原因", 160)};
+        return std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_rkgl_khzl_th"), c, QStringLiteral("id DESC"));
+    }
+    const QList<ListColumn> c{first("vm_dh", "单据编号", 140), text("vm_rq", "开单日期", 90),  text("wldw", "供应商名称", 150),
+                              text("lxr", "联系人", 80),       money("vm_pjzje", "配件金额"),  money("vm_yf", "运输费用"),
+                              money("vm_yhje", "优惠金额"),    money("vm_yfje", "应付金额"),   money("kv_thje", "退货金额"),
+                              coloured(money("kv_ysje_true", "实际应付"), "red"), money("vm_sfje", "已付金额"),   money("vm_sqje", "尚欠金额"),
+                              text("vm_fkfs", "付款方式", 80), text("vm_fplx", "发票类型", 90), text("vm_ywy", "业务员", 70),
+                              text("vm_name", "录入员", 70),   text("yhyy", "优惠原因", 100),  text("zy", "摘要", 160)};
+    return std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_rkgl_danju"), c, QStringLiteral("id DESC"));
+}
+
+std::unique_ptr<ListQuery> StockStatsRules::linesQuery() const {
+    if (v_.isReturn()) {
+        const QList<ListColumn> c{first("vm_dh_th", "退货单号", 140, "red"), text("vm_rq", "开单日期", 90), text("wldw", "供应商名称", 150),
+                                  text("lxr", "联系人", 80),          text("ljdh", "零件编码", 110), text("ljmc", "零件名称", 140),
+                                  text("cx", "车型", 80),             text("cd", "产地", 70),        quantity("sl", "数量"),
+                                  text("dw", "单位", 50),             money("thdj", "退货单价"),    money("thdj_hj", "退货金额"),
+                                  money("ckjj", "进货单价"),          coloured(money("jh_zje", "进货金额"), "blue"),                    text("kw", "货位", 70),
+                                  text("vm_fkfs", "付款方式", 80),    text("vm_fplx", "发票类型", 90), text("vm_name", "录入员", 70),
+                                  text("vm_dh", "入库单号", 140)};
+        return std::make_unique<ListQuery>(s_.conn(), kReturnLines, c, QStringLiteral("vm_dh_th DESC, id"));
+    }
+    ListColumn price = money("ckjj", "进货单价", 90, false);
+    price.footer = QStringLiteral("进货总金额：");
+    const QList<ListColumn> c{first("vm_dh", "单据编号", 140, "red"),  text("vm_rq", "日期", 90),      text("wldw", "供应商名称", 150),
+                              text("lxr", "联系人", 80),        text("ljdh", "零件编码", 110),  text("ljmc", "零件名称", 140),
+                              text("cx", "车型", 80),           text("cd", "产地", 70),         text("dw", "单位", 50),
+                              quantity("kcsl", "数量"),         price,                          money("jh_zje", "进货总金额", 100),
+                              text("kw", "货位", 70),           text("vm_fkfs", "付款方式", 80), text("vm_fplx", "发票类型", 90),
+                              text("vm_ywy", "业务员", 70),     text("vm_name", "录入员", 70)};
+    return std::make_unique<ListQuery>(s_.conn(), kStockInLines, c, QStringLiteral("vm_dh DESC, id"));
+}
+
+Filter StockStatsRules::billFilter(const StockBillSearch& s) const {
+    Filter f;
+    QString owed;
+    if (v_.isReturn()) {
+        f.raw(QStringLiteral("kd = '1'"));
+        f.contains(QStringLiteral("vm_dh_th"), QStringLiteral("RKTH"));
+        f.field(s.exact, QStringLiteral("vm_dh_th"), s.vm_dh_th);
+        f.field(s.exact, QStringLiteral("vm_dh"), s.vm_dh);
+        f.name(s.exact, s.wldw, QStringLiteral("wldw"), QStringLiteral("wldw_ty"));
+        f.field(s.exact, QStringLiteral("khdh"), s.khdh);
+        owed = QStringLiteral("kv_sqje");
+    } else {
+        f.raw(QStringLiteral("kd = '2'"));
+        f.field(s.exact, QStringLiteral("vm_dh"), s.vm_dh);
+        f.name(s.exact, s.wldw, QStringLiteral("wldw"), QStringLiteral("wldw_ty"));
+        f.field(s.exact, QStringLiteral("wldw_code"), s.khdh);
+        owed = QStringLiteral("vm_sqje");
+    }
+    f.name(s.exact, s.lxr, QStringLiteral("lxr"), QStringLiteral("lxr_ty"));
+    f.field(s.exact, QStringLiteral("vm_fkfs"), s.fkfs);
+    f.field(s.exact, QStringLiteral("vm_fplx"), s.fplx);
+    if (!v_.isReturn()) f.field(s.exact, QStringLiteral("vm_ywy"), s.ywy);
+    addDates(f, s.from, s.to);
+    // Settled: the owed text is exactly "0" or "0.00"; a missing value counts as not settled.
+    if (s.settled == QStringLiteral("是")) f.raw(QStringLiteral("%1 IN ('0', '0.00')").arg(owed));
+    else if (s.settled == QStringLiteral("否")) f.raw(QStringLiteral("COALESCE(%1, '') NOT IN ('0', '0.00')").arg(owed));
+    return f;
+}
+
+Filter StockStatsRules::lineFilter(const StockLineSearch& s) const {
+    Filter f;
+    if (v_.isReturn()) {
+        f.raw(QStringLiteral("h_kd = '1'"));
+        f.contains(QStringLiteral("vm_dh_th"), QStringLiteral("RKTH"));
+    } else {
+        f.raw(QStringLiteral("h_kd = '2'"));
+    }
+    f.name(s.exact, s.ljdh, QStringLiteral("ljdh"), QStringLiteral("ljdh_ty"));
+    addPartName(f, s.exact, s.ljmc);
+    f.name(s.exact, s.wldw, QStringLiteral("wldw"), QStringLiteral("wldw_ty"));
+    f.name(s.exact, s.lxr, QStringLiteral("lxr"), QStringLiteral("lxr_ty"));
+    f.field(s.exact, QStringLiteral("vm_fkfs"), s.fkfs);
+    f.field(s.exact, QStringLiteral("vm_fplx"), s.fplx);
+    if (v_.isReturn()) {
+        f.field(s.exact, QStringLiteral("vm_dh"), s.vm_dh);
+        f.field(s.exact, QStringLiteral("vm_dh_th"), s.vm_dh_th);
+    } else {
+        f.field(s.exact, QStringLiteral("vm_ywy"), s.ywy);
+    }
+    addDates(f, s.from, s.to);
+    return f;
+}
+
+QString StockStatsRules::logText(const QString& page, const QString& action) const {
+    return v_.caption + QStringLiteral("－") + page + QStringLiteral("(") + action + QStringLiteral(")");
+}
+
+void StockStatsRules::log(const QString& page, const QString& action) const { writeLog(s_, logText(page, action)); }
+
+QStringList StockStatsRules::paymentMethods() const { return names(s_.conn(), "SELECT fkfs FROM vm64_zd_fkfs ORDER BY id", "fkfs"); }
+
+QStringList StockStatsRules::invoiceTypes() const { return names(s_.conn(), "SELECT fplx FROM vm64_zd_fplx ORDER BY id", "fplx"); }
+
+QStringList StockStatsRules::handlers() const {
+    return names(s_.conn(), "SELECT dlxm FROM vm64_users WHERE kv_yhbs = '0' ORDER BY id", "dlxm");
+}
+
+std::vector<StockBillPrintRow> StockStatsRules::billPrintRows(const Filter& f) const {
+    auto q = billsQuery();
+    q->setFilter(f);
+    QSqlQuery rows = q->run();
+    std::vector<StockBillPrintRow> out;
+    const auto t = [&rows](const char* c) { return rows.value(QString::fromLatin1(c)).toString(); };
+    while (rows.next()) out.push_back({t("vm_dh"), t("vm_rq"), t("wldw"), t("vm_fkfs"), t("vm_pjzje"), t("vm_sqje")});
+    return out;
+}
+
+std::vector<StockLinePrintRow> StockStatsRules::linePrintRows(const Filter& f) const {
+    auto q = linesQuery();
+    q->setFilter(f);
+    QSqlQuery rows = q->run();
+    std::vector<StockLinePrintRow> out;
+    const auto t = [&rows](const char* c) { return rows.value(QString::fromLatin1(c)).toString(); };
+    while (rows.next()) out.push_back({t("ljdh"), t("ljmc"), t("cx"), t("cd"), t("kcsl"), t("dw"), t("ckjj"), t("jh_zje")});
+    return out;
+}
+
+Money StockStatsRules::billPartsTotal(const Filter& f) const {
+    auto q = billsQuery();
+    q->setFilter(f);
+    return q->sum(QStringLiteral("vm_pjzje"));
+}
+
+Money StockStatsRules::billOwedTotal(const Filter& f) const {
+    auto q = billsQuery();
+    q->setFilter(f);
+    return q->sum(QStringLiteral("vm_sqje"));
+}
+
+Money StockStatsRules::linePurchaseTotal(const Filter& f) const {
+    auto q = linesQuery();
+    q->setFilter(f);
+    return q->sum(QStringLiteral("jh_zje"));
+}
+
+QString stockStatsDateText(const QString& caption, const QDate& from, const QDate& to) {
+    if (from.isValid() && to.isValid()) return caption + QStringLiteral("从：") + fmt::date(from) + QStringLiteral(" 至：") + fmt::date(to);
+    if (from.isValid()) return caption + QStringLiteral("：") + fmt::date(from);
+    if (to.isValid()) return caption + QStringLiteral("：") + fmt::date(to);
+    return caption + QStringLiteral("：未指定日期");
+}
+
+QByteArray stockBillListText(const StockStatsPrintHead& head, const std::vector<StockBillPrintRow>& rows, Money partsTotal,
+                             const SettingsCache& settings, const QString& credit) {
+    TextOut out;
+    opening(out, settings, QStringLiteral("-入库清单"));
+    out.line(gbk(QStringLiteral("供应商名称：")) + padded(head.supplier, 35) + padded(head.dateText, 40) +
+             gbk(QStringLiteral("付款方式：") + head.payment));
+    out.line(QByteArray(106, '-'));
+    out.line(heading({{"序号", 5}, {"单据编号", 17}, {"入库日期", 11}, {"供应商名称", 35}, {"付款方式", 10}, {"配件金额", 14}, {"尚欠金额", 14}}));
+    int n = 0;
+    for (const StockBillPrintRow& r : rows)
+        out.line(padded(QString::number(++n), 5) + padded(r.vm_dh, 17) + padded(r.vm_rq, 11) + padded(r.wldw, 35) +
+                 padded(r.vm_fkfs, 10) + padded(twoDecimals(r.vm_pjzje), 14) + padded(twoDecimals(r.vm_sqje), 14));
+    out.line(QByteArray(106, '-'));
+    out.line(QByteArray(65, ' ') + gbk(QStringLiteral("合计：  配件金额：￥") + partsTotal.fixed(2)));
+    closing(out, settings, credit);
+    return out.bytes;
+}
+
+QByteArray stockLineListText(const StockStatsPrintHead& head, const std::vector<StockLinePrintRow>& rows,
+                             Money purchaseTotal, const SettingsCache& settings, const QString& credit) {
+    TextOut out;
+    opening(out, settings, QStringLiteral("-配件入库清单"));
+    out.line(gbk(QStringLiteral("供应商名称：")) + padded(head.supplier, 55) + gbk(head.dateText));
+    out.line(QByteArray(106, '-'));
+    out.line(heading({{"序号", 7}, {"零件编码", 18}, {"零件名称", 22}, {"车型", 11}, {"产地", 9}, {"数量", 6}, {"单位", 6},
+                      {"进货单价", 13}, {"进货金额", 14}}));
+    int n = 0;
+    for (const StockLinePrintRow& r : rows)
+        out.line(padded(QString::number(++n), 7) + padded(r.ljdh, 18) + padded(r.ljmc, 22) + padded(r.cx, 11) + padded(r.cd, 9) +
+                 padded(r.kcsl, 6) + padded(r.dw, 6) + padded(twoDecimals(r.ckjj), 13) + padded(twoDecimals(r.jh_zje), 13));
+    out.line(QByteArray(106, '-'));
+    out.line(QByteArray(65, ' ') + gbk(QStringLiteral("合计：   进货总额：￥") + purchaseTotal.fixed(2)));
+    closing(out, settings, credit);
+    return out.bytes;
+}
+
+}  // namespace kv::stats
