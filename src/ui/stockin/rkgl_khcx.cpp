@@ -1,4 +1,5 @@
 #include "stockin/rkgl_khcx.h"
+#include "masterdata/khgl_khda_lrxg.h"
 
 #include "framework/billwindow.h"
 #include "framework/listgrid.h"
@@ -189,10 +190,7 @@ void SupplierLookup::confirm() {
 }
 
 void SupplierLookup::addSupplier() {
-    kv::ui::ScreenArgs args;
-    args.captionSuffix = QStringLiteral("【新增】");
-    args.texts = {{QStringLiteral("id"), QStringLiteral("0")}, {QStringLiteral("add_bs"), QStringLiteral("add")}};
-    kv::ui::openModalScreen(ctx_, this, QStringLiteral("TForm_khgl_gysda_lrxg"), args, QStringLiteral("供应商资料"));
+    kv::ui::addPartner(ctx_, this, kv::PartnerKind::Supplier);
 }
 
 TForm_rkgl_khcx::TForm_rkgl_khcx(kv::ui::AppContext& ctx, QWidget* parent)

@@ -1,4 +1,5 @@
 #include "stockin/rkgl_thd.h"
+#include "masterdata/khgl_khda_lrxg.h"
 
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
@@ -629,10 +630,7 @@ void TForm_rkgl_thd::supplierFile() {
         id = StockInBillRules(ctx_.session).supplierId(wldw_->text().trimmed());
     });
     if (id == 0) return;
-    kv::ui::ScreenArgs args;
-    args.captionSuffix = QStringLiteral("【修改】");
-    args.texts = {{QStringLiteral("id"), QString::number(id)}, {QStringLiteral("idz"), QStringLiteral("2")}};
-    kv::ui::openModalScreen(ctx_, this, QStringLiteral("TForm_khgl_gysda_lrxg"), args, QStringLiteral("供应商档案"));
+    kv::ui::editBillPartner(ctx_, this, kv::PartnerKind::Supplier, wldw_->text().trimmed());
 }
 
 void TForm_rkgl_thd::openSupplierLookup(const QString& screen) {

@@ -9,6 +9,7 @@
 #include "framework/messages.h"
 #include "framework/screens.h"
 #include "framework/windowregistry.h"
+#include "masterdata/khgl_khda_lrxg.h"
 #include "shell/main.h"
 #include "shell/numbering.h"
 #include "shell/preview.h"
@@ -674,15 +675,18 @@ TEST(SupplierLookups, TagTablesWriteIntoTheWindowThatOpenedThem) {
         ui::openModalScreen(app.ctx, w, QStringLiteral("TForm_rkgl_khcx"), args, QStringLiteral("供应商查询"));
         EXPECT_EQ(child<QLineEdit>(w, "wldw")->text(), QString()) << tag;
     }
-    // 新增 opens the supplier dialog when this build has it, else says so.
-    onModal<SupplierLookup>([](SupplierLookup* l) {
+    // 新增 opens the supplier file's dialog for a new supplier.
+    bool dialogShown = false;
+    onModal<SupplierLookup>([&dialogShown](SupplierLookup* l) {
+        onModal<TForm_khgl_khda_lrxg>([&dialogShown](TForm_khgl_khda_lrxg* d) {
+            dialogShown = true;
+            d->reject();
+        });
         QTest::keyClick(l, Qt::Key_F2);
         l->reject();
     });
     child<QToolButton>(w, "Btn_lxr")->click();
-    if (!app.screens.has(QStringLiteral("TForm_khgl_gysda_lrxg"))) {
-        EXPECT_EQ(msg.last(), QStringLiteral("【供应商资料】功能在本版本中尚未提供。"));
-    }
+    EXPECT_TRUE(dialogShown);
     EXPECT_TRUE(w->close());
 }
 

@@ -9,6 +9,7 @@
 #include "framework/messages.h"
 #include "framework/screens.h"
 #include "framework/windowregistry.h"
+#include "masterdata/khgl_khda_lrxg.h"
 #include "shell/main.h"
 #include "shell/numbering.h"
 #include "shell/preview.h"
@@ -476,12 +477,17 @@ TEST(StockInReturnWindow, SettleChecksAndRights) {
     press(w, Qt::Key_F1);
     EXPECT_EQ(msg.last(), QStringLiteral("【付款方式】不能为空！"));
     EXPECT_EQ(app.text(QStringLiteral("SELECT kd FROM vm64_rkgl_khzl_th")), QStringLiteral("0"));
-    // The ledger and the supplier file are screens of other parts of the program: when they are not
-    // part of the build the user is told so.
+    // The ledger is a screen of another part of the program: where it is not registered the user
+    // is told so. The supplier file opens on the bill's supplier.
     press(w, Qt::Key_F6);
     EXPECT_EQ(msg.last(), QStringLiteral("【往来帐目】功能在本版本中尚未提供。"));
+    QString supplierTitle;
+    onModal<TForm_khgl_khda_lrxg>([&supplierTitle](TForm_khgl_khda_lrxg* d) {
+        supplierTitle = d->windowTitle();
+        d->reject();
+    });
     press(w, Qt::Key_F7);
-    EXPECT_EQ(msg.last(), QStringLiteral("【供应商档案】功能在本版本中尚未提供。"));
+    EXPECT_TRUE(supplierTitle.startsWith(QStringLiteral("供应商"))) << supplierTitle.toStdString();
     EXPECT_EQ(app.text(QStringLiteral("SELECT gnmk FROM kv_xtgl_xtrz ORDER BY id DESC LIMIT 1")), QStringLiteral("入库退货(供应商档案)"));
     msg.answers = {QMessageBox::No};
     EXPECT_TRUE(w->close());
