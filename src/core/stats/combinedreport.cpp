@@ -43,7 +43,8 @@ const std::array<SectionDef, kCombinedSections>& sections() {
          "(SELECT h.id AS hid, h.vm_dh AS dh, h.vm_fplx AS vm_fplx, h.vm_rq AS vm_rq, h.wldw AS wldw, h.vm_fkfs AS vm_fkfs, "
          "h.kd AS h_kd, k.ljdh AS ljdh, k.ljmc AS ljmc, k.cbj_hj AS a, k.sxsj_hj AS b "
          "FROM vm64_xsgl_xsd_kd k JOIN vm64_xsgl_khzl h ON h.vm_dh = k.vm_dh) AS t",
-         "CAST(h_kd AS INTEGER) = 1",
+         // A quotation moves neither goods nor money: only sales and transfer-out bills count.
+         "CAST(h_kd AS INTEGER) = 1 AND dh NOT LIKE 'BJ%'",
          {"单据编号", "发票类型", "日期", "单位名称", "零件编码", "零件名称", "成本", "销售", "利润"}},
         {CombinedSection::SalesReturn, "[销售退货]", true,
          "(SELECT h.id AS hid, h.vm_dh_th AS dh, h.vm_fplx AS vm_fplx, h.vm_rq AS vm_rq, h.wldw AS wldw, h.vm_fkfs AS vm_fkfs, "
@@ -60,7 +61,7 @@ const std::array<SectionDef, kCombinedSections>& sections() {
         {CombinedSection::Receivable, "[应收款结算]", false,
          "(SELECT id AS hid, vm_dh AS dh, vm_fplx, vm_rq, wldw, vm_fkfs, kd AS h_kd, kv_pjje AS p5, kv_ysfy AS yf, "
          "kv_yhje AS yh, kv_ysje AS p7, kv_ssje AS p8, kv_sqje AS p9 FROM vm64_xsgl_khzl) AS t",
-         "h_kd = '1'",
+         "h_kd = '1' AND dh NOT LIKE 'BJ%'",
          {"单据编号", "发票类型", "日期", "单位名称", "配件金额", "运费/优惠", "应收金额", "已收金额", "尚欠金额"}},
         {CombinedSection::Payable, "[应付款结算]", false,
          "(SELECT id AS hid, vm_dh AS dh, vm_fplx, vm_rq, wldw, vm_fkfs, kd AS h_kd, vm_pjzje AS p5, vm_yf AS yf, "

@@ -60,14 +60,14 @@ TEST_F(CombinedTest, AllFourKinds) {
     EXPECT_EQ(cells(r, 12), list({"合计", "", "", "", "", "", "￥1,395.00", "", ""}));
     EXPECT_TRUE(cells(r, 13).join(QString()).isEmpty());
 
-    // [销售出库]: cost, sale and profit per line; the quotation's settled row counts too.
+    // [销售出库]: cost, sale and profit per line; the transfer-out bill counts too.
     EXPECT_EQ(r.cell(14, 1), S("[销售出库]"));
     EXPECT_EQ(r.cell(16, 8), S("销售"));
     QStringList parts{r.cell(17, 5), r.cell(18, 5)};
     parts.sort();
     EXPECT_EQ(parts, list({"JY-01", "SCP-01"}));
     EXPECT_EQ(cells(r, 19), list({"小计", "", "", "", "", "", "￥500.00", "￥800.00", "￥300.00"}));
-    EXPECT_EQ(cells(r, 22), list({"BJ20261214-0001", "普通发票", "2026-12-14", "客户乙", "JY-01", "机油", "30.00", "40.00", "10.00"}));
+    EXPECT_EQ(cells(r, 22), list({"DB20261214-0001", "普通发票", "2026-12-14", "客户乙", "JY-01", "机油", "30.00", "40.00", "10.00"}));
     EXPECT_EQ(cells(r, 24), list({"合计", "", "", "", "", "", "￥530.00", "￥840.00", "￥310.00"}));
 
     // [销售退货]: a method without documents still has its block with ￥0.00.
@@ -98,6 +98,16 @@ TEST_F(CombinedTest, AllFourKinds) {
     const QStringList values{r.cell(73, 2), r.cell(74, 2), r.cell(75, 2), r.cell(76, 2), r.cell(77, 2), r.cell(78, 2), r.cell(79, 2)};
     EXPECT_EQ(values, list({"￥840.00", "￥100.00", "￥740.00", "￥1,398.00", "￥78.00", "￥1,320.00", "-￥580.00"}));
     EXPECT_EQ(r.profit(), Money::fromInt(-580));
+}
+
+TEST_F(CombinedTest, AQuotationIsNeitherASaleNorAReceivable) {
+    test::statstock::put(f.db(), "vm64_xsgl_khzl", {{"vm_dh", "BJ20261214-0002"}, {"kd", "1"}, {"vm_rq", "2026-12-14"}, {"wldw", "客户丙"},
+                                                    {"vm_fkfs", "现金"}, {"vm_fplx", "普通发票"}, {"kv_pjje", "999"}, {"kv_ysje", "999"}});
+    test::statstock::put(f.db(), "vm64_xsgl_xsd_kd",
+                         {{"vm_dh", "BJ20261214-0002"}, {"ljdh", "JY-01"}, {"ljmc", "机油"}, {"cbj_hj", "1"}, {"sxsj_hj", "999"}});
+    const CombinedReport r = build({});
+    for (int row = 0; row < r.rowCount(); ++row) EXPECT_NE(r.cell(row, 1), S("BJ20261214-0002")) << row;
+    EXPECT_EQ(r.profit(), Money::fromInt(-580));  // as without it
 }
 
 TEST_F(CombinedTest, ChosenKindsOnly) {

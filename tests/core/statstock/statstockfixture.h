@@ -80,12 +80,12 @@ inline void stockBills(Database& db) {
     rline("XSTH20261214-0001", "SCP-01", "刹车片", "@@SCP", "@@RAT", "1", "8", "8");
 }
 
-// Sales bills (kd "1" settled, "0" open), with lines; sales returns (kd "1" posted) with lines.
+// Sales and transfer-out bills (kd "1" settled, "0" open), with lines; sales returns (kd "1" posted) with lines.
 inline void salesBills(Database& db) {
     put(db, "vm64_xsgl_khzl", {{"vm_dh", "XS20261214-0001"}, {"kd", "1"}, {"vm_rq", "2026-12-14"}, {"wldw", "客户甲"}, {"vm_fkfs", "现金"},
                                {"vm_fplx", "普通发票"}, {"kv_pjje", "800"}, {"kv_ysfy", "10"}, {"kv_yhje", "1234.5"},
                                {"kv_ysje", "800"}, {"kv_ssje", "700"}, {"kv_sqje", "100"}, {"kv_cbj", "500"}});
-    put(db, "vm64_xsgl_khzl", {{"vm_dh", "BJ20261214-0001"}, {"kd", "1"}, {"vm_rq", "2026-12-14"}, {"wldw", "客户乙"}, {"vm_fkfs", "挂帐"},
+    put(db, "vm64_xsgl_khzl", {{"vm_dh", "DB20261214-0001"}, {"kd", "1"}, {"vm_rq", "2026-12-14"}, {"wldw", "客户乙"}, {"vm_fkfs", "挂帐"},
                                {"vm_fplx", "普通发票"}, {"kv_pjje", "40"}, {"kv_ysje", "40"}, {"kv_cbj", "30"}});
     put(db, "vm64_xsgl_khzl", {{"vm_dh", "XS20261214-0002"}, {"kd", "0"}, {"vm_rq", "2026-12-14"}, {"wldw", "客户甲"}, {"vm_fkfs", "现金"},
                                {"kv_ysje", "77"}, {"kv_cbj", "70"}});
@@ -94,7 +94,7 @@ inline void salesBills(Database& db) {
     };
     line("XS20261214-0001", "SCP-01", "刹车片", "300", "500");
     line("XS20261214-0001", "JY-01", "机油", "200", "300");
-    line("BJ20261214-0001", "JY-01", "机油", "30", "40");
+    line("DB20261214-0001", "JY-01", "机油", "30", "40");
     line("XS20261214-0002", "JY-01", "机油", "70", "77");
     put(db, "vm64_xsgl_khzl_th", {{"vm_dh_th", "XSTH20261214-0001"}, {"vm_dh", "XS20261214-0001"}, {"kd", "1"}, {"vm_rq", "2026-12-14"},
                                   {"wldw", "客户甲"}, {"vm_fkfs", "现金"}, {"vm_fplx", "普通发票"}, {"kv_ytje", "100"}, {"kv_cbj", "60"}});

@@ -350,14 +350,14 @@ TEST(OperatingStatementScreen, ComputesOnOpeningAndOnF1) {
     EXPECT_EQ(w->windowTitle(), S("经营情况报表"));
     EXPECT_TRUE(child<QCheckBox>(w.get(), "C_vm_rq1")->isChecked());
     EXPECT_TRUE(child<QCheckBox>(w.get(), "C_vm_rq2")->isChecked());
-    // XS 800 (the quotation left out), cost 500; sales return 100 / 60; stock-in 103 + 50.5 (today) +
+    // XS 800 + transfer-out 40, cost 500 + 30; sales return 100 / 60; stock-in 103 + 50.5 (today) +
     // 1234.5 (12-01) = 1388; stock-in returns 20 + 50 + 8.
-    EXPECT_EQ(w->value(QStringLiteral("L_xszje"))->text(), S("￥800.00"));
-    EXPECT_EQ(w->value(QStringLiteral("Lxs_lr"))->text(), S("￥300.00"));
-    EXPECT_EQ(w->value(QStringLiteral("Lxs_clr"))->text(), S("￥260.00"));
+    EXPECT_EQ(w->value(QStringLiteral("L_xszje"))->text(), S("￥840.00"));
+    EXPECT_EQ(w->value(QStringLiteral("Lxs_lr"))->text(), S("￥310.00"));
+    EXPECT_EQ(w->value(QStringLiteral("Lxs_clr"))->text(), S("￥270.00"));
     EXPECT_EQ(w->value(QStringLiteral("L_rkzje"))->text(), S("￥1388.00"));
     EXPECT_EQ(w->value(QStringLiteral("L_rkthzje"))->text(), S("￥78.00"));
-    EXPECT_EQ(w->value(QStringLiteral("Label18"))->text(), S("￥-1110.00"));
+    EXPECT_EQ(w->value(QStringLiteral("Label18"))->text(), S("￥-1100.00"));
     EXPECT_EQ(app.log(), QStringList{S("经营情况报表(统计)")});
     test::saveScreenshot(w.get(), QStringLiteral("cwgl_jyqkbb"));
 
