@@ -1,4 +1,5 @@
 #include "stockin/rkgl_ljzldy_cx.h"
+#include "masterdata/ljmc_search.h"
 
 #include "framework/billwindow.h"
 #include "framework/keyboard.h"
@@ -235,9 +236,7 @@ void TForm_ljzldy_cx::chooseAndReturn() {
 }
 
 void TForm_ljzldy_cx::nameLookup() {
-    kv::ui::ScreenArgs args;
-    args.texts.insert(QStringLiteral("form_bs"), QStringLiteral("rk_search"));
-    kv::ui::openModalScreen(ctx_, this, QStringLiteral("TForm_ljmc_search"), args, QStringLiteral("零件名称查询"));
+    kv::ui::openPartNameLookup(ctx_, this, QStringLiteral("rk_search"));
 }
 
 bool TForm_ljzldy_cx::eventFilter(QObject* watched, QEvent* event) {
