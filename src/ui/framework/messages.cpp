@@ -11,9 +11,10 @@ MessageHook& hook() {
 }
 
 QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
-                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def) {
+                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def,
+                                 const QString& caption = kCaption) {
     if (hook()) return hook()(icon, text, buttons);
-    QMessageBox box(icon, kCaption, text, buttons, parent);
+    QMessageBox box(icon, caption, text, buttons, parent);
     box.setDefaultButton(def);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
@@ -40,6 +41,16 @@ bool askYesNo(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
 QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
     return show(parent, icon, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                 QMessageBox::Yes);
+}
+
+bool askYesNo(QWidget* parent, const QString& text, QMessageBox::Icon icon, const AskOptions& options) {
+    return show(parent, icon, text, QMessageBox::Yes | QMessageBox::No, options.defaultButton, options.caption) ==
+           QMessageBox::Yes;
+}
+QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& text, QMessageBox::Icon icon,
+                                           const AskOptions& options) {
+    return show(parent, icon, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, options.defaultButton,
+                options.caption);
 }
 
 }  // namespace kv::ui

@@ -223,7 +223,8 @@ void TForm_kcgl_pdd::finish() {
     int lines = 0;
     if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return;
     const auto answer = kv::ui::askYesNoCancel(
-        this, QStringLiteral("盘点前是否打印盘点单？\n\n是－打印  否－不打印  取消－继续盘点"), QMessageBox::Warning);
+        this, QStringLiteral("盘点前是否打印盘点单？\n\n是－打印  否－不打印  取消－继续盘点"), QMessageBox::Warning,
+        kv::ui::AskOptions{kv::ui::kCaption, QMessageBox::No});
     if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
     const QString n = number();
     if (!saveBill(QStringLiteral("开单"))) return;

@@ -136,7 +136,7 @@ bool TForm_xsgl_thd_kd::quantityAccepted() {
     const auto most = Money::parse(limit_);
     if (q && most && *q > *most &&
         !kv::ui::askYesNo(this, QStringLiteral("[退货数量]大于[销售数量]是否继续开单？\n\n是－继续开单     否－修改退货数量"),
-                          QMessageBox::Warning)) {
+                          QMessageBox::Warning, kv::ui::AskOptions{kv::ui::kCaption, QMessageBox::No})) {
         sl_->setFocus();
         sl_->selectAll();
         return false;
@@ -149,7 +149,7 @@ bool TForm_xsgl_thd_kd::priceAccepted() {
     const auto sale = Money::parse(salePrice_);
     if (p && sale && *p > *sale &&
         !kv::ui::askYesNo(this, QStringLiteral("[退货单价]大于[销售单价]是否继续开单？\n\n是－继续开单     否－修改退货单价"),
-                          QMessageBox::Warning)) {
+                          QMessageBox::Warning, kv::ui::AskOptions{kv::ui::kCaption, QMessageBox::No})) {
         thdj_->setFocus();
         thdj_->selectAll();
         return false;
