@@ -57,6 +57,7 @@ TForm_ysk_dz::TForm_ysk_dz(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(p
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     const kv::finance::StatementRules r(ctx_.session);
     header_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_xs"), QStringLiteral("销售单"), this);
+    header_->setFrozenColumns(3);
     header_->setQuery(r.headerQuery());
     lines_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_pj"), QStringLiteral("销售配件"), this);
     lines_->setQuery(r.linesQuery());

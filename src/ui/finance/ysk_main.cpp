@@ -100,8 +100,10 @@ SettlementScreen::SettlementScreen(kv::ui::AppContext& ctx, QWidget* parent, Set
     bills_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_dh"), v_.tab1, this);
     bills_->setQuery(r.billsQuery());
     records_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_mx"), QStringLiteral("结算记录"), this);
+    records_->setFrozenColumns(1);
     records_->setQuery(r.recordsQuery());
     history_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_xspj"), v_.tab2, this);
+    history_->setFrozenColumns(1);
     history_->setQuery(r.historyQuery());
 
     // Commands of page 1.

@@ -185,6 +185,7 @@ void ListGrid::fill(int keepRow) {
     }
     // Fields the query selects beyond its columns (read by name, never shown).
     for (int i = 1; i < model_->columnCount(); ++i) view_->setColumnHidden(i, i > query_->columns().size());
+    syncFrozen();
     while (model_->rowCount() <= keepRow && model_->canFetchMore()) model_->fetchMore();
     const int rows = model_->rowCount();
     if (rows == 0) {
@@ -247,7 +248,77 @@ void ListGrid::sortBy(int column) {
     const bool desc = query_->sortColumn() == column ? !query_->sortDescending() : false;
     query_->setSort(column, desc);
     view_->horizontalHeader()->setSortIndicator(column + 1, desc ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (frozen_) frozen_->horizontalHeader()->setSortIndicator(column + 1, desc ? Qt::DescendingOrder : Qt::AscendingOrder);
     fill(0);
+}
+
+void ListGrid::setFrozenColumns(int n) {
+    frozenCount_ = n;
+    if (n > 0 && !frozen_) {
+        // A second view over the same model and selection lies over the left edge of the grid and
+        // shows only the frozen columns; it scrolls up and down with the grid, never sideways.
+        frozen_ = new QTableView(view_);
+        frozen_->setObjectName(view_->objectName() + QStringLiteral("_frozen"));
+        frozen_->setModel(model_);
+        frozen_->setSelectionModel(view_->selectionModel());
+        frozen_->setFocusPolicy(Qt::NoFocus);
+        frozen_->setFrameShape(QFrame::NoFrame);
+        frozen_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        frozen_->setSelectionMode(QAbstractItemView::SingleSelection);
+        frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        frozen_->setAlternatingRowColors(true);
+        frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen_->setVerticalScrollMode(view_->verticalScrollMode());
+        frozen_->verticalHeader()->hide();
+        frozen_->verticalHeader()->setDefaultSectionSize(view_->verticalHeader()->defaultSectionSize());
+        frozen_->horizontalHeader()->setSectionsClickable(true);
+        frozen_->horizontalHeader()->setSortIndicatorShown(true);
+        frozen_->horizontalHeader()->setSortIndicator(view_->horizontalHeader()->sortIndicatorSection(),
+                                                      view_->horizontalHeader()->sortIndicatorOrder());
+        frozen_->horizontalHeader()->setHighlightSections(false);
+        frozen_->horizontalHeader()->setFixedHeight(view_->horizontalHeader()->height());
+        view_->viewport()->stackUnder(frozen_);
+        // A title click on the frozen part is a title click on the grid (screens may handle it).
+        connect(frozen_->horizontalHeader(), &QHeaderView::sectionClicked, view_->horizontalHeader(),
+                &QHeaderView::sectionClicked);
+        connect(frozen_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+            // Only the user's drags; the frozen part's own set-up follows the grid, not the other way.
+            if (!syncingFrozen_ && size > 0 && view_->columnWidth(logical) != size) view_->setColumnWidth(logical, size);
+        });
+        connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { syncFrozen(); });
+        connect(view_->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { syncFrozen(); });
+        connect(view_->horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { syncFrozen(); });
+        connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
+        connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, view_->verticalScrollBar(), &QScrollBar::setValue);
+        connect(frozen_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { emit activated(i.row()); });
+        view_->viewport()->installEventFilter(this);
+        frozen_->show();
+    }
+    if (frozen_) frozen_->setVisible(n > 0);
+    syncFrozen();
+}
+
+void ListGrid::syncFrozen() {
+    if (!frozen_ || frozenCount_ <= 0 || syncingFrozen_) return;
+    syncingFrozen_ = true;
+    const QHeaderView* h = view_->horizontalHeader();
+    int shown = 0;
+    int width = 0;
+    for (int visual = 0; visual < h->count(); ++visual) {
+        const int logical = h->logicalIndex(visual);
+        const bool keep = !view_->isColumnHidden(logical) && shown < frozenCount_;
+        frozen_->setColumnHidden(logical, !keep);
+        if (!keep) continue;
+        frozen_->setColumnWidth(logical, view_->columnWidth(logical));
+        width += view_->columnWidth(logical);
+        ++shown;
+    }
+    frozen_->horizontalHeader()->setFixedHeight(h->height());
+    const int frame = view_->frameWidth();
+    frozen_->setGeometry(frame, frame, width, view_->viewport()->height() + h->height());
+    frozen_->verticalScrollBar()->setValue(view_->verticalScrollBar()->value());
+    syncingFrozen_ = false;
 }
 
 std::unique_ptr<report::TableSource> ListGrid::allRows() const {
@@ -267,6 +338,11 @@ std::unique_ptr<report::TableSource> ListGrid::allRows() const {
 }
 
 bool ListGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && event->type() == QEvent::Resize) syncFrozen();
+    // A screen may show or hide columns at any time; the grid repaints then and the frozen part
+    // follows right after.
+    if (frozen_ && watched == view_->viewport() && event->type() == QEvent::Paint)
+        QMetaObject::invokeMethod(this, &ListGrid::syncFrozen, Qt::QueuedConnection);
     if (watched == view_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && currentRow() >= 0) {

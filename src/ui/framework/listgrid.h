@@ -57,6 +57,9 @@ public:
     // Puts a text of the caller's own into a footer cell (until the next run).
     void setFooterText(int column, const QString& text);
 
+    // Keeps the first `n` shown columns in place while the grid scrolls sideways (0: none).
+    void setFrozenColumns(int n);
+    QTableView* frozenView() const { return frozen_; }
     // Every row of the result as the grid shows it (for export and print).
     std::unique_ptr<report::TableSource> allRows() const;
 
@@ -71,6 +74,7 @@ private:
     void fill(int keepRow);
     void updateFooter();
     void sortBy(int column);
+    void syncFrozen();
 
     std::unique_ptr<ListQuery> query_;
     ListModel* model_;
@@ -79,6 +83,9 @@ private:
     QLabel* count_;
     qint64 total_ = 0;
     QStringList footerTexts_;
+    QTableView* frozen_ = nullptr;
+    int frozenCount_ = 0;
+    bool syncingFrozen_ = false;
 };
 
 }  // namespace kv::ui

@@ -202,6 +202,7 @@ SalesHistoryWindow::SalesHistoryWindow(kv::ui::AppContext& ctx, QWidget* parent,
     auto* partPage = new QWidget(tabs_);
     partPage->setObjectName(QStringLiteral("TabSheet2"));
     parts_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_xspj"), v.pageTitles.value(1), partPage);
+    parts_->setFrozenColumns(1);
     parts_->setQuery(r.partsQuery());
     auto* partLayout = new QHBoxLayout(partPage);
     partLayout->addWidget(buildFilters(1));

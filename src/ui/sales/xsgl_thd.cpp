@@ -222,6 +222,7 @@ void TForm_xsgl_thd::buildUpper() {
     upperCaption_ = new QLabel(this);
     upperCaption_->setObjectName(QStringLiteral("Label_kd"));
     upper_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_kd"), QStringLiteral("销售单配件"), this);
+    upper_->setFrozenColumns(1);
     upper_->countLabel()->hide();
     upper_->setMinimumHeight(190);
     upperCaption_->setBuddy(upper_->view());

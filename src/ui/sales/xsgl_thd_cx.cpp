@@ -111,6 +111,7 @@ TForm_xsgl_xsth_cx::TForm_xsgl_xsth_cx(kv::ui::AppContext& ctx, QWidget* parent)
     for (QPushButton* b : {search_, clear_, choose_, close_}) buttons->addWidget(b);
 
     grid_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_cx"), QStringLiteral("销售单配件"), this);
+    grid_->setFrozenColumns(1);
     connect(grid_, &kv::ui::ListGrid::activated, this, &TForm_xsgl_xsth_cx::choose);
     grid_->countLabel()->hide();  // the sales lists show no row count
 

@@ -154,6 +154,7 @@ TForm_cwgl_wxtj::TForm_cwgl_wxtj(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     nav->setOrder(order);
 
     grid_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_dh"), QStringLiteral("维修单统计"), this);
+    grid_->setFrozenColumns(1);
     grid_->setQuery(RepairStatsRules(ctx_.session).ordersQuery());
     connect(grid_, &kv::ui::ListGrid::activated, this, &TForm_cwgl_wxtj::openDetail);
 

@@ -111,6 +111,7 @@ TForm_rkgl_rkth_cx::TForm_rkgl_rkth_cx(kv::ui::AppContext& ctx, QWidget* parent)
     for (QPushButton* b : {search_, clear_, choose_, close_}) buttons->addWidget(b);
 
     grid_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_cx"), QStringLiteral("入库单配件"), this);
+    grid_->setFrozenColumns(1);
     connect(grid_, &kv::ui::ListGrid::activated, this, &TForm_rkgl_rkth_cx::choose);
 
     auto* layout = new QVBoxLayout(this);

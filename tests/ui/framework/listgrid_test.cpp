@@ -4,6 +4,8 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
+#include <QTableView>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -94,4 +96,62 @@ TEST(ListGrid, EmptyResultAndEnterActivates) {
     QTest::keyClick(grid.view(), Qt::Key_Return);
     ASSERT_EQ(activated.count(), 1);
     EXPECT_GT(grid.currentId(), 0);
+}
+
+TEST(ListGrid, FrozenColumnsStayWhileTheGridScrollsSideways) {
+    test::TempDb t;
+    {
+        Transaction tx(t.db());
+        for (int i = 1; i <= 300; ++i)
+            t.db().insertRow(QStringLiteral("vm64_xsgl_xsd"), {{QStringLiteral("ljdh"), QStringLiteral("P%1").arg(i, 4, 10, QChar(u'0'))},
+                                                              {QStringLiteral("ljmc"), QStringLiteral("机油")},
+                                                              {QStringLiteral("kcsl"), QString::number(i)}});
+        tx.commit();
+    }
+    ui::ListGrid grid(QStringLiteral("DBGridEh_kc"), QStringLiteral("库存"));
+    grid.setQuery(std::make_unique<ListQuery>(
+        t.db(), QStringLiteral("FROM vm64_xsgl_xsd"),
+        QList<ListColumn>{{QStringLiteral("ljdh"), QStringLiteral("零件编码"), 120},
+                          {QStringLiteral("ljmc"), QStringLiteral("零件名称"), 400},
+                          {QStringLiteral("kcsl"), QStringLiteral("库存数量"), 400, ListColumn::Align::Right, true}},
+        QStringLiteral("id ASC")));
+    grid.setFrozenColumns(1);
+    grid.resize(500, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.run(Filter());
+    QTableView* frozen = grid.frozenView();
+    ASSERT_NE(frozen, nullptr);
+    EXPECT_EQ(frozen->objectName(), QStringLiteral("DBGridEh_kc_frozen"));
+    // Only the first shown column (model column 1: column 0 is the hidden id).
+    EXPECT_TRUE(frozen->isColumnHidden(0));
+    EXPECT_FALSE(frozen->isColumnHidden(1));
+    EXPECT_TRUE(frozen->isColumnHidden(2));
+    EXPECT_TRUE(frozen->isColumnHidden(3));
+    EXPECT_EQ(frozen->width(), 120);
+
+    // Sideways the grid moves under it; down, both move together and share the current row.
+    grid.view()->horizontalScrollBar()->setValue(grid.view()->horizontalScrollBar()->maximum());
+    EXPECT_GT(grid.view()->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(frozen->x(), grid.view()->frameWidth());
+    grid.setCurrentRow(200);
+    EXPECT_EQ(frozen->verticalScrollBar()->value(), grid.view()->verticalScrollBar()->value());
+    EXPECT_EQ(frozen->currentIndex().row(), 200);
+    // A click on a row of the frozen part makes it the grid's current row.
+    const QModelIndex shown = frozen->indexAt(QPoint(10, 10));
+    ASSERT_TRUE(shown.isValid());
+    QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, frozen->visualRect(shown).center());
+    EXPECT_EQ(grid.currentRow(), shown.row());
+
+    // A title click on the frozen part sorts the grid.
+    frozen->horizontalHeader()->sectionClicked(1);
+    frozen->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(grid.currentText(QStringLiteral("ljdh")), QStringLiteral("P0300"));
+
+    // When the screen hides the first column, the next shown one is frozen.
+    grid.view()->setColumnHidden(1, true);
+    QTest::qWait(50);
+    EXPECT_TRUE(frozen->isColumnHidden(1));
+    EXPECT_FALSE(frozen->isColumnHidden(2));
+    EXPECT_EQ(frozen->width(), 400);
 }
