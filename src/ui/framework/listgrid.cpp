@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPalette>
 #include <QScrollBar>
 #include <QSqlRecord>
 #include <QVBoxLayout>
@@ -339,6 +340,15 @@ std::unique_ptr<report::TableSource> ListGrid::allRows() const {
 
 bool ListGrid::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_ && event->type() == QEvent::Resize) syncFrozen();
+    // The frozen part never takes the focus; its current row is drawn as the grid draws its own.
+    if (frozen_ && watched == view_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        QPalette p = view_->palette();
+        if (event->type() == QEvent::FocusIn) {
+            p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+            p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+        }
+        frozen_->setPalette(p);
+    }
     // A screen may show or hide columns at any time; the grid repaints then and the frozen part
     // follows right after.
     if (frozen_ && watched == view_->viewport() && event->type() == QEvent::Paint)
