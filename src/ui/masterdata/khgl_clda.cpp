@@ -18,6 +18,7 @@ TForm_khgl_clda::TForm_khgl_clda(ui::AppContext& ctx, QWidget* parent)
     : ListScreen(ctx, parent, QStringLiteral("TForm_khgl_clda"), VehicleFileRules::kCaption, VehicleFileRules::kCaption),
       rules_(ctx.session) {
     grid()->view()->setObjectName(QStringLiteral("DBGridEh_cl"));
+    grid()->setFrozenColumns(1);
     auto line = [this](const char* name) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));

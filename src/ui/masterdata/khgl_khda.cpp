@@ -15,6 +15,7 @@ TForm_khgl_khda::TForm_khgl_khda(ui::AppContext& ctx, QWidget* parent, PartnerKi
       rules_(ctx.session, kind) {
     const PartnerVariant& v = rules_.variant();
     grid()->view()->setObjectName(v.gridName);
+    grid()->setFrozenColumns(2);
     auto line = [this](const char* name) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));

@@ -19,6 +19,7 @@ TForm_ljzldy::TForm_ljzldy(ui::AppContext& ctx, QWidget* parent)
     : ListScreen(ctx, parent, QStringLiteral("TForm_ljzldy"), PartsCatalogueRules::kCaption, PartsCatalogueRules::kCaption),
       rules_(ctx.session) {
     grid()->view()->setObjectName(QStringLiteral("DBGridEh_lj"));
+    grid()->setFrozenColumns(2);
     ljdh_ = new QLineEdit(this);
     ljdh_->setObjectName(QStringLiteral("ljdh"));
     ljdh_->setClearButtonEnabled(true);
