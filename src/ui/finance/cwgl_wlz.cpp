@@ -94,6 +94,7 @@ TForm_cwgl_wlz::TForm_cwgl_wlz(kv::ui::AppContext& ctx, QWidget* parent) : QDial
     // --- the two sides and the balance ---
     const kv::finance::LedgerRules r(ctx_.session);
     receivables_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_ys"), QStringLiteral("应收款"), this);
+    receivables_->setFooterBackground(QColor(255, 255, 0));
     receivables_->setQuery(r.receivablesQuery());
     payables_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_yf"), QStringLiteral("应付款"), this);
     payables_->setFrozenColumns(2);

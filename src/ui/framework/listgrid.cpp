@@ -65,14 +65,25 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), palette().window());
+        const QBrush background = background_.isValid() ? QBrush(background_) : palette().window();
+        p.fillRect(rect(), background);
         p.setPen(palette().color(QPalette::Mid));
         p.drawLine(rect().topLeft(), rect().topRight());
-        p.setPen(palette().color(QPalette::WindowText));
-        const QHeaderView* h = view_->horizontalHeader();
         const int x0 = view_->frameWidth() + (view_->verticalHeader()->isVisible() ? view_->verticalHeader()->width() : 0);
+        const bool hasFrozen = frozen_ && frozen_->isVisible();
+        // The columns that scroll first, then the frozen ones over them in their fixed place.
+        paintTexts(p, view_->horizontalHeader(), x0, [&](int i) { return !hasFrozen || frozen_->isColumnHidden(i + 1); });
+        if (hasFrozen) {
+            p.fillRect(QRect(x0, 1, frozen_->width(), height() - 1), background);
+            paintTexts(p, frozen_->horizontalHeader(), x0, [&](int i) { return !frozen_->isColumnHidden(i + 1); });
+        }
+    }
+
+private:
+    template <class Take>
+    void paintTexts(QPainter& p, const QHeaderView* h, int x0, Take take) {
         for (int i = 0; i < texts_.size() && i < columns_.size(); ++i) {
-            if (texts_[i].isEmpty() || h->isSectionHidden(i + 1)) continue;
+            if (texts_[i].isEmpty() || h->isSectionHidden(i + 1) || !take(i)) continue;
             const QRect r(x0 + h->sectionViewportPosition(i + 1) + 3, 0, h->sectionSize(i + 1) - 6, height());
             p.setPen(columns_[i].footerColor.isEmpty() ? palette().color(QPalette::WindowText) : QColor(columns_[i].footerColor));
             p.drawText(r, alignmentOf(columns_[i].align == ListColumn::Align::Left ? ListColumn::Align::Right : columns_[i].align),
@@ -80,8 +91,17 @@ protected:
         }
     }
 
+public:
+    void setFrozen(QTableView* frozen) { frozen_ = frozen; }
+    void setBackground(const QColor& c) {
+        background_ = c;
+        update();
+    }
+
 private:
     QTableView* view_;
+    QTableView* frozen_ = nullptr;
+    QColor background_;
     QStringList texts_;
     QList<ListColumn> columns_;
 };
@@ -294,11 +314,14 @@ void ListGrid::setFrozenColumns(int n) {
         connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, view_->verticalScrollBar(), &QScrollBar::setValue);
         connect(frozen_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { emit activated(i.row()); });
         view_->viewport()->installEventFilter(this);
+        footer_->setFrozen(frozen_);
         frozen_->show();
     }
     if (frozen_) frozen_->setVisible(n > 0);
     syncFrozen();
 }
+
+void ListGrid::setFooterBackground(const QColor& color) { footer_->setBackground(color); }
 
 void ListGrid::syncFrozen() {
     if (!frozen_ || frozenCount_ <= 0 || syncingFrozen_) return;
@@ -319,6 +342,7 @@ void ListGrid::syncFrozen() {
     const int frame = view_->frameWidth();
     frozen_->setGeometry(frame, frame, width, view_->viewport()->height() + h->height());
     frozen_->verticalScrollBar()->setValue(view_->verticalScrollBar()->value());
+    footer_->update();
     syncingFrozen_ = false;
 }
 

@@ -3,6 +3,7 @@
 #include "db/listquery.h"
 #include "excel/tablesource.h"
 
+#include <QColor>
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QWidget>
@@ -60,6 +61,8 @@ public:
     // Keeps the first `n` shown columns in place while the grid scrolls sideways (0: none).
     void setFrozenColumns(int n);
     QTableView* frozenView() const { return frozen_; }
+    // The footer row's background (the statistics lists draw it yellow).
+    void setFooterBackground(const QColor& color);
     // Every row of the result as the grid shows it (for export and print).
     std::unique_ptr<report::TableSource> allRows() const;
 

@@ -40,6 +40,7 @@ StockListWindow::StockListWindow(kv::ui::AppContext& ctx, QWidget* parent, Varia
 
     grid_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_kh"), query ? QStringLiteral("库存") : QStringLiteral("库存修改"), this);
     grid_->setFrozenColumns(2);
+    if (query) grid_->setFooterBackground(QColor(255, 255, 0));
     grid_->setQuery(rules_.stockQuery(query ? &totals_ : nullptr));
     connect(grid_, &kv::ui::ListGrid::activated, this, &StockListWindow::editRow);
 

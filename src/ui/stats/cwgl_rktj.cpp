@@ -79,9 +79,11 @@ StockStatsWindow::StockStatsWindow(kv::ui::AppContext& ctx, QWidget* parent, Sto
     tabs_->setObjectName(QStringLiteral("PageControl1"));
     bills_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_dh"), v_.billPage, this);
     bills_->setFrozenColumns(1);
+    bills_->setFooterBackground(QColor(255, 255, 0));
     bills_->setQuery(r.billsQuery());
     lines_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_xspj"), v_.linePage, this);
     lines_->setFrozenColumns(1);
+    lines_->setFooterBackground(QColor(255, 255, 0));
     lines_->setQuery(r.linesQuery());
     for (int page = 0; page < 2; ++page) {
         QWidget* w = buildPage(page);

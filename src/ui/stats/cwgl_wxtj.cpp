@@ -154,7 +154,7 @@ TForm_cwgl_wxtj::TForm_cwgl_wxtj(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     nav->setOrder(order);
 
     grid_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_dh"), QStringLiteral("维修单统计"), this);
-    grid_->setFrozenColumns(1);
+    grid_->setFooterBackground(QColor(255, 255, 0));
     grid_->setQuery(RepairStatsRules(ctx_.session).ordersQuery());
     connect(grid_, &kv::ui::ListGrid::activated, this, &TForm_cwgl_wxtj::openDetail);
 
@@ -381,6 +381,7 @@ TForm_cwgl_wxtj_mx::TForm_cwgl_wxtj_mx(kv::ui::AppContext& ctx, QWidget* parent)
     setWindowTitle(QStringLiteral("维修单明细"));
     const RepairStatsRules r(ctx_.session);
     labour_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_wxxm"), QStringLiteral("维修项目"), this);
+    labour_->setFooterBackground(QColor(255, 255, 0));
     labour_->setQuery(r.labourQuery());
     parts_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_wxpj"), QStringLiteral("维修材料"), this);
     parts_->setQuery(r.partsQuery());

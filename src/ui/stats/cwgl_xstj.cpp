@@ -92,9 +92,12 @@ SalesStatsScreen::SalesStatsScreen(kv::ui::AppContext& ctx, QWidget* parent, Sal
 
     const SalesStatsRules r = rules();
     bills_ = new kv::ui::ListGrid(v_.isReturn() ? QStringLiteral("DBGridEh_dh") : QStringLiteral("DBGridEh1"), v_.tab1, this);
+    bills_->setFrozenColumns(1);
+    bills_->setFooterBackground(QColor(255, 255, 0));
     bills_->setQuery(r.billsQuery());
     lines_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_xspj"), v_.tab2, this);
     lines_->setFrozenColumns(1);
+    lines_->setFooterBackground(QColor(255, 255, 0));
     lines_->setQuery(r.linesQuery());
 
     const char* names[2][5] = {{"xpBitBtn1", "xpBitBtn2", "xpBitBtn3", "xpBitBtn4", "Btn_dytz"},

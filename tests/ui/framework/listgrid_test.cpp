@@ -3,6 +3,7 @@
 #include "framework/listgrid.h"
 
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTableView>
@@ -111,11 +112,13 @@ TEST(ListGrid, FrozenColumnsStayWhileTheGridScrollsSideways) {
     ui::ListGrid grid(QStringLiteral("DBGridEh_kc"), QStringLiteral("库存"));
     grid.setQuery(std::make_unique<ListQuery>(
         t.db(), QStringLiteral("FROM vm64_xsgl_xsd"),
-        QList<ListColumn>{{QStringLiteral("ljdh"), QStringLiteral("零件编码"), 120},
+        QList<ListColumn>{{QStringLiteral("ljdh"), QStringLiteral("零件编码"), 120, ListColumn::Align::Center, false, false, false, {},
+                           QStringLiteral("合计")},
                           {QStringLiteral("ljmc"), QStringLiteral("零件名称"), 400},
                           {QStringLiteral("kcsl"), QStringLiteral("库存数量"), 400, ListColumn::Align::Right, true}},
         QStringLiteral("id ASC")));
     grid.setFrozenColumns(1);
+    grid.setFooterBackground(QColor(Qt::yellow));
     grid.resize(500, 300);
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
@@ -134,6 +137,18 @@ TEST(ListGrid, FrozenColumnsStayWhileTheGridScrollsSideways) {
     grid.view()->horizontalScrollBar()->setValue(grid.view()->horizontalScrollBar()->maximum());
     EXPECT_GT(grid.view()->horizontalScrollBar()->value(), 0);
     EXPECT_EQ(frozen->x(), grid.view()->frameWidth());
+    // The footer of the frozen column stays under it: "合计" is still drawn at the left, on yellow.
+    QWidget* footer = nullptr;
+    for (QWidget* w : grid.findChildren<QWidget*>())
+        if (w->parentWidget() == &grid && w != grid.view() && w != grid.countLabel()) footer = w;
+    ASSERT_NE(footer, nullptr);
+    const QImage bar = footer->grab().toImage();
+    int ink = 0;
+    for (int x = 0; x < 120; ++x)
+        for (int y = 2; y < bar.height(); ++y)
+            if (qGray(bar.pixel(x, y)) < 100) ++ink;
+    EXPECT_GT(ink, 10);
+    EXPECT_EQ(QColor(bar.pixel(bar.width() / 2, bar.height() / 2)), QColor(Qt::yellow));
     grid.setCurrentRow(200);
     EXPECT_EQ(frozen->verticalScrollBar()->value(), grid.view()->verticalScrollBar()->value());
     EXPECT_EQ(frozen->currentIndex().row(), 200);
