@@ -283,6 +283,13 @@ void ListGrid::setFrozenColumns(int n) {
         frozen_->setModel(model_);
         frozen_->setSelectionModel(view_->selectionModel());
         frozen_->setFocusPolicy(Qt::NoFocus);
+        // The frozen part never has the focus: both parts draw the current row alike whether or
+        // not the grid has it.
+        QPalette pal = view_->palette();
+        for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
+            pal.setColor(QPalette::Inactive, role, pal.color(QPalette::Active, role));
+        view_->setPalette(pal);
+        frozen_->setPalette(pal);
         frozen_->setFrameShape(QFrame::NoFrame);
         frozen_->setSelectionBehavior(QAbstractItemView::SelectRows);
         frozen_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -364,19 +371,6 @@ std::unique_ptr<report::TableSource> ListGrid::allRows() const {
 
 bool ListGrid::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_ && event->type() == QEvent::Resize) syncFrozen();
-    // The frozen part never takes the focus; its current row is drawn as the grid draws its own.
-    if (frozen_ && watched == view_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        QPalette p = view_->palette();
-        if (event->type() == QEvent::FocusIn) {
-            p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
-            p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
-        }
-        frozen_->setPalette(p);
-    }
-    // A screen may show or hide columns at any time; the grid repaints then and the frozen part
-    // follows right after.
-    if (frozen_ && watched == view_->viewport() && event->type() == QEvent::Paint)
-        QMetaObject::invokeMethod(this, &ListGrid::syncFrozen, Qt::QueuedConnection);
     if (watched == view_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && currentRow() >= 0) {
