@@ -1,4 +1,5 @@
 #include "admin/xtgl_xtsz.h"
+#include "framework/filedialogs.h"
 
 #include "admin/accountsetrules.h"
 #include "admin/mainlink.h"
@@ -595,8 +596,10 @@ void TForm_xtgl_xtsz::savePrint() {
 }
 
 void TForm_xtgl_xtsz::choosePicture() {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择徽标"), QString(),
-                                                      QStringLiteral("图片文件(*.bmp *.png *.jpg *.jpeg);;Bitmap(*.bmp)"));
+    QFileDialog dialog(this, QStringLiteral("选择徽标"), QString(),
+                       QStringLiteral("图片文件(*.bmp *.png *.jpg *.jpeg);;Bitmap(*.bmp)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QString file = kv::ui::runFileDialog(dialog);
     if (!file.isEmpty()) loadPictureFile(file);
 }
 

@@ -1,4 +1,5 @@
 #include "framework/excelexport.h"
+#include "framework/filedialogs.h"
 
 #include "framework/messages.h"
 
@@ -52,9 +53,10 @@ bool ExportGridToExcel(QWidget* parent, kv::report::TableSource& rows, const QSt
         lastFolder() = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     dialog.setDirectory(lastFolder());
     if (!suggestedName.isEmpty()) dialog.selectFile(workbookName(suggestedName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    const QString chosen = runFileDialog(dialog);
+    if (chosen.isEmpty()) return false;
 
-    const QString path = workbookName(dialog.selectedFiles().constFirst());
+    const QString path = workbookName(chosen);
     if (QFileInfo(path).isFile() && !askYesNo(parent, QStringLiteral("文件已经存在，是否覆盖？"), QMessageBox::Information))
         return false;
     lastFolder() = QFileInfo(path).absolutePath();

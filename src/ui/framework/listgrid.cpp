@@ -320,7 +320,6 @@ void ListGrid::setFrozenColumns(int n) {
         connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
         connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, view_->verticalScrollBar(), &QScrollBar::setValue);
         connect(frozen_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { emit activated(i.row()); });
-        view_->viewport()->installEventFilter(this);
         footer_->setFrozen(frozen_);
         frozen_->show();
     }

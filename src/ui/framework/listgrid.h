@@ -58,7 +58,8 @@ public:
     // Puts a text of the caller's own into a footer cell (until the next run).
     void setFooterText(int column, const QString& text);
 
-    // Keeps the first `n` shown columns in place while the grid scrolls sideways (0: none).
+    // Keeps the first `n` shown columns in place while the grid scrolls sideways (0: none). A screen
+    // that hides or shows columns itself calls it again afterwards.
     void setFrozenColumns(int n);
     QTableView* frozenView() const { return frozen_; }
     // The footer row's background (the statistics lists draw it yellow).

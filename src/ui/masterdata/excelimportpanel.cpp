@@ -1,4 +1,5 @@
 #include "masterdata/excelimportpanel.h"
+#include "framework/filedialogs.h"
 
 #include "excel/workbookreader.h"
 #include "framework/messages.h"
@@ -179,8 +180,9 @@ ExcelImportPanel::ExcelImportPanel(AppContext& ctx, const ImportDefinition& defi
 
 void ExcelImportPanel::chooseFile() {
     const QString start = file_->text().isEmpty() ? QDir::homePath() : QFileInfo(file_->text()).absolutePath();
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("打开"), start, QStringLiteral("Microsoft Excel 工作薄(*.xls *.xlsx);;所有文件(*)"));
+    QFileDialog dialog(this, QStringLiteral("打开"), start, QStringLiteral("Microsoft Excel 工作薄(*.xls *.xlsx);;所有文件(*)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QString path = kv::ui::runFileDialog(dialog);
     if (!path.isEmpty()) setFile(path);
 }
 

@@ -1,4 +1,5 @@
 #include "shell/preview.h"
+#include "framework/filedialogs.h"
 
 #include "db/error.h"
 #include "engine/output.h"
@@ -436,8 +437,8 @@ void TForm_preview::save() {
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);  // asked below, in the system's words
     if (!documentName_.isEmpty()) dialog.selectFile(documentName_ + QStringLiteral(".pdf"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const QString path = dialog.selectedFiles().constFirst();
+    const QString path = kv::ui::runFileDialog(dialog);
+    if (path.isEmpty()) return;
     if (QFileInfo::exists(path) &&
         !askYesNo(this, QStringLiteral("文件已经存在，是否覆盖？"), QMessageBox::Information))
         return;

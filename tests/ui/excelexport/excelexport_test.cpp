@@ -1,4 +1,5 @@
 // Exporting a list to a workbook from the screen: the dialog, the messages, the grid.
+#include "framework/filedialogs.h"
 #include "framework/excelexport.h"
 #include "framework/messages.h"
 
@@ -7,6 +8,7 @@
 #include "excel/workbookwriter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
@@ -36,31 +38,15 @@ struct Messages {
     ~Messages() { ui::setMessageHook({}); }
 };
 
-void onNextModal(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(w);
-    });
-    timer->start();
-}
-
 // Picks `path` in the save dialog and notes what the dialog offered.
 struct Choose {
     QString filter, title, offered;
     explicit Choose(const QString& path) {
-        onNextModal([this, path](QWidget* w) {
-            auto* fd = qobject_cast<QFileDialog*>(w);
-            ASSERT_TRUE(fd);
-            filter = fd->nameFilters().join(QLatin1Char(';'));
-            title = fd->windowTitle();
-            offered = QFileInfo(fd->selectedFiles().value(0)).fileName();
-            fd->selectFile(path);
-            static_cast<QDialog*>(fd)->accept();
+        kv::ui::answerNextFileDialog([this, path](QFileDialog& fd) {
+            filter = fd.nameFilters().join(QLatin1Char(';'));
+            title = fd.windowTitle();
+            offered = QFileInfo(fd.selectedFiles().value(0)).fileName();
+            return path;
         });
     }
 };
@@ -117,7 +103,7 @@ TEST(ExcelExport, CancelWritesNothing) {
     Messages messages;
     QTemporaryDir dir;
     CountingRows rows = partRows();
-    onNextModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    kv::ui::answerNextFileDialog([](QFileDialog&) { return QString(); });
     EXPECT_FALSE(ui::ExportGridToExcel(nullptr, rows, QStringLiteral("客户档案")));
     EXPECT_EQ(rows.calls, 0);
     EXPECT_TRUE(messages.texts.isEmpty());

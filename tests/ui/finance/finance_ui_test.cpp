@@ -11,6 +11,7 @@
 #include "finance/ysk_jsall.h"
 #include "finance/ysk_main.h"
 #include "finance/yskjs_sj.h"
+#include "framework/filedialogs.h"
 #include "framework/billwindow.h"
 #include "framework/datefield.h"
 #include "framework/listgrid.h"
@@ -26,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -367,9 +369,8 @@ TEST(SettlementScreens, PrintExportAndLookUp) {
         onModal<ui::TForm_preview>([](ui::TForm_preview* p) { p->reject(); });
         press(s, Qt::Key_F9);
         EXPECT_EQ(app.lastLog(), QStringLiteral("采购应付款结算(打印)"));
-        onModal<QFileDialog>([&](QFileDialog* fd) {
-            fd->setDirectory(out.path());  // the name offered: the page's caption
-            static_cast<QDialog*>(fd)->accept();
+        kv::ui::answerNextFileDialog([&](QFileDialog& fd) {  // the name offered: the page's caption
+            return QDir(out.path()).filePath(QFileInfo(fd.selectedFiles().value(0)).fileName());
         });
         QApplication::setActiveWindow(s);
         press(s, Qt::Key_F11);

@@ -10,6 +10,7 @@
 #include "finance/ysk_jsall.h"
 #include "finance/ysk_main.h"
 #include "finance/yskjs_sj.h"
+#include "framework/filedialogs.h"
 #include "framework/datefield.h"
 #include "framework/listgrid.h"
 #include "sales/xsgl_khcx.h"
@@ -18,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -477,7 +479,7 @@ TEST(SettlementScreenCommands, CancelledExportStillLogs) {
     onScreen(app, "N6_1_1", [&](SettlementScreen* s) {
         for (int page : {0, 1}) {
             s->pages()->setCurrentIndex(page);
-            onModal<QFileDialog>([](QFileDialog* fd) { static_cast<QDialog*>(fd)->reject(); });
+            kv::ui::answerNextFileDialog([](QFileDialog&) { return QString(); });
             QApplication::setActiveWindow(s);
             press(s, Qt::Key_F11);
         }

@@ -2,6 +2,7 @@
 
 #include "framework/listgrid.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -163,9 +164,9 @@ TEST(ListGrid, FrozenColumnsStayWhileTheGridScrollsSideways) {
     frozen->horizontalHeader()->sectionClicked(1);
     EXPECT_EQ(grid.currentText(QStringLiteral("ljdh")), QStringLiteral("P0300"));
 
-    // When the screen hides the first column, the next shown one is frozen.
+    // When the screen hides the first column and says so, the next shown one is frozen.
     grid.view()->setColumnHidden(1, true);
-    QTest::qWait(50);
+    grid.setFrozenColumns(1);
     EXPECT_TRUE(frozen->isColumnHidden(1));
     EXPECT_FALSE(frozen->isColumnHidden(2));
     EXPECT_EQ(frozen->width(), 400);

@@ -1,4 +1,5 @@
 // The customer and supplier screens: list, dialog, rights, and the partner dialog protocol.
+#include "framework/filedialogs.h"
 #include "uihelpers.h"
 
 #include "masterdata/khgl_khda.h"
@@ -8,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -109,12 +111,7 @@ TEST(PartnerScreens, CustomerListAddEditDelete) {
     // 导出: every row of the result into a workbook.
     QTemporaryDir out;
     const QString path = out.filePath(QStringLiteral("客户.xlsx"));
-    test::onNextModal([&](QWidget* m) {
-        auto* fd = qobject_cast<QFileDialog*>(m);
-        ASSERT_TRUE(fd);
-        fd->selectFile(path);
-        static_cast<QDialog*>(fd)->accept();
-    });
+    kv::ui::answerNextFileDialog([&](QFileDialog&) { return path; });
     list->exportRows();
     EXPECT_TRUE(QFileInfo(path).isFile());
     EXPECT_EQ(messages.texts.value(0), QStringLiteral("数据成功导出到Excel！"));

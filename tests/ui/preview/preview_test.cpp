@@ -1,9 +1,11 @@
 // The print preview window, offscreen.
+#include "framework/filedialogs.h"
 #include "framework/messages.h"
 #include "shell/preview.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -457,13 +459,10 @@ TEST(Preview, SaveWritesAPdfThroughTheDialog) {
     const QString path = dir.filePath(QStringLiteral("入库单.pdf"));
 
     QString title, filter;
-    onNextModal([&](QWidget* dlg) {
-        auto* fd = qobject_cast<QFileDialog*>(dlg);
-        ASSERT_TRUE(fd);
-        title = fd->windowTitle();
-        filter = fd->nameFilters().join(QLatin1Char(';'));
-        fd->selectFile(path);
-        static_cast<QDialog*>(fd)->accept();  // QFileDialog::accept, checks included
+    kv::ui::answerNextFileDialog([&](QFileDialog& fd) {
+        title = fd.windowTitle();
+        filter = fd.nameFilters().join(QLatin1Char(';'));
+        return path;
     });
     click(win.w, "TB_SAVE");
     EXPECT_EQ(title, QStringLiteral("保存 PDF格式文件"));
@@ -481,11 +480,7 @@ TEST(Preview, SaveWritesAPdfThroughTheDialog) {
     // Saving over it asks first; No leaves the file alone.
     messages.texts.clear();
     messages.answer = QMessageBox::No;
-    onNextModal([&](QWidget* dlg) {
-        auto* fd = static_cast<QFileDialog*>(dlg);
-        fd->selectFile(path);
-        static_cast<QDialog*>(fd)->accept();  // QFileDialog::accept, checks included
-    });
+    kv::ui::answerNextFileDialog([&](QFileDialog&) { return path; });
     click(win.w, "TB_SAVE");
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("文件已经存在，是否覆盖？")});
     EXPECT_EQ(fileBytes(path), pdf);
@@ -493,18 +488,14 @@ TEST(Preview, SaveWritesAPdfThroughTheDialog) {
     // A folder that does not exist: the failure message and no file.
     messages.texts.clear();
     const QString bad = dir.filePath(QStringLiteral("没有/x.pdf"));
-    onNextModal([&](QWidget* dlg) {
-        auto* fd = static_cast<QFileDialog*>(dlg);
-        fd->selectFile(bad);
-        static_cast<QDialog*>(fd)->accept();  // QFileDialog::accept, checks included
-    });
+    kv::ui::answerNextFileDialog([&](QFileDialog&) { return bad; });
     click(win.w, "TB_SAVE");
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("PDF格式文件保存失败！")});
     EXPECT_FALSE(QFileInfo::exists(bad));
 
     // Cancel writes nothing and says nothing.
     messages.texts.clear();
-    onNextModal([](QWidget* dlg) { static_cast<QDialog*>(dlg)->reject(); });
+    kv::ui::answerNextFileDialog([](QFileDialog&) { return QString(); });
     click(win.w, "TB_SAVE");
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("入库单.pdf")});

@@ -6,6 +6,7 @@
 
 #include "db/dataplace.h"
 #include "finance/ysk_dz.h"
+#include "framework/filedialogs.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
 #include "framework/screens.h"
@@ -23,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -219,9 +221,8 @@ TEST(SalesStatsScreen, SalesFromTheMenuListsTotalsAndSwitchesTabs) {
         press(s, Qt::Key_F9);
         EXPECT_TRUE(msg.texts.contains(S("确定要打印吗？")));
         EXPECT_EQ(app.logs().last(), S("销售单统计－明细(打印)"));
-        onModal<QFileDialog>([&](QFileDialog* fd) {
-            fd->setDirectory(out.path());  // the name offered: the screen and the tab
-            static_cast<QDialog*>(fd)->accept();
+        kv::ui::answerNextFileDialog([&](QFileDialog& fd) {  // the name offered: the screen and the tab
+            return QDir(out.path()).filePath(QFileInfo(fd.selectedFiles().value(0)).fileName());
         });
         press(s, Qt::Key_F11);
         EXPECT_TRUE(QFileInfo(out.filePath(S("销售单统计－销售明细.xlsx"))).isFile()) << msg.texts.join(u'|').toStdString();
@@ -352,7 +353,7 @@ TEST(SalesReturnStatsScreen, ReturnsTabsLookUpPrintAndExport) {
         press(s, Qt::Key_F9);
         EXPECT_TRUE(msg.texts.isEmpty());
         EXPECT_EQ(app.logs().last(), S("销售退货单统计－单据(打印)"));
-        onModal<QFileDialog>([](QFileDialog* fd) { static_cast<QDialog*>(fd)->reject(); });
+        kv::ui::answerNextFileDialog([](QFileDialog&) { return QString(); });
         press(s, Qt::Key_F11);
         EXPECT_EQ(app.logs().last(), S("销售退货单统计－单据(导出)"));
         s->reject();

@@ -6,6 +6,7 @@
 #include "../../core/statstock/statstockfixture.h"
 
 #include "db/dataplace.h"
+#include "framework/filedialogs.h"
 #include "framework/datefield.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -209,7 +211,7 @@ TEST(StockInStatisticsScreen, MenuSearchPagesPrintAndExport) {
     EXPECT_EQ(app.log().size(), searched);
 
     // Export (F11), on the empty list too: the save dialog cancelled still leaves the log row.
-    onModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
+    kv::ui::answerNextFileDialog([](QFileDialog&) { return QString(); });
     press(w.get(), Qt::Key_F11);
     EXPECT_EQ(app.log().last(), S("入库单统计－明细(导出)"));
 
@@ -322,7 +324,7 @@ TEST(CombinedReportScreen, KindsKeysSearchAndColours) {
 
     // Export cancelled: no log row.
     const int before = int(app.log().size());
-    onModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
+    kv::ui::answerNextFileDialog([](QFileDialog&) { return QString(); });
     press(w.get(), Qt::Key_F11);
     EXPECT_EQ(app.log().size(), before);
 }
@@ -333,11 +335,7 @@ TEST(CombinedReportScreen, ExportWritesTheGridCellByCell) {
     auto w = app.openItem<TForm_zh_tj>("N6_3");
     press(w.get(), Qt::Key_Insert);  // today, all four kinds
     const QString path = app.dir.filePath(QStringLiteral("zh.xlsx"));
-    onModal<QFileDialog>([&app](QFileDialog* d) {
-        d->setDirectory(app.dir.path());
-        d->selectFile(QStringLiteral("zh.xlsx"));
-        static_cast<QDialog*>(d)->accept();
-    });
+    kv::ui::answerNextFileDialog([&app](QFileDialog&) { return app.dir.filePath(QStringLiteral("zh.xlsx")); });
     child<QPushButton>(w.get(), "dcexcel")->click();
     EXPECT_TRUE(QFileInfo::exists(path)) << msg.texts.join(u'|').toStdString();
     EXPECT_EQ(msg.texts.last(), S("数据成功导出到Excel！"));
