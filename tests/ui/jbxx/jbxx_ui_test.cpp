@@ -108,6 +108,7 @@ T* child(QWidget* w, const char* name) {
 
 // Text as an input method delivers it (Chinese cannot come as key clicks).
 void typeIn(QWidget* w, const QString& text) {
+    QApplication::setActiveWindow(w->window());  // focus and keys reach it
     w->setFocus();
     QInputMethodEvent e;
     e.setCommitString(text);
@@ -120,6 +121,7 @@ void press(QWidget* w, Qt::Key key) {
 }
 
 void type(QWidget* w, const QString& text) {
+    QApplication::setActiveWindow(w->window());
     w->setFocus();
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
     QTest::keyClicks(w, text);
