@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/listquery.h"
+#include "stockin/stockinreturn.h"
 #include "text/money.h"
 
 #include <QDate>
@@ -74,11 +75,8 @@ struct AdoptedSalesReturn {
 };
 
 // The search of sales lines to return against (销售退货查询).
-struct SalesReturnSearch {
-    QString vm_dh, wldw, lxr, ljdh, ljmc, khdm;
-    bool exact = false;
-    QDate from, to;  // a date counts when valid; one of them alone means exactly that day
-};
+// The same filter as the stock-in return's search.
+using SalesReturnSearch = kv::stockin::ReturnSearchFilter;
 // Lines of settled sales and transfer bills (never quotations), one row per line, newest bill first.
 std::unique_ptr<ListQuery> salesReturnSearchQuery(Database& db);
 Filter salesReturnSearchFilter(const SalesReturnSearch& f);
