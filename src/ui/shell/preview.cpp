@@ -5,6 +5,7 @@
 #include "engine/output.h"
 
 #include "framework/messages.h"
+#include "text/makercredit.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -242,10 +243,9 @@ TForm_preview::TForm_preview(const kv::report::PageSource& doc, const QString& d
     status->setSizeGripEnabled(false);
     panel0_ = new QLabel(status);
     panel0_->setObjectName(QStringLiteral("StBar_print_0"));
-    panel0_->setMinimumWidth(150);  // wider when the contact needs it
+    panel0_->setMinimumWidth(150);  // wider when the credit needs it
     panel0_->setAlignment(Qt::AlignCenter);
-    panel0_->setText(contactText().isEmpty() ? QStringLiteral("Korvex软件")
-                                             : QStringLiteral("Korvex软件(%1)").arg(contactText()));
+    panel0_->setText(kv::makerCredit());  // the same credit as on the printed page
     panel1_ = new QLabel(status);
     panel1_->setObjectName(QStringLiteral("StBar_print_1"));
     status->addWidget(panel0_);
