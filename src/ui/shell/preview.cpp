@@ -153,11 +153,6 @@ namespace {
 const int kZoomEntries[] = {10, 20, 50, 75, 100, 150, 200, 400};
 const QString kNoPrinter = QStringLiteral("没有找到或系统没有安装默认打印机!");
 
-QString& contactStore() {
-    static QString text;
-    return text;
-}
-
 // The document's own page size and orientation, without margins: layouts carry their margins.
 }  // namespace
 
@@ -266,9 +261,6 @@ TForm_preview::TForm_preview(const kv::report::PageSource& doc, const QString& d
 }
 
 TForm_preview::~TForm_preview() = default;
-
-void TForm_preview::setContactText(const QString& text) { contactStore() = text; }
-QString TForm_preview::contactText() { return contactStore(); }
 
 int TForm_preview::pagesAvailable() const { return std::max(0, doc_.pageCount()); }
 

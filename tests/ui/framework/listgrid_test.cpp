@@ -1,4 +1,5 @@
 #include "support/fixture.h"
+#include "support/screenshots.h"
 
 #include "framework/listgrid.h"
 
@@ -239,6 +240,7 @@ TEST(ListGrid, FrozenPartNeverCutsAScrollingColumn) {
             beside = beside || x == edge;
         }
         EXPECT_TRUE(beside) << "value " << value;  // the first scrolling column starts at the edge
+        if (value == 1) test::saveScreenshot(&grid, QStringLiteral("listgrid-frozen-scrolled"));
         // What is painted agrees: no cell of the scrolling part straddles the edge.
         cells->rects.clear();
         grid.view()->viewport()->grab();
