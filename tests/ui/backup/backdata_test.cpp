@@ -17,19 +17,36 @@
 
 using namespace kv;
 
-TEST(BackupWindow, BacksUpTheCurrentSetAndLogsIt) {
+namespace {
+
+// A logged-in session with a data folder; message boxes answered OK and their texts kept.
+struct Shop {
     QStringList messages;
-    ui::setMessageHook([&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
-        messages << text;
-        return QMessageBox::Ok;
-    });
     test::SessionFixture f;
     QTemporaryDir dir;
-    DataPlace place(dir.path());
-    QDir().mkpath(place.backupDir());
+    DataPlace place{dir.path()};
     ui::WindowRegistry windows;
     ui::ScreenCatalog screens;
     ui::AppContext ctx{f.session(), place, windows, screens};
+    Shop() {
+        ui::setMessageHook([this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+            messages << text;
+            return QMessageBox::Ok;
+        });
+    }
+    ~Shop() { ui::setMessageHook({}); }
+};
+
+}  // namespace
+
+TEST(BackupWindow, BacksUpTheCurrentSetAndLogsIt) {
+    Shop shop;
+    QStringList& messages = shop.messages;
+    test::SessionFixture& f = shop.f;
+    QTemporaryDir& dir = shop.dir;
+    DataPlace& place = shop.place;
+    ui::AppContext& ctx = shop.ctx;
+    QDir().mkpath(place.backupDir());
 
     TForm_xtgl_backdata w(ctx);
     w.show();
@@ -78,21 +95,13 @@ TEST(BackupWindow, BacksUpTheCurrentSetAndLogsIt) {
     EXPECT_EQ(folder->text(), dir.filePath(QStringLiteral("nowhere/")));
     EXPECT_TRUE(messages.last().startsWith(QStringLiteral("备份失败，请检查以下几个原因：")));
     EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz WHERE gnmk='数据备份(Kvwxdb)'")).toInt(), logged + 1);
-    ui::setMessageHook({});
 }
 
 TEST(DataInitWindow, EnterInThePasswordBoxChecksOnce) {
-    QStringList messages;
-    ui::setMessageHook([&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
-        messages << text;
-        return QMessageBox::Ok;
-    });
-    test::SessionFixture f;
-    QTemporaryDir dir;
-    DataPlace place(dir.path());
-    ui::WindowRegistry windows;
-    ui::ScreenCatalog screens;
-    ui::AppContext ctx{f.session(), place, windows, screens};
+    Shop shop;
+    QStringList& messages = shop.messages;
+    test::SessionFixture& f = shop.f;
+    ui::AppContext& ctx = shop.ctx;
     auto logged = [&] {
         return f.db().scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz WHERE gnmk='数据初始化(登录)'")).toInt();
     };
@@ -114,5 +123,4 @@ TEST(DataInitWindow, EnterInThePasswordBoxChecksOnce) {
         EXPECT_EQ(messages, QStringList{QString::fromUtf8(a.message)}) << a.typed;
         EXPECT_EQ(logged(), before + 1) << a.typed;
     }
-    ui::setMessageHook({});
 }

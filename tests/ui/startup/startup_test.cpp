@@ -99,6 +99,23 @@ TEST(Startup, ChooserLoginMainWindowAndExitOnAFreshDataFolder) {
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("data/Kvwxdb.db"))));
 }
 
+namespace {
+
+// Runs the start-up chain on the data folder `data`, every message box answered `answer`.
+int startOn(const QString& data, QMessageBox::StandardButton answer, QStringList& messages) {
+    qputenv("KV_DATA_DIR", data.toLocal8Bit());
+    kv::ui::setMessageHook([&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+        messages << text;
+        return answer;
+    });
+    const int rc = kv::ui::runStartup(*qApp);
+    kv::ui::setMessageHook({});
+    qunsetenv("KV_DATA_DIR");
+    return rc;
+}
+
+}  // namespace
+
 TEST(Startup, AMissingMainDatabaseBesideOtherSetsIsNotQuietlyMadeAgain) {
     QTemporaryDir dir;
     const QString data = dir.filePath(QStringLiteral("data"));
@@ -107,15 +124,8 @@ TEST(Startup, AMissingMainDatabaseBesideOtherSetsIsNotQuietlyMadeAgain) {
     place.createFromTemplate(QStringLiteral("Kvwxdb1"), kv::test::templatePath(), QStringLiteral("pw"));
     for (const QString& f : {QStringLiteral(""), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(place.databasePath(QStringLiteral("Kvwxdb")) + f);
-    qputenv("KV_DATA_DIR", data.toLocal8Bit());
     QStringList messages;
-    kv::ui::setMessageHook([&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
-        messages << text;
-        return QMessageBox::No;
-    });
-    const int rc = kv::ui::runStartup(*qApp);
-    kv::ui::setMessageHook({});
-    qunsetenv("KV_DATA_DIR");
+    const int rc = startOn(data, QMessageBox::No, messages);
     EXPECT_EQ(rc, 0);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(data)));
@@ -131,15 +141,8 @@ TEST(Startup, ARestoreRunningOnTheMainSetKeepsTheProgramOut) {
     kv::DataPlace place(data);
     place.ensureReady(kv::test::templatePath());
     const auto restoring = place.lockForRestore(QStringLiteral("Kvwxdb"));
-    qputenv("KV_DATA_DIR", data.toLocal8Bit());
     QStringList messages;
-    kv::ui::setMessageHook([&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
-        messages << text;
-        return QMessageBox::Ok;
-    });
-    const int rc = kv::ui::runStartup(*qApp);
-    kv::ui::setMessageHook({});
-    qunsetenv("KV_DATA_DIR");
+    const int rc = startOn(data, QMessageBox::Ok, messages);
     EXPECT_EQ(rc, 1);
     EXPECT_EQ(messages, QStringList{kv::DataPlace::kRestoring});
 }
