@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -71,14 +72,22 @@ TEST(Startup, ChooserLoginMainWindowAndExitOnAFreshDataFolder) {
         reminderShown = true;
         QMetaObject::invokeMethod(reminder, "reject", Qt::QueuedConnection);
     });
+    // The main window is closed once the tips are gone (the last window it opens by itself), not
+    // after a fixed time: on a loaded machine a timer could fire while the reminder is still up.
+    QPointer<TForm_main> mainWindow;
     bool tipsShown = false;
-    whenShown<TForm_help_nzdm>([&tipsShown](TForm_help_nzdm* tips) {  // opens once after login
+    whenShown<TForm_help_nzdm>([&tipsShown, &mainWindow](TForm_help_nzdm* tips) {  // opens once after login
         tipsShown = true;
         QMetaObject::invokeMethod(tips, "reject", Qt::QueuedConnection);
+        QTimer::singleShot(100, qApp, [&mainWindow] {
+            if (mainWindow) mainWindow->close();
+        });
     });
-    whenShown<TForm_main>([&status](TForm_main* main) {
+    whenShown<TForm_main>([&status, &mainWindow](TForm_main* main) {
+        mainWindow = main;
         status = main->findChild<QWidget*>(QStringLiteral("Label_xx"))->property("text").toString();
-        QTimer::singleShot(300, main, [main] { main->close(); });
+        // Should the tips never come, the test still ends (and fails on tipsShown).
+        QTimer::singleShot(30000, main, [main] { main->close(); });
     });
 
     QElapsedTimer t;
