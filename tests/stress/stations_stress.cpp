@@ -118,6 +118,7 @@ QString takeStockIn(Program& p, const QList<std::pair<QString, int>>& lines) {
 
 struct Tally {
     int done = 0, refused = 0;
+    QHash<QString, int> why;  // refusal message -> how often
     QStringList faults;
 };
 
@@ -148,8 +149,9 @@ private:
             ++tally_.done;
         } catch (const DbError&) {
             throw;  // the database failed us: the run fails
-        } catch (const Error&) {
+        } catch (const Error& e) {
             ++tally_.refused;  // a refusal in the system's words (changed meanwhile and the like)
+            ++tally_.why[e.message()];
         }
     }
     QString pick() { return kParts.at(int(rng_.bounded(kParts.size()))); }
@@ -253,6 +255,7 @@ private:
         finance::PaymentInput in;
         in.amount = pay.text();
         in.method = QStringLiteral("现金");
+        in.handler = QStringLiteral("张三");
         const auto out = rules.settle(*shown, in);
         if (!out) throw out.status().error();
     }
@@ -396,7 +399,9 @@ int main(int argc, char** argv) {
             Worker w(a.at(2), a.at(3).toInt());
             w.run(a.at(4).toInt());
             const Tally& t = w.tally();
-            say(QStringLiteral("完成%1次，拒绝%2次").arg(t.done).arg(t.refused));
+            QStringList why;
+            for (auto it = t.why.cbegin(); it != t.why.cend(); ++it) why << QStringLiteral("%1×%2").arg(it.value()).arg(it.key());
+            say(QStringLiteral("完成%1次，拒绝%2次 %3").arg(t.done).arg(t.refused).arg(why.join(QStringLiteral("；"))));
             for (const QString& f : t.faults) say(QStringLiteral("错误：") + f);
             return t.faults.isEmpty() ? 0 : 3;
         }
