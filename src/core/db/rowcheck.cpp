@@ -11,6 +11,10 @@ bool sameAsRead(const QString& stored, const QString& read) {
     return sm && rm && *sm == *rm;
 }
 
+QString changedMeanwhile(const QString& noun) {
+    return QStringLiteral("该%1已被其他用户修改，修改没有保存，请重新打开后再修改！").arg(noun);
+}
+
 void requireAsRead(Database& db, const QString& table, qint64 id, const Params& asRead, const QString& changed,
                    const QString& gone) {
     if (db.transactionDepth() == 0) throw Error(QStringLiteral("内部错误：修改检查不在事务中"));

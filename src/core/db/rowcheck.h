@@ -15,4 +15,19 @@ bool sameAsRead(const QString& stored, const QString& read);
 void requireAsRead(Database& db, const QString& table, qint64 id, const Params& asRead, const QString& changed,
                    const QString& gone);
 
+// "该<noun>已被其他用户修改，修改没有保存，请重新打开后再修改！"
+QString changedMeanwhile(const QString& noun);
+
+// The same guard for the save of a whole record that a dialog loaded earlier (`asRead`), run
+// inside the save's transaction: fails with `changed` when the stored record (`load(id)`) is no
+// longer the one read. A new record (id 0), none read, or a row gone (the save reports that
+// itself) pass.
+template <class Record, class Load>
+Status unchangedSinceRead(const std::optional<Record>& asRead, qint64 id, Load&& load, const QString& changed) {
+    if (!asRead || id == 0) return Status::ok();
+    const std::optional<Record> stored = load(id);
+    if (stored && !(*stored == *asRead)) return Status::fail(changed);
+    return Status::ok();
+}
+
 }  // namespace kv
