@@ -130,12 +130,13 @@ public:
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < seconds * 1000) {
-            switch (rng_.bounded(5)) {
+            switch (rng_.bounded(6)) {
                 case 0: step([&] { takeStockIn(p_, {{pick(), int(rng_.bounded(1, 6))}}); }); break;
                 case 1: step([&] { sell(); }); break;
                 case 2: step([&] { returnSale(); }); break;
                 case 3: step([&] { returnStockIn(); }); break;
-                default: step([&] { settle(); }); break;
+                case 4: step([&] { settle(finance::SettlementKind::SalesReceivable); }); break;
+                default: step([&] { settle(finance::SettlementKind::StockInPayable); }); break;
             }
         }
     }
@@ -208,7 +209,9 @@ private:
             h.vm_rq = fmt::date(p_.clock.today());
             h.wldw = QStringLiteral("张记修理厂");
             h.fkfs = QStringLiteral("挂帐");
-            sales::SalesReturnPosting(p_.s()).post(n, h, sales::ReturnSettle::Alone, d->vm_dh);
+            // Set off against what the customer owes on the bill, or left to the refund settlement.
+            const auto choice = rng_.bounded(2) ? sales::ReturnSettle::Together : sales::ReturnSettle::Alone;
+            sales::SalesReturnPosting(p_.s()).post(n, h, choice, d->vm_dh);
         } catch (const Error&) {
             returns.discard(n);
             p_.release(n);
@@ -233,7 +236,8 @@ private:
             h.vm_rq = fmt::date(p_.clock.today());
             h.wldw = QStringLiteral("宏达汽配");
             h.fkfs = QStringLiteral("挂帐");
-            stockin::ReturnPosting(p_.s()).post(n, h, stockin::SettleChoice::Alone);
+            const auto choice = rng_.bounded(2) ? stockin::SettleChoice::Together : stockin::SettleChoice::Alone;
+            stockin::ReturnPosting(p_.s()).post(n, h, choice);
         } catch (const Error&) {
             returns.discard(n);
             p_.release(n);
@@ -242,11 +246,13 @@ private:
         p_.release(n);
     }
 
-    void settle() {
-        const qint64 id = randomId(QStringLiteral(
-            "SELECT id FROM vm64_xsgl_khzl WHERE kd = '1' AND vm_dh LIKE 'XS%' AND CAST(kv_sqje AS REAL) > 0"));
+    // A payment on a bill that still owes something, through the settlement screen's rules.
+    void settle(finance::SettlementKind kind) {
+        const bool sales = kind == finance::SettlementKind::SalesReceivable;
+        const qint64 id = randomId(sales ? QStringLiteral("SELECT id FROM vm64_xsgl_khzl WHERE kd = '1' AND vm_dh LIKE 'XS%' AND CAST(kv_sqje AS REAL) > 0")
+                                         : QStringLiteral("SELECT id FROM vm64_rkgl_danju WHERE kd = '2' AND CAST(vm_sqje AS REAL) > 0"));
         if (!id) return;
-        finance::SettlementRules rules(p_.s(), finance::SettlementKind::SalesReceivable);
+        finance::SettlementRules rules(p_.s(), kind);
         const auto shown = rules.bill(id);
         if (!shown) return;
         // Part of what is owed, or all of it.
@@ -301,15 +307,31 @@ QStringList check(Database& db, const std::map<QString, Money>& start, const QSt
                                           .arg(QLatin1String(table), QLatin1String(column))))
             faults << QStringLiteral("单号%1在%2中出现%3次").arg(r.text(QStringLiteral("n")), QLatin1String(table), r.text(QStringLiteral("k")));
     }
-    // Owed amounts: a sales bill owes its receivable minus what its receipts recorded; a return
-    // owes its refund minus what was paid on it.
-    for (const Row& b : db.select(QStringLiteral("SELECT vm_dh, kv_ysje, kv_ssje, kv_sqje FROM vm64_xsgl_khzl WHERE kd = '1' AND vm_dh LIKE 'XS%'"))) {
-        const QString n = b.text(QStringLiteral("vm_dh"));
-        const Money paid = sum(db, QStringLiteral("SELECT kv_ssje AS v FROM vm64_cwgl_yskjl WHERE vm_dh = :n"), {{QStringLiteral(":n"), n}});
-        const Money full = Money::parseOr(b.text(QStringLiteral("kv_ysje"))), owed = Money::parseOr(b.text(QStringLiteral("kv_sqje")));
-        if (owed != full - paid || Money::parseOr(b.text(QStringLiteral("kv_ssje"))) != paid)
-            faults << QStringLiteral("销售单%1：应收%2 已收%3（收款记录%4） 尚欠%5")
-                          .arg(n, full.text(), b.text(QStringLiteral("kv_ssje")), paid.text(), owed.text());
+    // Owed amounts: a bill owes its amount minus what its payment records hold and minus what its
+    // returns set off against it (what a return settled beyond what was paid out on it); a return
+    // owes its refund minus what was paid and set off.
+    struct Bills {
+        const char *kind, *table, *full, *paid, *owed, *journal, *journalPaid, *returns;
+    };
+    for (const Bills& k : {Bills{"销售单", "vm64_xsgl_khzl WHERE kd = '1' AND vm_dh LIKE 'XS%'", "kv_ysje", "kv_ssje", "kv_sqje",
+                                 "vm64_cwgl_yskjl", "kv_ssje", "vm64_xsgl_khzl_th"},
+                           Bills{"入库单", "vm64_rkgl_danju WHERE kd = '2'", "vm_yfje", "vm_sfje", "vm_sqje", "vm64_cwgl_yfkjl", "vm_sfje",
+                                 "vm64_rkgl_khzl_th"}}) {
+        for (const Row& b : db.select(QStringLiteral("SELECT vm_dh, %1 AS f, %2 AS p, %3 AS o FROM %4")
+                                          .arg(QLatin1String(k.full), QLatin1String(k.paid), QLatin1String(k.owed), QLatin1String(k.table)))) {
+            const Params n{{QStringLiteral(":n"), b.text(QStringLiteral("vm_dh"))}};
+            const Money payments =
+                sum(db, QStringLiteral("SELECT %1 AS v FROM %2 WHERE vm_dh = :n").arg(QLatin1String(k.journalPaid), QLatin1String(k.journal)), n);
+            Money setOff;
+            for (const Row& r : db.select(QStringLiteral("SELECT kv_ssje, kv_bcfk FROM %1 WHERE kd = '1' AND vm_dh = :n").arg(QLatin1String(k.returns)), n))
+                setOff += Money::parseOr(r.text(QStringLiteral("kv_ssje"))) - Money::parseOr(r.text(QStringLiteral("kv_bcfk")));
+            const Money full = Money::parseOr(b.text(QStringLiteral("f"))), paid = Money::parseOr(b.text(QStringLiteral("p"))),
+                        owed = Money::parseOr(b.text(QStringLiteral("o")));
+            if (owed != full - payments - setOff || paid != payments)
+                faults << QStringLiteral("%1%2：金额%3 已付%4（付款记录%5） 冲抵%6 尚欠%7")
+                              .arg(QString::fromUtf8(k.kind), b.text(QStringLiteral("vm_dh")), full.text(), paid.text(), payments.text(),
+                                   setOff.text(), owed.text());
+        }
     }
     for (const char* table : {"vm64_xsgl_khzl_th", "vm64_rkgl_khzl_th"}) {
         for (const Row& r : db.select(QStringLiteral("SELECT vm_dh_th, kv_ytje, kv_ssje, kv_sqje FROM %1 WHERE kd = '1'").arg(QLatin1String(table)))) {
