@@ -11,16 +11,20 @@ using namespace kv::stockin;
 
 namespace {
 
-int leases(test::ReturnShop& shop, const QString& number) {
-    return shop.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_djzy WHERE vm_dh = :n"), {{QStringLiteral(":n"), number}});
-}
+// Program A (the shop's session) and program B on the same database, both logged in as admin.
+struct ReturnStations : ::testing::Test {
+    test::ReturnShop shop;
+    test::SecondProgram b{shop.f};
+    StockInReturnRules a{shop.f.session()}, other{b.session()};
+
+    int leases(const QString& number) {
+        return shop.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_djzy WHERE vm_dh = :n"), {{QStringLiteral(":n"), number}});
+    }
+};
 
 }  // namespace
 
-TEST(ReturnStations, AReturnInUseByAnotherProgramIsNotTakenOver) {
-    test::ReturnShop shop;
-    test::SecondProgram b(shop.f);
-    StockInReturnRules a(shop.f.session()), other(b.session());
+TEST_F(ReturnStations, AReturnInUseByAnotherProgramIsNotTakenOver) {
 
     // Program A opens a return and enters a line; then a bare placeholder of a second window.
     const QString mine = a.newNumber();
@@ -42,10 +46,7 @@ TEST(ReturnStations, AReturnInUseByAnotherProgramIsNotTakenOver) {
     EXPECT_EQ(a.state(mine), QStringLiteral("1"));
 }
 
-TEST(ReturnStations, AReturnLeftByAProgramThatIsGoneIsTakenOver) {
-    test::ReturnShop shop;
-    test::SecondProgram b(shop.f);
-    StockInReturnRules a(shop.f.session()), other(b.session());
+TEST_F(ReturnStations, AReturnLeftByAProgramThatIsGoneIsTakenOver) {
     const QString left = a.newNumber();
     a.addLine(left, shop.lineB, QStringLiteral("1"), QStringLiteral("150"));
 
@@ -59,14 +60,11 @@ TEST(ReturnStations, AReturnLeftByAProgramThatIsGoneIsTakenOver) {
     EXPECT_EQ(adopted->lines, 1);
     EXPECT_EQ(other.totals(theirs).count, 1);
     EXPECT_EQ(a.state(left), QString());
-    EXPECT_EQ(leases(shop, left), 0);  // the dead program's lease went with the header
+    EXPECT_EQ(leases(left), 0);  // the dead program's lease went with the header
     EXPECT_EQ(shop.moved(shop.lineB), QStringLiteral("1/3"));
 }
 
-TEST(ReturnStations, AWindowThatClosedLeavesItsReturnToTheNextWindow) {
-    test::ReturnShop shop;
-    test::SecondProgram b(shop.f);
-    StockInReturnRules a(shop.f.session()), other(b.session());
+TEST_F(ReturnStations, AWindowThatClosedLeavesItsReturnToTheNextWindow) {
     const QString left = a.newNumber();
     a.addLine(left, shop.lineA, QStringLiteral("1"), QStringLiteral("12.5"));
     // The window closed with 是 but without settling: the return stays open, its lease is given back.
