@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/dataplace.h"
+#include "db/schemaupgrade.h"
 #include "framework/messages.h"
 #include "framework/screens.h"
 #include "framework/windowregistry.h"
@@ -65,6 +66,7 @@ int runStartup(QApplication& app) {
         mainInUse = place.lockForUse(DataPlace::kMainDb);
         place.ensureReady(findTemplate());
         mainDb = place.openDatabase(DataPlace::kMainDb);
+        upgradeToTemplate(*mainDb, findTemplate());
     } catch (const Error& e) {
         splash.hide();
         error(nullptr, e.message());
@@ -99,6 +101,7 @@ int runStartup(QApplication& app) {
             try {
                 setInUse = place.lockForUse(set.ztsjk);
                 setDb = place.openDatabase(set.ztsjk);
+                upgradeToTemplate(*setDb, findTemplate());
                 conn = setDb.get();
             } catch (const Error& e) {
                 error(nullptr, e.message());
