@@ -47,6 +47,14 @@ SessionFixture::SessionFixture(const QString& user, const QDateTime& now)
     ShellRules::refreshRights(session_);
 }
 
+SecondProgram::SecondProgram(SessionFixture& first)
+    : db_(first.temp().openAnother()), session_(*db_, *db_, first.clock()) {
+    session_.loginState() = first.session().login();
+    session_.setLeaseHolder(holder());
+    session_.reloadSettings();
+    ShellRules::refreshRights(session_);
+}
+
 void waitForOthers(const std::atomic<int>& ready, int expected) {
     QDeadlineTimer deadline(30000);
     while (ready.load() < expected && !deadline.hasExpired()) QThread::yieldCurrentThread();

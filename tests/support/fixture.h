@@ -46,6 +46,21 @@ private:
     Session session_;
 };
 
+// A second program on the database of `first`: its own connection and session under the same
+// login, holding documents as a program of another computer (so only its renewals keep its
+// leases alive).
+class SecondProgram {
+public:
+    explicit SecondProgram(SessionFixture& first);
+    Database& db() { return *db_; }
+    Session& session() { return session_; }
+    static LeaseHolder holder() { return {QStringLiteral("OTHERPC"), 4242, QStringLiteral("1")}; }
+
+private:
+    std::unique_ptr<Database> db_;
+    Session session_;
+};
+
 // Two threads meet here before they race; one that failed before it arrived must not leave the
 // other spinning for ever, so the wait gives up after half a minute.
 void waitForOthers(const std::atomic<int>& ready, int expected);

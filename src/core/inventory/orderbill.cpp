@@ -386,6 +386,7 @@ OrderHeader OrderBillRules::takeUp(const QString& number, const QString& freshNu
     const auto h = storedHeader(number, &st);
     if (!h || (st != kOrderOpen && st != kOrderIssued))
         throw Error(QStringLiteral("订货单【%1】已不存在，不能打开！").arg(number.trimmed()));
+    DocumentLease(db, s_.leaseHolder()).claim(number);  // not while a window of another program shows it
     if (number.trimmed() != freshNumber.trimmed()) {
         db.exec(QStringLiteral("DELETE FROM vm64_dhgl_dhd_kd WHERE vm_dh = :dh"), dh(freshNumber));
         db.exec(QStringLiteral("DELETE FROM vm64_dhgl_danju WHERE vm_dh = :dh AND kd = '1'"), dh(freshNumber));

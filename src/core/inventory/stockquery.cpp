@@ -1,5 +1,6 @@
 #include "inventory/stockquery.h"
 
+#include "db/rowcheck.h"
 #include "inventory/moneysql.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
@@ -263,7 +264,7 @@ std::vector<StockListRow> StockQueryRules::listRows(const Filter& selection, con
     return rows;
 }
 
-void StockQueryRules::updateRow(qint64 id, EditGroup group, const stockin::PartRecord& r, const QString& openedQuantity,
+void StockQueryRules::updateRow(qint64 id, EditGroup group, const stockin::PartRecord& r, const Params& asRead,
                                 const QString& logText) {
     const Status check = stockin::checkPartRecord(r);
     if (!check) throw check.error();
@@ -317,21 +318,14 @@ void StockQueryRules::updateRow(qint64 id, EditGroup group, const stockin::PartR
         }
     }
 
-    // The quantity: the stored one, moved by what the user changed (never read and written back).
+    // The quantity: the stored one, or (group All) the typed one, which replaces the quantity the
+    // user saw; that it is still stored is checked below.
     QString qty = sql::units(QStringLiteral("kcsl"));
     if (group == EditGroup::All) {
         const Money typed = Money::parse(r.kcsl)->rounded(2);
-        if (const auto opened = Money::parse(openedQuantity)) {
-            if (typed != *opened) {
-                qty = QStringLiteral("(") + qty + QStringLiteral(" + :q_delta)");
-                p.insert(QStringLiteral(":q_delta"), qint64((typed - *opened).units()));
-                setExpr(QStringLiteral("kcsl"), sql::plain(qty));
-            }
-        } else {
-            qty = QStringLiteral(":q_units");
-            p.insert(QStringLiteral(":q_units"), qint64(typed.units()));
-            set(QStringLiteral("kcsl"), typed.text());
-        }
+        qty = QStringLiteral(":q_units");
+        p.insert(QStringLiteral(":q_units"), qint64(typed.units()));
+        set(QStringLiteral("kcsl"), typed.text());
     }
     const QString price = prices ? QStringLiteral(":u_ckjj") : sql::units(QStringLiteral("ckjj"));
     const QString retail = prices ? QStringLiteral(":u_lsjg") : sql::units(QStringLiteral("lsjg"));
@@ -351,11 +345,20 @@ void StockQueryRules::updateRow(qint64 id, EditGroup group, const stockin::PartR
     set(QStringLiteral("vm_sj"), fmt::shortTime(now.time()));
     p.insert(QStringLiteral(":row_id"), id);
 
+    // What the group writes must still be what the user saw (the search codes follow the name).
+    Params seen;
+    for (const QString& column : editableFields(group))
+        if (asRead.contains(column) && column != QStringLiteral("ljjm") && column != QStringLiteral("wbdm"))
+            seen.insert(column, asRead.value(column));
+    const QString gone = QStringLiteral("该库存记录已不存在，修改没有保存！");
+
     Database& db = s_.conn();
-    Transaction tx(db);  // the log row and the change, or neither
+    Transaction tx(db);  // the check, the log row and the change, or nothing
+    requireAsRead(db, QStringLiteral("vm64_xsgl_xsd"), id, seen,
+                  QStringLiteral("该库存记录已被其他用户修改，修改没有保存，请重新查询后再修改！"), gone);
     writeLog(s_, logText);
     if (db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE id = :row_id"), p) != 1)
-        throw Error(QStringLiteral("该库存记录已不存在，修改没有保存！"));
+        throw Error(gone);
     tx.commit();
 }
 

@@ -102,11 +102,12 @@ public:
 
     // 库存修改 / 库存查询【修改】: writes the group's fields of the stock row `id` as typed, with the
     // amounts (ckjj × kcsl, lsjg × kcsl) recomputed in SQL and who wrote it when; the other
-    // columns keep what the row holds now. A changed quantity (group All) moves the stored
-    // quantity by the difference to `openedQuantity` in SQL, so a sale made meanwhile is kept.
+    // columns keep what the row holds now. `asRead` holds the fields as the dialog was opened on
+    // them (column -> text): when a field the group writes no longer holds that (another station
+    // changed it meanwhile, a sale lowered the quantity), nothing is written and Error says so.
     // The checks are those of the stock record (零件名称 … 零件简码). Writes the log row `logText`
     // first. Throws Error when a check fails or the row no longer exists.
-    void updateRow(qint64 id, EditGroup group, const stockin::PartRecord& typed, const QString& openedQuantity,
+    void updateRow(qint64 id, EditGroup group, const stockin::PartRecord& typed, const Params& asRead,
                    const QString& logText = QStringLiteral("库存修改(修改)"));
 
 private:

@@ -1,5 +1,6 @@
 #include "masterdata/financeregisters.h"
 
+#include "db/rowcheck.h"
 #include "db/database.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
@@ -119,7 +120,7 @@ std::optional<RegisterRecord> FinanceRegisterRules::load(qint64 id) const {
     return r;
 }
 
-Result<qint64> FinanceRegisterRules::save(const RegisterRecord& r) {
+Result<qint64> FinanceRegisterRules::save(const RegisterRecord& r, const std::optional<RegisterRecord>& asRead) {
     writeLog(s_, v_.caption + (r.id != 0 ? QStringLiteral("(修改)") : QStringLiteral("(新增)")));
     Params values;
     for (const QString& c : v_.fields) values.insert(c, r.value(c));
@@ -129,6 +130,9 @@ Result<qint64> FinanceRegisterRules::save(const RegisterRecord& r) {
     values.insert(QStringLiteral("vm_sj"), fmt::time(now.time()));
     Database& db = s_.conn();
     Transaction tx(db);
+    if (const Status same = unchangedSinceRead(asRead, r.id, [&](qint64 id) { return load(id); }, changedMeanwhile(QStringLiteral("记录")));
+        !same)
+        return same.error();
     qint64 id = r.id;
     if (id == 0) {
         id = db.insertRow(v_.table, values);

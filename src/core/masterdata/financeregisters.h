@@ -40,6 +40,8 @@ struct RegisterRecord {
     qint64 id = 0;
     QMap<QString, QString> values;
     QString value(const QString& column) const { return values.value(column); }
+
+    bool operator==(const RegisterRecord&) const = default;
 };
 
 // The filter fields of the list: name, the people filter, and on the wage page month and year.
@@ -73,7 +75,8 @@ public:
     // Writes "<caption>(新增)" or "(修改)" first, then appends the row (id 0) or changes row `id`,
     // stamping vm_name, vm_rq and vm_sj. Nothing typed is refused. An edit of a row that no longer
     // exists is refused and changes nothing. Returns the row's id.
-    Result<qint64> save(const RegisterRecord& r);
+    // `asRead`: the row as the dialog was opened on it; a row changed since is not overwritten.
+    Result<qint64> save(const RegisterRecord& r, const std::optional<RegisterRecord>& asRead = std::nullopt);
     // Deletes row `id`, then writes "<caption>(删除)".
     void remove(qint64 id);
 

@@ -1,5 +1,6 @@
 #include "masterdata/partnerfile.h"
 
+#include "db/rowcheck.h"
 #include "masterdata/dictionaries.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
@@ -126,7 +127,7 @@ bool nameTaken(Database& db, const QString& table, const QString& name, qint64 e
 
 }  // namespace
 
-Result<qint64> PartnerFileRules::save(const PartnerRecord& r) {
+Result<qint64> PartnerFileRules::save(const PartnerRecord& r, const std::optional<PartnerRecord>& asRead) {
     Database& db = s_.conn();
     if (r.khmc.isEmpty()) return Error(QStringLiteral("【%1】不能为空！").arg(v_.nameLabel()), QStringLiteral("khmc"));
     if (r.khmc_ty.isEmpty()) return Error(QStringLiteral("【%1助记码】不能为空！").arg(v_.nameLabel()), QStringLiteral("khmc_ty"));
@@ -137,6 +138,8 @@ Result<qint64> PartnerFileRules::save(const PartnerRecord& r) {
 
         Transaction tx(db);
         if (nameTaken(db, v_.table, r.khmc, r.id)) return duplicate;  // another station was quicker
+        if (const Status same = unchangedSinceRead(asRead, r.id, [&](qint64 id) { return load(id); }, changedMeanwhile(v_.noun)); !same)
+            return same.error();
         const Params values{
             {QStringLiteral("khmc"), r.khmc},
             {QStringLiteral("khmc_ty"), codeOf(r.khmc_ty)},

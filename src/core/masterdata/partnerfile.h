@@ -44,6 +44,8 @@ struct PartnerRecord {
     QString khmc, khmc_ty, khdm, khlb, lxr, lxr_ty, lxdh, cz, yb, email, wz, gsdz, sh, khyh, khzh, bz;
     bool tzwl = false;   // 停止往来
     bool gysbs = false;  // also in the other file
+
+    bool operator==(const PartnerRecord&) const = default;
 };
 
 // The filter fields of the list.
@@ -75,7 +77,9 @@ public:
     // Writes the log row "<caption>(新增)" / "(修改)", then in one transaction the row and, when
     // `gysbs` is ticked and the other file has no row of this name, the copy there. A database
     // failure leaves neither and reports kSaveFailed; a row deleted meanwhile is not re-created.
-    Result<qint64> save(const PartnerRecord& r);
+    // `asRead`: the row as the dialog was opened on it; when another station changed it since,
+    // nothing is written and the failure says so.
+    Result<qint64> save(const PartnerRecord& r, const std::optional<PartnerRecord>& asRead = std::nullopt);
     // Deletes the row and writes "<caption>(删除)".
     Status remove(qint64 id);
 

@@ -1,5 +1,6 @@
 #include "masterdata/partscatalogue.h"
 
+#include "db/rowcheck.h"
 #include "masterdata/dictionaries.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
@@ -158,7 +159,7 @@ bool duplicateOf(Database& db, const QStringList& key, const CataloguePart& r) {
 
 }  // namespace
 
-Result<qint64> PartsCatalogueRules::save(const CataloguePart& r) {
+Result<qint64> PartsCatalogueRules::save(const CataloguePart& r, const std::optional<CataloguePart>& asRead) {
     if (r.ljmc.isEmpty()) return Error(QStringLiteral("零件名称不能为空！"), QStringLiteral("ljmc"));
     if (r.ljjm.isEmpty()) return Error(QStringLiteral("零件简码不能为空！"), QStringLiteral("ljjm"));
     Database& db = s_.conn();
@@ -169,6 +170,8 @@ Result<qint64> PartsCatalogueRules::save(const CataloguePart& r) {
 
         Transaction tx(db);
         if (duplicateOf(db, key, r)) return Error(kDuplicate, QStringLiteral("ljdh"));
+        if (const Status same = unchangedSinceRead(asRead, r.id, [&](qint64 id) { return load(id); }, changedMeanwhile(QStringLiteral("零件资料"))); !same)
+            return same.error();
         const QDateTime now = s_.clock().now();
         Params values{
             {QStringLiteral("ljdh"), r.ljdh},

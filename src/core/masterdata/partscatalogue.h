@@ -21,6 +21,8 @@ struct CataloguePart {
     QString ljdh, ljmc, ljjm, wbdm, kcfl, cx, dw, cd, pmzjf;
     QString ckjj, lsjg, pfjg, tbjg;
     QString kw, kcsx, kcxx, bz;
+
+    bool operator==(const CataloguePart&) const = default;
 };
 
 // The filter fields of the catalogue list.
@@ -68,7 +70,8 @@ public:
     // empty name or ShortCode and on another record with the same key and the same cost price
     // (prices compared as numbers). Writes "零件资料定义(新增)" / "(修改)", then the record; an edit
     // keeps the recorded quantity `kcsl`. A record deleted meanwhile is not re-created.
-    Result<qint64> save(const CataloguePart& r);
+    // `asRead`: the record as the dialog was opened on it; a record changed since is not overwritten.
+    Result<qint64> save(const CataloguePart& r, const std::optional<CataloguePart>& asRead = std::nullopt);
     Status remove(qint64 id);
 
     static const QString kDuplicate;   // "     该零件资料定义已存在，请重新输入！"

@@ -1,5 +1,6 @@
 #include "masterdata/vehiclefile.h"
 
+#include "db/rowcheck.h"
 #include "masterdata/dictionaries.h"
 #include "masterdata/partnerfile.h"
 #include "shell/actionlog.h"
@@ -107,7 +108,7 @@ std::optional<VehicleRecord> VehicleFileRules::load(qint64 id) const {
     return v;
 }
 
-Result<qint64> VehicleFileRules::save(const VehicleRecord& r) {
+Result<qint64> VehicleFileRules::save(const VehicleRecord& r, const std::optional<VehicleRecord>& asRead) {
     Database& db = s_.conn();
     if (r.cphm.isEmpty()) return Error(QStringLiteral("【车牌号码】不能为空！"), QStringLiteral("cphm"));
     if (r.cphm_ty.isEmpty()) return Error(QStringLiteral("【车牌号码助记码】不能为空！"), QStringLiteral("cphm_ty"));
@@ -121,6 +122,8 @@ Result<qint64> VehicleFileRules::save(const VehicleRecord& r) {
 
         Transaction tx(db);
         if (exists(db, QStringLiteral("kv_khgl_clda"), plate, r.cphm, r.id)) return duplicate;
+        if (const Status same = unchangedSinceRead(asRead, r.id, [&](qint64 id) { return load(id); }, changedMeanwhile(QStringLiteral("车辆"))); !same)
+            return same.error();
         if (r.id == 0) {
             // The owner's copies, for a new vehicle only.
             const Params owner{

@@ -24,6 +24,8 @@ struct VehicleRecord {
     bool tzwl = false;   // 停止往来
     bool khbs = false;   // the owner is also a customer
     bool gysbs = false;  // the owner is also a supplier
+
+    bool operator==(const VehicleRecord&) const = default;
 };
 
 // The filter fields of the vehicle list; an invalid date is an unticked date box.
@@ -55,7 +57,8 @@ public:
     // Writes "车辆档案(新增)" / "(修改)"; then in one transaction the vehicle and, for a new vehicle
     // only, the owner's copies into the customer file (`khbs`) and the supplier file (`gysbs`)
     // when that file has no row of the owner's name.
-    Result<qint64> save(const VehicleRecord& r);
+    // `asRead`: the row as the dialog was opened on it; a row changed since is not overwritten.
+    Result<qint64> save(const VehicleRecord& r, const std::optional<VehicleRecord>& asRead = std::nullopt);
     Status remove(qint64 id);
 
 private:

@@ -123,6 +123,7 @@ QString NumberingSet::reserve(const QString& prefix, const QString& dateText, co
                                                  {QStringLiteral("kd"), QStringLiteral("0")},
                                                  {QStringLiteral("save_bs"), QStringLiteral("0")},
                                                  {QStringLiteral("vm_name"), s_.login().currentUser}});
+    DocumentLease(db, s_.leaseHolder()).take(number);  // the window that shows it holds it from the start
     tx.commit();
     return number;
 }

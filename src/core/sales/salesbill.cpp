@@ -852,6 +852,7 @@ ReopenedBill SalesBillRules::reopen(const QString& chosen, const QString& curren
     if (!r || r->text(QStringLiteral("save_bs")) != QStringLiteral("1"))
         throw Error(QStringLiteral("单据【%1】已不存在或没有保存，不能打开！").arg(c));
     if (kindOf(c) != kindOf(cur)) throw Error(QStringLiteral("单据【%1】不是%2，不能在此打开！").arg(c, kindName(kindOf(cur))));
+    DocumentLease(db, s_.leaseHolder()).claim(c);  // not while a window of another program shows it
     // The window's former bill: a placeholder (or a bill whose lines were all deleted) goes.
     if (c != cur && lineTotals(cur).count == 0)
         db.exec(QStringLiteral("DELETE FROM vm64_xsgl_khzl WHERE vm_dh = :dh AND COALESCE(kd, '') <> '1'"), dh(cur));

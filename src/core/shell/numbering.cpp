@@ -1,6 +1,7 @@
 #include "shell/numbering.h"
 
 #include "db/database.h"
+#include "db/documentlease.h"
 #include "shell/session.h"
 #include "text/formats.h"
 
@@ -139,8 +140,32 @@ QString reserveDocNumber(const Session& session, DocKind kind) {
     Transaction tx(session.conn());  // takes the write lock before reading the last number
     const QString number = nextDocNumber(session, kind);
     placeholderHeader(session, kind, number);
+    // The window that shows the number holds it from the start: no other program adopts the
+    // bare placeholder in between.
+    DocumentLease(session.conn(), session.leaseHolder()).take(number);
     tx.commit();
     return number;
+}
+
+std::optional<Row> unfinishedToAdopt(const Session& session, DocKind kind, const QString& number, const QStringList& liveNumbers) {
+    const DocKindInfo& k = docKindInfo(kind);
+    Database& db = session.conn();
+    Params p{{QStringLiteral(":own"), number.trimmed()}, {QStringLiteral(":u"), session.login().currentUser}};
+    QStringList marks;
+    for (const QStringList& held : {liveNumbers, DocumentLease(db, session.leaseHolder()).heldByOthers()}) {
+        for (const QString& n : held) {
+            const QString mark = QStringLiteral(":held%1").arg(marks.size());
+            marks << mark;
+            p.insert(mark, n.trimmed());
+        }
+    }
+    QString sql = QStringLiteral("SELECT id, %2 FROM %1 WHERE kd = '0' AND %2 <> :own AND vm_name = :u").arg(table(k), column(k));
+    if (!marks.isEmpty()) sql += QStringLiteral(" AND %1 NOT IN (").arg(column(k)) + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+    return db.selectOne(sql + QStringLiteral(" ORDER BY id DESC LIMIT 1"), p);
+}
+
+void adopted(const Session& session, const QString& adoptedNumber) {
+    DocumentLease(session.conn(), session.leaseHolder()).forget(adoptedNumber);
 }
 
 }  // namespace kv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/documentlease.h"
 #include "shell/clock.h"
 #include "shell/loginstate.h"
 #include "shell/settingscache.h"
@@ -24,6 +25,9 @@ public:
     const LoginState& login() const { return login_; }
     const SettingsCache& settings() const { return settings_; }
     const Clock& clock() const { return *clock_; }
+    // Who this program is when it holds documents (tests play a second program with another).
+    const LeaseHolder& leaseHolder() const { return holder_; }
+    void setLeaseHolder(LeaseHolder h) { holder_ = std::move(h); }
     // The five-stroke table, read from the current account set on first use.
     const WubiTable& wubi() const;
 
@@ -39,6 +43,7 @@ private:
     Database* conn_;
     Database* connAll_;
     const Clock* clock_;
+    LeaseHolder holder_ = LeaseHolder::thisProcess();
     LoginState login_;
     SettingsCache settings_;
     mutable WubiTable wubi_;

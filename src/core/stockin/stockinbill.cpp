@@ -359,6 +359,7 @@ BillHeader StockInBillRules::takeUp(const QString& heldNumber, const QString& cu
     if (!held) throw Error(QStringLiteral("单据【%1】已不是保存的单据，不能打开！").arg(heldNumber.trimmed()));
     if (openLines(currentNumber).count > 0)
         throw Error(QStringLiteral("当前单据【%1】还有未入库的配件，请先保存或作废后再打开旧单！").arg(currentNumber.trimmed()));
+    DocumentLease(db, s_.leaseHolder()).claim(heldNumber);  // not while a window of another program shows it
     if (heldNumber.trimmed() != currentNumber.trimmed())
         db.exec(QStringLiteral("DELETE FROM vm64_rkgl_danju WHERE vm_dh = :dh AND kd = '1'"), dh(currentNumber));
     tx.commit();

@@ -444,16 +444,8 @@ std::optional<AdoptedReturn> StockInReturnRules::adoptUnfinished(const QString& 
     const QString n = number.trimmed();
     Database& db = s_.conn();
     Transaction tx(db);
-    Params p{{QStringLiteral(":th"), n}, {QStringLiteral(":u"), s_.login().currentUser}};
-    QStringList marks;
-    for (const QString& live : liveNumbers) {
-        const QString mark = QStringLiteral(":live%1").arg(marks.size());
-        marks << mark;
-        p.insert(mark, live.trimmed());
-    }
-    QString sql = QStringLiteral("SELECT id, vm_dh_th FROM vm64_rkgl_khzl_th WHERE kd = '0' AND vm_dh_th <> :th AND vm_name = :u");
-    if (!marks.isEmpty()) sql += QStringLiteral(" AND vm_dh_th NOT IN (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
-    const auto open = db.selectOne(sql + QStringLiteral(" ORDER BY id DESC LIMIT 1"), p);
+    // A return that a window of this or another running program shows is not the user's to take.
+    const auto open = unfinishedToAdopt(s_, DocKind::RKTH, n, liveNumbers);
     if (!open) return std::nullopt;
     AdoptedReturn a;
     a.number = open->text(QStringLiteral("vm_dh_th"));
@@ -461,6 +453,7 @@ std::optional<AdoptedReturn> StockInReturnRules::adoptUnfinished(const QString& 
     const Params moved{{QStringLiteral(":th"), n}, {QStringLiteral(":old"), a.number}};
     a.lines = db.exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd_th SET vm_dh_th = :th WHERE vm_dh_th = :old"), moved);
     db.exec(QStringLiteral("DELETE FROM vm64_rkgl_khzl_th WHERE id = :id"), {{QStringLiteral(":id"), open->id()}});
+    adopted(s_, a.number);
     tx.commit();
     return a;
 }

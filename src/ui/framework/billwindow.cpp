@@ -4,6 +4,7 @@
 #include "framework/listgrid.h"
 #include "framework/windowregistry.h"
 #include "framework/messages.h"
+#include "db/documentlease.h"
 #include "shell/actionlog.h"
 #include "shell/rights.h"
 #include "shell/session.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
+#include <QTimer>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -134,11 +136,37 @@ BillWindow::BillWindow(AppContext& ctx, QWidget* parent, const QString& objectNa
     connect(esc, &QShortcut::activated, this, [this] {
         if (!escape()) close();
     });
+
+    // The lease of the shown number is renewed while the window lives, so other programs know
+    // the document is in use.
+    auto* renew = new QTimer(this);
+    renew->setInterval(DocumentLease::kRenewSeconds * 1000);
+    connect(renew, &QTimer::timeout, this, [this] { holdNumber(number(), true); });
+    renew->start();
 }
 
 QString BillWindow::number() const { return number_->text().trimmed(); }
 
-void BillWindow::setNumber(const QString& number) { number_->setText(number); }
+void BillWindow::setNumber(const QString& number) {
+    number_->setText(number);
+    holdNumber(number.trimmed(), false);
+}
+
+void BillWindow::holdNumber(const QString& number, bool renew) {
+    if (number == leased_ && !renew) return;
+    DocumentLease leases(ctx_.session.conn(), ctx_.session.leaseHolder());
+    try {
+        if (!leased_.isEmpty() && leased_ != number) leases.release(leased_);
+        leased_.clear();
+        if (!number.isEmpty() && leases.take(number)) leased_ = number;
+    } catch (const kv::Error&) {
+        // The lease guards the document but is not part of it: the next renewal tries again.
+    }
+}
+
+void BillWindow::claimDocument(const QString& number) {
+    DocumentLease(ctx_.session.conn(), ctx_.session.leaseHolder()).claim(number);
+}
 
 void BillWindow::setMode(Mode mode) {
     mode_ = mode;
@@ -265,6 +293,13 @@ void BillWindow::showEvent(QShowEvent* e) {
     protectCommandKeys();
     attempt([this] { firstShow(); });
     reloadLines();
+}
+
+bool BillWindow::event(QEvent* e) {
+    const bool handled = QWidget::event(e);
+    // Closed (by this class's close path or a document's own): the document is free for others again.
+    if (e->type() == QEvent::Close && e->isAccepted()) holdNumber(QString(), false);
+    return handled;
 }
 
 void BillWindow::closeEvent(QCloseEvent* e) {

@@ -134,14 +134,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Writes the action-log row of an action of this bill.
     void log(const QString& action);
+    // Before a stored document is taken up here: takes its lease, throwing Error when a window of
+    // another running program shows it.
+    void claimDocument(const QString& number);
 
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
 
     AppContext& ctx_;
 
 private:
     void applyRights();
+    // Holds the lease of `number` (nothing for ""), giving back the one held before; `renew`
+    // writes it again even when held.
+    void holdNumber(const QString& number, bool renew);
 
     Mode mode_ = Mode::Normal;
     QLineEdit* number_;
@@ -157,6 +164,7 @@ private:
     QSet<QString> hidden_;
     QSet<QString> denied_;
     bool shown_ = false;
+    QString leased_;  // the number whose lease this window holds
 };
 
 }  // namespace kv::ui

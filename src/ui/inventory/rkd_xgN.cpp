@@ -107,10 +107,7 @@ TForm_rkd_xgN::TForm_rkd_xgN(kv::ui::AppContext& ctx, QWidget* parent) : QDialog
 
 void TForm_rkd_xgN::setField(const QString& name, const QString& text) {
     QWidget* w = findChild<QWidget*>(name);
-    if (name == QStringLiteral("kcsl") && !quantitySet_) {
-        openedQuantity_ = text;  // the quantity the row held when the dialog opened
-        quantitySet_ = true;
-    }
+    if (!opened_.contains(name)) opened_.insert(name, text);  // what the row held when the dialog opened
     if (auto* c = qobject_cast<QComboBox*>(w)) c->setEditText(text);
     else if (auto* a = qobject_cast<AmountEdit*>(w)) a->setValue(Money::parseOr(text));
     else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
@@ -234,7 +231,7 @@ void TForm_rkd_xgN::save() {
     }
     ok_->setEnabled(false);
     try {
-        StockQueryRules(ctx_.session).updateRow(id_->text().trimmed().toLongLong(), group(), r, openedQuantity_);
+        StockQueryRules(ctx_.session).updateRow(id_->text().trimmed().toLongLong(), group(), r, opened_);
     } catch (const kv::Error& e) {
         // The row is as it was (one transaction); only Esc remains.
         kv::ui::error(this, QStringLiteral("添加数据产生错误：") + e.message());

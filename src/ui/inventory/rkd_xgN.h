@@ -44,8 +44,7 @@ private:
     kv::ui::AmountEdit *kcsl_, *ckjj_, *lsjg_, *pfjg_, *tbjg_;
     QPushButton* ok_;
     QMap<QString, QWidget*> fields_;
-    QString openedQuantity_;
-    bool quantitySet_ = false;
+    kv::Params opened_;  // field -> text as the dialog was opened on the row
     bool listsFilled_ = false;
     QList<QKeySequence> keys_;
 };

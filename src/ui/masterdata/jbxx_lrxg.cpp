@@ -141,6 +141,7 @@ void RegisterDialog::setToday() {
 }
 
 void RegisterDialog::startNew() {
+    opened_.reset();
     id_->setText(QStringLiteral("0"));
     old_->clear();
     setWindowTitle(rules_.variant().caption + QStringLiteral("【新增】"));
@@ -149,6 +150,7 @@ void RegisterDialog::startNew() {
 
 void RegisterDialog::startEdit(const kv::RegisterRecord& r) {
     setWindowTitle(rules_.variant().caption + QStringLiteral("【修改】"));
+    opened_ = r;
     id_->setText(QString::number(r.id));
     const QDate today = ctx_.session.clock().today();
     for (auto it = editors_.cbegin(); it != editors_.cend(); ++it) {
@@ -200,7 +202,7 @@ void RegisterDialog::save() {
     const kv::RegisterRecord r = record();
     kv::Result<qint64> saved = kv::Error(QString());
     try {
-        saved = rules_.save(r);
+        saved = rules_.save(r, r.id != 0 ? opened_ : std::nullopt);
     } catch (const kv::Error& e) {
         saved = e;
     }

@@ -40,6 +40,7 @@ signals:
     void rowChanged();
 
 private:
+    std::optional<kv::RegisterRecord> opened_;  // the row as the dialog was opened on it
     QLineEdit* line(const QString& name);
     QLineEdit* amount(const QString& name);
     QComboBox* peopleCombo(const QString& name);

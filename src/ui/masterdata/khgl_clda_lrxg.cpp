@@ -164,6 +164,7 @@ void TForm_khgl_clda_lrxg::putFirst(QComboBox* c, const QString& value) {
 }
 
 void TForm_khgl_clda_lrxg::startNew() {
+    opened_.reset();
     id_->setText(QStringLiteral("0"));
     setWindowTitle(VehicleFileRules::kCaption + QStringLiteral("【新增】"));
     const QDate today = ctx_.session.clock().today();
@@ -172,6 +173,7 @@ void TForm_khgl_clda_lrxg::startNew() {
 
 void TForm_khgl_clda_lrxg::startEdit(const VehicleRecord& r) {
     setWindowTitle(VehicleFileRules::kCaption + QStringLiteral("【修改】"));
+    opened_ = r;
     id_->setText(QString::number(r.id));
     khlbYw_->setText(r.khlb);
     cxYw_->setText(r.cx);
@@ -254,7 +256,7 @@ void TForm_khgl_clda_lrxg::clearFields() {
 void TForm_khgl_clda_lrxg::save() {
     okButton()->setEnabled(false);
     const VehicleRecord r = record();
-    const Result<qint64> saved = rules_.save(r);
+    const Result<qint64> saved = rules_.save(r, r.id != 0 ? opened_ : std::nullopt);
     okButton()->setEnabled(true);
     if (!saved) {
         if (saved.message() == PartnerFileRules::kSaveFailed) ui::error(this, saved.message());

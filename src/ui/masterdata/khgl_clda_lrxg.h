@@ -33,6 +33,7 @@ signals:
     void rowChanged();
 
 private:
+    std::optional<kv::VehicleRecord> opened_;  // the row as the dialog was opened on it
     QLineEdit* edit(const char* name);
     QComboBox* combo(const char* name);
     QDateEdit* date(const char* name);

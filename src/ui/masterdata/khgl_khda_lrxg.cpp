@@ -86,12 +86,14 @@ QLineEdit* TForm_khgl_khda_lrxg::edit(const char* name) {
 }
 
 void TForm_khgl_khda_lrxg::startNew() {
+    opened_.reset();
     id_->setText(QStringLiteral("0"));
     setWindowTitle(rules_.variant().caption + QStringLiteral("【新增】"));
 }
 
 void TForm_khgl_khda_lrxg::startEdit(const PartnerRecord& r, bool fromBill) {
     setWindowTitle(rules_.variant().caption + QStringLiteral("【修改】"));
+    opened_ = r;
     id_->setText(QString::number(r.id));
     idz_->setText(fromBill ? QStringLiteral("2") : QString());
     khlbYw_->setText(r.khlb);
@@ -152,7 +154,7 @@ PartnerRecord TForm_khgl_khda_lrxg::record() const {
 void TForm_khgl_khda_lrxg::save() {
     okButton()->setEnabled(false);
     const PartnerRecord r = record();
-    const Result<qint64> saved = rules_.save(r);
+    const Result<qint64> saved = rules_.save(r, r.id != 0 ? opened_ : std::nullopt);
     okButton()->setEnabled(true);
     if (!saved) {
         if (saved.message() == PartnerFileRules::kSaveFailed) ui::error(this, saved.message());

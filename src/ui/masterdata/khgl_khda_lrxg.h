@@ -53,6 +53,7 @@ private:
     QCheckBox* gysbs_;
     QCheckBox* tzwl_;
     QString savedName_;
+    std::optional<kv::PartnerRecord> opened_;  // the row as the dialog was opened on it
 };
 
 namespace kv::ui {

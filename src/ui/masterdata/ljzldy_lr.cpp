@@ -125,6 +125,7 @@ void TForm_ljzldy_lr::fillCombos() {
 }
 
 void TForm_ljzldy_lr::startNew() {
+    opened_.reset();
     id_->setText(QStringLiteral("0"));
     idz_->clear();
     setWindowTitle(PartsCatalogueRules::kCaption + QStringLiteral("【新增】"));
@@ -133,6 +134,7 @@ void TForm_ljzldy_lr::startNew() {
 
 void TForm_ljzldy_lr::startEdit(const CataloguePart& r) {
     setWindowTitle(PartsCatalogueRules::kCaption + QStringLiteral("【修改】"));
+    opened_ = r;
     id_->setText(QStringLiteral("1"));
     idz_->setText(QString::number(r.id));
     ljdh_->setText(r.ljdh);
@@ -192,7 +194,7 @@ void TForm_ljzldy_lr::emptyBoxes() {
 void TForm_ljzldy_lr::save() {
     okButton()->setEnabled(false);
     const CataloguePart r = record();
-    const Result<qint64> saved = rules_.save(r);
+    const Result<qint64> saved = rules_.save(r, r.id != 0 ? opened_ : std::nullopt);
     okButton()->setEnabled(true);
     if (!saved) {
         if (saved.message() == PartsCatalogueRules::kSaveFailed) ui::error(this, saved.message());

@@ -34,6 +34,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::optional<kv::CataloguePart> opened_;  // the row as the dialog was opened on it
     QLineEdit* edit(const char* name);
     void fillCombos();
     void emptyBoxes();

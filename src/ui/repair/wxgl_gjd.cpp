@@ -659,6 +659,7 @@ bool TForm_wxgl_gjd::takeUpEstimate(const QString& stored) {
     if (!attempt([&] {
             e = rules_.read(stored);
             if (!e) throw kv::Error(QStringLiteral("估价单【%1】已不存在！").arg(stored));
+            claimDocument(stored);
             lines = openLineCount();
         }))
         return false;

@@ -319,6 +319,7 @@ bool TForm_wxgl_tsgl::takeUpComplaint(const QString& stored) {
     if (!attempt([&] {
             c = rules_.read(stored);
             if (!c) throw kv::Error(QStringLiteral("投诉单【%1】已不存在！").arg(stored));
+            claimDocument(stored);
         }))
         return false;
     if (!isSaved() && number() != stored) attempt([this] { rules_.remove(number()); });

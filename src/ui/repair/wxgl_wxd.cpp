@@ -971,6 +971,7 @@ bool TForm_wxgl_wxd::takeUpOrder(const QString& stored) {
     if (!attempt([&] {
             o = rules_.read(stored);
             if (!o) throw kv::Error(QStringLiteral("维修单【%1】已不存在！").arg(stored));
+            claimDocument(stored);
             lines = openLineCount();
         }))
         return false;

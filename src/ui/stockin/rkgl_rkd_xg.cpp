@@ -93,10 +93,7 @@ TForm_rkd_xg::TForm_rkd_xg(kv::ui::AppContext& ctx, QWidget* parent)
 
 void TForm_rkd_xg::setField(const QString& name, const QString& text) {
     QWidget* w = findChild<QWidget*>(name);
-    if (name == QStringLiteral("kcsl") && !kcslSet_) {
-        openedKcsl_ = text;
-        kcslSet_ = true;
-    }
+    if (!opened_.contains(name)) opened_.insert(name, text);  // what the row held when the dialog opened
     if (auto* c = qobject_cast<QComboBox*>(w)) c->setEditText(text);
     else if (auto* a = qobject_cast<AmountEdit*>(w)) a->setText(text.isEmpty() ? text : kv::fmt::px(Money::parseOr(text)));
     else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
@@ -227,9 +224,9 @@ void TForm_rkd_xg::save() {
             StockInBillRules(ctx_.session).addLine(vmDh_->text().trimmed(), r);
             refresh = QStringLiteral("Btn_lr_sx");
         } else if (mode == QStringLiteral("kc_xg")) {
-            // The quantity moves by what the user changed, in SQL: a sale made meanwhile is kept.
+            // Refused when another station changed the row since it was read (a sale, for one).
             kv::inventory::StockQueryRules(ctx_.session)
-                .updateRow(id, kv::inventory::EditGroup::All, r, openedKcsl_, QStringLiteral("库存查询(修改)"));
+                .updateRow(id, kv::inventory::EditGroup::All, r, opened_, QStringLiteral("库存查询(修改)"));
             refresh = QStringLiteral("Btn_xg_sx");
         } else {
             return;  // no known mode: nothing is written

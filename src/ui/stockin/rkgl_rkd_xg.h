@@ -45,6 +45,5 @@ private:
     QComboBox *kcfl_, *cx_, *dw_, *cd_, *kw_;
     kv::ui::AmountEdit *kcsl_, *ckjj_, *lsjg_, *pfjg_, *tbjg_;
     bool listsFilled_ = false;
-    QString openedKcsl_;  // the stock row's quantity when the dialog opened (mode "kc_xg")
-    bool kcslSet_ = false;
+    kv::Params opened_;  // field -> text as the dialog was opened on the row (mode "kc_xg")
 };

@@ -239,7 +239,7 @@ TEST(StockEdit, GroupsWriteOnlyTheirFields) {
     for (const Case& c : cases) {
         test::SessionFixture f;
         const qint64 id = stockRow(f.db(), QStringLiteral("OLD"), QStringLiteral("旧名称"), QStringLiteral("5"), QStringLiteral("10"));
-        StockQueryRules(f.session()).updateRow(id, c.group, typed, QStringLiteral("5"));
+        StockQueryRules(f.session()).updateRow(id, c.group, typed, {{QStringLiteral("kcsl"), QStringLiteral("5")}});
         const Row r = *f.db().selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), id}});
         SCOPED_TRACE(modeOf(c.group).toStdString());
         EXPECT_EQ(r.text(QStringLiteral("ljmc")), QStringLiteral("旧名称"));
@@ -258,7 +258,7 @@ TEST(StockEdit, GroupsWriteOnlyTheirFields) {
     }
 }
 
-TEST(StockEdit, AllMovesTheQuantityByTheChangeAndKeepsAConcurrentSale) {
+TEST(StockEdit, AllWritesWhatWasTypedOverTheRowAsRead) {
     test::SessionFixture f;
     test::setParameters(f, {{QStringLiteral("kcsx"), QString()}, {QStringLiteral("kcxx"), QStringLiteral("2")}});
     const qint64 id = stockRow(f.db(), QStringLiteral("OLD"), QStringLiteral("旧名称"), QStringLiteral("10"), QStringLiteral("3"));
@@ -272,31 +272,79 @@ TEST(StockEdit, AllMovesTheQuantityByTheChangeAndKeepsAConcurrentSale) {
     typed.lsjg = QStringLiteral("5");
     typed.pfjg = QStringLiteral("4");
     typed.tbjg = QStringLiteral("4");
-    // A sale lowers the stock from 10 to 7 after the dialog opened on 10.
-    f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = '7'"));
-    StockQueryRules(f.session()).updateRow(id, EditGroup::All, typed, QStringLiteral("10"));
+    // As the grid showed the row (prices "0.00" there, "3" stored: the same amount).
+    const Params asRead{{QStringLiteral("ljdh"), QStringLiteral("OLD")}, {QStringLiteral("ljmc"), QStringLiteral("旧名称")},
+                        {QStringLiteral("kcsl"), QStringLiteral("10")},  {QStringLiteral("ckjj"), QStringLiteral("3.00")},
+                        {QStringLiteral("kw"), QStringLiteral("A-01")},  {QStringLiteral("id"), QString::number(id)}};
+    StockQueryRules(f.session()).updateRow(id, EditGroup::All, typed, asRead);
     const Row r = *f.db().selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), id}});
-    EXPECT_EQ(r.text(QStringLiteral("kcsl")), QStringLiteral("9.35"));  // 7 + (12.35 − 10)
-    EXPECT_EQ(r.text(QStringLiteral("jh_zje")), QStringLiteral("28.05"));
+    EXPECT_EQ(r.text(QStringLiteral("kcsl")), QStringLiteral("12.35"));
+    EXPECT_EQ(r.text(QStringLiteral("jh_zje")), QStringLiteral("37.05"));
     EXPECT_EQ(r.text(QStringLiteral("ljmc_ty")), QStringLiteral("@@JY"));
     EXPECT_EQ(r.text(QStringLiteral("wbdm")), QStringLiteral("@@SI"));
     EXPECT_EQ(r.text(QStringLiteral("ljdh_ty")), QStringLiteral("@@jy-1"));
     EXPECT_EQ(r.text(QStringLiteral("kcsx")), QStringLiteral("100"));
     EXPECT_EQ(r.text(QStringLiteral("kcxx")), QStringLiteral("2"));
 
-    // Unchanged quantity: the stored one stays whatever happened meanwhile.
-    f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = '4'"));
-    typed.kcsl = QStringLiteral("9.35");
-    StockQueryRules(f.session()).updateRow(id, EditGroup::All, typed, QStringLiteral("9.35"));
-    EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd")), QStringLiteral("4"));
-
     typed.ljmc.clear();
-    EXPECT_THROW(StockQueryRules(f.session()).updateRow(id, EditGroup::All, typed, QStringLiteral("4")), Error);
+    EXPECT_THROW(StockQueryRules(f.session()).updateRow(id, EditGroup::All, typed, {}), Error);
     typed.ljmc = QStringLiteral("机油");
     f.db().exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd"));
     const int logs = count(f.db(), QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz"));
-    EXPECT_THROW(StockQueryRules(f.session()).updateRow(id, EditGroup::All, typed, QStringLiteral("4")), Error);
+    EXPECT_THROW(StockQueryRules(f.session()).updateRow(id, EditGroup::All, typed, {}), Error);
     EXPECT_EQ(count(f.db(), QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")), logs);  // nothing half done
+}
+
+// Another station changed the row between the dialog's opening and its save: nothing is written
+// (not even the log row) and the user reads why. A change outside the group's fields is no conflict.
+TEST(StockEdit, ARowChangedSinceItWasReadIsRefused) {
+    struct Case {
+        const char* name;
+        EditGroup group;
+        const char* column;  // changed by the other station
+        const char* value;
+        bool refused;
+    } cases[] = {
+        {"sale lowered the quantity", EditGroup::All, "kcsl", "2", true},
+        {"price changed", EditGroup::All, "ckjj", "4", true},
+        {"location changed", EditGroup::All, "kw", "B-7", true},
+        {"price changed, editing prices", EditGroup::Price, "lsjg", "9", true},
+        {"quantity changed, editing the location", EditGroup::Location, "kcsl", "2", false},
+        {"location changed, editing the origin", EditGroup::Origin, "kw", "B-7", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SessionFixture f;
+        const qint64 id = stockRow(f.db(), QStringLiteral("OLD"), QStringLiteral("旧名称"), QStringLiteral("3"), QStringLiteral("10"),
+                                   QStringLiteral("15"));
+        Params asRead;
+        for (const char* column : {"ljdh", "ljmc", "kcfl", "cx", "dw", "cd", "pmzjf", "kcsl", "ckjj", "lsjg", "pfjg", "tbjg", "kw", "kcsx",
+                                   "kcxx", "bz"})
+            asRead.insert(QString::fromLatin1(column), f.db().scalarText(QStringLiteral("SELECT %1 FROM vm64_xsgl_xsd").arg(QLatin1String(column))));
+        const auto other = f.temp().openAnother();  // the other station
+        other->exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET %1 = :v").arg(QLatin1String(c.column)),
+                    {{QStringLiteral(":v"), QString::fromLatin1(c.value)}});
+        stockin::PartRecord typed = stockin::partRecordOf(*f.db().selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd")));
+        typed.ljjm = QStringLiteral("JMC");
+        typed.kcsl = QStringLiteral("10");
+        typed.kw = QStringLiteral("C-3");
+        typed.cd = QStringLiteral("进口");
+        typed.lsjg = QStringLiteral("20");
+        const int logs = count(f.db(), QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz"));
+        if (c.refused) {
+            try {
+                StockQueryRules(f.session()).updateRow(id, c.group, typed, asRead);
+                ADD_FAILURE() << "a stale write was stored";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.message(), QStringLiteral("该库存记录已被其他用户修改，修改没有保存，请重新查询后再修改！"));
+            }
+            EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT %1 FROM vm64_xsgl_xsd").arg(QLatin1String(c.column))), QString::fromLatin1(c.value));
+            EXPECT_EQ(count(f.db(), QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")), logs);
+        } else {
+            StockQueryRules(f.session()).updateRow(id, c.group, typed, asRead);
+            EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT %1 FROM vm64_xsgl_xsd").arg(QLatin1String(c.column))), QString::fromLatin1(c.value));
+        }
+    }
 }
 
 TEST(StockEdit, ModesAndTheirFields) {

@@ -294,6 +294,31 @@ TEST(PartnerFile, AnEditOfADeletedRowWritesNothing) {
     EXPECT_EQ(fx.db().scalar(QStringLiteral("SELECT count(*) FROM kv_khgl_gysda")).toInt(), 0);
 }
 
+// Two stations edit the same partner: the later save of a row changed since it was opened is
+// refused, in both files; a save on the row as it still is goes through.
+TEST(PartnerFile, AnEditOfARowChangedMeanwhileWritesNothing) {
+    for (PartnerKind kind : kKinds) {
+        test::SessionFixture fx;
+        PartnerFileRules rules(fx.session(), kind);
+        fillPartners(fx.db(), rules.variant().table);
+        const PartnerRecord opened = *rules.load(1);
+        fx.temp().openAnother()->exec(QStringLiteral("UPDATE %1 SET lxdh = '13800009999' WHERE id = 1").arg(rules.variant().table));
+        PartnerRecord typed = opened;
+        typed.khdm = QStringLiteral("K009");
+        const auto saved = rules.save(typed, opened);
+        ASSERT_FALSE(saved);
+        EXPECT_EQ(saved.message(), QStringLiteral("该%1已被其他用户修改，修改没有保存，请重新打开后再修改！").arg(rules.variant().noun));
+        EXPECT_EQ(rules.load(1)->khdm, QStringLiteral("K001"));
+        EXPECT_EQ(rules.load(1)->lxdh, QStringLiteral("13800009999"));
+
+        const PartnerRecord fresh = *rules.load(1);
+        typed = fresh;
+        typed.khdm = QStringLiteral("K009");
+        ASSERT_TRUE(rules.save(typed, fresh));
+        EXPECT_EQ(rules.load(1)->khdm, QStringLiteral("K009"));
+    }
+}
+
 TEST(PartnerFile, RemoveDeletesAndLogs) {
     test::SessionFixture fx;
     PartnerFileRules rules(fx.session(), PartnerKind::Supplier);

@@ -271,3 +271,20 @@ TEST(PartsCatalogue, DictionariesOfTheCombos) {
     EXPECT_EQ(rules.dictionary(QStringLiteral("kw")), QStringList{QStringLiteral("一号库")});
     EXPECT_EQ(rules.dictionary(QStringLiteral("dw")).size(), 8);
 }
+
+// Another station changed the record while the dialog was open: its save writes nothing.
+TEST(PartsCatalogue, AnEditOfARecordChangedMeanwhileWritesNothing) {
+    test::SessionFixture fx;
+    PartsCatalogueRules rules(fx.session());
+    const auto id = rules.save(part(QStringLiteral("油-01"), QStringLiteral("机油滤清器"), QStringLiteral("12.5")));
+    ASSERT_TRUE(id);
+    const CataloguePart opened = *rules.load(*id);
+    fx.temp().openAnother()->exec(QStringLiteral("UPDATE vm64_ljzldy SET kw = '二号库' WHERE id = :id"), {{QStringLiteral(":id"), *id}});
+    CataloguePart typed = opened;
+    typed.bz = QStringLiteral("原厂");
+    const auto saved = rules.save(typed, opened);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.message(), QStringLiteral("该零件资料已被其他用户修改，修改没有保存，请重新打开后再修改！"));
+    EXPECT_EQ(rules.load(*id)->kw, QStringLiteral("二号库"));
+    EXPECT_EQ(rules.load(*id)->bz, opened.bz);
+}

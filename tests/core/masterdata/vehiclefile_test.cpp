@@ -229,3 +229,24 @@ TEST(VehicleFile, AnEditOfADeletedVehicleWritesNothing) {
     EXPECT_EQ(fx.db().scalarText(QStringLiteral("SELECT gnmk FROM kv_xtgl_xtrz ORDER BY id DESC LIMIT 1")),
               QStringLiteral("车辆档案(删除)"));
 }
+
+// Another station changed the vehicle while the dialog was open: its save writes nothing.
+TEST(VehicleFile, AnEditOfAVehicleChangedMeanwhileWritesNothing) {
+    test::SessionFixture fx;
+    fillVehicles(fx.db());
+    VehicleFileRules rules(fx.session());
+    const VehicleRecord opened = *rules.load(2);
+    fx.temp().openAnother()->exec(QStringLiteral("UPDATE kv_khgl_clda SET lxdh = '13911112222' WHERE id = 2"));
+    VehicleRecord typed = opened;
+    typed.bz = QStringLiteral("换机油");
+    const auto saved = rules.save(typed, opened);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.message(), QStringLiteral("该车辆已被其他用户修改，修改没有保存，请重新打开后再修改！"));
+    EXPECT_EQ(rules.load(2)->bz, opened.bz);
+    EXPECT_EQ(rules.load(2)->lxdh, QStringLiteral("13911112222"));
+    // Opened again, the same change goes through.
+    typed = *rules.load(2);
+    typed.bz = QStringLiteral("换机油");
+    ASSERT_TRUE(rules.save(typed, *rules.load(2)));
+    EXPECT_EQ(rules.load(2)->bz, QStringLiteral("换机油"));
+}

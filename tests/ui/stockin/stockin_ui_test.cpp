@@ -555,9 +555,12 @@ TEST(StockInBillWindow, NewNumberActsOnItsOwnWindow) {
 TEST(StockInBillWindow, StockRecordModeRefreshesItsOwnOpener) {
     Messages msg;
     App app;
+    // The row as the stock query shows it (the dialog's save checks it is still so).
     const qint64 id = app.f.db().insertRow(QStringLiteral("vm64_xsgl_xsd"),
                                            {{QStringLiteral("ljdh"), QStringLiteral("A1")}, {QStringLiteral("ljmc"), QStringLiteral("机油")},
-                                            {QStringLiteral("kcsl"), QStringLiteral("9")}});
+                                            {QStringLiteral("kcsl"), QStringLiteral("9")},  {QStringLiteral("ckjj"), QStringLiteral("30")},
+                                            {QStringLiteral("lsjg"), QStringLiteral("45")}, {QStringLiteral("pfjg"), QStringLiteral("40")},
+                                            {QStringLiteral("tbjg"), QStringLiteral("35")}, {QStringLiteral("kcfl"), QStringLiteral("油品")}});
     // A stand-in for the stock query with its hidden refresh button.
     QWidget stockQuery;
     stockQuery.setObjectName(QStringLiteral("TForm_kccx"));

@@ -408,11 +408,15 @@ TEST(StockInReturnWindow, DeleteCancelCloseAndTakeOver) {
     EXPECT_TRUE(msg.last().startsWith(QStringLiteral("本次退款情况如下：")));
     EXPECT_EQ(app.text(QStringLiteral("SELECT kd FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :n"), {{QStringLiteral(":n"), left}}), QStringLiteral("0"));
     EXPECT_EQ(app.moved("A100"), QStringLiteral("2/8"));
+    // Closed: the window's lease is given back, so the next window of any program may take the return.
+    const QString leases = QStringLiteral("SELECT count(*) FROM kv_xtgl_djzy WHERE vm_dh = :n");
+    EXPECT_EQ(app.count(leases, {{QStringLiteral(":n"), left}}), 0);
     QApplication::processEvents();
 
     // The next return window of the user takes the open return over, with its bill.
     TForm_rkgl_thd* next = openReturn(app, main);
     ASSERT_TRUE(next);
+    EXPECT_EQ(app.count(leases, {{QStringLiteral(":n"), next->number()}}), 1);  // held while it is open
     EXPECT_NE(next->number(), left);
     EXPECT_EQ(next->adoptedNumber(), left);
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :n"), {{QStringLiteral(":n"), left}}), 0);
