@@ -104,4 +104,14 @@ QString ViewTableSource::text(int column) const {
     return model->index(row_, logical_.at(column)).data(Qt::DisplayRole).toString();
 }
 
+bool ViewTableSource::isNumber(int column) const {
+    const QAbstractItemModel* model = view_.model();
+    if (!model || column < 0 || column >= logical_.size()) return false;
+    const QVariant align = model->index(row_, logical_.at(column)).data(Qt::TextAlignmentRole);
+    if (!align.isValid()) return false;
+    const Qt::Alignment a = align.metaType() == QMetaType::fromType<Qt::Alignment>() ? align.value<Qt::Alignment>()
+                                                                                     : Qt::Alignment(align.toInt());
+    return a.testFlag(Qt::AlignRight);
+}
+
 }  // namespace kv::ui
