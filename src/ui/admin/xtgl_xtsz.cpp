@@ -762,11 +762,11 @@ void TForm_xtgl_xtsz::addSet() {
     const auto r = guarded<kv::Result<kv::AccountSet>>(
         [&] { return rules.create(form, kv::findTemplate(), kv::passwords::firstAdminPassword()); });
     if (!r) {
-        if (r.message() == kv::AccountSetRules::kTooMany) kv::ui::warn(this, r.message());
+        if (r.message() == kv::AccountSetRules::kTooMany) kv::ui::warn(this, kv::ui::kInfoCaption, r.message());
         else failed(r.status());
         return;
     }
-    kv::ui::warn(this, QStringLiteral("帐套创建成功，请注意管理您的帐套！"));
+    kv::ui::warn(this, kv::ui::kInfoCaption, QStringLiteral("帐套创建成功，请注意管理您的帐套！"));
     try {
         sets_->run(kv::Filter());
         sets_->setCurrentRow(sets_->rowCount() - 1);  // the new set
@@ -784,7 +784,7 @@ void TForm_xtgl_xtsz::renameSet() {
         failed(s);
         return;
     }
-    kv::ui::warn(this, QStringLiteral("帐套修改成功，请注意管理您的帐套！"));
+    kv::ui::warn(this, kv::ui::kInfoCaption, QStringLiteral("帐套修改成功，请注意管理您的帐套！"));
     try {
         sets_->refreshKeepPosition();
     } catch (const kv::Error& e) {
@@ -798,7 +798,9 @@ void TForm_xtgl_xtsz::dropSet() {
     const qint64 id = sets_->currentId();
     const kv::Status check = guarded<kv::Status>([&] { return rules.checkDroppable(id); });
     if (!check) {
-        kv::ui::warn(this, check.message());
+        // The system set's refusal is an information of the account sets ("信息提示").
+        kv::ui::warn(this, check.message() == kv::AccountSetRules::kSystemSet ? kv::ui::kInfoCaption : kv::ui::kCaption,
+                     check.message());
         return;
     }
     if (!kv::ui::askYesNo(this, QStringLiteral("删除后帐套内的数据不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;

@@ -3,6 +3,9 @@
 namespace kv::ui {
 
 const QString kCaption = QStringLiteral("Korvex软件");
+const QString kSettleCaption = QStringLiteral("结款提示");
+const QString kBillCaption = QStringLiteral("开单提示");
+const QString kInfoCaption = QStringLiteral("信息提示");
 
 namespace {
 MessageHook& hook() {
@@ -10,9 +13,15 @@ MessageHook& hook() {
     return h;
 }
 
+QString& lastCaption() {
+    static QString c;
+    return c;
+}
+
 QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                  QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def,
                                  const QString& caption = kCaption) {
+    lastCaption() = caption;
     if (hook()) return hook()(icon, text, buttons);
     QMessageBox box(icon, caption, text, buttons, parent);
     box.setDefaultButton(def);
@@ -33,7 +42,22 @@ void notice(QWidget* parent, const QString& text) {
     show(parent, QMessageBox::Question, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+void info(QWidget* parent, const QString& caption, const QString& text) {
+    show(parent, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok, caption);
+}
+void warn(QWidget* parent, const QString& caption, const QString& text) {
+    show(parent, QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok, caption);
+}
+void error(QWidget* parent, const QString& caption, const QString& text) {
+    show(parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok, caption);
+}
+void notice(QWidget* parent, const QString& caption, const QString& text) {
+    show(parent, QMessageBox::Question, text, QMessageBox::Ok, QMessageBox::Ok, caption);
+}
+
 void setMessageHook(MessageHook h) { hook() = std::move(h); }
+
+const QString& shownCaption() { return lastCaption(); }
 
 bool askYesNo(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
     return show(parent, icon, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;

@@ -9,14 +9,24 @@ class QWidget;
 
 namespace kv::ui {
 
-// Message boxes of the system, all captioned "Korvex软件".
+// Message boxes of the system. Each carries the caption its Part gives: most "Korvex软件"; the
+// posting and settling questions "结款提示"; the bill confirmations "开单提示"; some windows
+// "信息提示".
 extern const QString kCaption;
+extern const QString kSettleCaption;
+extern const QString kBillCaption;
+extern const QString kInfoCaption;
 
 void info(QWidget* parent, const QString& text);
 void warn(QWidget* parent, const QString& text);
 void error(QWidget* parent, const QString& text);
 // A notice with the question icon and a single OK button.
 void notice(QWidget* parent, const QString& text);
+// The same boxes with a caption of their own.
+void info(QWidget* parent, const QString& caption, const QString& text);
+void warn(QWidget* parent, const QString& caption, const QString& text);
+void error(QWidget* parent, const QString& caption, const QString& text);
+void notice(QWidget* parent, const QString& caption, const QString& text);
 // Yes/No question; true on Yes.
 bool askYesNo(QWidget* parent, const QString& text, QMessageBox::Icon icon = QMessageBox::Question);
 // Yes/No/Cancel question.
@@ -38,5 +48,7 @@ QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& text,
 using MessageHook = std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString&,
                                                               QMessageBox::StandardButtons)>;
 void setMessageHook(MessageHook hook);
+// The caption of the box being shown (inside a hook) or shown last.
+const QString& shownCaption();
 
 }  // namespace kv::ui

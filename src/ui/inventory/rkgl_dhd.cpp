@@ -551,7 +551,7 @@ void TForm_rkgl_dhd::issue() {
     if (lineGrid()->rowCount() == 0) return;
     const QString question = QStringLiteral("本次开单情况如下：配件金额：￥") + kv::fmt::px(amount_->value()) +
                              QStringLiteral("\n\n您确定要开单吗？\n\n是-开单并打印   否-开单不打印   取消-继续开单");
-    const auto answer = kv::ui::askYesNoCancel(this, question, QMessageBox::Warning, kv::ui::AskOptions{QStringLiteral("开单提示")});
+    const auto answer = kv::ui::askYesNoCancel(this, question, QMessageBox::Warning, kv::ui::AskOptions{kv::ui::kBillCaption});
     if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
     setCommandEnabled(QStringLiteral("SB_7"), false);
     const bool ok = issueNow(h);

@@ -881,7 +881,7 @@ void TForm_wxgl_wxd::workOrSettle() {
         QStringLiteral("                  尚欠金额：￥") + kv::fmt::px(a.sqje) + QStringLiteral("\n\n") +
         QStringLiteral("付款方式：") + h.vm_fkfs + QStringLiteral("  发票类型：") + h.vm_fplx +
         QStringLiteral("\n\n您确定要结款吗？\n\n是－结款并打印  否－结款不打印  取消－继续开单");
-    const auto answer = kv::ui::askYesNoCancel(this, question, QMessageBox::Warning);
+    const auto answer = kv::ui::askYesNoCancel(this, question, QMessageBox::Warning, kv::ui::AskOptions{kv::ui::kSettleCaption});
     if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
     if (!attempt([&] { rules_.settle(number(), h); })) return;
     setCommandEnabled(QStringLiteral("SB_3"), false);

@@ -561,7 +561,7 @@ bool TForm_xsgl_thd::settleAndPost(bool startNextAfter) {
         QStringLiteral("                  尚欠金额：￥") + kv::fmt::px(sqje_->value()) + QStringLiteral("\n\n") +
         QStringLiteral("付款方式：") + h.fkfs + QStringLiteral("  发票类型：") + h.fplx +
         QStringLiteral("\n\n您确定要开单吗？\n\n是-开单并打印   否-开单不打印   取消-继续开单");
-    const auto answer = kv::ui::askYesNoCancel(this, question, QMessageBox::Warning, kv::ui::AskOptions{QStringLiteral("开单提示")});
+    const auto answer = kv::ui::askYesNoCancel(this, question, QMessageBox::Warning, kv::ui::AskOptions{kv::ui::kBillCaption});
     if (answer != QMessageBox::Yes && answer != QMessageBox::No) return false;
     dyBs_->setText(answer == QMessageBox::Yes ? QStringLiteral("yes") : QStringLiteral("no"));
 

@@ -842,7 +842,7 @@ void TForm_rkgl_rkd::post() {
         QStringLiteral("                  尚欠金额：￥") + kv::fmt::px(a.owed) + QStringLiteral("\n\n") +
         QStringLiteral("付款方式：") + fkfs_->currentText() + QStringLiteral("  发票类型：") + fplx_->currentText() +
         QStringLiteral("\n\n您确定要结款吗？\n\n是-结款并打印   否-结款不打印   取消-继续开单");
-    const auto answer = kv::ui::askYesNoCancel(this, question, QMessageBox::Warning);
+    const auto answer = kv::ui::askYesNoCancel(this, question, QMessageBox::Warning, kv::ui::AskOptions{kv::ui::kSettleCaption});
     if (answer != QMessageBox::Yes && answer != QMessageBox::No) {
         setCommandEnabled(QStringLiteral("SB_7"), true);
         return;

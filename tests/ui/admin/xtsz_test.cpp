@@ -292,12 +292,15 @@ TEST(SettingsScreen, AccountSetsCreateRenameDrop) {
     ztmc->clear();
     QTest::keyClick(&w, Qt::Key_F1);
     EXPECT_EQ(msg.last(), QStringLiteral("【帐套编号】不能为空！"));
+    EXPECT_EQ(msg.captions.last(), QStringLiteral("Korvex软件"));
     EXPECT_TRUE(ztdm->hasFocus());
     ztdm->setText(QStringLiteral("002"));
     ztmc->setText(QStringLiteral("城东分店"));
     child<QDateEdit>(&w, "ztsj")->setDate(QDate(2026, 12, 1));
     QTest::keyClick(&w, Qt::Key_F1);
     EXPECT_EQ(msg.last(), QStringLiteral("帐套创建成功，请注意管理您的帐套！"));
+    EXPECT_EQ(msg.captions.last(), QStringLiteral("信息提示"));
+    EXPECT_EQ(msg.icons.last(), QMessageBox::Warning);
     EXPECT_EQ(grid->rowCount(), 2);
     EXPECT_TRUE(app.place.exists(QStringLiteral("Kvwxdb1")));
     EXPECT_EQ(app.db().scalarText(QStringLiteral("SELECT ztmc || '|' || ztsj || '|' || ztbs FROM vm64_ztgl WHERE ztsjk='Kvwxdb1'")),
@@ -311,6 +314,7 @@ TEST(SettingsScreen, AccountSetsCreateRenameDrop) {
     ztmc->setText(QStringLiteral("城西分店"));
     QTest::keyClick(&w, Qt::Key_F2);
     EXPECT_EQ(msg.last(), QStringLiteral("帐套修改成功，请注意管理您的帐套！"));
+    EXPECT_EQ(msg.captions.last(), QStringLiteral("信息提示"));
     EXPECT_EQ(app.db().scalarText(QStringLiteral("SELECT ztmc FROM vm64_ztgl WHERE ztsjk='Kvwxdb1'")), QStringLiteral("城西分店"));
 
     // 删除 (F3): never the system set; a created one after Yes.
@@ -318,9 +322,11 @@ TEST(SettingsScreen, AccountSetsCreateRenameDrop) {
     msg.texts.clear();
     QTest::keyClick(&w, Qt::Key_F3);
     EXPECT_EQ(msg.texts, QStringList({QStringLiteral("此帐套为系统帐套，您无法删除此帐套！")}));
+    EXPECT_EQ(msg.captions.last(), QStringLiteral("信息提示"));
     grid->setCurrentRow(1);
     QTest::keyClick(&w, Qt::Key_F3);
     EXPECT_EQ(msg.last(), QStringLiteral("删除后帐套内的数据不能恢复，确定要删除吗？"));
+    EXPECT_EQ(msg.captions.last(), QStringLiteral("Korvex软件"));
     EXPECT_FALSE(app.place.exists(QStringLiteral("Kvwxdb1")));
     EXPECT_EQ(grid->rowCount(), 1);
     // No command of this tab logs.

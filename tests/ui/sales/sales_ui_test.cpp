@@ -50,11 +50,13 @@ namespace {
 // Answers message boxes in order (then `fallback`) and keeps their texts.
 struct Messages {
     QStringList texts;
+    QStringList captions;  // the caption of each box
     std::deque<QMessageBox::StandardButton> answers;
     QMessageBox::StandardButton fallback = QMessageBox::Ok;
     Messages() {
         ui::setMessageHook([this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
             texts << text;
+            captions << ui::shownCaption();
             if (answers.empty()) return fallback;
             const auto a = answers.front();
             answers.pop_front();
@@ -283,6 +285,7 @@ TEST(SalesBillWindow, CounterSaleFromMenuToNextNumber) {
     EXPECT_EQ(msg.texts.first(), QStringLiteral("本次收银情况如下：应收金额：￥340.00   \n                  实收金额：￥340.00\n"
                                                 "                  尚欠金额：￥0.00\n\n付款方式：现金  发票类型：\n\n您确定要结款吗？\n\n"
                                                 "是－结款并打印  否－结款不打印  取消－继续开单"));
+    EXPECT_EQ(msg.captions.first(), QStringLiteral("结款提示"));
     EXPECT_EQ(app.text(QStringLiteral("SELECT kd || '@' || kv_ysje || '@' || kv_ssje || '@' || kv_sqje || '@' || wldw || '@' || vm_ywy "
                                       "FROM vm64_xsgl_khzl WHERE vm_dh = 'XS20261214-0001'")),
               QStringLiteral("1@340@340@0@宏达汽修@李四"));
