@@ -25,7 +25,7 @@ namespace restore {
 namespace {
 
 // All messages of the tool: caption "Korvex软件", question icon, OK.
-void say(QWidget* parent, const QString& text) { kv::ui::notice(parent, text); }
+void say(QWidget* parent, const QString& text) { kv::ui::notice(parent, kv::ui::kCaption, text); }
 
 QWidget* noticePanel(QWidget* parent, const QString& a, const QString& b) {
     auto* w = new QLabel(QStringLiteral("<p>") + a + QStringLiteral("</p><p>") + b + QStringLiteral("</p>"), parent);

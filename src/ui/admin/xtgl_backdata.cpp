@@ -155,7 +155,7 @@ void TForm_xtgl_backdata::chooseFolder() {
 void TForm_xtgl_backdata::backup() {
     normaliseFolder();
     if (fileName_->text().isEmpty()) {
-        kv::ui::notice(this, QStringLiteral("请正确备份文件名，此项不能为空！"));
+        kv::ui::notice(this, kv::ui::kCaption, QStringLiteral("请正确备份文件名，此项不能为空！"));
         fileName_->setFocus();
         return;
     }
@@ -165,14 +165,14 @@ void TForm_xtgl_backdata::backup() {
         kv::writeLog(ctx_.session, QStringLiteral("数据备份(") + db + QStringLiteral(")"));
         kv::backupDatabaseTo(ctx_.session.conn(), QDir(folder_->text()).filePath(fileName_->text()));
     } catch (const kv::Error&) {
-        kv::ui::notice(this, QStringLiteral("备份失败，请检查以下几个原因：\n\n    1.请检查您输入的路径是否正确。\n\n"
+        kv::ui::notice(this, kv::ui::kCaption, QStringLiteral("备份失败，请检查以下几个原因：\n\n    1.请检查您输入的路径是否正确。\n\n"
                                             "    2.请检查您备份到的文件夹是否存在。"));
         timer_->stop();
         blink_->show();
         folder_->setFocus();
         return;
     }
-    kv::ui::notice(this, QStringLiteral("数据库备份成功，请保管好备份的数据？"));
+    kv::ui::notice(this, kv::ui::kCaption, QStringLiteral("数据库备份成功，请保管好备份的数据？"));
     timer_->stop();
     blink_->show();
     // The next backup from this window gets a name of its own: files are never overwritten.

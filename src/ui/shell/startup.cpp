@@ -43,7 +43,7 @@ int runStartup(QApplication& app) {
         mainDb = place.openDatabase(DataPlace::kMainDb);
     } catch (const Error& e) {
         splash.hide();
-        error(nullptr, e.message());
+        error(nullptr, kCaption, e.message());
         return 1;
     }
 
@@ -60,10 +60,10 @@ int runStartup(QApplication& app) {
             if (chooser.exec() != QDialog::Accepted) return 0;
             set = chooser.chosen();
         } catch (const Error& e) {
-            error(nullptr, e.message());
+            error(nullptr, kCaption, e.message());
             return 1;
         } catch (const std::exception&) {
-            info(nullptr, QStringLiteral("创建窗体错误，请重新登录！"));
+            info(nullptr, kCaption, QStringLiteral("创建窗体错误，请重新登录！"));
             return 1;
         }
 
@@ -75,7 +75,7 @@ int runStartup(QApplication& app) {
                 setDb = place.openDatabase(set.ztsjk);
                 conn = setDb.get();
             } catch (const Error& e) {
-                error(nullptr, e.message());
+                error(nullptr, kCaption, e.message());
                 continue;  // back to the chooser
             }
         }
@@ -86,7 +86,7 @@ int runStartup(QApplication& app) {
             if (login.exec() != QDialog::Accepted) return 0;
             user = login.user();
         } catch (const Error& e) {
-            error(nullptr, e.message());
+            error(nullptr, kCaption, e.message());
             continue;
         }
 

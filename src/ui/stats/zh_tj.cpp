@@ -337,7 +337,7 @@ void TForm_zh_tj::showEvent(QShowEvent* e) {
         fplx_->addItems(CombinedReportRules(ctx_.session).invoiceTypes());
         fplx_->setCurrentIndex(-1);
     } catch (const kv::Error& ex) {
-        kv::ui::error(this, ex.message());
+        kv::ui::error(this, kv::ui::kCaption, ex.message());
     }
 }
 
@@ -361,12 +361,12 @@ void TForm_zh_tj::search() {
         panel_->setFrameShadow(QFrame::Plain);
         panel_->setPalette(palette());
         if (!s.any()) {
-            kv::ui::info(this, CombinedReportRules::nothingChosenMessage());
+            kv::ui::info(this, kv::ui::kCaption, CombinedReportRules::nothingChosenMessage());
             return;
         }
         model_->setReport(rules.build(s));
     } catch (const kv::Error& ex) {
-        kv::ui::error(this, ex.message());
+        kv::ui::error(this, kv::ui::kCaption, ex.message());
         return;
     }
     for (int c = 0; c < CombinedReport::kColumns; ++c) grid_->setColumnWidth(c, kWidths[size_t(c)]);
@@ -409,6 +409,6 @@ void TForm_zh_tj::exportGrid() {
     try {
         CombinedReportRules(ctx_.session).logExport();
     } catch (const kv::Error& ex) {
-        kv::ui::error(this, ex.message());
+        kv::ui::error(this, kv::ui::kCaption, ex.message());
     }
 }

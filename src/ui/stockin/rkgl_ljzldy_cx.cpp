@@ -176,7 +176,7 @@ void TForm_ljzldy_cx::showEvent(QShowEvent* e) {
         newest.raw(QStringLiteral("id IN (SELECT id FROM vm64_ljzldy ORDER BY id DESC LIMIT 50)"));
         grid_->run(newest);
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
 }
 
@@ -193,7 +193,7 @@ void TForm_ljzldy_cx::search() {
         grid_->setQuery(partSearchQuery(ctx_.session.conn(), source_));
         grid_->run(partSearchFilter(f));
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
         return;
     }
     const bool found = grid_->rowCount() > 0;
