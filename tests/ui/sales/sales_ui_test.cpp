@@ -602,8 +602,8 @@ TEST(SalesBillWindow, SearchRemembersItsChoicesAndTheLastPriceShows) {
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz WHERE gnmk = '销售单(查询)'")), 2);
 
     // A settled sale to 宏达汽修 at 55; the next bill for the customer shows it on that row.
-    w->stockGrid()->setCurrentRow(0);  // 机油5W30 (刹车片 sorts first)
     w->stockGrid()->setCurrentRow(1);
+    w->stockGrid()->setCurrentRow(0);  // 机油5W30 (ji sorts before 刹车片, sha)
     EXPECT_EQ(w->stockGrid()->currentText(QStringLiteral("ljdh")), QStringLiteral("JY-5W30"));
     EXPECT_EQ(child<QLabel>(w, "kv_cbjs")->text(), QStringLiteral("43"));  // 40 + 3
     enterLine(w, QStringLiteral("1"), QStringLiteral("55"));
