@@ -284,7 +284,11 @@ TEST(SettingsScreen, AccountSetsCreateRenameDrop) {
     auto* grid = w.findChild<ui::ListGrid*>();
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->rowCount(), 1);
-    EXPECT_EQ(child<QDateEdit>(&w, "ztsj")->date(), QDate(2026, 12, 14));
+    // The date box shows the selected set's creation date (the system set's: the day its
+    // database was made).
+    EXPECT_EQ(child<QDateEdit>(&w, "ztsj")->date(),
+              QDate::fromString(app.db().scalarText(QStringLiteral("SELECT ztsj FROM vm64_ztgl WHERE ztsjk='Kvwxdb'")),
+                                QStringLiteral("yyyy-MM-dd")));
     auto* ztdm = child<QLineEdit>(&w, "ztdm");
     auto* ztmc = child<QLineEdit>(&w, "ztmc");
 
