@@ -8,7 +8,6 @@
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
-#include "shell/passwords.h"
 #include "shell/session.h"
 #include "text/formats.h"
 
@@ -760,7 +759,7 @@ void TForm_xtgl_xtsz::addSet() {
     kv::AccountSetRules rules(ctx_.session.connAll(), ctx_.place);
     const kv::AccountSetForm form{ztdm_->text(), ztmc_->text(), ztsj_->date()};
     const auto r = guarded<kv::Result<kv::AccountSet>>(
-        [&] { return rules.create(form, kv::findTemplate(), kv::passwords::firstAdminPassword()); });
+        [&] { return rules.create(form, kv::findTemplate()); });
     if (!r) {
         if (r.message() == kv::AccountSetRules::kTooMany) kv::ui::warn(this, kv::ui::kInfoCaption, r.message());
         else failed(r.status());
@@ -798,9 +797,7 @@ void TForm_xtgl_xtsz::dropSet() {
     const qint64 id = sets_->currentId();
     const kv::Status check = guarded<kv::Status>([&] { return rules.checkDroppable(id); });
     if (!check) {
-        // The system set's refusal is an information of the account sets ("信息提示").
-        kv::ui::warn(this, check.message() == kv::AccountSetRules::kSystemSet ? kv::ui::kInfoCaption : kv::ui::kCaption,
-                     check.message());
+        kv::ui::warn(this, check.message() == kv::AccountSetRules::kSystemSet ? kv::ui::kInfoCaption : kv::ui::kCaption, check.message());
         return;
     }
     if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后帐套内的数据不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;

@@ -13,14 +13,14 @@ MessageHook& hook() {
     return h;
 }
 
-QString& lastCaption() {
+QString& captionStore() {
     static QString c;
     return c;
 }
 
 QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
                                  QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def) {
-    lastCaption() = caption;
+    captionStore() = caption;
     if (hook()) return hook()(icon, text, buttons);
     QMessageBox box(icon, caption, text, buttons, parent);
     box.setDefaultButton(def);
@@ -52,6 +52,6 @@ QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& capti
 
 void setMessageHook(MessageHook h) { hook() = std::move(h); }
 
-const QString& shownCaption() { return lastCaption(); }
+const QString& lastCaption() { return captionStore(); }
 
 }  // namespace kv::ui

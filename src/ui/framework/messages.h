@@ -37,6 +37,6 @@ using MessageHook = std::function<QMessageBox::StandardButton(QMessageBox::Icon,
                                                               QMessageBox::StandardButtons)>;
 void setMessageHook(MessageHook hook);
 // The caption of the box being shown (inside a hook) or shown last.
-const QString& shownCaption();
+const QString& lastCaption();
 
 }  // namespace kv::ui

@@ -29,7 +29,7 @@ struct Messages {
     Messages() {
         ui::setMessageHook([this](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
             texts << text;
-            captions << ui::shownCaption();
+            captions << ui::lastCaption();
             icons << icon;
             if (buttons & answer) return answer;
             return QMessageBox::Ok;

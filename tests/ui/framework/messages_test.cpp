@@ -54,7 +54,7 @@ TEST(MessageBoxes, CaptionAndDefaultButton) {
             kv::ui::askYesNoCancel(nullptr, c.caption, QStringLiteral("确认吗？"), QMessageBox::Warning, c.defaultButton);
         EXPECT_EQ(answer, c.press) << c.what;
         EXPECT_EQ(seen.caption, c.caption) << c.what;
-        EXPECT_EQ(kv::ui::shownCaption(), c.caption) << c.what;
+        EXPECT_EQ(kv::ui::lastCaption(), c.caption) << c.what;
         EXPECT_EQ(seen.defaultButton, c.defaultButton) << c.what;
     }
     Seen seen;
@@ -72,7 +72,7 @@ TEST(MessageBoxes, CaptionAndDefaultButton) {
 TEST(MessageBoxes, HooksSeeTheCaption) {
     QStringList captions;
     kv::ui::setMessageHook([&](QMessageBox::Icon, const QString&, QMessageBox::StandardButtons) {
-        captions << kv::ui::shownCaption();
+        captions << kv::ui::lastCaption();
         return QMessageBox::Ok;
     });
     kv::ui::info(nullptr, kv::ui::kCaption, QStringLiteral("a"));

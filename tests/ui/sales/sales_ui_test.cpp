@@ -56,7 +56,7 @@ struct Messages {
     Messages() {
         ui::setMessageHook([this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
             texts << text;
-            captions << ui::shownCaption();
+            captions << ui::lastCaption();
             if (answers.empty()) return fallback;
             const auto a = answers.front();
             answers.pop_front();
