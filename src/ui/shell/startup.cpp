@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/dataplace.h"
+#include "db/schemaupgrade.h"
 #include "framework/messages.h"
 #include "framework/screens.h"
 #include "framework/windowregistry.h"
@@ -63,6 +64,7 @@ int runStartup(QApplication& app) {
         mainInUse = place.lockForUse(DataPlace::kMainDb);
         place.ensureReady(findTemplate());
         mainDb = place.openDatabase(DataPlace::kMainDb);
+        upgradeToTemplate(*mainDb, findTemplate());
     } catch (const Error& e) {
         splash.hide();
         error(nullptr, kCaption, e.message());
@@ -97,6 +99,7 @@ int runStartup(QApplication& app) {
             try {
                 setInUse = place.lockForUse(set.ztsjk);
                 setDb = place.openDatabase(set.ztsjk);
+                upgradeToTemplate(*setDb, findTemplate());
                 conn = setDb.get();
             } catch (const Error& e) {
                 error(nullptr, kCaption, e.message());

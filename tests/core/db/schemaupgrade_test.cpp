@@ -1,0 +1,39 @@
+// A database made by an earlier version gets what the template has and it lacks; its rows stay.
+#include "support/fixture.h"
+
+#include "db/schemaupgrade.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+TEST(SchemaUpgrade, AddsMissingTablesColumnsAndIndexesAndKeepsRows) {
+    test::TempDb t;
+    Database& db = t.db();
+    // The shared reference prices before they were tied to their set by its key: no ztid, and so
+    // no index over it either.
+    const QString indexed = QStringLiteral("ix_kv_jbxx_ljckje_all_set");
+
+    // An older database: one table missing, one column missing, one index missing, rows present.
+    db.exec(QStringLiteral("INSERT INTO vm64_zd_cksz (ckmc) VALUES ('升级前的库')"));
+    db.exec(QStringLiteral("DROP TABLE vm64_zd_bmxx"));
+    db.exec(QStringLiteral("DROP INDEX %1").arg(indexed));
+    db.exec(QStringLiteral("ALTER TABLE kv_jbxx_ljckje_all DROP COLUMN ztid"));
+
+    const QStringList added = upgradeToTemplate(db, test::templatePath());
+    EXPECT_TRUE(added.contains(QStringLiteral("table vm64_zd_bmxx")));
+    EXPECT_TRUE(added.contains(QStringLiteral("column kv_jbxx_ljckje_all.ztid")));
+    EXPECT_TRUE(added.contains(QStringLiteral("index %1").arg(indexed)));
+    EXPECT_TRUE(db.hasTable(QStringLiteral("vm64_zd_bmxx")));
+    EXPECT_TRUE(db.columns(QStringLiteral("kv_jbxx_ljckje_all")).contains(QStringLiteral("ztid")));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name=:n"), {{QStringLiteral("n"), indexed}}).toInt(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc='升级前的库'")).toInt(), 1);
+
+    // Up to date: nothing more to add.
+    EXPECT_TRUE(upgradeToTemplate(db, test::templatePath()).isEmpty());
+}
+
+TEST(SchemaUpgrade, MissingTemplateIsAnError) {
+    test::TempDb t;
+    EXPECT_THROW(upgradeToTemplate(t.db(), t.dir() + QStringLiteral("/none.db")), Error);
+}
