@@ -1,7 +1,8 @@
 // A list over 200,000 stock rows: a fuzzy name / ShortCode search through the list framework
-// against the same SQL run directly, and the first page of the grid.
+// against the same SQL run directly, and the first page of the grid in several orders.
 #include "benchdb.h"
 
+#include "db/collation.h"
 #include "db/listquery.h"
 #include "text/searchcodes.h"
 
@@ -92,5 +93,43 @@ void BM_ListFirstPage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ListFirstPage)->Unit(benchmark::kMillisecond);
+
+// The first page of a grid in one order (the text of ORDER BY, or a column sorted by a title
+// click), over `from`.
+void firstPage(benchmark::State& state, const QString& from, const QString& order, int sortColumn = -1) {
+    kv::Database& db = *stockDb().db;
+    for (auto _ : state) {
+        kv::ListQuery q(db, from, stockList(db).columns(), order);
+        if (sortColumn >= 0) q.setSort(sortColumn, false);
+        QSqlQueryModel model;
+        q.fill(model);
+        benchmark::DoNotOptimize(model.rowCount());
+        state.counters["rows_fetched"] = model.rowCount();
+    }
+}
+
+// Lists ordered by part name in the Chinese order: the name index gives the first page at once.
+void BM_ListFirstPageByName(benchmark::State& state) {
+    firstPage(state, QStringLiteral("FROM vm64_xsgl_xsd"), kv::columnSortOrder(QStringLiteral("ljmc"), false, false));
+}
+BENCHMARK(BM_ListFirstPageByName)->Unit(benchmark::kMillisecond);
+
+// The same without the index: all 200,000 names sorted by the collation before the first row.
+void BM_ListFirstPageByNameUnindexed(benchmark::State& state) {
+    firstPage(state, QStringLiteral("FROM vm64_xsgl_xsd NOT INDEXED"), kv::columnSortOrder(QStringLiteral("ljmc"), false, false));
+}
+BENCHMARK(BM_ListFirstPageByNameUnindexed)->Unit(benchmark::kMillisecond);
+
+// A title click on a text column without a name index (车型), in the Chinese order ...
+void BM_ListFirstPageTitleSortChinese(benchmark::State& state) {
+    firstPage(state, QStringLiteral("FROM vm64_xsgl_xsd"), QStringLiteral("id DESC"), 2);
+}
+BENCHMARK(BM_ListFirstPageTitleSortChinese)->Unit(benchmark::kMillisecond);
+
+// ... and in code point order, for comparison.
+void BM_ListFirstPageTitleSortCodePoint(benchmark::State& state) {
+    firstPage(state, QStringLiteral("FROM vm64_xsgl_xsd"), QStringLiteral("cx ASC, id"));
+}
+BENCHMARK(BM_ListFirstPageTitleSortCodePoint)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -28,6 +28,8 @@ CREATE TABLE kv_khgl_khda (
 CREATE INDEX ix_kv_khgl_khda_khmc ON kv_khgl_khda (khmc);
 CREATE INDEX ix_kv_khgl_khda_khmc_ty ON kv_khgl_khda (khmc_ty);
 CREATE INDEX ix_kv_khgl_khda_lxr ON kv_khgl_khda (lxr);
+-- Lists sorted by name use the Chinese name order (collation "zh", registered on every connection).
+CREATE INDEX ix_kv_khgl_khda_khmc_zh ON kv_khgl_khda (khmc COLLATE zh);
 
 CREATE TABLE kv_khgl_gysda (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -54,6 +56,7 @@ CREATE TABLE kv_khgl_gysda (
 CREATE INDEX ix_kv_khgl_gysda_khmc ON kv_khgl_gysda (khmc);
 CREATE INDEX ix_kv_khgl_gysda_khmc_ty ON kv_khgl_gysda (khmc_ty);
 CREATE INDEX ix_kv_khgl_gysda_lxr ON kv_khgl_gysda (lxr);
+CREATE INDEX ix_kv_khgl_gysda_khmc_zh ON kv_khgl_gysda (khmc COLLATE zh);
 
 CREATE TABLE kv_khgl_clda (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -131,6 +134,8 @@ CREATE INDEX ix_vm64_ljzldy_ljmc ON vm64_ljzldy (ljmc);
 CREATE INDEX ix_vm64_ljzldy_ljmc_nocase ON vm64_ljzldy (ljmc COLLATE NOCASE);
 CREATE INDEX ix_vm64_ljzldy_ljmc_ty_nocase ON vm64_ljzldy (ljmc_ty COLLATE NOCASE);
 CREATE INDEX ix_vm64_ljzldy_wbdm_nocase ON vm64_ljzldy (wbdm COLLATE NOCASE);
+-- Part lists open sorted by name in the Chinese name order; the index gives their first page at once.
+CREATE INDEX ix_vm64_ljzldy_ljmc_zh ON vm64_ljzldy (ljmc COLLATE zh);
 
 CREATE TABLE kv_jbxx_ljckje (
     id INTEGER PRIMARY KEY AUTOINCREMENT,

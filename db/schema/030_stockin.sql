@@ -144,6 +144,8 @@ CREATE INDEX ix_vm64_xsgl_xsd_kcfl ON vm64_xsgl_xsd (kcfl);
 CREATE INDEX ix_vm64_xsgl_xsd_ljmc_nocase ON vm64_xsgl_xsd (ljmc COLLATE NOCASE);
 CREATE INDEX ix_vm64_xsgl_xsd_ljmc_ty_nocase ON vm64_xsgl_xsd (ljmc_ty COLLATE NOCASE);
 CREATE INDEX ix_vm64_xsgl_xsd_wbdm_nocase ON vm64_xsgl_xsd (wbdm COLLATE NOCASE);
+-- Stock lists open sorted by part name in the Chinese name order; the index gives their first page at once.
+CREATE INDEX ix_vm64_xsgl_xsd_ljmc_zh ON vm64_xsgl_xsd (ljmc COLLATE zh);
 -- Posting finds a line's stock row by its match key; keys without the code or the name start here.
 CREATE INDEX ix_vm64_xsgl_xsd_cx_cd ON vm64_xsgl_xsd (cx, cd);
 CREATE INDEX ix_vm64_xsgl_xsd_cd ON vm64_xsgl_xsd (cd);

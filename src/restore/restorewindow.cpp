@@ -25,7 +25,7 @@ namespace restore {
 namespace {
 
 // All messages of the tool: caption "Korvex软件", question icon, OK.
-void say(QWidget* parent, const QString& text) { kv::ui::notice(parent, text); }
+void say(QWidget* parent, const QString& text) { kv::ui::notice(parent, kv::ui::kCaption, text); }
 
 QWidget* noticePanel(QWidget* parent, const QString& a, const QString& b) {
     auto* w = new QLabel(QStringLiteral("<p>") + a + QStringLiteral("</p><p>") + b + QStringLiteral("</p>"), parent);
@@ -211,9 +211,8 @@ void TForm_main::restore() {
         say(this, check.message());
         return;
     }
-    kv::ui::AskOptions ask;
-    ask.defaultButton = QMessageBox::No;
-    if (!kv::ui::askYesNo(this, kv::RestoreRules::question(db, file), QMessageBox::Question, ask)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, kv::RestoreRules::question(db, file), QMessageBox::Question, QMessageBox::No))
+        return;
     const kv::Result<QString> done = kv::RestoreRules::restore(place_, db, file, templatePath_);
     if (!done) {
         say(this, done.message());

@@ -2,6 +2,7 @@
 #include "excel/listtablesource.h"
 #include "excel/workbookreader.h"
 #include "excel/workbookwriter.h"
+#include "support/xlsxcells.h"
 
 #include "db/error.h"
 
@@ -21,20 +22,7 @@ using namespace kv::report;
 
 namespace {
 
-QByteArray zipMember(const QString& path, const char* name) {
-    int err = 0;
-    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    if (!za) return {};
-    QByteArray out;
-    if (zip_file_t* f = zip_fopen(za, name, 0)) {
-        char buf[8192];
-        zip_int64_t n;
-        while ((n = zip_fread(f, buf, sizeof buf)) > 0) out.append(buf, static_cast<qsizetype>(n));
-        zip_fclose(f);
-    }
-    zip_discard(za);
-    return out;
-}
+using test::zipMember;
 
 bool zipHas(const QString& path, const char* name) {
     int err = 0;
@@ -162,6 +150,108 @@ TEST(WorkbookExport, RowsReadBackAsTexts) {
     EXPECT_EQ(cellAttributes(sheetXml, QStringLiteral("A2")).value(QLatin1String("t")), QLatin1String("inlineStr"));
     EXPECT_EQ(cellAttributes(sheetXml, QStringLiteral("C2")).value(QLatin1String("t")), QLatin1String("inlineStr"));
     EXPECT_FALSE(sheetXml.contains("<f>"));
+}
+
+TEST(WorkbookExport, AmountsAndQuantitiesAreNumbersShownAsInTheGrid) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("numbers.xlsx"));
+    const QList<TableColumn> columns{{QStringLiteral("零件编码"), 80},   {QStringLiteral("数量"), 50},
+                                     {QStringLiteral("进货单价"), 70}, {QStringLiteral("金额"), 90},
+                                     {QStringLiteral("联系电话"), 100},  {QStringLiteral("单据编号"), 120}};
+    // A number column holds numbers where the grid shows one, and text where it does not.
+    struct Cell {
+        const char* shown;
+        const char* type;    // "n" a number, "inlineStr" a text
+        const char* value;   // what the cell holds
+        const char* format;  // its number format
+    };
+    const QList<QList<Cell>> table{
+        {{"00123", "inlineStr", "00123", "General"},
+         {"3", "n", "3", "General"},
+         {"12.50", "n", "12.5", "0.00"},
+         {"1,234.50", "n", "1234.5", "#,##0.00"},
+         {"013912345678", "inlineStr", "013912345678", "General"},
+         {"XS202612140001", "inlineStr", "XS202612140001", "General"}},
+        {{"12345", "inlineStr", "12345", "General"},
+         {"1.5", "n", "1.5", "General"},
+         {"0.00", "n", "0", "0.00"},
+         {"￥645.00", "n", "645", "\"￥\"#,##0.00"},
+         {"88886666", "inlineStr", "88886666", "General"},
+         {"20261214", "inlineStr", "20261214", "General"}},
+        {{"A-1", "inlineStr", "A-1", "General"},
+         {"-2", "n", "-2", "General"},
+         {"-0.50", "n", "-0.5", "0.00"},
+         {"-￥5.00", "n", "-5", "\"￥\"#,##0.00"},
+         {"", nullptr, "", ""},
+         {"", nullptr, "", ""}},
+        // Number columns keep as text what is no plain number: leading zeros, exponents, signs
+        // and separators out of place, marks, and more digits than a sheet keeps exactly.
+        {{"x", "inlineStr", "x", "General"},
+         {"007", "inlineStr", "007", "General"},
+         {"1E5", "inlineStr", "1E5", "General"},
+         {"×", "inlineStr", "×", "General"},
+         {"", nullptr, "", ""},
+         {"", nullptr, "", ""}},
+        {{"y", "inlineStr", "y", "General"},
+         {"+5", "inlineStr", "+5", "General"},
+         {"12,34.00", "inlineStr", "12,34.00", "General"},
+         {"1234567890123456", "inlineStr", "1234567890123456", "General"},
+         {"", nullptr, "", ""},
+         {"", nullptr, "", ""}},
+    };
+    QList<QStringList> rows;
+    for (const auto& r : table) {
+        QStringList texts;
+        for (const Cell& c : r) texts << QString::fromUtf8(c.shown);
+        rows << texts;
+    }
+    ListTableSource source(columns, rows);
+    source.setNumberCells([](qsizetype, int column) { return column >= 1 && column <= 3; });
+    writeWorkbook(path, source);
+
+    for (int r = 0; r < table.size(); ++r)
+        for (int c = 0; c < table[r].size(); ++c) {
+            const Cell& cell = table[r][c];
+            const QString ref = QString(QChar(u'A' + c)) + QString::number(r + 2);
+            SCOPED_TRACE(ref.toStdString() + " " + cell.shown);
+            const test::XlsxCell x = test::xlsxCell(path, ref);
+            if (!cell.type) {
+                EXPECT_FALSE(x.present);
+                continue;
+            }
+            EXPECT_EQ(x.type, QLatin1String(cell.type));
+            EXPECT_EQ(x.value, QString::fromUtf8(cell.value));
+            EXPECT_EQ(x.format, QString::fromUtf8(cell.format));
+        }
+    // Read back, the numbers are the amounts themselves.
+    const WorkbookSheet sheet = readWorkbook(path).sheets.value(0);
+    EXPECT_EQ(sheet.cell(1, 3), QStringLiteral("1234.5"));
+    EXPECT_EQ(sheet.cell(1, 0), QStringLiteral("00123"));
+}
+
+TEST(WorkbookExport, CellsOfMixedGridsSayWhetherTheyAreNumbers) {
+    // A report whose columns hold amounts in some rows and codes in others; a source that names
+    // no number cells is all texts.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mixed.xlsx"));
+    ListTableSource source({{QStringLiteral("甲"), 80}, {QStringLiteral("乙"), 80}},
+                           {{QStringLiteral("0012"), QStringLiteral("25.00")}, {QStringLiteral("1,200.00"), QStringLiteral("7")}});
+    source.setNumberCells([](qsizetype row, int column) { return (row == 0 && column == 1) || (row == 1 && column == 0); });
+    writeWorkbook(path, source);
+    struct Case {
+        const char* ref;
+        const char* type;
+        const char* value;
+    };
+    const Case cases[] = {{"A2", "inlineStr", "0012"}, {"B2", "n", "25"}, {"A3", "n", "1200"}, {"B3", "inlineStr", "7"}};
+    for (const Case& c : cases) {
+        const test::XlsxCell x = test::xlsxCell(path, QLatin1String(c.ref));
+        EXPECT_EQ(x.type, QLatin1String(c.type)) << c.ref;
+        EXPECT_EQ(x.value, QLatin1String(c.value)) << c.ref;
+    }
+    CountingSource plain(3);
+    writeWorkbook(path, plain);
+    EXPECT_EQ(test::xlsxCell(path, QStringLiteral("A2")).type, QStringLiteral("inlineStr"));
 }
 
 TEST(WorkbookExport, TitlesBoldAndColumnWidthsFromTheGrid) {

@@ -1,5 +1,6 @@
 #include "db/listquery.h"
 
+#include "db/collation.h"
 #include "text/formats.h"
 
 #include <QSqlError>
@@ -84,14 +85,15 @@ void ListQuery::setSort(int column, bool descending) {
     sortDesc_ = descending;
 }
 
+QString columnSortOrder(const QString& field, bool numeric, bool descending) {
+    const QString key = numeric ? QStringLiteral("CAST(%1 AS REAL)").arg(checkedIdentifier(field))
+                                : collatedByName(checkedIdentifier(field));
+    return key + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) + QStringLiteral(", id");
+}
+
 QString ListQuery::sql() const {
-    QString order = defaultOrder_;
-    if (sortColumn_ >= 0) {
-        const ListColumn& c = columns_[sortColumn_];
-        const QString key = c.numeric ? QStringLiteral("CAST(%1 AS REAL)").arg(checkedIdentifier(c.field))
-                                      : checkedIdentifier(c.field);
-        order = key + (sortDesc_ ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) + QStringLiteral(", id");
-    }
+    const QString order = sortColumn_ >= 0 ? columnSortOrder(columns_[sortColumn_].field, columns_[sortColumn_].numeric, sortDesc_)
+                                           : defaultOrder_;
     QString s = QStringLiteral("SELECT %1 %2 %3").arg(select_, from_, filter_.where());
     if (!order.isEmpty()) s += QStringLiteral(" ORDER BY ") + order;
     if (limit_ > 0) s += QStringLiteral(" LIMIT %1").arg(limit_);

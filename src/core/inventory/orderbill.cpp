@@ -1,5 +1,6 @@
 #include "inventory/orderbill.h"
 
+#include "db/collation.h"
 #include "shell/numbering.h"
 #include "shell/session.h"
 #include "stockin/stockposting.h"
@@ -257,7 +258,7 @@ void OrderBillRules::renumberBy(const QString& number, const QString& column, bo
     Database& db = s_.conn();
     Transaction tx(db);
     renumber(db, number,
-             checkedIdentifier(column) + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) + QStringLiteral(", id"));
+             columnSortOrder(column, false, descending));
     tx.commit();
 }
 
@@ -408,7 +409,7 @@ std::unique_ptr<ListQuery> OrderBillRules::searchQuery(PartSource source) const 
     };
     const QString from = source == PartSource::Stock ? QStringLiteral("FROM vm64_xsgl_xsd") : QStringLiteral("FROM vm64_ljzldy");
     auto q = std::make_unique<ListQuery>(
-        s_.conn(), from, c, QStringLiteral("ljmc ASC, id"),
+        s_.conn(), from, c, columnSortOrder(QStringLiteral("ljmc"), false, false),
         selectOf(c, {QStringLiteral("ljdh_ty"), QStringLiteral("ljmc_ty"), QStringLiteral("wbdm")}));
     Filter none;
     none.raw(QStringLiteral("0 = 1"));
@@ -461,7 +462,7 @@ OrderSearch OrderBillRules::stockByName(const QString& name) {
 
 std::unique_ptr<ListQuery> OrderBillRules::catalogueNamesQuery() const {
     return std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_ljzldy"),
-                                       QList<ListColumn>{text("ljmc", "零件名称", 220)}, QStringLiteral("ljmc ASC, id"));
+                                       QList<ListColumn>{text("ljmc", "零件名称", 220)}, columnSortOrder(QStringLiteral("ljmc"), false, false));
 }
 
 Filter OrderBillRules::catalogueNames(const QString& typed) {

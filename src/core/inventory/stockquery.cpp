@@ -1,5 +1,6 @@
 #include "inventory/stockquery.h"
 
+#include "db/collation.h"
 #include "db/rowcheck.h"
 #include "inventory/moneysql.h"
 #include "shell/actionlog.h"
@@ -238,7 +239,7 @@ std::vector<StockListRow> StockQueryRules::listRows(const Filter& selection, con
                                      QStringLiteral("kcsl"), QStringLiteral("dw"),   QStringLiteral("ckjj"), QStringLiteral("lsjg"),
                                      QStringLiteral("kw"),   QStringLiteral("id")};
     const QString field = allowed.contains(sortField) ? sortField : QStringLiteral("ljmc");
-    const QString key = numeric.contains(field) ? QStringLiteral("CAST(%1 AS REAL)").arg(field) : field;
+    const QString key = numeric.contains(field) ? QStringLiteral("CAST(%1 AS REAL)").arg(field) : collatedByName(field);
     const QString dir = descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
     QSqlQuery q = s_.conn().prepare(
         QStringLiteral("SELECT ljdh, ljmc, cx, cd, kcsl, dw, ckjj_px, ckjj, lsjg_px, lsjg, kw FROM vm64_xsgl_xsd ") + selection.where() +

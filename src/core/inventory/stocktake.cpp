@@ -1,5 +1,6 @@
 #include "inventory/stocktake.h"
 
+#include "db/collation.h"
 #include "inventory/moneysql.h"
 #include "shell/actionlog.h"
 #include "shell/numbering.h"
@@ -172,7 +173,7 @@ std::unique_ptr<ListQuery> StockTakeRules::pickerQuery() const {
     const QList<ListColumn> c{text("ljdh", "零件编码", 110), text("ljmc", "零件名称", 150), text("cx", "车型", 80),
                               text("cd", "产地", 60),         quantity("kcsl", "数量", false), text("dw", "单位", 45),
                               money("ckjj", "进货单价", false), text("kw", "货位", 60)};
-    auto q = std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_xsgl_xsd"), c, QStringLiteral("ljmc ASC, id"));
+    auto q = std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_xsgl_xsd"), c, columnSortOrder(QStringLiteral("ljmc"), false, false));
     Filter none;
     none.raw(QStringLiteral("0 = 1"));
     q->setFilter(none);

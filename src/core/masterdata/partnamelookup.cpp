@@ -1,11 +1,7 @@
 #include "masterdata/partnamelookup.h"
 
+#include "db/collation.h"
 #include "db/database.h"
-
-#include <QCollator>
-#include <QLocale>
-
-#include <algorithm>
 
 namespace kv {
 
@@ -26,15 +22,11 @@ QStringList partNames(Database& db, PartNameSource source, bool exact, const QSt
             params.insert(QStringLiteral("initials"), likePrefix(code));
         }
     }
+    sql += QStringLiteral(" ORDER BY ") + collatedByName(QStringLiteral("ljmc"));
     QStringList names;
     QSqlQuery q = db.prepare(sql, params);
     Database::run(q);
     while (q.next()) names << q.value(0).toString();
-    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
-    std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
-        const int c = collator.compare(a, b);
-        return c != 0 ? c < 0 : a < b;
-    });
     return names;
 }
 

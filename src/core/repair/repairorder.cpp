@@ -1,5 +1,6 @@
 #include "repair/repairorder.h"
 
+#include "db/collation.h"
 #include "shell/session.h"
 #include "stockin/stockposting.h"
 #include "text/formats.h"
@@ -201,7 +202,7 @@ void RepairOrderRules::renumberBy(LineKind kind, const QString& number, const QS
     static const QStringList allowed{QStringLiteral("wxxmbm"), QStringLiteral("wxxmmc"), QStringLiteral("ljdh"),
                                      QStringLiteral("ljmc"), QStringLiteral("qtxmdm"), QStringLiteral("qtxmmc")};
     if (!allowed.contains(column)) return;
-    const QString order = column + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) + QStringLiteral(", id");
+    const QString order = columnSortOrder(column, false, descending);
     Database& db = s_.conn();
     Transaction tx(db);
     renumberLines(db, kind, number, order, order);

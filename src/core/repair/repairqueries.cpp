@@ -1,5 +1,6 @@
 #include "repair/repairqueries.h"
 
+#include "db/collation.h"
 #include "shell/session.h"
 #include "text/formats.h"
 
@@ -273,9 +274,8 @@ RepairListPrint RepairQueryRules::listPrint(const Filter& f, const ListQuery& sh
     p.params = f.params();
     QString order = QStringLiteral("id DESC");
     if (shown.sortColumn() >= 0) {
-        const ListColumn& c = shown.columns()[shown.sortColumn()];
-        const QString key = c.numeric ? QStringLiteral("CAST(%1 AS REAL)").arg(checkedIdentifier(c.field)) : checkedIdentifier(c.field);
-        order = key + (shown.sortDescending() ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) + QStringLiteral(", id");
+        const ListColumn& c = shown.columns().at(shown.sortColumn());
+        order = columnSortOrder(c.field, c.numeric, shown.sortDescending());
     }
     // The print follows the order shown on the screen, so the statement carries its own ORDER BY.
     p.sql = QStringLiteral("SELECT * FROM kv_wxgl_wxd %1 ORDER BY %2").arg(f.where(), order);

@@ -1,5 +1,6 @@
 #include "sales/salesbill.h"
 
+#include "db/collation.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
 #include "stockin/stockposting.h"
@@ -238,7 +239,7 @@ std::unique_ptr<ListQuery> stockQuery(Database& db) {
                                            {QStringLiteral("zbq"), QStringLiteral("副厂码"), 90},
                                            {QStringLiteral("bz"), QStringLiteral("备注"), 120},
                                        },
-                                       QStringLiteral("ljmc ASC, id"));
+                                       columnSortOrder(QStringLiteral("ljmc"), false, false));
 }
 
 Filter stockFilter(const StockSearch& s) {
@@ -269,7 +270,7 @@ std::unique_ptr<ListQuery> partNameQuery(Database& db, const QString& text) {
         db,
         QStringLiteral("FROM (SELECT MIN(id) AS id, ljmc FROM vm64_xsgl_xsd WHERE ") + inner +
             QStringLiteral(" GROUP BY ljmc) AS n"),
-        QList<ListColumn>{{QStringLiteral("ljmc"), QStringLiteral("零件名称"), 220}}, QStringLiteral("ljmc ASC"));
+        QList<ListColumn>{{QStringLiteral("ljmc"), QStringLiteral("零件名称"), 220}}, columnSortOrder(QStringLiteral("ljmc"), false, false));
     Filter f;
     if (!t.isEmpty())
         f.raw(QStringLiteral("1 = 1"), {{QStringLiteral(":n_p"), likePrefix(t)},
@@ -280,7 +281,7 @@ std::unique_ptr<ListQuery> partNameQuery(Database& db, const QString& text) {
 }
 
 QStringList stockVehicleModels(Database& db) {
-    return column(db, QStringLiteral("SELECT DISTINCT cx FROM vm64_xsgl_xsd ORDER BY cx ASC"));
+    return column(db, QStringLiteral("SELECT DISTINCT cx FROM vm64_xsgl_xsd ORDER BY ") + collatedByName(QStringLiteral("cx")) + QStringLiteral(" ASC"));
 }
 
 QStringList goodsClasses(Database& db) { return column(db, QStringLiteral("SELECT flmmc FROM vm64_zd_hwfl ORDER BY id ASC")); }
@@ -633,7 +634,7 @@ void SalesBillRules::renumberBy(const QString& number, const QString& column, bo
     Database& db = s_.conn();
     Transaction tx(db);
     renumber(db, number.trimmed(),
-             checkedIdentifier(column) + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) + QStringLiteral(", id"));
+             columnSortOrder(column, false, descending));
     tx.commit();
 }
 

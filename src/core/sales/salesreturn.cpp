@@ -1,5 +1,6 @@
 #include "sales/salesreturn.h"
 
+#include "db/collation.h"
 #include "shell/numbering.h"
 #include "shell/session.h"
 #include "stockin/stockposting.h"
@@ -380,7 +381,7 @@ int SalesReturnRules::dropLines(const QString& number) {
 void SalesReturnRules::renumberBy(const QString& number, const QString& column, bool descending) {
     Database& db = s_.conn();
     Transaction tx(db);
-    renumber(db, number, checkedIdentifier(column) + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) + QStringLiteral(", id"));
+    renumber(db, number, columnSortOrder(column, false, descending));
     tx.commit();
 }
 

@@ -1,5 +1,6 @@
 #include "stats/repairstats.h"
 
+#include "db/collation.h"
 #include "db/database.h"
 #include "finance/settlement.h"
 #include "shell/session.h"
@@ -163,8 +164,7 @@ repair::RepairListPrint RepairStatsRules::listPrint(const ListQuery& listed, con
     QString order = QStringLiteral("id DESC");
     if (listed.sortColumn() >= 0) {
         const ListColumn& c = listed.columns().at(listed.sortColumn());
-        order = (c.numeric ? QStringLiteral("CAST(%1 AS REAL)").arg(checkedIdentifier(c.field)) : checkedIdentifier(c.field)) +
-                (listed.sortDescending() ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) + QStringLiteral(", id");
+        order = columnSortOrder(c.field, c.numeric, listed.sortDescending());
     }
     repair::RepairListPrint p;
     p.sql = QStringLiteral("SELECT * %1 %2 ORDER BY %3").arg(QString::fromLatin1(kOrders), listed.filter().where(), order);

@@ -1,5 +1,6 @@
 #include "stockin/stockinbill.h"
 
+#include "db/collation.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
 #include "text/formats.h"
@@ -281,8 +282,7 @@ void StockInBillRules::deleteLine(const QString& number, qint64 id) {
 void StockInBillRules::renumberBy(const QString& number, const QString& column, bool descending) {
     Database& db = s_.conn();
     Transaction tx(db);
-    renumber(db, number, checkedIdentifier(column) + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
-                             QStringLiteral(", id"));
+    renumber(db, number, columnSortOrder(column, false, descending));
     tx.commit();
 }
 

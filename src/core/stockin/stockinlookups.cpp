@@ -1,5 +1,6 @@
 #include "stockin/stockinlookups.h"
 
+#include "db/collation.h"
 #include "db/database.h"
 #include "text/formats.h"
 
@@ -121,7 +122,7 @@ std::unique_ptr<ListQuery> partSearchQuery(Database& db, PartSource source) {
 
 std::unique_ptr<ListQuery> entrySearchQuery(Database& db, PartSource source) {
     const auto cols = partColumns(source, false);
-    return std::make_unique<ListQuery>(db, partTable(source), cols, QStringLiteral("ljmc, id"), selectOf(cols, kPartFields));
+    return std::make_unique<ListQuery>(db, partTable(source), cols, columnSortOrder(QStringLiteral("ljmc"), false, false), selectOf(cols, kPartFields));
 }
 
 Filter partSearchFilter(const PartFilter& p) {

@@ -1,5 +1,6 @@
 #include "stockin/stockinreturn.h"
 
+#include "db/collation.h"
 #include "shell/numbering.h"
 #include "shell/session.h"
 #include "stockin/stockposting.h"
@@ -415,7 +416,7 @@ int StockInReturnRules::dropLines(const QString& number) {
 void StockInReturnRules::renumberBy(const QString& number, const QString& column, bool descending) {
     Database& db = s_.conn();
     Transaction tx(db);
-    renumber(db, number, checkedIdentifier(column) + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) + QStringLiteral(", id"));
+    renumber(db, number, columnSortOrder(column, false, descending));
     tx.commit();
 }
 

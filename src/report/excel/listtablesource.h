@@ -1,14 +1,18 @@
 #pragma once
 
+#include "excel/numbercells.h"
 #include "excel/tablesource.h"
 
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 namespace kv::report {
 
-// A TableSource over rows already in memory (a bill's lines, a computed statistic).
-class ListTableSource : public TableSource {
+// A TableSource over rows already in memory (a bill's lines, a computed statistic). Its values
+// are texts unless the caller says which cells hold amounts or quantities.
+class ListTableSource : public TableSource, public NumberCells {
 public:
     ListTableSource(QList<TableColumn> columns, QList<QStringList> rows)
         : columns_(std::move(columns)), rows_(std::move(rows)) {}
@@ -20,13 +24,17 @@ public:
         const QStringList& r = rows_.at(current_);
         return column >= 0 && column < r.size() ? r.at(column) : QString();
     }
+    bool isNumber(int column) const override { return numberCells_ && numberCells_(current_, column); }
     // Starts the walk again from the first row.
     void rewind() { current_ = -1; }
+    // Which cells hold amounts or quantities (row and column count from 0; none by default).
+    void setNumberCells(std::function<bool(qsizetype row, int column)> numberCells) { numberCells_ = std::move(numberCells); }
 
 private:
     QList<TableColumn> columns_;
     QList<QStringList> rows_;
     qsizetype current_ = -1;
+    std::function<bool(qsizetype, int)> numberCells_;
 };
 
 }  // namespace kv::report

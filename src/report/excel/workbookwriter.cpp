@@ -1,16 +1,20 @@
 #include "excel/workbookwriter.h"
 
+#include "excel/numbercells.h"
+
 #include "db/error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <xlsxwriter.h>
 
 #include <cstdio>
+#include <optional>
 
 namespace kv::report {
 
@@ -70,6 +74,37 @@ QByteArray cellText(const QString& text) {
         t.truncate(cut);
     }
     return protectEscapes(t).toUtf8();
+}
+
+// A value the grid shows as a number ("12.50", "1,234.50", "￥1,234.50", "-3"), with the number
+// format that shows it the same way in the sheet (empty: the sheet's general format). Codes with
+// leading zeros ("00123"), texts with anything else in them, and numbers longer than a sheet keeps
+// exactly (15 digits) are not numbers here.
+struct ShownNumber {
+    double value = 0;
+    QByteArray format;
+};
+
+std::optional<ShownNumber> shownNumber(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^(-?)(￥?)(\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.(\\d+))?$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    const bool yuan = !m.captured(2).isEmpty();
+    const bool grouped = m.captured(3).contains(u',');
+    QString whole = m.captured(3);
+    whole.remove(u',');
+    const QString decimals = m.captured(4);
+    if (whole.size() > 1 && whole.startsWith(u'0')) return std::nullopt;
+    if ((whole == QLatin1String("0") ? 0 : whole.size()) + decimals.size() > 15) return std::nullopt;
+    bool ok = false;
+    const double value = (m.captured(1) + whole + (decimals.isEmpty() ? QString() : u'.' + decimals)).toDouble(&ok);
+    if (!ok) return std::nullopt;
+    QByteArray format;
+    if (yuan || grouped || decimals.size() == 2) {
+        format = QByteArray(yuan ? "\"￥\"" : "") + (grouped || yuan ? "#,##0" : "0");
+        if (!decimals.isEmpty()) format += '.' + QByteArray(decimals.size(), '0');
+    }
+    return ShownNumber{value == 0 ? 0.0 : value, format};
 }
 
 [[noreturn]] void fail(const QString& path, lxw_error err) {
@@ -138,6 +173,20 @@ int writeWorkbook(const QString& path, TableSource& rows) {
         check(path, worksheet_write_string(sheet, 0, c, title.constData(), bold));
     }
 
+    // The number formats in use, made once each.
+    QHash<QByteArray, lxw_format*> numberFormats;
+    auto numberFormat = [&](const QByteArray& code) -> lxw_format* {
+        if (code.isEmpty()) return nullptr;
+        lxw_format*& f = numberFormats[code];
+        if (!f) {
+            f = workbook_add_format(guard.workbook);
+            if (!f) fail(path, LXW_ERROR_MEMORY_MALLOC_FAILED);
+            format_set_num_format(f, code.constData());
+        }
+        return f;
+    };
+
+    const auto* numbers = dynamic_cast<const NumberCells*>(&rows);
     int written = 0;
     lxw_row_t row = 1;
     while (rows.next()) {
@@ -147,6 +196,14 @@ int writeWorkbook(const QString& path, TableSource& rows) {
         for (lxw_col_t c = 0; c < colCount; ++c) {
             const QString value = rows.text(static_cast<int>(c));
             if (value.isEmpty()) continue;
+            // Amounts and quantities go in as numbers a spreadsheet can sum; everything else,
+            // codes and document numbers above all, stays the text the grid shows.
+            if (numbers && numbers->isNumber(static_cast<int>(c))) {
+                if (const auto n = shownNumber(value)) {
+                    check(path, worksheet_write_number(sheet, row, c, n->value, numberFormat(n->format)));
+                    continue;
+                }
+            }
             const QByteArray utf8 = cellText(value);
             check(path, worksheet_write_string(sheet, row, c, utf8.constData(), nullptr));
         }

@@ -8,8 +8,11 @@ namespace kv::report {
 
 // Writes the rows of `rows` into a new .xlsx workbook at `path` (one sheet "Sheet1"):
 // row 1 holds the column titles in bold, each sheet column is as wide as the grid column
-// (pixels / 7 characters), and every record follows as one row of texts exactly as the grid
-// shows them; texts that look like numbers ("001") stay texts. All records of the source are
+// (pixels / 7 characters), and every record follows as one row exactly as the grid shows it.
+// Amounts and quantities (the cells named by a source that is also NumberCells) go in as
+// numbers a spreadsheet can sum, with a number format that shows them as the grid does ("12.50"
+// keeps its two decimals, "1,234.50" its separators); every other value is text, so codes and
+// document numbers that look like numbers ("001") stay texts. All records of the source are
 // written, in its order. Returns the number of records written.
 //
 // The workbook is written to a temporary file beside `path` and renamed over it at the end, so

@@ -18,7 +18,7 @@ void reloadMainSettings(AppContext& ctx) {
     try {
         ctx.session.reloadSettings();
     } catch (const Error& e) {
-        error(nullptr, e.message());
+        error(nullptr, kCaption, e.message());
     }
 }
 
@@ -30,7 +30,7 @@ void refreshMainRights(AppContext& ctx) {
     try {
         ShellRules::refreshRights(ctx.session);
     } catch (const Error& e) {
-        error(nullptr, e.message());
+        error(nullptr, kCaption, e.message());
     }
 }
 

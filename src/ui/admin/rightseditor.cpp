@@ -133,7 +133,7 @@ void RightsEditor::enter() {
     try {
         names = kv::UserRules(ctx_.session).rightsNames();
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     const QString before = names_->currentText();
@@ -152,7 +152,7 @@ void RightsEditor::loadRights() {
     try {
         rights = kv::UserRules(ctx_.session).rightsOf(names_->currentText());
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     if (!rights) return;  // the user is gone: the boxes stay as they are
@@ -183,10 +183,10 @@ void RightsEditor::saveRights() {
         s = e;
     }
     if (!s) {
-        kv::ui::error(this, s.message());
+        kv::ui::error(this, kv::ui::kCaption, s.message());
         return;
     }
-    kv::ui::info(this, QStringLiteral("用户【") + name + QStringLiteral("】权限设定成功，请注意管理！"));
+    kv::ui::info(this, kv::ui::kCaption, QStringLiteral("用户【") + name + QStringLiteral("】权限设定成功，请注意管理！"));
     // One's own rights take effect at once.
     if (name == ctx_.session.login().currentUser) refreshMainRights(ctx_);
 }

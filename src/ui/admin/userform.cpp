@@ -179,7 +179,7 @@ void UserFields::setOkButton(QWidget* ok) {
 void UserFields::confirmLeft() {
     // Leaving 确认密码 with a text that differs from 密码.
     if (confirm_->text().isEmpty() || confirm_->text() == password_->text()) return;
-    kv::ui::info(this, kv::UserRules::kPasswordMismatch);
+    kv::ui::info(this, kv::ui::kCaption, kv::UserRules::kPasswordMismatch);
     resetPasswords();
 }
 

@@ -155,12 +155,12 @@ void TForm_xtgl_backdata::chooseFolder() {
 
 void TForm_xtgl_backdata::backup() {
     if (folder_->text().trimmed().isEmpty()) {
-        kv::ui::notice(this, QStringLiteral("请正确选择备份路径，此项不能为空！"));
+        kv::ui::notice(this, kv::ui::kCaption, QStringLiteral("请正确选择备份路径，此项不能为空！"));
         folder_->setFocus();
         return;
     }
     if (folder_->text().trimmed().size() <= 2) {
-        kv::ui::notice(this, QStringLiteral("您输入的备份路径不正确，请重新输入！"));
+        kv::ui::notice(this, kv::ui::kCaption, QStringLiteral("您输入的备份路径不正确，请重新输入！"));
         folder_->setFocus();
         return;
     }
@@ -169,7 +169,7 @@ void TForm_xtgl_backdata::backup() {
     // The name is made at each backup; one that exists already gets a suffix.
     fileName_->setText(kv::backupFileName(db, ctx_.session.clock().now()));
     if (fileName_->text().isEmpty()) {
-        kv::ui::notice(this, QStringLiteral("请正确备份文件名，此项不能为空！"));
+        kv::ui::notice(this, kv::ui::kCaption, QStringLiteral("请正确备份文件名，此项不能为空！"));
         fileName_->setFocus();
         return;
     }
@@ -179,14 +179,14 @@ void TForm_xtgl_backdata::backup() {
         const QString written = kv::backupDatabase(ctx_.session.conn(), folder_->text(), db, ctx_.session.clock().now());
         fileName_->setText(QFileInfo(written).fileName());
     } catch (const kv::Error&) {
-        kv::ui::notice(this, QStringLiteral("备份失败，请检查以下几个原因：\n\n    1.请检查您输入的路径是否正确。\n\n"
+        kv::ui::notice(this, kv::ui::kCaption, QStringLiteral("备份失败，请检查以下几个原因：\n\n    1.请检查您输入的路径是否正确。\n\n"
                                             "    2.请检查您备份到的文件夹是否存在。"));
         timer_->stop();
         blink_->show();
         folder_->setFocus();
         return;
     }
-    kv::ui::notice(this, QStringLiteral("数据库备份成功，请保管好备份的数据？"));
+    kv::ui::notice(this, kv::ui::kCaption, QStringLiteral("数据库备份成功，请保管好备份的数据？"));
     timer_->stop();
     blink_->show();
 }

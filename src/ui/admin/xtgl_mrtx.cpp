@@ -120,7 +120,7 @@ void TForm_xtgl_mrtx::showEvent(QShowEvent* e) {
     try {
         kv::writeLog(ctx_.session, QStringLiteral("每日提醒"));
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
     tabs_->setCurrentIndex(0);
     load(0, 10);
@@ -138,7 +138,7 @@ void TForm_xtgl_mrtx::load(int page, int limit) {
         grids_[page]->setQuery(std::move(q));
         grids_[page]->run(f);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -168,7 +168,7 @@ void TForm_xtgl_mrtx::exportPage(Page page) {
         auto rows = g->allRows();
         kv::ui::ExportGridToExcel(this, *rows, QString::fromUtf8(kPages[int(page)].caption));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 

@@ -64,14 +64,14 @@ void TForm_xtgl_pmfbl::confirm() {
     try {
         kv::writeLog(ctx_.session, QStringLiteral("屏幕分辨率"));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     // The desktop's own tool changes the size for the running session; a size the display cannot
     // show is refused by it and nothing changes. The window stays open.
     const QString xrandr = QStandardPaths::findExecutable(QStringLiteral("xrandr"));
     if (xrandr.isEmpty()) {
-        kv::ui::info(this, QStringLiteral("本机桌面不支持在程序中改变屏幕分辨率。"));
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("本机桌面不支持在程序中改变屏幕分辨率。"));
         return;
     }
     const Size& s = kSizes[slider_->value()];

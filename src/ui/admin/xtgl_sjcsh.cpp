@@ -90,18 +90,18 @@ void TForm_xtgl_sjcsh::login() {
     try {
         kv::writeLog(ctx_.session, QStringLiteral("数据初始化(登录)"));
         if (password_->text().isEmpty()) {
-            kv::ui::info(this, QStringLiteral("请输入数据初始化密码！"));
+            kv::ui::info(this, kv::ui::kCaption, QStringLiteral("请输入数据初始化密码！"));
             password_->setFocus();
             return;
         }
         if (!kv::DataInitRules::checkGate(ctx_.session, password_->text())) {
-            kv::ui::info(this, QStringLiteral("您输入的密码不正确，请重新输入！"));
+            kv::ui::info(this, kv::ui::kCaption, QStringLiteral("您输入的密码不正确，请重新输入！"));
             password_->clear();
             password_->setFocus();
             return;
         }
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     opened_ = true;
@@ -115,28 +115,28 @@ void TForm_xtgl_sjcsh::login() {
 void TForm_xtgl_sjcsh::clearFamily(int index) {
     if (!opened_) return;
     const auto& f = kv::DataInitRules::families().at(index);
-    if (!kv::ui::askYesNo(this, QStringLiteral("清空后数据不能恢复，确定要清空[") + f.name + QStringLiteral("]吗？"),
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("清空后数据不能恢复，确定要清空[") + f.name + QStringLiteral("]吗？"),
                           QMessageBox::Warning))
         return;
     try {
         kv::DataInitRules::clearFamily(ctx_.session, f);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
 void TForm_xtgl_sjcsh::clearAll() {
     if (!opened_) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("此操作将清空库中所有数据，且数据不能恢复！\n\n您确定要清空整个数据库吗？？？"),
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("此操作将清空库中所有数据，且数据不能恢复！\n\n您确定要清空整个数据库吗？？？"),
                           QMessageBox::Warning))
         return;
     try {
         kv::DataInitRules::clearAll(ctx_.session);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
-    kv::ui::info(this, QStringLiteral("数据库已被清空，您可以重新录入数据！"));
+    kv::ui::info(this, kv::ui::kCaption, QStringLiteral("数据库已被清空，您可以重新录入数据！"));
 }
 
 void TForm_xtgl_sjcsh::backup() {
@@ -144,9 +144,9 @@ void TForm_xtgl_sjcsh::backup() {
     try {
         kv::writeLog(ctx_.session, QStringLiteral("数据初始化(备份数据库)"));
         kv::ShellRules::exitBackup(ctx_.session, ctx_.place.backupDir());
-        kv::ui::notice(this, QStringLiteral("数据库备份成功，请保管好备份的数据？"));
+        kv::ui::notice(this, kv::ui::kCaption, QStringLiteral("数据库备份成功，请保管好备份的数据？"));
     } catch (const kv::Error&) {
-        kv::ui::notice(this, QStringLiteral("数据库备份失败，请稍后重试！"));
+        kv::ui::notice(this, kv::ui::kCaption, QStringLiteral("数据库备份失败，请稍后重试！"));
     }
     backup_->setEnabled(true);
 }

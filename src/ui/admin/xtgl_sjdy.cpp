@@ -206,7 +206,7 @@ void TForm_xtgl_sjdy::refreshTab(int index) {
     try {
         p.grid->run(kv::Filter());
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     p.name->setFocus();
 }
@@ -251,7 +251,7 @@ void TForm_xtgl_sjdy::refreshKeepingRow(Page& p) {
         if (p.grid->rowCount() == 0) p.grid->run(kv::Filter());
         else p.grid->refreshKeepPosition();
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -266,7 +266,7 @@ void TForm_xtgl_sjdy::addEntry() {
     }
     if (!r) {
         // The panel keeps what was typed.
-        kv::ui::error(this, r.message());
+        kv::ui::error(this, kv::ui::kCaption, r.message());
         if (QWidget* w = findChild<QWidget*>(r.status().field())) w->setFocus();
         return;
     }
@@ -284,7 +284,7 @@ void TForm_xtgl_sjdy::changeEntry() {
         s = e;
     }
     if (!s) {
-        kv::ui::error(this, s.message());
+        kv::ui::error(this, kv::ui::kCaption, s.message());
         if (QWidget* w = findChild<QWidget*>(s.field())) w->setFocus();
         return;
     }
@@ -296,12 +296,12 @@ void TForm_xtgl_sjdy::removeEntry() {
     if (!removeAct_->isEnabled()) return;
     Page& p = current();
     if (p.grid->rowCount() == 0 || p.grid->currentId() <= 0) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
     try {
         DictionaryRules(ctx_.session, p.variant).remove(p.grid->currentId());
         p.grid->refreshKeepPosition();
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     p.name->setFocus();
 }

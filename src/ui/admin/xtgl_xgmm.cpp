@@ -69,11 +69,11 @@ void TForm_xtgl_xgmm::confirm() {
     try {
         s = kv::UserRules(ctx_.session).changeOwnPassword(name_->text(), old_->text(), new_->text(), again_->text());
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     if (!s) {
-        kv::ui::info(this, s.message());
+        kv::ui::info(this, kv::ui::kCaption, s.message());
         if (s.field() == QStringLiteral("xmm") && !new_->text().isEmpty() && !again_->text().isEmpty()) {
             new_->clear();  // the two new passwords differ
             again_->clear();
@@ -83,6 +83,6 @@ void TForm_xtgl_xgmm::confirm() {
         if (QWidget* w = findChild<QWidget*>(s.field())) w->setFocus();
         return;
     }
-    kv::ui::info(this, QStringLiteral("密码修改成功，请牢记新密码！"));
+    kv::ui::info(this, kv::ui::kCaption, QStringLiteral("密码修改成功，请牢记新密码！"));
     accept();
 }

@@ -104,24 +104,24 @@ void TForm_xtgl_xtrz::cancel() {
 void TForm_xtgl_xtrz::remove() {
     const qint64 id = grid()->currentId();
     if (id <= 0) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
     try {
         kv::ActionLogRules::deleteRow(ctx_.session, id);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     query();
 }
 
 void TForm_xtgl_xtrz::clearAll() {
-    if (!kv::ui::askYesNo(this, QStringLiteral("此操作将删除所有日志，请慎重操作！\n\n是－全部删除     否－不删除"),
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("此操作将删除所有日志，请慎重操作！\n\n是－全部删除     否－不删除"),
                           QMessageBox::Warning))
         return;
     try {
         kv::ActionLogRules::clearAll(ctx_.session);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     query();

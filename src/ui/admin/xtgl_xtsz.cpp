@@ -8,7 +8,6 @@
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
-#include "framework/captionedmessages.h"
 #include "shell/session.h"
 #include "text/formats.h"
 
@@ -221,7 +220,7 @@ void TForm_xtgl_xtsz::loadCompany() {
     try {
         b = rules_.loadCompany();
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     companyId_ = b.id;
@@ -242,7 +241,7 @@ void TForm_xtgl_xtsz::saveCompany() {
     }
     companyId_ = *r;
     company_.first()->setFocus();
-    kv::ui::info(this, QStringLiteral("数据已保存"));
+    kv::ui::info(this, kv::ui::kCaption, QStringLiteral("数据已保存"));
     kv::ui::reloadMainSettings(ctx_);
 }
 
@@ -363,7 +362,7 @@ void TForm_xtgl_xtsz::loadParameters() {
     try {
         params_ = rules_.loadParameters();
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     const kv::ParameterBlock& b = params_;
@@ -408,12 +407,12 @@ void TForm_xtgl_xtsz::saveParameters() {
     const auto r = guarded<kv::Result<qint64>>([&] { return rules_.saveParameters(b); });
     if (!r) {
         const kv::Status& s = r.status();
-        kv::ui::info(this, s.message());
+        kv::ui::info(this, kv::ui::kCaption, s.message());
         if (QWidget* w = findChild<QWidget*>(s.field()); w && !s.field().isEmpty()) w->setFocus();
         return;
     }
     xsjg_->setFocus();
-    kv::ui::info(this, QStringLiteral("数据已保存"));
+    kv::ui::info(this, kv::ui::kCaption, QStringLiteral("数据已保存"));
     loadParameters();
     kv::ui::reloadMainSettings(ctx_);
 }
@@ -545,7 +544,7 @@ void TForm_xtgl_xtsz::loadPrintTab() {
     try {
         b = rules_.loadPrint();
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     printId_ = b.id;
@@ -583,15 +582,15 @@ void TForm_xtgl_xtsz::savePrint() {
     b.kv_zzs = zzs_->text();
     b.kv_tzs = tzs_->text();
     b.kv_ztdx_tz = ztdx_->currentText();
-    kv::ui::info(this, b.kv_dyys == QStringLiteral("打印退纸") ? QStringLiteral("请设置[打印退纸]中的项目，以保证打印的正确性！")
+    kv::ui::info(this, kv::ui::kCaption, b.kv_dyys == QStringLiteral("打印退纸") ? QStringLiteral("请设置[打印退纸]中的项目，以保证打印的正确性！")
                                                           : QStringLiteral("请注意：[打印退纸]项目中的设置将不起作用！"));
     const auto r = guarded<kv::Result<qint64>>([&] { return rules_.savePrint(b); });
     if (!r) {
-        kv::ui::error(this, r.message());
+        kv::ui::error(this, kv::ui::kCaption, r.message());
         return;
     }
     printId_ = *r;
-    kv::ui::info(this, QStringLiteral("数据已保存"));
+    kv::ui::info(this, kv::ui::kCaption, QStringLiteral("数据已保存"));
     kv::ui::reloadMainSettings(ctx_);
 }
 
@@ -606,13 +605,13 @@ void TForm_xtgl_xtsz::choosePicture() {
 bool TForm_xtgl_xtsz::loadPictureFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        kv::ui::warn(this, QStringLiteral("无法打开文件：%1").arg(path));
+        kv::ui::warn(this, kv::ui::kCaption, QStringLiteral("无法打开文件：%1").arg(path));
         return false;
     }
     const QByteArray bytes = f.readAll();
     QImage image;
     if (!image.loadFromData(bytes)) {
-        kv::ui::warn(this, QStringLiteral("此文件不是可用的图片（BMP、PNG或JPEG）：%1").arg(QFileInfo(path).fileName()));
+        kv::ui::warn(this, kv::ui::kCaption, QStringLiteral("此文件不是可用的图片（BMP、PNG或JPEG）：%1").arg(QFileInfo(path).fileName()));
         return false;
     }
     QString kind = QFileInfo(path).suffix().toLower();
@@ -627,7 +626,7 @@ void TForm_xtgl_xtsz::uploadPicture() {
     kv::PictureUpload up = path_->text().isEmpty() ? kv::PictureUpload() : chosen_;
     const auto r = guarded<kv::Result<int>>([&] { return rules_.addPicture(up); });
     if (!r) {
-        kv::ui::info(this, r.message());
+        kv::ui::info(this, kv::ui::kCaption, r.message());
         return;
     }
     reloadPictures();  // the path box keeps its text
@@ -638,7 +637,7 @@ void TForm_xtgl_xtsz::reloadPictures(int selectRow) {
     try {
         rows = rules_.pictures();
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     fillingPictures_ = true;
@@ -687,7 +686,7 @@ void TForm_xtgl_xtsz::pictureCellChanged(int row, int column) {
                                          pictures_->item(row, ColLeft)->text().trimmed());
     });
     if (!s) {
-        kv::ui::info(this, s.message());
+        kv::ui::info(this, kv::ui::kCaption, s.message());
         QTimer::singleShot(0, this, [this, row] { reloadPictures(row); });
     }
 }
@@ -696,17 +695,13 @@ void TForm_xtgl_xtsz::deletePicture() {
     const int row = pictures_->currentRow();
     QTableWidgetItem* item = row >= 0 ? pictures_->item(row, ColXh) : nullptr;
     if (!item) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("您确定要删除该徵标吗？"))) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您确定要删除该徵标吗？"))) return;
     const kv::Status s = guarded<kv::Status>([&] { return rules_.removePicture(item->data(Qt::UserRole).toLongLong()); });
-    if (!s) kv::ui::error(this, s.message());
+    if (!s) kv::ui::error(this, kv::ui::kCaption, s.message());
     reloadPictures(row);
 }
 
 // ---------------------------------------------------------------- 帐套管理
-
-namespace {
-const QString kSetsCaption = QStringLiteral("信息提示");
-}
 
 QWidget* TForm_xtgl_xtsz::buildAccountTab() {
     auto* page = new QWidget(tabs_);
@@ -766,16 +761,16 @@ void TForm_xtgl_xtsz::addSet() {
     const auto r = guarded<kv::Result<kv::AccountSet>>(
         [&] { return rules.create(form, kv::findTemplate()); });
     if (!r) {
-        if (r.message() == kv::AccountSetRules::kTooMany) kv::ui::warn(this, r.message(), kSetsCaption);
+        if (r.message() == kv::AccountSetRules::kTooMany) kv::ui::warn(this, kv::ui::kInfoCaption, r.message());
         else failed(r.status());
         return;
     }
-    kv::ui::warn(this, QStringLiteral("帐套创建成功，请注意管理您的帐套！"), kSetsCaption);
+    kv::ui::warn(this, kv::ui::kInfoCaption, QStringLiteral("帐套创建成功，请注意管理您的帐套！"));
     try {
         sets_->run(kv::Filter());
         sets_->setCurrentRow(sets_->rowCount() - 1);  // the new set
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -788,11 +783,11 @@ void TForm_xtgl_xtsz::renameSet() {
         failed(s);
         return;
     }
-    kv::ui::warn(this, QStringLiteral("帐套修改成功，请注意管理您的帐套！"), kSetsCaption);
+    kv::ui::warn(this, kv::ui::kInfoCaption, QStringLiteral("帐套修改成功，请注意管理您的帐套！"));
     try {
         sets_->refreshKeepPosition();
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -802,16 +797,16 @@ void TForm_xtgl_xtsz::dropSet() {
     const qint64 id = sets_->currentId();
     const kv::Status check = guarded<kv::Status>([&] { return rules.checkDroppable(id); });
     if (!check) {
-        kv::ui::warn(this, check.message(), check.message() == kv::AccountSetRules::kSystemSet ? kSetsCaption : kv::ui::kCaption);
+        kv::ui::warn(this, check.message() == kv::AccountSetRules::kSystemSet ? kv::ui::kInfoCaption : kv::ui::kCaption, check.message());
         return;
     }
-    if (!kv::ui::askYesNo(this, QStringLiteral("删除后帐套内的数据不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后帐套内的数据不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
     const kv::Status s = guarded<kv::Status>([&] { return rules.drop(id); });
-    if (!s) kv::ui::warn(this, s.message());
+    if (!s) kv::ui::warn(this, kv::ui::kCaption, s.message());
     try {
         sets_->refreshKeepPosition();
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -837,7 +832,7 @@ void TForm_xtgl_xtsz::enterTab(int index) {
             break;
         case Sets:
             if (!kv::AccountSetRules::canManage(ctx_.session.login())) {
-                kv::ui::info(this, kv::AccountSetRules::kNotMainSet);
+                kv::ui::info(this, kv::ui::kCaption, kv::AccountSetRules::kNotMainSet);
                 QTimer::singleShot(0, this, &QDialog::reject);
                 return;
             }
@@ -845,7 +840,7 @@ void TForm_xtgl_xtsz::enterTab(int index) {
             try {
                 sets_->run(kv::Filter());
             } catch (const kv::Error& err) {
-                kv::ui::error(this, err.message());
+                kv::ui::error(this, kv::ui::kCaption, err.message());
             }
             ztdm_->setFocus();
             break;
@@ -868,9 +863,9 @@ void TForm_xtgl_xtsz::failed(const kv::Status& s) {
     if (s.isOk()) return;
     // A field to correct: an information box and the focus there; anything else is an error.
     if (s.field().isEmpty()) {
-        kv::ui::error(this, s.message());
+        kv::ui::error(this, kv::ui::kCaption, s.message());
         return;
     }
-    kv::ui::info(this, s.message());
+    kv::ui::info(this, kv::ui::kCaption, s.message());
     if (QWidget* w = findChild<QWidget*>(s.field())) w->setFocus();
 }

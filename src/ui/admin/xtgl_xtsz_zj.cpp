@@ -22,7 +22,7 @@ TForm_xtgl_zjxx::TForm_xtgl_zjxx(kv::ui::AppContext& ctx, qint64 companyId, QWid
     try {
         notes = kv::SettingsRules(ctx.session).loadFooter(companyId);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     auto* form = new QFormLayout;
     for (int i = 0; i < 8; ++i) {
@@ -73,10 +73,10 @@ void TForm_xtgl_zjxx::save() {
         s = e;
     }
     if (!s) {
-        kv::ui::error(this, s.message());
+        kv::ui::error(this, kv::ui::kCaption, s.message());
         return;
     }
     lines_.first()->setFocus();
-    kv::ui::info(this, QStringLiteral("数据已保存"));
+    kv::ui::info(this, kv::ui::kCaption, QStringLiteral("数据已保存"));
     kv::ui::reloadMainSettings(ctx_);
 }

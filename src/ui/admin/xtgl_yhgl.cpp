@@ -158,7 +158,7 @@ void TForm_xtgl_yhgl::enterTab(int index) {
             try {
                 list_->run(kv::Filter());
             } catch (const kv::Error& e) {
-                kv::ui::error(this, e.message());
+                kv::ui::error(this, kv::ui::kCaption, e.message());
             }
             if (list_->rowCount() > 0) list_->view()->setFocus();
             break;
@@ -176,17 +176,17 @@ void TForm_xtgl_yhgl::confirmAdd() {
     try {
         r = kv::UserRules(ctx_.session).add(fields_->record());
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     if (!r) {
-        kv::ui::info(this, r.message());
+        kv::ui::info(this, kv::ui::kCaption, r.message());
         if (r.message() == kv::UserRules::kPasswordMismatch) fields_->resetPasswords();
         else if (QWidget* w = fields_->findChild<QWidget*>(r.status().field()); w && !r.status().field().isEmpty())
             w->setFocus();
         return;
     }
-    kv::ui::info(this, QStringLiteral("新增用户成功，请设定此用户的权限！"));
+    kv::ui::info(this, kv::ui::kCaption, QStringLiteral("新增用户成功，请设定此用户的权限！"));
     cancelAdd();
 }
 
@@ -199,7 +199,7 @@ void TForm_xtgl_yhgl::editUser() {
     if (!edit_->isEnabled() || list_->rowCount() == 0 || list_->currentId() <= 0) return;
     TForm_xtgl_yhgl_xg dialog(ctx_, list_->currentId(), this);
     if (!dialog.loaded()) {
-        kv::ui::info(this, QStringLiteral("此用户已不存在，请刷新用户列表！"));
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("此用户已不存在，请刷新用户列表！"));
         refreshList();
         return;
     }
@@ -213,14 +213,14 @@ void TForm_xtgl_yhgl::deleteUser() {
     try {
         const auto u = rules.read(id);
         if (u && u->kv_yhbs != QStringLiteral("0")) {
-            kv::ui::warn(this, kv::UserRules::kBuiltInUser);
+            kv::ui::warn(this, kv::ui::kCaption, kv::UserRules::kBuiltInUser);
             return;
         }
-        if (!kv::ui::askYesNo(this, QStringLiteral("删除后数据将不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
+        if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后数据将不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
         const kv::Status s = rules.remove(id);
-        if (!s) kv::ui::warn(this, s.message());
+        if (!s) kv::ui::warn(this, kv::ui::kCaption, s.message());
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     refreshList();
 }
@@ -229,6 +229,6 @@ void TForm_xtgl_yhgl::refreshList() {
     try {
         list_->refreshKeepPosition();
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }

@@ -46,7 +46,7 @@ TForm_xtgl_yhgl_xg::TForm_xtgl_yhgl_xg(kv::ui::AppContext& ctx, qint64 userId, Q
             loaded_ = true;
         }
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -62,15 +62,15 @@ void TForm_xtgl_yhgl_xg::save() {
     try {
         s = kv::UserRules(ctx_.session).update(u);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     if (!s) {
-        kv::ui::info(this, s.message());
+        kv::ui::info(this, kv::ui::kCaption, s.message());
         if (s.message() == kv::UserRules::kPasswordMismatch) fields_->resetPasswords();
         else if (QWidget* w = findChild<QWidget*>(s.field()); w && !s.field().isEmpty()) w->setFocus();
         return;
     }
-    kv::ui::info(this, QStringLiteral("修改用户成功，请牢记登录姓名及密码！"));
+    kv::ui::info(this, kv::ui::kCaption, QStringLiteral("修改用户成功，请牢记登录姓名及密码！"));
     accept();
 }

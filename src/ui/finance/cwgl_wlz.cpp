@@ -175,7 +175,7 @@ void TForm_cwgl_wlz::showEvent(QShowEvent* e) {
         invoice_->setCurrentIndex(-1);
         invoice_->setEditText(QString());
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
     search();
 }
@@ -201,7 +201,7 @@ void TForm_cwgl_wlz::search() {
         receivables_->run(r.receivablesFilter(s));
         balance_->setText(kv::fmt::yuan(r.totals(s).balance()));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     receivables_->view()->setFocus();

@@ -84,7 +84,7 @@ void TForm_ysk_dz::load() {
     try {
         for (kv::ui::ListGrid* g : {header_, lines_, returns_, returnLines_}) g->run(f);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 

@@ -169,7 +169,7 @@ void SettleBillDialog::showEvent(QShowEvent* e) {
         handler_->setCurrentIndex(-1);
         handler_->setEditText(QString());
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
     showHint();
     payment_->setFocus();
@@ -206,13 +206,13 @@ void SettleBillDialog::confirm() {
     const kv::finance::SettlementRules r(ctx_.session, v_.kind);
     const kv::Status check = r.checkSingle(bill_, in);
     if (!check) {
-        kv::ui::info(this, check.message());
+        kv::ui::info(this, kv::ui::kCaption, check.message());
         if (QWidget* w = findChild<QWidget*>(check.field())) w->setFocus();
         return;
     }
-    if (!kv::ui::askYesNo(this, QStringLiteral("确认结算？\n\n"))) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确认结算？\n\n"))) return;
     const auto done = r.settle(bill_, in);
-    if (!done) kv::ui::error(this, done.message());
+    if (!done) kv::ui::error(this, kv::ui::kCaption, done.message());
     // Settled, refused or the bill gone: the opener's list is read again and the dialog closes.
     refreshOpener();
     done ? accept() : reject();

@@ -119,7 +119,7 @@ void SettleAllDialog::showEvent(QShowEvent* e) {
         handler_->setEditText(QString());
         readTotal();
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
     payment_->setFocus();
 }
@@ -133,20 +133,20 @@ void SettleAllDialog::confirm() {
     const kv::finance::SettlementRules r(ctx_.session, v_.kind);
     const kv::Status check = r.checkAll(total_, in);
     if (!check) {
-        kv::ui::info(this, check.message());
+        kv::ui::info(this, kv::ui::kCaption, check.message());
         if (QWidget* w = findChild<QWidget*>(check.field())) w->setFocus();
         return;
     }
-    if (!kv::ui::askYesNo(this, QStringLiteral("确认结算？\n\n"))) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确认结算？\n\n"))) return;
     const auto done = r.settleAll(listed_, total_, in);
     if (!done) {
-        kv::ui::error(this, done.message());
+        kv::ui::error(this, kv::ui::kCaption, done.message());
         // The bills changed meanwhile: the dialog shows the new total for the user to confirm.
         if (done.status().field() == v_.allTotalField) {
             try {
                 readTotal();
             } catch (const kv::Error& err) {
-                kv::ui::error(this, err.message());
+                kv::ui::error(this, kv::ui::kCaption, err.message());
             }
             payment_->setFocus();
         }

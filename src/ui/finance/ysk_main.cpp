@@ -405,7 +405,7 @@ void SettlementScreen::fillLists(int page) {
             c->setEditText(QString());
         }
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -468,7 +468,7 @@ void SettlementScreen::queryBills() {
         current_ = r.billFilter(search(0));
         bills_->run(current_);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     // The records follow the bill selected now (an empty list empties them).
@@ -485,7 +485,7 @@ void SettlementScreen::refreshRecords() {
         // The current row, not the count: the grid announces its new row before it counts anew.
         records_->run(rules().recordsOf(bills_->currentRow() >= 0 ? bills_->currentText(QStringLiteral("vm_dh")) : QString()));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -495,7 +495,7 @@ void SettlementScreen::queryHistory() {
         r.logHistory(QStringLiteral("查询"));
         history_->run(r.historyFilter(search(1)));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     if (history_->rowCount() > 0) history_->view()->setFocus();
@@ -534,16 +534,16 @@ void SettlementScreen::refreshAfterChange() {
         history_->refreshKeepPosition();
         history_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(history_->rowCount()));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
 void SettlementScreen::deleteBill() {
     if (tabs_->currentIndex() != 0 || !delete_->isEnabled() || !hasBills()) return;
     const QString number = bills_->currentText(v_.number);
-    if (!kv::ui::askYesNo(this, v_.deleteQuestion.arg(number), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, v_.deleteQuestion.arg(number), QMessageBox::Warning)) return;
     const kv::Status s = rules().deleteBill(bills_->currentId());
-    if (!s) kv::ui::error(this, s.message());
+    if (!s) kv::ui::error(this, kv::ui::kCaption, s.message());
     refreshAfterChange();
 }
 
@@ -553,11 +553,11 @@ void SettlementScreen::settleOne() {
     try {
         b = rules().bill(bills_->currentId());
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     if (!b) {
-        kv::ui::info(this, QStringLiteral("该单据已不存在，请重新查询！"));
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("该单据已不存在，请重新查询！"));
         queryBills();
         return;
     }
@@ -572,7 +572,7 @@ void SettlementScreen::settleAll() {
     try {
         partners = rules().partnersOf(current_);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     const QString question =
@@ -580,7 +580,7 @@ void SettlementScreen::settleAll() {
             ? QStringLiteral("注意：结算中存在 [%1] 的一个或多个单据\n\n确认一起结算？").arg(partners.value(0))
             : (v_.isRepair() ? QStringLiteral("注意：结算中存在有多个客户的单据\n\n确认一起结算？")
                              : QStringLiteral("注意：结算中存在有多个供应商的单据\n\n确认一起结算？"));
-    if (!kv::ui::askYesNo(this, question, QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, question, QMessageBox::Warning)) return;
     std::unique_ptr<SettleAllDialog> d(createSettleAllDialog(ctx_, v_.kind, this, current_));
     d->exec();
 }
@@ -611,7 +611,7 @@ void SettlementScreen::printList() {
         auto rows = (page == 0 ? bills_ : history_)->allRows();
         kv::ui::printRows(this, v_.caption + QStringLiteral("－") + tabs_->tabText(page), *rows);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -624,7 +624,7 @@ void SettlementScreen::exportList() {
         auto rows = (page == 0 ? bills_ : history_)->allRows();
         kv::ui::ExportGridToExcel(this, *rows, tabs_->tabText(page));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -634,10 +634,10 @@ void SettlementScreen::deleteRecord() {
     kv::ui::ListGrid* grid = page == 0 ? records_ : history_;
     const qint64 id = grid->currentId();
     if (grid->rowCount() == 0 || id == 0) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("确定要删除这条结算记录吗？\n\n删除后，这笔金额将退回到单据的尚欠金额中。"),
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确定要删除这条结算记录吗？\n\n删除后，这笔金额将退回到单据的尚欠金额中。"),
                           QMessageBox::Warning))
         return;
     const kv::Status s = rules().deletePayment(id);
-    if (!s) kv::ui::error(this, s.message());
+    if (!s) kv::ui::error(this, kv::ui::kCaption, s.message());
     refreshAfterChange();
 }

@@ -97,7 +97,7 @@ void TForm_yskjs_sj::load(qint64 id) {
     try {
         d = kv::DunningRules::load(ctx_.session, bill_, id_);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     auto stored = [](const QDate& date, const QDate& fallback) { return date.isValid() ? date : fallback; };
     day_->setDate(d.mode == 1 ? stored(d.first, today) : today);
@@ -125,9 +125,9 @@ void TForm_yskjs_sj::confirm() {
         s = e;
     }
     if (!s) {
-        kv::ui::info(this, s.message());
+        kv::ui::info(this, kv::ui::kCaption, s.message());
         return;
     }
-    kv::ui::info(this, QStringLiteral("\n设置追款时间成功，系统会自动提醒您追款！\n"));
+    kv::ui::info(this, kv::ui::kCaption, QStringLiteral("\n设置追款时间成功，系统会自动提醒您追款！\n"));
     accept();
 }

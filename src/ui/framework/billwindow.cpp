@@ -52,7 +52,7 @@ QString yuan4(Money m) {
 }
 
 void screenNotAvailable(QWidget* parent, const QString& caption) {
-    info(parent, QStringLiteral("【%1】功能在本版本中尚未提供。").arg(caption));
+    info(parent, kCaption, QStringLiteral("【%1】功能在本版本中尚未提供。").arg(caption));
 }
 
 bool openModalScreen(AppContext& ctx, QWidget* opener, const QString& screen, const ScreenArgs& args,
@@ -252,7 +252,7 @@ bool BillWindow::attempt(const std::function<void()>& f) {
         f();
         return true;
     } catch (const Error& e) {
-        error(this, e.message());
+        error(this, kCaption, e.message());
         if (!e.field().isEmpty())
             if (QWidget* w = findChild<QWidget*>(e.field())) w->setFocus();
         return false;
@@ -314,7 +314,7 @@ void BillWindow::closeEvent(QCloseEvent* e) {
         else e->ignore();
         return;
     }
-    switch (askYesNoCancel(this, closeQuestion(), QMessageBox::Warning)) {
+    switch (askYesNoCancel(this, kCaption, closeQuestion(), QMessageBox::Warning)) {
         case QMessageBox::Yes:
             if (saveOnClose()) e->accept();
             else e->ignore();

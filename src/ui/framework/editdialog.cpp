@@ -105,7 +105,7 @@ void EditDialog::clearFields() {
 
 void EditDialog::showFailure(const Status& s) {
     if (s.isOk()) return;
-    info(this, s.message());
+    info(this, kCaption, s.message());
     if (!s.field().isEmpty())
         if (QWidget* w = findChild<QWidget*>(s.field())) w->setFocus();
 }

@@ -57,7 +57,7 @@ bool ExportGridToExcel(QWidget* parent, kv::report::TableSource& rows, const QSt
     if (chosen.isEmpty()) return false;
 
     const QString path = workbookName(chosen);
-    if (QFileInfo(path).isFile() && !askYesNo(parent, QStringLiteral("文件已经存在，是否覆盖？"), QMessageBox::Information))
+    if (QFileInfo(path).isFile() && !askYesNo(parent, kCaption, QStringLiteral("文件已经存在，是否覆盖？"), QMessageBox::Information))
         return false;
     lastFolder() = QFileInfo(path).absolutePath();
 
@@ -65,13 +65,13 @@ bool ExportGridToExcel(QWidget* parent, kv::report::TableSource& rows, const QSt
         WaitCursor wait;
         kv::report::writeWorkbook(path, rows);
     } catch (const kv::Error& e) {
-        error(parent, e.message());
+        error(parent, kCaption, e.message());
         return false;
     } catch (const std::exception& e) {
-        error(parent, QStringLiteral("导出Excel文件失败：%1").arg(QString::fromLocal8Bit(e.what())));
+        error(parent, kCaption, QStringLiteral("导出Excel文件失败：%1").arg(QString::fromLocal8Bit(e.what())));
         return false;
     }
-    info(parent, QStringLiteral("数据成功导出到Excel！"));
+    info(parent, kCaption, QStringLiteral("数据成功导出到Excel！"));
     return true;
 }
 
@@ -102,6 +102,16 @@ QString ViewTableSource::text(int column) const {
     const QAbstractItemModel* model = view_.model();
     if (!model || column < 0 || column >= logical_.size()) return {};
     return model->index(row_, logical_.at(column)).data(Qt::DisplayRole).toString();
+}
+
+bool ViewTableSource::isNumber(int column) const {
+    const QAbstractItemModel* model = view_.model();
+    if (!model || column < 0 || column >= logical_.size()) return false;
+    const QVariant align = model->index(row_, logical_.at(column)).data(Qt::TextAlignmentRole);
+    if (!align.isValid()) return false;
+    const Qt::Alignment a = align.metaType() == QMetaType::fromType<Qt::Alignment>() ? align.value<Qt::Alignment>()
+                                                                                     : Qt::Alignment(align.toInt());
+    return a.testFlag(Qt::AlignRight);
 }
 
 }  // namespace kv::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "excel/numbercells.h"
 #include "excel/tablesource.h"
 
 #include <QList>
@@ -21,13 +22,16 @@ bool ExportGridToExcel(QWidget* parent, kv::report::TableSource& rows, const QSt
 // The rows of a table view as it shows them: its visible columns in screen order, with their
 // header titles and widths, and every row of its model in the view's order (a model that loads
 // lazily is asked for the rest). Walks the model only; the view's current row is not changed.
-class ViewTableSource : public kv::report::TableSource {
+// A cell the view aligns to the right holds an amount or a quantity (the grids of this system
+// align exactly those so).
+class ViewTableSource : public kv::report::TableSource, public kv::report::NumberCells {
 public:
     explicit ViewTableSource(const QTableView& view);
 
     QList<kv::report::TableColumn> columns() const override { return columns_; }
     bool next() override;
     QString text(int column) const override;
+    bool isNumber(int column) const override;
 
 private:
     const QTableView& view_;

@@ -1,5 +1,6 @@
 #include "framework/listgrid.h"
 
+#include "excel/numbercells.h"
 #include "text/formats.h"
 
 #include <QColor>
@@ -111,7 +112,7 @@ private:
 namespace {
 
 // All rows of a query, read once, as the grid shows them.
-class QueryRows : public report::TableSource {
+class QueryRows : public report::TableSource, public report::NumberCells {
 public:
     QueryRows(QSqlQuery q, QList<report::TableColumn> columns, QList<QString> fields)
         : q_(std::move(q)), columns_(std::move(columns)), fields_(std::move(fields)) {}
@@ -130,7 +131,9 @@ public:
         if (v.isNull()) return {};
         return money_.value(column) ? fmt::pxOf(v.toString()) : v.toString();
     }
+    bool isNumber(int column) const override { return numbers_.value(column); }
     QList<bool> money_;
+    QList<bool> numbers_;
 
 private:
     QSqlQuery q_;
@@ -443,16 +446,19 @@ void ListGrid::syncFrozen() {
 std::unique_ptr<report::TableSource> ListGrid::allRows() const {
     QList<report::TableColumn> cols;
     QList<QString> fields;
-    QList<bool> money;
+    QList<bool> money, numbers;
     for (int i = 0; i < query_->columns().size(); ++i) {
         const ListColumn& c = query_->columns()[i];
         if (view_->isColumnHidden(i + 1)) continue;
         cols.append({c.title, view_->columnWidth(i + 1)});
         fields << c.field;
         money << c.money;
+        // Amounts and quantities are the columns the grid sums, sorts as numbers or shows as money.
+        numbers << (c.numeric || c.money || c.footerSum);
     }
     auto rows = std::make_unique<QueryRows>(query_->run(), cols, fields);
     rows->money_ = money;
+    rows->numbers_ = numbers;
     return rows;
 }
 

@@ -155,21 +155,21 @@ void ListScreen::reloadAll() {
     try {
         grid_->run(Filter());
     } catch (const Error& e) {
-        error(this, e.message());
+        error(this, kCaption, e.message());
     }
 }
 
 void ListScreen::removeCurrentRow(const std::function<Status(qint64)>& del) {
     const qint64 id = grid_->currentId();
     if (grid_->rowCount() == 0 || id == 0) return;
-    if (!askYesNo(this, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
+    if (!askYesNo(this, kCaption, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
     Status s;
     try {
         s = del(id);
     } catch (const Error& e) {
         s = e;
     }
-    if (!s) error(this, s.message());
+    if (!s) error(this, kCaption, s.message());
     refreshKeepPosition();
     grid_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(grid_->rowCount()));
 }
@@ -178,7 +178,7 @@ void ListScreen::refreshKeepPosition() {
     try {
         grid_->refreshKeepPosition();
     } catch (const Error& e) {
-        error(this, e.message());
+        error(this, kCaption, e.message());
     }
 }
 
@@ -187,7 +187,7 @@ void ListScreen::query() {
         log(QStringLiteral("查询"));
         grid_->run(filter());
     } catch (const Error& e) {
-        error(this, e.message());
+        error(this, kCaption, e.message());
         return;
     }
     if (grid_->rowCount() > 0) grid_->view()->setFocus();
@@ -210,7 +210,7 @@ void ListScreen::print() {
         auto rows = grid_->allRows();
         printRows(this, windowTitle(), *rows);
     } catch (const Error& e) {
-        error(this, e.message());
+        error(this, kCaption, e.message());
     }
 }
 
@@ -220,7 +220,7 @@ void ListScreen::exportRows() {
         auto rows = grid_->allRows();
         ExportGridToExcel(this, *rows, windowTitle());
     } catch (const Error& e) {
-        error(this, e.message());
+        error(this, kCaption, e.message());
     }
 }
 

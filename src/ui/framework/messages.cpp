@@ -1,9 +1,11 @@
 #include "framework/messages.h"
-#include "framework/captionedmessages.h"
 
 namespace kv::ui {
 
 const QString kCaption = QStringLiteral("Korvex软件");
+const QString kSettleCaption = QStringLiteral("结款提示");
+const QString kBillCaption = QStringLiteral("开单提示");
+const QString kInfoCaption = QStringLiteral("信息提示");
 
 namespace {
 MessageHook& hook() {
@@ -11,15 +13,14 @@ MessageHook& hook() {
     return h;
 }
 
-QString& lastCaptionStore() {
+QString& captionStore() {
     static QString c;
     return c;
 }
 
-QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
-                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def,
-                                 const QString& caption = kCaption) {
-    lastCaptionStore() = caption;
+QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
+                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def) {
+    captionStore() = caption;
     if (hook()) return hook()(icon, text, buttons);
     QMessageBox box(icon, caption, text, buttons, parent);
     box.setDefaultButton(def);
@@ -27,41 +28,30 @@ QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const 
 }
 }  // namespace
 
-void info(QWidget* parent, const QString& text) {
-    show(parent, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
+void info(QWidget* parent, const QString& caption, const QString& text) {
+    show(parent, QMessageBox::Information, caption, text, QMessageBox::Ok, QMessageBox::Ok);
 }
-void warn(QWidget* parent, const QString& text) {
-    show(parent, QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok);
+void warn(QWidget* parent, const QString& caption, const QString& text) {
+    show(parent, QMessageBox::Warning, caption, text, QMessageBox::Ok, QMessageBox::Ok);
 }
-void warn(QWidget* parent, const QString& text, const QString& caption) {
-    show(parent, QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok, caption);
+void error(QWidget* parent, const QString& caption, const QString& text) {
+    show(parent, QMessageBox::Critical, caption, text, QMessageBox::Ok, QMessageBox::Ok);
 }
-void error(QWidget* parent, const QString& text) {
-    show(parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
+void notice(QWidget* parent, const QString& caption, const QString& text) {
+    show(parent, QMessageBox::Question, caption, text, QMessageBox::Ok, QMessageBox::Ok);
 }
-void notice(QWidget* parent, const QString& text) {
-    show(parent, QMessageBox::Question, text, QMessageBox::Ok, QMessageBox::Ok);
+
+bool askYesNo(QWidget* parent, const QString& caption, const QString& text, QMessageBox::Icon icon,
+              QMessageBox::StandardButton defaultButton) {
+    return show(parent, icon, caption, text, QMessageBox::Yes | QMessageBox::No, defaultButton) == QMessageBox::Yes;
+}
+QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& caption, const QString& text,
+                                           QMessageBox::Icon icon, QMessageBox::StandardButton defaultButton) {
+    return show(parent, icon, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, defaultButton);
 }
 
 void setMessageHook(MessageHook h) { hook() = std::move(h); }
-QString lastCaption() { return lastCaptionStore(); }
 
-bool askYesNo(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
-    return show(parent, icon, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
-}
-QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
-    return show(parent, icon, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                QMessageBox::Yes);
-}
-
-bool askYesNo(QWidget* parent, const QString& text, QMessageBox::Icon icon, const AskOptions& options) {
-    return show(parent, icon, text, QMessageBox::Yes | QMessageBox::No, options.defaultButton, options.caption) ==
-           QMessageBox::Yes;
-}
-QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& text, QMessageBox::Icon icon,
-                                           const AskOptions& options) {
-    return show(parent, icon, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, options.defaultButton,
-                options.caption);
-}
+const QString& lastCaption() { return captionStore(); }
 
 }  // namespace kv::ui

@@ -9,34 +9,34 @@ class QWidget;
 
 namespace kv::ui {
 
-// Message boxes of the system, all captioned "Korvex软件".
+// Message boxes of the system. Every box names its caption, the one its Part gives: most
+// kCaption ("Korvex软件"); the posting and settling questions kSettleCaption ("结款提示"); the
+// bill confirmations kBillCaption ("开单提示"); some windows kInfoCaption ("信息提示").
 extern const QString kCaption;
+extern const QString kSettleCaption;
+extern const QString kBillCaption;
+extern const QString kInfoCaption;
 
-void info(QWidget* parent, const QString& text);
-void warn(QWidget* parent, const QString& text);
-void error(QWidget* parent, const QString& text);
+void info(QWidget* parent, const QString& caption, const QString& text);
+void warn(QWidget* parent, const QString& caption, const QString& text);
+void error(QWidget* parent, const QString& caption, const QString& text);
 // A notice with the question icon and a single OK button.
-void notice(QWidget* parent, const QString& text);
-// Yes/No question; true on Yes.
-bool askYesNo(QWidget* parent, const QString& text, QMessageBox::Icon icon = QMessageBox::Question);
+void notice(QWidget* parent, const QString& caption, const QString& text);
+// Yes/No question; true on Yes. `defaultButton` is No where pressing Enter must not do the
+// irreversible thing.
+bool askYesNo(QWidget* parent, const QString& caption, const QString& text, QMessageBox::Icon icon = QMessageBox::Question,
+              QMessageBox::StandardButton defaultButton = QMessageBox::Yes);
 // Yes/No/Cancel question.
-QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& text,
-                                           QMessageBox::Icon icon = QMessageBox::Question);
-
-// A question with its own caption or default button (the bill confirmations "开单提示", or No as
-// the default where pressing Enter must not do the irreversible thing).
-struct AskOptions {
-    QString caption = kCaption;
-    QMessageBox::StandardButton defaultButton = QMessageBox::Yes;
-};
-bool askYesNo(QWidget* parent, const QString& text, QMessageBox::Icon icon, const AskOptions& options);
-QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& text, QMessageBox::Icon icon,
-                                           const AskOptions& options);
+QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& caption, const QString& text,
+                                           QMessageBox::Icon icon = QMessageBox::Question,
+                                           QMessageBox::StandardButton defaultButton = QMessageBox::Yes);
 
 // Tests answer message boxes without showing them: the hook gets icon, text and buttons and
 // returns the button pressed. Pass an empty function to show real boxes again.
 using MessageHook = std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString&,
                                                               QMessageBox::StandardButtons)>;
 void setMessageHook(MessageHook hook);
+// The caption of the box being shown (inside a hook) or shown last.
+const QString& lastCaption();
 
 }  // namespace kv::ui

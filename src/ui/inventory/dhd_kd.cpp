@@ -123,7 +123,7 @@ void TForm_dhd_kd::showEvent(QShowEvent* e) {
                 }
             }
         } catch (const kv::Error& err) {
-            kv::ui::error(this, err.message());
+            kv::ui::error(this, kv::ui::kCaption, err.message());
         }
     }
     ljdh_->setFocus();
@@ -162,7 +162,7 @@ void TForm_dhd_kd::confirm() {
     const OrderLineInput in = input();
     const kv::Status check = OrderBillRules::checkLine(LineDialog::Manual, in);
     if (!check) {
-        kv::ui::info(this, check.message());
+        kv::ui::info(this, kv::ui::kCaption, check.message());
         if (QWidget* w = findChild<QWidget*>(check.field())) w->setFocus();
         return;
     }
@@ -173,7 +173,7 @@ void TForm_dhd_kd::confirm() {
         else rules.addLine(field(QStringLiteral("vm_dh")), LineDialog::Manual, in);
     } catch (const kv::Error& err) {
         ok_->setEnabled(true);
-        kv::ui::error(this, QStringLiteral("添加数据产生错误：") + err.message());
+        kv::ui::error(this, kv::ui::kCaption, QStringLiteral("添加数据产生错误：") + err.message());
         return;
     }
     ok_->setEnabled(true);

@@ -136,7 +136,7 @@ void TForm_dhd_save::search() {
     try {
         grid_->run(OrderHistoryRules(ctx_.session).reopenFilter(s));
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
         return;
     }
     found_ = grid_->rowCount() > 0;

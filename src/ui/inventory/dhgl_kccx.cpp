@@ -101,7 +101,7 @@ void TForm_dhgl_kccx::showEvent(QShowEvent* e) {
         cd_->addItems(rules.dictionary(QStringLiteral("vm64_zd_spcd"), QStringLiteral("spcd")));
         cd_->setEditText(QString());
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
     ljdh_->setFocus();
 }

@@ -120,7 +120,7 @@ void PickedLineDialog::showEvent(QShowEvent* e) {
                 dw_->setEditText(unit);
             }
         } catch (const kv::Error& err) {
-            kv::ui::error(this, err.message());
+            kv::ui::error(this, kv::ui::kCaption, err.message());
         }
     }
     kcsl_->setFocus();
@@ -148,7 +148,7 @@ void PickedLineDialog::confirm() {
     const LineDialog kind = edit_ ? LineDialog::PickedEdit : LineDialog::Picked;
     const kv::Status check = OrderBillRules::checkLine(kind, in);
     if (!check) {
-        kv::ui::info(this, check.message());
+        kv::ui::info(this, kv::ui::kCaption, check.message());
         if (QWidget* w = findChild<QWidget*>(check.field())) w->setFocus();
         return;
     }
@@ -157,7 +157,7 @@ void PickedLineDialog::confirm() {
         if (edit_) rules.updateLine(field(QStringLiteral("id")).trimmed().toLongLong(), kind, in);
         else rules.addLine(field(QStringLiteral("vm_dh")), kind, in);
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
         return;
     }
     // The bill that opened this dialog reloads its lines, and no other.

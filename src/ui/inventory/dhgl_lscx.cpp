@@ -162,7 +162,7 @@ QWidget* TForm_dhgl_lscx::buildFilters(int pageIndex) {
             try {
                 c->addItems(OrderHistoryRules(ctx_.session).handlers());
             } catch (const kv::Error& e) {
-                kv::ui::error(this, e.message());
+                kv::ui::error(this, kv::ui::kCaption, e.message());
             }
             c->setCurrentIndex(-1);
             field = c;
@@ -308,7 +308,7 @@ void TForm_dhgl_lscx::followBill() {
     try {
         lines_->run(OrderHistoryRules::linesOf(selectedNumber()));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -333,7 +333,7 @@ void TForm_dhgl_lscx::queryBills() {
         rules.log(page(0), QStringLiteral("查询"));
         bills_->run(rules.billFilter(s));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     if (bills_->rowCount() == 0) {
@@ -360,7 +360,7 @@ void TForm_dhgl_lscx::queryParts() {
         rules.log(page(1), QStringLiteral("查询"));
         parts_->run(rules.partFilter(s));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     if (parts_->rowCount() == 0) f.fields.first()->setFocus();
@@ -383,7 +383,7 @@ void TForm_dhgl_lscx::deleteBill() {
     if (tabs_->currentIndex() != 0 || !delete_->isEnabled()) return;
     const QString n = selectedNumber();
     if (n.isEmpty()) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("删除后数据将不能恢复，请慎重操作！！！\n\n确定要删除【%1】号单吗？").arg(n), QMessageBox::Warning))
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后数据将不能恢复，请慎重操作！！！\n\n确定要删除【%1】号单吗？").arg(n), QMessageBox::Warning))
         return;
     try {
         OrderHistoryRules(ctx_.session).deleteOrder(n);
@@ -391,7 +391,7 @@ void TForm_dhgl_lscx::deleteBill() {
         bills_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(bills_->rowCount()));
         followBill();
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -399,7 +399,7 @@ void TForm_dhgl_lscx::reprint() {
     if (!reprint_->isEnabled()) return;
     const QString n = selectedNumber();
     if (n.isEmpty()) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("确定要打印【%1】号单吗？").arg(n))) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确定要打印【%1】号单吗？").arg(n))) return;
     try {
         OrderHistoryRules(ctx_.session).log(page(0), QStringLiteral("打旧单"));
         // Header values from the stored order, the VAT sums from its stored lines.
@@ -409,11 +409,11 @@ void TForm_dhgl_lscx::reprint() {
             kv::report::printOrderText(data, settings);
         } else {
             const kv::report::Document doc = kv::report::orderDocument(ctx_.session.conn(), data, settings);
-            if (!doc.warnings().isEmpty()) kv::ui::warn(this, doc.warnings().join(u'\n'));
+            if (!doc.warnings().isEmpty()) kv::ui::warn(this, kv::ui::kCaption, doc.warnings().join(u'\n'));
             kv::ui::showPreview(this, doc, QStringLiteral("订货单") + n);
         }
     } catch (const kv::Error& e) {
-        kv::ui::info(this, e.message());
+        kv::ui::info(this, kv::ui::kCaption, e.message());
     }
     activateWindow();
 }
@@ -426,7 +426,7 @@ void TForm_dhgl_lscx::printList() {
         kv::ui::printRows(this, windowTitle() + QStringLiteral("－") + tabs_->tabText(pageIndex), *rows);
         OrderHistoryRules(ctx_.session).log(page(pageIndex), QStringLiteral("打印"));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -438,7 +438,7 @@ void TForm_dhgl_lscx::exportList() {
         kv::ui::ExportGridToExcel(this, *rows, tabs_->tabText(pageIndex));
         OrderHistoryRules(ctx_.session).log(page(pageIndex), QStringLiteral("导出"));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -446,11 +446,11 @@ void TForm_dhgl_lscx::transfer() {
     if (!isConversion()) return;  // from the main menu the order is only looked at
     const QString n = selectedNumber();
     if (n.isEmpty()) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("确认将[%1]订货单转入到入库开单？").arg(n), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确认将[%1]订货单转入到入库开单？").arg(n), QMessageBox::Warning)) return;
     try {
         OrderHistoryRules(ctx_.session).transferToStockIn(n, stockInNumber_->text());
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     // The stock-in bill that opened this screen shows its new lines, and no other window.

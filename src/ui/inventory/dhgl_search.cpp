@@ -47,7 +47,7 @@ void TForm_dhgl_search::liveList() {
     try {
         grid_->run(OrderBillRules::catalogueNames(ljmc_->text()));
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
 }
 

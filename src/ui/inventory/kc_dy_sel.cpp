@@ -120,7 +120,7 @@ void TForm_kc_dy_sel::showEvent(QShowEvent* e) {
         const StockSearch s = selection_ ? *selection_ : StockSearch();
         totals_ = StockQueryRules(ctx_.session).totals(stockFilter(s));
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
     summary_->setText(QStringLiteral("品种：%1    总数量：%2    总成本：￥%3    总销售额：￥%4    利润：￥%5")
                           .arg(totals_.rows)
@@ -132,7 +132,7 @@ void TForm_kc_dy_sel::confirm() {
     bool any = false;
     for (QCheckBox* c : columns_) any = any || c->isChecked();
     if (!any) {
-        kv::ui::info(this, QStringLiteral("至少要选择一个打印项目！"));
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("至少要选择一个打印项目！"));
         return;
     }
     if (!selection_) return;
@@ -154,7 +154,7 @@ void TForm_kc_dy_sel::confirm() {
         const kv::report::Document doc = kv::report::stockListDocument(p);
         kv::ui::showPreview(this, doc, QStringLiteral("库存清单"));
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
         return;
     }
     accept();

@@ -255,7 +255,7 @@ void StockListWindow::showEvent(QShowEvent* e) {
         grid_->setQuery(rules_.stockQuery(variant_ == Variant::Query ? &totals_ : nullptr));
         grid_->run(stockFilter(search_));
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
     ljdh_->setFocus();
 }
@@ -307,7 +307,7 @@ void StockListWindow::search() {
         grid_->run(f);
         search_ = s;
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
 }
 
@@ -325,7 +325,7 @@ void StockListWindow::refreshAfterEdit() {
         grid_->refreshKeepPosition();
         grid_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(grid_->rowCount()));
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
 }
 
@@ -379,11 +379,11 @@ void StockListWindow::openRecordDialog() {
 void StockListWindow::deleteRow() {
     if (!hasRow()) return;
     const qint64 id = grid_->currentId();
-    if (!kv::ui::askYesNo(this, QStringLiteral("数据删除后不能恢复，请谨慎！！！\n\n确认删除该记录吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("数据删除后不能恢复，请谨慎！！！\n\n确认删除该记录吗？"), QMessageBox::Warning)) return;
     try {
         rules_.deleteRow(id);
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
     refreshAfterEdit();
 }
@@ -412,7 +412,7 @@ void StockListWindow::exportList() {
         kv::ui::ExportGridToExcel(this, *rows, windowTitle());
         rules_.log(QStringLiteral("导出"));
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
 }
 

@@ -80,7 +80,7 @@ void Tkcgl_kccx_tj_Form::confirm() {
     const PriceFactors f{ckjj_->text(), lsjg_->text(), pfjg_->text(), tbjg_->text()};
     const kv::Status check = StockQueryRules::checkFactors(f);
     if (!check) {
-        kv::ui::info(this, check.message());
+        kv::ui::info(this, kv::ui::kCaption, check.message());
         if (QWidget* w = findChild<QWidget*>(check.field())) w->setFocus();
         return;
     }
@@ -90,18 +90,18 @@ void Tkcgl_kccx_tj_Form::confirm() {
         rules.log(QStringLiteral("调价"));
         if (rules.totals(selection).rows == 0) return;
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
-    if (!kv::ui::askYesNo(this, QStringLiteral("确认要调价吗？"), QMessageBox::Warning)) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("再次确认是否要调价？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确认要调价吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("再次确认是否要调价？"), QMessageBox::Warning)) return;
     try {
         rules.reprice(selection, f);
     } catch (const kv::Error& e) {
         // One transaction: no row was re-priced.
-        kv::ui::error(this, QStringLiteral("添加数据产生错误：") + e.message());
+        kv::ui::error(this, kv::ui::kCaption, QStringLiteral("添加数据产生错误：") + e.message());
         return;
     }
-    kv::ui::info(this, QStringLiteral("      调价成功！    "));
+    kv::ui::info(this, kv::ui::kCaption, QStringLiteral("      调价成功！    "));
     accept();
 }

@@ -144,7 +144,7 @@ void TForm_kcgl_pd_lscx::showEvent(QShowEvent* e) {
             c->setCurrentIndex(-1);
         }
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
     number_->setFocus();
     search();
@@ -156,7 +156,7 @@ void TForm_kcgl_pd_lscx::follow() {
     try {
         lines_->run(StockTakeRules::linesOf(selectedNumber()));
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
 }
 
@@ -172,7 +172,7 @@ void TForm_kcgl_pd_lscx::search() {
         StockTakeRules(ctx_.session).historyLog(QStringLiteral("查询"));
         headers_->run(StockTakeRules::historyFilter(s));
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
         return;
     }
     if (headers_->rowCount() > 0) {
@@ -194,7 +194,7 @@ void TForm_kcgl_pd_lscx::clear() {
 void TForm_kcgl_pd_lscx::deleteTake() {
     const QString n = selectedNumber();
     if (n.isEmpty() || !delete_->isEnabled()) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("删除后数据将不能恢复，请慎重操作！！！\n\n确定要删除【%1】号单吗？").arg(n), QMessageBox::Warning))
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后数据将不能恢复，请慎重操作！！！\n\n确定要删除【%1】号单吗？").arg(n), QMessageBox::Warning))
         return;
     try {
         StockTakeRules(ctx_.session).deleteStockTake(n);
@@ -202,14 +202,14 @@ void TForm_kcgl_pd_lscx::deleteTake() {
         headers_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(headers_->rowCount()));
         follow();
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
 }
 
 void TForm_kcgl_pd_lscx::print() {
     const QString n = selectedNumber();
     if (n.isEmpty() || !print_->isEnabled()) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("您确定要打印盘点单吗？\n\n是－打印     否－不打印 "), QMessageBox::Information)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您确定要打印盘点单吗？\n\n是－打印     否－不打印 "), QMessageBox::Information)) return;
     try {
         const StockTakeRules rules(ctx_.session);
         rules.historyLog(QStringLiteral("打印"));
@@ -217,7 +217,7 @@ void TForm_kcgl_pd_lscx::print() {
             kv::report::stockTakeDocument(ctx_.session.settings().qyxx.qymc + QStringLiteral("－盘点单"), rules.printData(n));
         kv::ui::showPreview(this, doc, QStringLiteral("盘点单") + n);
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
 }
 
@@ -228,6 +228,6 @@ void TForm_kcgl_pd_lscx::exportList() {
         kv::ui::ExportGridToExcel(this, *rows, windowTitle());
         StockTakeRules(ctx_.session).historyLog(QStringLiteral("导出"));
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
 }

@@ -112,7 +112,7 @@ void TForm_kcgl_pdcx::showEvent(QShowEvent* e) {
         cx_->addItems(StockTakeRules(ctx_.session).vehicleModels());
         cx_->setEditText(QString());
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
     ljdh_->setFocus();
 }
@@ -126,7 +126,7 @@ void TForm_kcgl_pdcx::search() {
     try {
         grid_->run(StockTakeRules::pickerFilter(s));
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
         return;
     }
     if (grid_->rowCount() > 0) grid_->view()->setFocus();
@@ -145,7 +145,7 @@ void TForm_kcgl_pdcx::choose() {
     try {
         StockTakeRules(ctx_.session).pick(number_->text(), grid_->currentId(), sjs_->text());
     } catch (const kv::Error& err) {
-        kv::ui::info(this, err.message());
+        kv::ui::info(this, kv::ui::kCaption, err.message());
         if (QWidget* w = findChild<QWidget*>(err.field())) w->setFocus();
         return;
     }

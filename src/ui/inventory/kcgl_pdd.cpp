@@ -200,14 +200,14 @@ void TForm_kcgl_pdd::deleteLine() {
     if (lineGrid()->rowCount() == 0) return;
     const qint64 id = lineGrid()->currentId();
     if (id == 0) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("此零件正在盘点，确定要删除吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("此零件正在盘点，确定要删除吗？"), QMessageBox::Warning)) return;
     if (attempt([&] { rules_.deleteLine(number(), id); })) reloadLines();
 }
 
 bool TForm_kcgl_pdd::saveBill(const QString& logAction) {
     const StockTakeHeader h = header();
     if (h.vm_rq.isEmpty()) {
-        kv::ui::info(this, QStringLiteral("【盘点日期】不能为空！"));
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("【盘点日期】不能为空！"));
         date_->setFocus();
         return false;
     }
@@ -216,15 +216,14 @@ bool TForm_kcgl_pdd::saveBill(const QString& logAction) {
 
 void TForm_kcgl_pdd::finish() {
     if (!date_->date().isValid()) {
-        kv::ui::info(this, QStringLiteral("【盘点日期】不能为空！"));
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("【盘点日期】不能为空！"));
         date_->setFocus();
         return;
     }
     int lines = 0;
     if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return;
     const auto answer = kv::ui::askYesNoCancel(
-        this, QStringLiteral("盘点前是否打印盘点单？\n\n是－打印  否－不打印  取消－继续盘点"), QMessageBox::Warning,
-        kv::ui::AskOptions{kv::ui::kCaption, QMessageBox::No});
+        this, kv::ui::kCaption, QStringLiteral("盘点前是否打印盘点单？\n\n是－打印  否－不打印  取消－继续盘点"), QMessageBox::Warning, QMessageBox::No);
     if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
     const QString n = number();
     if (!saveBill(QStringLiteral("开单"))) return;

@@ -140,7 +140,7 @@ void TForm_rkd_xgN::showEvent(QShowEvent* e) {
                                     std::pair{dw_, rules.units()}, std::pair{cd_, rules.origins()}, std::pair{kw_, rules.locations()}})
                 inv::fillValueFirst(c, c->currentText(), items);
         } catch (const kv::Error& err) {
-            kv::ui::error(this, err.message());
+            kv::ui::error(this, kv::ui::kCaption, err.message());
         }
         const EditGroup g = group();
         const QStringList editable = editableFields(g);
@@ -159,7 +159,7 @@ bool TForm_rkd_xgN::enterIn(QWidget* w) {
     auto filled = [](const AmountEdit* a) { return !a->text().trimmed().isEmpty(); };
     if (w == ckjj_) {
         if (!filled(ckjj_)) {
-            kv::ui::info(this, QStringLiteral("进货单价不能为空！"));
+            kv::ui::info(this, kv::ui::kCaption, QStringLiteral("进货单价不能为空！"));
             ckjj_->setFocus();
             return true;
         }
@@ -225,7 +225,7 @@ void TForm_rkd_xgN::save() {
     const kv::stockin::PartRecord r = record();
     const kv::Status check = kv::stockin::checkPartRecord(r);
     if (!check) {
-        kv::ui::info(this, check.message());
+        kv::ui::info(this, kv::ui::kCaption, check.message());
         if (QWidget* w = findChild<QWidget*>(check.field()); w && w->isEnabled()) w->setFocus();
         return;
     }
@@ -234,7 +234,7 @@ void TForm_rkd_xgN::save() {
         StockQueryRules(ctx_.session).updateRow(id_->text().trimmed().toLongLong(), group(), r, opened_);
     } catch (const kv::Error& e) {
         // The row is as it was (one transaction); only Esc remains.
-        kv::ui::error(this, QStringLiteral("添加数据产生错误：") + e.message());
+        kv::ui::error(this, kv::ui::kCaption, QStringLiteral("添加数据产生错误：") + e.message());
         return;
     }
     // The stock edit that opened this dialog refreshes, and no other window.

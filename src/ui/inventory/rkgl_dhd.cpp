@@ -219,7 +219,7 @@ void TForm_rkgl_dhd::discardBill() { rules_.voidOrder(number()); }
 
 bool TForm_rkgl_dhd::saveOnClose() {
     if (!date_->date().isValid()) {
-        kv::ui::info(this, QStringLiteral("订货日期不能为空！"));
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("订货日期不能为空！"));
         date_->setFocus();
         return false;
     }
@@ -376,7 +376,7 @@ void TForm_rkgl_dhd::pickSearchRow() {
         return;
     }
     const auto answer = kv::ui::askYesNoCancel(
-        this, QStringLiteral("此零件已开单，是修改还是新增开单？\n\n是－修改   否－新增   取消－不开单 "), QMessageBox::Warning);
+        this, kv::ui::kCaption, QStringLiteral("此零件已开单，是修改还是新增开单？\n\n是－修改   否－新增   取消－不开单 "), QMessageBox::Warning);
     if (answer == QMessageBox::No) {
         openPickedDialog(QStringLiteral("TForm_dhgl_kd"), add);
         return;
@@ -426,7 +426,7 @@ void TForm_rkgl_dhd::deleteLine() {
     if (lineGrid()->rowCount() == 0) return;
     const qint64 id = lineGrid()->currentId();
     if (id == 0) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("确认删除该记录吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确认删除该记录吗？"), QMessageBox::Warning)) return;
     if (attempt([&] { rules_.deleteLine(number(), id); })) reloadLines();
 }
 
@@ -455,10 +455,10 @@ void TForm_rkgl_dhd::moveOn() {
 }
 
 void TForm_rkgl_dhd::save() {
-    if (!kv::ui::askYesNo(this, QStringLiteral("确认要保存吗？"))) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确认要保存吗？"))) return;
     kd_->clear();
     if (!date_->date().isValid()) {
-        kv::ui::info(this, QStringLiteral("订货日期不能为空！"));
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("订货日期不能为空！"));
         date_->setFocus();
         return;
     }
@@ -466,7 +466,7 @@ void TForm_rkgl_dhd::save() {
 }
 
 void TForm_rkgl_dhd::voidOrder() {
-    if (!kv::ui::askYesNo(this, QStringLiteral("您试图作废此单据，确认此项操作吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"), QMessageBox::Warning)) return;
     if (!attempt([this] { rules_.voidOrder(number()); })) return;
     if (mode() == Mode::Normal) {
         newNumber();
@@ -493,7 +493,7 @@ void TForm_rkgl_dhd::openEarlier() {
     if (!attempt([&] { lines = openLineCount(); })) return;
     // The fresh order's lines go with its number when another order is taken up: ask first.
     if (lines > 0 &&
-        !kv::ui::askYesNo(this, QStringLiteral("打开旧单将删除当前订货单中已录入的配件，确定要打开旧单吗？"), QMessageBox::Warning))
+        !kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("打开旧单将删除当前订货单中已录入的配件，确定要打开旧单吗？"), QMessageBox::Warning))
         return;
     kv::ui::ScreenArgs args;
     args.texts.insert(QStringLiteral("vm_dh_new"), number());
@@ -542,7 +542,7 @@ void TForm_rkgl_dhd::issue() {
                   {h.fkfs.isEmpty(), "付款方式不能为空！", fkfs_}};
     for (const auto& c : checks)
         if (c.empty) {
-            kv::ui::info(this, QString::fromUtf8(c.message));
+            kv::ui::info(this, kv::ui::kCaption, QString::fromUtf8(c.message));
             c.field->setFocus();
             return;
         }
@@ -550,7 +550,7 @@ void TForm_rkgl_dhd::issue() {
     if (lineGrid()->rowCount() == 0) return;
     const QString question = QStringLiteral("本次开单情况如下：配件金额：￥") + kv::fmt::px(amount_->value()) +
                              QStringLiteral("\n\n您确定要开单吗？\n\n是-开单并打印   否-开单不打印   取消-继续开单");
-    const auto answer = kv::ui::askYesNoCancel(this, question, QMessageBox::Warning, kv::ui::AskOptions{QStringLiteral("开单提示")});
+    const auto answer = kv::ui::askYesNoCancel(this, kv::ui::kBillCaption, question, QMessageBox::Warning);
     if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
     setCommandEnabled(QStringLiteral("SB_7"), false);
     const bool ok = issueNow(h);
@@ -582,12 +582,12 @@ void TForm_rkgl_dhd::printOrder(const QString& n, const IssueResult& sums) {
             try {
                 kv::report::printOrderText(data, settings);
             } catch (const kv::Error& e) {
-                kv::ui::info(this, e.message());
+                kv::ui::info(this, kv::ui::kCaption, e.message());
             }
             return;
         }
         const kv::report::Document doc = kv::report::orderDocument(ctx_.session.conn(), data, settings);
-        if (!doc.warnings().isEmpty()) kv::ui::warn(this, doc.warnings().join(u'\n'));
+        if (!doc.warnings().isEmpty()) kv::ui::warn(this, kv::ui::kCaption, doc.warnings().join(u'\n'));
         kv::ui::showPreview(this, doc, QStringLiteral("订货单") + n);
     });
     activateWindow();

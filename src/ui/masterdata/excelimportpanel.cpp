@@ -210,14 +210,14 @@ bool ExcelImportPanel::setFile(const QString& path) {
 bool ExcelImportPanel::loadSheet() {
     if (!load_->isEnabled()) return false;
     if (file_->text().trimmed().isEmpty()) {
-        info(this, options_.noFileMessage);
+        info(this, kCaption, options_.noFileMessage);
         file_->setFocus();
         return false;
     }
     try {
         sheet_ = readImportSheet(QDir::fromNativeSeparators(file_->text()), page_->currentText());
     } catch (const Error& e) {
-        error(this, QStringLiteral("Excel读取错误：") + e.message());
+        error(this, kCaption, QStringLiteral("Excel读取错误：") + e.message());
         return false;
     }
     loaded_ = true;
@@ -228,7 +228,7 @@ bool ExcelImportPanel::loadSheet() {
                          .arg(sheet_.sheetName)
                          .arg(sheet_.columns.size())
                          .arg(sheet_.records.size()));
-    info(this, QStringLiteral("Excel数据保存成功，请设置对应字段！"));
+    info(this, kCaption, QStringLiteral("Excel数据保存成功，请设置对应字段！"));
     return true;
 }
 
@@ -273,10 +273,10 @@ void ExcelImportPanel::saveMap() {
     try {
         ColumnMapStore(ctx_.session.conn(), definition_).save(mapping());
     } catch (const Error& e) {
-        error(this, e.message());
+        error(this, kCaption, e.message());
         return;
     }
-    info(this, QStringLiteral("保存设置成功！"));
+    info(this, kCaption, QStringLiteral("保存设置成功！"));
 }
 
 void ExcelImportPanel::loadMap() {
@@ -284,7 +284,7 @@ void ExcelImportPanel::loadMap() {
     try {
         stored = ColumnMapStore(ctx_.session.conn(), definition_).load();
     } catch (const Error& e) {
-        error(this, e.message());
+        error(this, kCaption, e.message());
         return;
     }
     if (stored.isEmpty()) return;
@@ -304,25 +304,25 @@ void ExcelImportPanel::dropSheet() {
 bool ExcelImportPanel::runImport() {
     if (!import_->isEnabled() || !runner_) return false;
     if (!loaded_) {
-        info(this, QStringLiteral("请先点“保存”读取Excel数据！"));
+        info(this, kCaption, QStringLiteral("请先点“保存”读取Excel数据！"));
         (file_->text().isEmpty() ? static_cast<QWidget*>(choose_) : load_)->setFocus();
         return false;
     }
-    if (!askYesNo(this, options_.confirmQuestion, QMessageBox::Warning)) return false;
+    if (!askYesNo(this, kCaption, options_.confirmQuestion, QMessageBox::Warning)) return false;
     int written = 0;
     try {
         written = runner_(sheet_, mapping());
     } catch (const ImportRefused& e) {
-        warn(this, e.message());
+        warn(this, kCaption, e.message());
         return false;
     } catch (const Error& e) {
-        error(this, e.message());
+        error(this, kCaption, e.message());
         if (!e.field().isEmpty())
             if (QWidget* w = findChild<QWidget*>(e.field())) w->setFocus();
         return false;
     }
     if (written == 0) {
-        info(this, QStringLiteral("工作表“%1”中没有可导入的数据！").arg(sheet_.sheetName));
+        info(this, kCaption, QStringLiteral("工作表“%1”中没有可导入的数据！").arg(sheet_.sheetName));
         return false;
     }
     status_->setText(QStringLiteral("已导入%1条记录。").arg(written));

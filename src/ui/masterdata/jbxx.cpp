@@ -95,7 +95,7 @@ TForm_jbxx::TForm_jbxx(kv::ui::AppContext& ctx, QWidget* parent, RegisterKind ki
     try {
         people_->addItems(rules_.people());
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     people_->setCurrentIndex(-1);
     resetPeriod();
@@ -159,11 +159,11 @@ void TForm_jbxx::edit() {
     try {
         r = rules_.load(id);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     if (!r) {
-        kv::ui::info(this, QStringLiteral("该记录已不存在（可能已被其他用户删除）！"));
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("该记录已不存在（可能已被其他用户删除）！"));
         refreshKeepPosition();
         return;
     }

@@ -93,7 +93,7 @@ TForm_jbxx_ljckje::TForm_jbxx_ljckje(ui::AppContext& ctx, QWidget* parent)
     panel_ = new ui::ExcelImportPanel(ctx, ReferencePriceRules::importDefinition(), o, this);
     panel_->setRunner([this](const ImportSheet& sheet, const ColumnMap& map) { return rules_.importSheet(sheet, map); });
     connect(panel_, &ui::ExcelImportPanel::imported, this, [this](int records) {
-        ui::info(this, QStringLiteral("Excel数据导入成功！\n共导入%1条参考价格。").arg(records));
+        ui::info(this, ui::kCaption, QStringLiteral("Excel数据导入成功！\n共导入%1条参考价格。").arg(records));
         reloadAll();
     });
     if (auto* box = qobject_cast<QVBoxLayout*>(layout())) box->insertWidget(1, panel_);
@@ -122,7 +122,7 @@ void TForm_jbxx_ljckje::query() {
     try {
         grid()->run(filter());
     } catch (const Error& e) {
-        ui::error(this, e.message());
+        ui::error(this, ui::kCaption, e.message());
         return;
     }
     if (grid()->rowCount() > 0) grid()->view()->setFocus();
@@ -146,11 +146,11 @@ void TForm_jbxx_ljckje::edit() {
     try {
         p = rules_.load(id);
     } catch (const Error& e) {
-        ui::error(this, e.message());
+        ui::error(this, ui::kCaption, e.message());
         return;
     }
     if (!p) {
-        ui::info(this, QStringLiteral("该参考价格已不存在（可能已被其他用户删除）！"));
+        ui::info(this, ui::kCaption, QStringLiteral("该参考价格已不存在（可能已被其他用户删除）！"));
         refreshKeepPosition();
         return;
     }
@@ -164,17 +164,17 @@ void TForm_jbxx_ljckje::remove() {
     if (grid()->rowCount() == 0) return;
     const qint64 id = grid()->currentId();
     if (id == 0) return;
-    if (!ui::askYesNo(this, QStringLiteral("是否确认删除该项记录？"), QMessageBox::Warning)) return;
+    if (!ui::askYesNo(this, ui::kCaption, QStringLiteral("是否确认删除该项记录？"), QMessageBox::Warning)) return;
     const Status s = rules_.remove(id);
-    if (!s) ui::error(this, s.message());
+    if (!s) ui::error(this, ui::kCaption, s.message());
     refreshKeepPosition();
 }
 
 void TForm_jbxx_ljckje::removeAll() {
     if (!removeAll_->isEnabled() || grid()->rowCount() == 0) return;
-    if (!ui::askYesNo(this, QStringLiteral("是否确认删除所有记录？"), QMessageBox::Warning)) return;
+    if (!ui::askYesNo(this, ui::kCaption, QStringLiteral("是否确认删除所有记录？"), QMessageBox::Warning)) return;
     const Result<int> r = rules_.removeAll();
-    if (!r) ui::error(this, r.message());
+    if (!r) ui::error(this, ui::kCaption, r.message());
     reloadAll();
 }
 
@@ -183,7 +183,7 @@ void TForm_jbxx_ljckje::printList() {
         auto rows = grid()->allRows();
         ui::printRows(this, windowTitle(), *rows);
     } catch (const Error& e) {
-        ui::error(this, e.message());
+        ui::error(this, ui::kCaption, e.message());
     }
 }
 
@@ -192,6 +192,6 @@ void TForm_jbxx_ljckje::exportList() {
         auto rows = grid()->allRows();
         ui::ExportGridToExcel(this, *rows, windowTitle());
     } catch (const Error& e) {
-        ui::error(this, e.message());
+        ui::error(this, ui::kCaption, e.message());
     }
 }

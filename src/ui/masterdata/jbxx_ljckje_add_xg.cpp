@@ -72,7 +72,7 @@ void TForm_jbxx_ljckje_add_xg::startEdit(const ReferencePrice& p) {
     try {
         allId_->setText(QString::number(rules_.sharedId(p.id)));
     } catch (const Error& e) {
-        ui::error(this, e.message());
+        ui::error(this, ui::kCaption, e.message());
     }
     khmc_->setText(p.khmc);
     ljdh_->setText(p.ljdh);

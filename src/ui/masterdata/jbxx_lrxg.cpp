@@ -104,7 +104,7 @@ RegisterDialog::RegisterDialog(kv::ui::AppContext& ctx, QWidget* parent, Registe
     try {
         people_->addItems(rules_.people(kind == RegisterKind::Wages));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     people_->setCurrentIndex(-1);
     startNew();
@@ -207,7 +207,7 @@ void RegisterDialog::save() {
         saved = e;
     }
     if (!saved) {
-        kv::ui::error(this, saved.message());
+        kv::ui::error(this, kv::ui::kCaption, saved.message());
         return;
     }
     if (r.id != 0) {
@@ -215,7 +215,7 @@ void RegisterDialog::save() {
         accept();
         return;
     }
-    kv::ui::info(this, QStringLiteral("数据保存成功，您可以继续录入数据！"));
+    kv::ui::info(this, kv::ui::kCaption, QStringLiteral("数据保存成功，您可以继续录入数据！"));
     emit rowAdded();
     clearFields();
 }
@@ -244,7 +244,7 @@ void RegisterDialog::proposeWage() {
     try {
         p = rules_.proposeWage(people_->currentText().trimmed());
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     const auto set = [this](const char* n, const QString& text) {

@@ -43,7 +43,7 @@ TForm_jbxx_wxsjdy::TForm_jbxx_wxsjdy(kv::ui::AppContext& ctx, QWidget* parent) :
     try {
         departments_ = RepairDefinitionRules(ctx_.session, kv::repairDictionaries().first()).departments();
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 
     tabs_ = new QTabWidget(this);
@@ -274,7 +274,7 @@ void TForm_jbxx_wxsjdy::showTab(int index) {
     try {
         p.grid->run(kv::Filter());
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     if (p.d->focusOnShow) focusFirst(p);
 }
@@ -320,7 +320,7 @@ void TForm_jbxx_wxsjdy::saveEntry() {
         RepairDefinitionRules(ctx_.session, *p.d).add(entryOf(p));
         p.grid->run(kv::Filter());
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -335,7 +335,7 @@ void TForm_jbxx_wxsjdy::changeEntry() {
         s = e;
     }
     if (!s) {
-        kv::ui::warn(this, s.message());
+        kv::ui::warn(this, kv::ui::kCaption, s.message());
         focusFirst(p);
     }
 }
@@ -344,13 +344,13 @@ void TForm_jbxx_wxsjdy::removeEntry() {
     if (!removeAct_->isEnabled()) return;
     Page& p = current();
     if (p.grid->rowCount() == 0 || p.grid->currentId() <= 0) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
     try {
         RepairDefinitionRules(ctx_.session, *p.d).remove(p.grid->currentId());
         p.grid->refreshKeepPosition();
         p.grid->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(p.grid->rowCount()));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     if (p.d->keys) focusFirst(p);
 }

@@ -71,7 +71,7 @@ TForm_khgl_clda::TForm_khgl_clda(ui::AppContext& ctx, QWidget* parent)
         khlb_->addItem(QString());
         khlb_->addItems(rules_.classes());
     } catch (const Error& e) {
-        ui::error(this, e.message());
+        ui::error(this, ui::kCaption, e.message());
     }
     khlb_->setCurrentIndex(-1);
     resize(1200, 620);
@@ -123,11 +123,11 @@ void TForm_khgl_clda::edit() {
     try {
         r = rules_.load(id);
     } catch (const Error& e) {
-        ui::error(this, e.message());
+        ui::error(this, ui::kCaption, e.message());
         return;
     }
     if (!r) {
-        ui::info(this, QStringLiteral("该车辆已不存在（可能已被其他用户删除）！"));
+        ui::info(this, ui::kCaption, QStringLiteral("该车辆已不存在（可能已被其他用户删除）！"));
         refreshKeepPosition();
         return;
     }

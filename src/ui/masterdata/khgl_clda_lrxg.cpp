@@ -104,7 +104,7 @@ TForm_khgl_clda_lrxg::TForm_khgl_clda_lrxg(ui::AppContext& ctx, QWidget* parent)
         khlb_->addItems(rules_.classes());
         cx_->addItems(rules_.vehicleTypes());
     } catch (const Error& e) {
-        ui::error(this, e.message());
+        ui::error(this, ui::kCaption, e.message());
     }
     yc_->addItems(VehicleFileRules::kColours);
     for (QComboBox* c : {khlb_, cx_, yc_}) {
@@ -259,7 +259,7 @@ void TForm_khgl_clda_lrxg::save() {
     const Result<qint64> saved = rules_.save(r, r.id != 0 ? opened_ : std::nullopt);
     okButton()->setEnabled(true);
     if (!saved) {
-        if (saved.message() == PartnerFileRules::kSaveFailed) ui::error(this, saved.message());
+        if (saved.message() == PartnerFileRules::kSaveFailed) ui::error(this, ui::kCaption, saved.message());
         else showFailure(saved.status());
         return;
     }

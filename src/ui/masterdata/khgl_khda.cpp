@@ -41,7 +41,7 @@ TForm_khgl_khda::TForm_khgl_khda(ui::AppContext& ctx, QWidget* parent, PartnerKi
         khlb_->addItem(QString());
         khlb_->addItems(rules_.classes());
     } catch (const Error& e) {
-        ui::error(this, e.message());
+        ui::error(this, ui::kCaption, e.message());
     }
     khlb_->setCurrentIndex(-1);
     resize(1120, 620);
@@ -85,11 +85,11 @@ void TForm_khgl_khda::edit() {
     try {
         r = rules_.load(id);
     } catch (const Error& e) {
-        ui::error(this, e.message());
+        ui::error(this, ui::kCaption, e.message());
         return;
     }
     if (!r) {
-        ui::info(this, QStringLiteral("该%1已不存在（可能已被其他用户删除）！").arg(rules_.variant().noun));
+        ui::info(this, ui::kCaption, QStringLiteral("该%1已不存在（可能已被其他用户删除）！").arg(rules_.variant().noun));
         refreshKeepPosition();
         return;
     }

@@ -157,7 +157,7 @@ void TForm_khgl_khda_lrxg::save() {
     const Result<qint64> saved = rules_.save(r, r.id != 0 ? opened_ : std::nullopt);
     okButton()->setEnabled(true);
     if (!saved) {
-        if (saved.message() == PartnerFileRules::kSaveFailed) ui::error(this, saved.message());
+        if (saved.message() == PartnerFileRules::kSaveFailed) ui::error(this, ui::kCaption, saved.message());
         else showFailure(saved.status());
         return;
     }
@@ -189,7 +189,7 @@ bool editBillPartner(AppContext& ctx, QWidget* opener, PartnerKind kind, const Q
     try {
         r = PartnerFileRules(ctx.session, kind).findByName(partnerName);
     } catch (const Error& e) {
-        error(opener, e.message());
+        error(opener, kCaption, e.message());
         return false;
     }
     if (!r) return false;

@@ -178,7 +178,7 @@ void TForm_ljmc_search::search() {
     try {
         names = partNames(ctx_.session.conn(), source, exact_->isChecked(), name_->text().trimmed());
     } catch (const Error& e) {
-        ui::error(this, e.message());
+        ui::error(this, ui::kCaption, e.message());
     }
     model_->setStringList(names);
     if (!names.isEmpty()) grid_->selectRow(0);

@@ -42,7 +42,7 @@ TForm_ljzldy::TForm_ljzldy(ui::AppContext& ctx, QWidget* parent)
         try {
             c->addItems(dictionaryValues(ctx_.session.conn(), table, column));
         } catch (const Error& e) {
-            ui::error(this, e.message());
+            ui::error(this, ui::kCaption, e.message());
         }
         c->setCurrentIndex(-1);
         c->setEditText(QString());
@@ -88,7 +88,7 @@ void TForm_ljzldy::reloadAll() {
     try {
         grid()->run(PartsCatalogueRules::nothing());
     } catch (const Error& e) {
-        ui::error(this, e.message());
+        ui::error(this, ui::kCaption, e.message());
     }
     grid()->countLabel()->clear();
 }
@@ -117,11 +117,11 @@ void TForm_ljzldy::edit() {
     try {
         r = rules_.load(id);
     } catch (const Error& e) {
-        ui::error(this, e.message());
+        ui::error(this, ui::kCaption, e.message());
         return;
     }
     if (!r) {
-        ui::info(this, QStringLiteral("该零件资料已不存在（可能已被其他用户删除）！"));
+        ui::info(this, ui::kCaption, QStringLiteral("该零件资料已不存在（可能已被其他用户删除）！"));
         refreshKeepPosition();
         return;
     }

@@ -110,7 +110,7 @@ void TForm_ljzldy_lr::fillCombos() {
         try {
             values = rules_.dictionary(c->objectName());
         } catch (const Error& e) {
-            ui::error(this, e.message());
+            ui::error(this, ui::kCaption, e.message());
         }
         if (!current.isEmpty()) c->addItem(current);
         for (const QString& v : values)
@@ -197,7 +197,7 @@ void TForm_ljzldy_lr::save() {
     const Result<qint64> saved = rules_.save(r, r.id != 0 ? opened_ : std::nullopt);
     okButton()->setEnabled(true);
     if (!saved) {
-        if (saved.message() == PartsCatalogueRules::kSaveFailed) ui::error(this, saved.message());
+        if (saved.message() == PartsCatalogueRules::kSaveFailed) ui::error(this, ui::kCaption, saved.message());
         else showFailure(saved.status());
         return;
     }
@@ -223,7 +223,7 @@ bool TForm_ljzldy_lr::priceEntered(QLineEdit* box) {
     QWidget* next = nullptr;
     if (box == ckjj_) {
         if (cost.isEmpty()) {
-            ui::info(this, QStringLiteral("进货单价不能为空！"));
+            ui::info(this, ui::kCaption, QStringLiteral("进货单价不能为空！"));
             ckjj_->setFocus();
             return false;
         }

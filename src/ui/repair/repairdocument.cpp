@@ -143,7 +143,7 @@ void RepairLineDialog::finishFields() {
 }
 
 void RepairLineDialog::fail(const kv::Error& e) {
-    info(this, e.message());
+    info(this, kCaption, e.message());
     if (!e.field().isEmpty())
         if (QWidget* w = findChild<QWidget*>(e.field())) w->setFocus();
 }

@@ -240,7 +240,7 @@ void RepairQueryScreen::showEvent(QShowEvent* e) {
                 default: break;
             }
         } catch (const kv::Error& err) {
-            kv::ui::error(this, err.message());
+            kv::ui::error(this, kv::ui::kCaption, err.message());
         }
         const QString keep = c->currentText();
         c->addItems(items);
@@ -294,7 +294,7 @@ void RepairQueryScreen::query() {
     try {
         grid_->run(last_);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     rowChanged();
 }
@@ -322,7 +322,7 @@ void RepairQueryScreen::rowChanged() {
                 lines_[k]->run(lines_[k]->query()->filter());
             }
         } catch (const kv::Error& e) {
-            kv::ui::error(this, e.message());
+            kv::ui::error(this, kv::ui::kCaption, e.message());
         }
     } else if (variant_.below == Below::ComplaintTexts) {
         tsnr_->setPlainText(row ? grid_->currentText(QStringLiteral("tsnr")) : QString());
@@ -337,13 +337,13 @@ void RepairQueryScreen::removeCurrent() {
     const QString question = isComplaints() ? QStringLiteral("删除后数据将不能恢复，请慎重操作！\n\n确定要删除【") + n + QStringLiteral("】号单吗？")
                                             : QStringLiteral("删除后数据将不能恢复，且配件数量不能回归库存\n\n您确定要删除【") + n +
                                                   QStringLiteral("】号单吗？？？");
-    if (!kv::ui::askYesNo(this, question, QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, question, QMessageBox::Warning)) return;
     try {
         if (isComplaints()) ComplaintRules(ctx_.session).remove(n);
         else rules_.deleteDocument(n);
         grid_->refreshKeepPosition();
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     rowChanged();
 }
@@ -356,7 +356,7 @@ void RepairQueryScreen::printList() {
         const kv::report::Document doc = kv::report::repairListDocument(ctx_.session.conn(), ctx_.session.settings(), p);
         kv::ui::showPreview(this, doc, U(variant_.printTitle));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     activateWindow();
 }
@@ -371,10 +371,10 @@ void RepairQueryScreen::printSheet(bool shop) {
         const auto labels = sheetLabelsFromHeader(ctx_.session.conn(), n, !shop);
         if (!labels) throw kv::Error(QStringLiteral("单据【%1】已不存在！").arg(n));
         const kv::report::Document doc = kv::report::repairSheetDocument(ctx_.session.conn(), ctx_.session.settings(), sheet, *labels);
-        if (!doc.warnings().isEmpty()) kv::ui::warn(this, doc.warnings().join(u'\n'));
+        if (!doc.warnings().isEmpty()) kv::ui::warn(this, kv::ui::kCaption, doc.warnings().join(u'\n'));
         kv::ui::showPreview(this, doc, kv::report::repairSheetCaption(sheet) + n);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     activateWindow();
 }

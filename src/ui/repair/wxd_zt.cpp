@@ -114,7 +114,7 @@ void TForm_wxd_zt::showEvent(QShowEvent* e) {
         date1_->setText(s.date1);
         date2_->setText(s.date2);
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
     (series2_->isChecked() ? date2_ : date1_)->setFocus();
 }
@@ -128,7 +128,7 @@ QWidget* TForm_wxd_zt::confirm() {
         ns.remember(one, series2_->isChecked(), d1 == QStringLiteral("--") ? QString() : d1, d2 == QStringLiteral("--") ? QString() : d2);
         number = ns.reserve(ns.prefix(one), one ? d1 : d2, one ? QStringLiteral("wx_rq1") : QStringLiteral("wx_rq2"));
     } catch (const kv::Error& e) {
-        kv::ui::info(this, e.message());
+        kv::ui::info(this, kv::ui::kCaption, e.message());
         if (QWidget* f = findChild<QWidget*>(e.field())) f->setFocus();
         return nullptr;
     }

@@ -109,7 +109,7 @@ void OldDocumentFinder::search() {
     try {
         grid_->run(RepairQueryRules::finderFilter(kind_, texts, current_->text(), choice()));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     if (grid_->rowCount() == 0) boxes_.value(QStringLiteral("cphm"))->setFocus();
@@ -128,7 +128,7 @@ bool OldDocumentFinder::load(const QString& number) {
                 try {
                     order = EstimateRules(ctx_.session).convert(number);
                 } catch (const kv::Error& e) {
-                    kv::ui::error(this, e.message());
+                    kv::ui::error(this, kv::ui::kCaption, e.message());
                     return false;
                 }
             }

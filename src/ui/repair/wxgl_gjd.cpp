@@ -487,7 +487,7 @@ void TForm_wxgl_gjd::openOrCancel() {
 }
 
 void TForm_wxgl_gjd::voidEstimate() {
-    if (!kv::ui::askYesNo(this, QStringLiteral("您试图作废此单据，确认此项操作吗？"))) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"))) return;
     if (!attempt([this] { rules_.voidEstimate(number()); })) return;
     newEstimate();
 }
@@ -547,7 +547,7 @@ void TForm_wxgl_gjd::deleteLine() {
     const QString question = kind == LineKind::Labour  ? QStringLiteral("此维修项目已开单，您确定要删除吗？")
                              : kind == LineKind::Parts ? QStringLiteral("此维修配件已开单，您确定要删除吗？")
                                                        : QStringLiteral("此其它项目已开单，您确定要删除吗？");
-    if (!kv::ui::askYesNo(this, question, QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, question, QMessageBox::Warning)) return;
     const qint64 id = g->currentId();
     if (!attempt([&] { lines_.deleteLine(kind, number(), id); })) return;
     reloadLineGrid(kind);
@@ -557,7 +557,7 @@ bool TForm_wxgl_gjd::checkPrintable() {
     int lines = 0;
     if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return false;
     if (const kv::Status s = EstimateRules::checkFinish(header()); !s) {
-        kv::ui::info(this, s.message());
+        kv::ui::info(this, kv::ui::kCaption, s.message());
         if (QWidget* w = findChild<QWidget*>(s.field())) w->setFocus();
         return false;
     }
@@ -570,7 +570,7 @@ void TForm_wxgl_gjd::showSheet() {
         const LineSums s = rules_.sums(number());
         const kv::report::Document doc = kv::report::repairSheetDocument(ctx_.session.conn(), ctx_.session.settings(), RepairSheet::Estimate,
                                                                          rules_.sheetLabels(number(), h, s));
-        if (!doc.warnings().isEmpty()) kv::ui::warn(this, doc.warnings().join(u'\n'));
+        if (!doc.warnings().isEmpty()) kv::ui::warn(this, kv::ui::kCaption, doc.warnings().join(u'\n'));
         kv::ui::showPreview(this, doc, kv::report::repairSheetCaption(RepairSheet::Estimate) + number());
     });
     activateWindow();
@@ -585,7 +585,7 @@ void TForm_wxgl_gjd::finish() {
     refreshAmount();
     const QString question = QStringLiteral("本次估价情况如下：估价金额：￥") + kv::fmt::px(estimateAmount(sums_, wjgf_->value())) +
                              QStringLiteral("\n\n您确定要结束估价吗？\n\n是－估价并打印  否－估价不打印  取消－继续开单");
-    const auto answer = kv::ui::askYesNoCancel(this, question, QMessageBox::Warning);
+    const auto answer = kv::ui::askYesNoCancel(this, kv::ui::kSettleCaption, question, QMessageBox::Warning);
     if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
     if (!attempt([&] { sums_ = rules_.finish(number(), header()); })) return;
     setCommandEnabled(QStringLiteral("SB_3"), false);
@@ -596,7 +596,7 @@ void TForm_wxgl_gjd::finish() {
 void TForm_wxgl_gjd::convert() {
     int lines = 0;
     if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("您确认将【估价单】转成【维修单】吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您确认将【估价单】转成【维修单】吗？"), QMessageBox::Warning)) return;
     QString order;
     const EstimateHeader h = header();
     if (!attempt([&] { order = rules_.convert(number(), &h); })) return;
@@ -619,7 +619,7 @@ void TForm_wxgl_gjd::convert() {
         o->activateWindow();
     } else {
         delete w;
-        kv::ui::info(this, QStringLiteral("估价单已转成维修单【%1】。").arg(order));
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("估价单已转成维修单【%1】。").arg(order));
     }
     close();
 }
@@ -709,7 +709,7 @@ void TForm_wxgl_gjd::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
-    switch (kv::ui::askYesNoCancel(this, closeQuestion(), QMessageBox::Warning)) {
+    switch (kv::ui::askYesNoCancel(this, kv::ui::kCaption, closeQuestion(), QMessageBox::Warning)) {
         case QMessageBox::Yes:
             if (save()) e->accept();
             else e->ignore();

@@ -82,7 +82,7 @@ void TForm_wxgl_pg_xz::run(const QString& code, const QString& name) {
     try {
         grid_->run(RepairLineRules::mechanicFilter(code, name));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -99,7 +99,7 @@ void TForm_wxgl_pg_xz::choose() {
     try {
         RepairLineRules(ctx_.session).assignMechanic(id_->text().trimmed().toLongLong(), mechanic);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     if (RepairDocument* d = repairDocumentOf(parentWidget())) {

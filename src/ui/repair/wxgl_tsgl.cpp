@@ -308,7 +308,7 @@ void TForm_wxgl_tsgl::openOrCancel() {
 }
 
 void TForm_wxgl_tsgl::voidComplaint() {
-    if (!kv::ui::askYesNo(this, QStringLiteral("您试图作废此单据，确认此项操作吗？"))) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"))) return;
     if (!attempt([this] { rules_.remove(number()); })) return;
     saveBs_->setText(QStringLiteral("1"));  // nothing left to give back
     newComplaint();
@@ -363,7 +363,7 @@ void TForm_wxgl_tsgl::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
-    switch (kv::ui::askYesNoCancel(this, closeQuestion(), QMessageBox::Warning)) {
+    switch (kv::ui::askYesNoCancel(this, kv::ui::kCaption, closeQuestion(), QMessageBox::Warning)) {
         case QMessageBox::Yes:
             if (save()) e->accept();
             else e->ignore();

@@ -771,7 +771,7 @@ void TForm_wxgl_wxd::openOrCancel() {
 }
 
 void TForm_wxgl_wxd::voidOrder() {
-    if (!kv::ui::askYesNo(this, QStringLiteral("您试图作废此单据，确认此项操作吗？"))) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"))) return;
     if (!attempt([this] { rules_.voidOrder(number()); })) return;
     nextOrder();
 }
@@ -852,7 +852,7 @@ void TForm_wxgl_wxd::deleteLine() {
     const QString question = kind == LineKind::Labour  ? QStringLiteral("此维修项目已开单，您确定要删除吗？")
                              : kind == LineKind::Parts ? QStringLiteral("此维修配件已开单，您确定要删除吗？")
                                                        : QStringLiteral("此其它项目已开单，您确定要删除吗？");
-    if (!kv::ui::askYesNo(this, question, QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, question, QMessageBox::Warning)) return;
     const qint64 id = g->currentId();
     if (!attempt([&] { rules_.deleteLine(kind, number(), id); })) return;
     reloadLineGrid(kind);
@@ -869,7 +869,7 @@ void TForm_wxgl_wxd::workOrSettle() {
     }
     const OrderHeader h = header();
     if (const kv::Status s = rules_.checkSettle(h); !s) {
-        kv::ui::info(this, s.message());
+        kv::ui::info(this, kv::ui::kCaption, s.message());
         if (QWidget* w = findChild<QWidget*>(s.field())) w->setFocus();
         return;
     }
@@ -881,7 +881,7 @@ void TForm_wxgl_wxd::workOrSettle() {
         QStringLiteral("                  尚欠金额：￥") + kv::fmt::px(a.sqje) + QStringLiteral("\n\n") +
         QStringLiteral("付款方式：") + h.vm_fkfs + QStringLiteral("  发票类型：") + h.vm_fplx +
         QStringLiteral("\n\n您确定要结款吗？\n\n是－结款并打印  否－结款不打印  取消－继续开单");
-    const auto answer = kv::ui::askYesNoCancel(this, question, QMessageBox::Warning);
+    const auto answer = kv::ui::askYesNoCancel(this, kv::ui::kSettleCaption, question, QMessageBox::Warning);
     if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
     if (!attempt([&] { rules_.settle(number(), h); })) return;
     setCommandEnabled(QStringLiteral("SB_3"), false);
@@ -945,7 +945,7 @@ void TForm_wxgl_wxd::printSheet(RepairSheet sheet) {
     attempt([&] {
         const kv::report::Document doc =
             kv::report::repairSheetDocument(ctx_.session.conn(), ctx_.session.settings(), sheet, sheetLabels(sheet));
-        if (!doc.warnings().isEmpty()) kv::ui::warn(this, doc.warnings().join(u'\n'));
+        if (!doc.warnings().isEmpty()) kv::ui::warn(this, kv::ui::kCaption, doc.warnings().join(u'\n'));
         kv::ui::showPreview(this, doc, kv::report::repairSheetCaption(sheet) + number());
     });
     activateWindow();
@@ -1041,7 +1041,7 @@ void TForm_wxgl_wxd::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
-    switch (kv::ui::askYesNoCancel(this, closeQuestion(), QMessageBox::Warning)) {
+    switch (kv::ui::askYesNoCancel(this, kv::ui::kCaption, closeQuestion(), QMessageBox::Warning)) {
         case QMessageBox::Yes:
             if (save()) e->accept();
             else e->ignore();

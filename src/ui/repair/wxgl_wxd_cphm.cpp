@@ -149,7 +149,7 @@ void VehiclePicker::search(bool all) {
     try {
         grid_->run(kv::repair::vehicleFilter(variant_.by, box_->text(), all));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 

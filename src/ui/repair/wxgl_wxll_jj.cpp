@@ -140,7 +140,7 @@ void TForm_wxgl_wxll_jj::confirm() {
         fail(err);
         return;
     }
-    const bool more = kv::ui::askYesNo(this, QStringLiteral("数据已保存，是继续新增还是关闭窗口？\n\n是－继续新增   否－关闭窗口"));
+    const bool more = kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("数据已保存，是继续新增还是关闭窗口？\n\n是－继续新增   否－关闭窗口"));
     // The document shows the line at once; its totals are saved with its next save.
     handBack(LineKind::Parts, false);
     if (more) clearFields();

@@ -131,7 +131,7 @@ void TForm_wxgl_wxll_xz::query() {
         grid_->query()->setLimit(limit);
         grid_->run(f);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     applyColumns();
     followRow();
@@ -150,7 +150,7 @@ void TForm_wxgl_wxll_xz::typed(bool codeBox) {
         grid_->query()->setLimit(0);
         grid_->run(RepairLineRules::typedFilter(LineKind::Parts, codeBox, text));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     applyColumns();
     followRow();
@@ -162,7 +162,7 @@ void TForm_wxgl_wxll_xz::refreshStock() {
         grid_->refreshKeepPosition();
         applyColumns();
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 

@@ -123,7 +123,7 @@ void CataloguePicker::query() {
         grid_->query()->setLimit(limit);
         grid_->run(f);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     followRow();
 }
@@ -139,7 +139,7 @@ void CataloguePicker::typed(bool codeBox) {
         grid_->query()->setLimit(0);
         grid_->run(RepairLineRules::typedFilter(v_.kind, codeBox, (codeBox ? code_ : name_)->text()));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     followRow();
 }

@@ -107,7 +107,7 @@ void TForm_xsgl_cxjd::log(const QString& action) {
     try {
         kv::writeLog(ctx_.session, text);
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
 }
 
@@ -126,7 +126,7 @@ void TForm_xsgl_cxjd::search() {
         grid_->setQuery(kv::sales::oldBillsQuery(ctx_.session.conn()));
         grid_->run(kv::sales::oldBillsFilter(f));
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
         return;
     }
     if (grid_->rowCount() > 0) grid_->view()->setFocus();

@@ -169,7 +169,7 @@ TForm_xsgl_jj::TForm_xsgl_jj(kv::ui::AppContext& ctx, QWidget* parent, const QSt
         dw_->addItems(rules.units());
         nhr_->addItems(rules.employees());
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     for (QComboBox* c : {cx_, cd_, dw_, nhr_}) clearCombo(c);
 }
@@ -218,7 +218,7 @@ void TForm_xsgl_jj::clearFields() {
 
 void TForm_xsgl_jj::confirm() {
     if (ljmc_->text().trimmed().isEmpty()) {
-        kv::ui::info(this, QStringLiteral("【零件名称】不能为空！"));
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("【零件名称】不能为空！"));
         ljmc_->setFocus();
         return;
     }
@@ -226,12 +226,12 @@ void TForm_xsgl_jj::confirm() {
     try {
         kv::sales::UrgentPartRules(ctx_.session).addUrgentLine(vmDh_->text(), entry());
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         if (!e.field().isEmpty())
             if (QWidget* w = findChild<QWidget*>(e.field())) w->setFocus();
         return;
     }
-    const bool more = kv::ui::askYesNo(this, QStringLiteral("数据已保存，是继续新增还是关闭窗口？\n\n是－继续新增   否－关闭窗口"));
+    const bool more = kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("数据已保存，是继续新增还是关闭窗口？\n\n是－继续新增   否－关闭窗口"));
     // Back into the bill that opened the dialog: its lines, then its save.
     if (auto* bill = qobject_cast<TForm_xsgl_xsd*>(parentWidget())) {
         bill->reloadBillLines();

@@ -237,7 +237,7 @@ void TForm_xsgl_jjcl::search() {
     try {
         g->run(kv::sales::urgentFilter(f));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     if (!isVisible()) return;
@@ -249,49 +249,49 @@ void TForm_xsgl_jjcl::refresh() {
     try {
         grid()->refreshKeepPosition();
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
 void TForm_xsgl_jjcl::bookOne() {
     if (rkGrid_->rowCount() == 0 || rkGrid_->currentRow() < 0) return;
     if (rkGrid_->currentText(QStringLiteral("jjcl")) == QStringLiteral("1")) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("您确定将此急件放入库存中吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您确定将此急件放入库存中吗？"), QMessageBox::Warning)) return;
     bool booked = false;
     try {
         booked = kv::sales::UrgentPartRules(ctx_.session).bookIntoStock(rkGrid_->currentId());
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
-    if (booked) kv::ui::info(this, QStringLiteral("急件已成功转入库存，请注意库存变化？"));
-    else kv::ui::info(this, QStringLiteral("此急件已处理或已被删除！"));
+    if (booked) kv::ui::info(this, kv::ui::kCaption, QStringLiteral("急件已成功转入库存，请注意库存变化？"));
+    else kv::ui::info(this, kv::ui::kCaption, QStringLiteral("此急件已处理或已被删除！"));
     refresh();
 }
 
 void TForm_xsgl_jjcl::bookAll() {
     if (rkGrid_->rowCount() == 0 || rkGrid_->currentRow() < 0) return;
     if (rkGrid_->currentText(QStringLiteral("jjcl")) == QStringLiteral("1")) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("您确定全部急件放入库存中吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您确定全部急件放入库存中吗？"), QMessageBox::Warning)) return;
     int booked = 0;
     try {
         booked = kv::sales::UrgentPartRules(ctx_.session).bookAllIntoStock();
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     if (booked == 0) return;
-    kv::ui::info(this, QStringLiteral("全部急件已成功转入库存，请注意库存变化？"));
+    kv::ui::info(this, kv::ui::kCaption, QStringLiteral("全部急件已成功转入库存，请注意库存变化？"));
     refresh();
 }
 
 void TForm_xsgl_jjcl::deleteOne() {
     if (scGrid_->rowCount() == 0 || scGrid_->currentRow() < 0) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
     try {
         kv::sales::UrgentPartRules(ctx_.session).deleteRecord(scGrid_->currentId());
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     refresh();
@@ -299,11 +299,11 @@ void TForm_xsgl_jjcl::deleteOne() {
 
 void TForm_xsgl_jjcl::deleteAll() {
     if (scGrid_->rowCount() == 0) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("您确定要删除全部的急件吗，请慎重！！！"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您确定要删除全部的急件吗，请慎重！！！"), QMessageBox::Warning)) return;
     try {
         kv::sales::UrgentPartRules(ctx_.session).deleteAll();
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     search();

@@ -192,7 +192,7 @@ void SalesLineDialog::load() {
         }
         loaded_ = true;
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -216,7 +216,7 @@ void SalesLineDialog::showEvent(QShowEvent* e) {
 void SalesLineDialog::confirm() {
     if (!loaded_) return;
     if (ljmc_->text().trimmed().isEmpty()) {
-        kv::ui::info(this, QStringLiteral("【零件名称】不能为空！"));
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("【零件名称】不能为空！"));
         ljmc_->setFocus();
         return;
     }
@@ -230,7 +230,7 @@ void SalesLineDialog::confirm() {
                                    xsdj_->text(), kddj_->text(), cbdj_->text()});
         }
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         if (!e.field().isEmpty())
             if (QWidget* w = findChild<QWidget*>(e.field())) w->setFocus();
         return;

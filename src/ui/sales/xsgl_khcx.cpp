@@ -146,7 +146,7 @@ void CustomerLookup::search(bool all) {
     try {
         grid_->run(kv::sales::customerFilter(variant_.by, box_->text(), all));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 

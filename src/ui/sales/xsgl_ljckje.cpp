@@ -120,6 +120,6 @@ void TForm_xsgl_ljckje::search() {
     try {
         grid_->run(kv::sales::referencePriceFilter(s));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }

@@ -390,7 +390,7 @@ QWidget* SalesHistoryWindow::makeFilter(Filters& f, const QString& name, int kin
             const SalesHistoryRules r = rules();
             c->addItems(kind == PaymentMethod ? r.paymentMethods() : kind == InvoiceType ? r.invoiceTypes() : r.salesmen());
         } catch (const kv::Error& e) {
-            kv::ui::error(this, e.message());
+            kv::ui::error(this, kv::ui::kCaption, e.message());
         }
         c->setCurrentIndex(-1);
         w = c;
@@ -485,7 +485,7 @@ void SalesHistoryWindow::followBill() {
         lines_->run(r.linesOf(n));
         sums_ = r.sums(n);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -496,7 +496,7 @@ void SalesHistoryWindow::followStatement() {
         statementLines_->run(r.linesOf(n));
         statementReturns_->run(r.returnsOf(n));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -544,7 +544,7 @@ void SalesHistoryWindow::queryPage(int page) {
             (page == 0 ? bills_ : statement_)->run(r.billFilter(billSearch(page)));
         }
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     kv::ui::ListGrid* list = page == 0 ? bills_ : page == 1 ? parts_ : statement_;
@@ -582,14 +582,14 @@ void SalesHistoryWindow::deleteBill() {
     const QString question =
         returns_ ? QStringLiteral("删除后数据将不能恢复，且数量不能退回\n\n原单据中，同时数量也不能回归库存中！！\n\n确定要删除【%1】号单吗？").arg(n)
                  : QStringLiteral("删除后数据将不能恢复，且数量不能回归库存\n\n若要数量回归库存，请到销售退货中退货！！\n\n确定要删除【%1】号单吗？？").arg(n);
-    if (!kv::ui::askYesNo(this, question, QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, question, QMessageBox::Warning)) return;
     try {
         rules().deleteBill(n, pageWord(page));
         list->refreshKeepPosition();
         if (page == 0) followBill();
         else followStatement();
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -597,7 +597,7 @@ void SalesHistoryWindow::reprint() {
     if (!reprint_->isEnabled()) return;
     const QString n = selectedNumber();
     if (bills_->rowCount() == 0 || n.isEmpty()) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("确定要打印【%1】号单吗？").arg(n))) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确定要打印【%1】号单吗？").arg(n))) return;
     const kv::SettingsCache& settings = ctx_.session.settings();
     kv::Database& db = ctx_.session.conn();
     const QString user = ctx_.session.login().currentUser;
@@ -621,16 +621,16 @@ void SalesHistoryWindow::reprint() {
                 kv::report::sendTextPrint(text, kv::report::TextPrintTarget::fromSettings(settings.cstwo));
             } catch (const kv::Error& e) {
                 const QString fault = QStringLiteral("未安装打印机或打印机驱动程序错误？");
-                kv::ui::info(this, e.message().startsWith(fault) ? e.message() : fault + QStringLiteral("\n") + e.message());
+                kv::ui::info(this, kv::ui::kCaption, e.message().startsWith(fault) ? e.message() : fault + QStringLiteral("\n") + e.message());
             }
             return;
         }
         const kv::report::Document doc =
             returns_ ? kv::report::salesReturnDocument(db, settings, n, user) : kv::report::salesBillDocument(db, settings, n);
-        if (!doc.warnings().isEmpty()) kv::ui::warn(this, doc.warnings().join(u'\n'));
+        if (!doc.warnings().isEmpty()) kv::ui::warn(this, kv::ui::kCaption, doc.warnings().join(u'\n'));
         kv::ui::showPreview(this, doc, n);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     activateWindow();
 }
@@ -643,7 +643,7 @@ void SalesHistoryWindow::printList() {
         kv::ui::printRows(this, windowTitle() + QStringLiteral("－") + tabs_->tabText(page), *rows);
         rules().log(pageWord(page), QStringLiteral("打印"));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -655,7 +655,7 @@ void SalesHistoryWindow::exportList() {
         kv::ui::ExportGridToExcel(this, *rows, tabs_->tabText(page));
         rules().log(pageWord(page), QStringLiteral("导出"));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 

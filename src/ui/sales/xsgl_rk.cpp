@@ -123,7 +123,7 @@ TForm_xsgl_rk::TForm_xsgl_rk(kv::ui::AppContext& ctx, QWidget* parent) : QDialog
     try {
         rkdh_->setText(kv::sales::DirectStockInRules(ctx_.session).nextNumber());
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -149,7 +149,7 @@ bool TForm_xsgl_rk::priceEntered(QWidget* box) {
     const QString cost = ckjj_->text().trimmed();
     if (box == ckjj_) {
         if (cost.isEmpty()) {
-            kv::ui::info(this, QStringLiteral("进货单价不能为空！"));
+            kv::ui::info(this, kv::ui::kCaption, QStringLiteral("进货单价不能为空！"));
             ckjj_->setFocus();
             return false;
         }
@@ -197,7 +197,7 @@ void TForm_xsgl_rk::confirm() {
     try {
         posted_ = kv::sales::DirectStockInRules(ctx_.session).post(in).value_or(QString());
     } catch (const kv::Error& e) {
-        kv::ui::info(this, e.message());
+        kv::ui::info(this, kv::ui::kCaption, e.message());
         if (!e.field().isEmpty())
             if (QWidget* w = findChild<QWidget*>(e.field())) w->setFocus();
         return;

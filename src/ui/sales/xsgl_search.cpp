@@ -146,7 +146,7 @@ TForm_xsgl_search::TForm_xsgl_search(kv::ui::AppContext& ctx, QWidget* parent) :
         names_->setQuery(kv::sales::partNameQuery(ctx_.session.conn(), QString()));
         names_->run(names_->query()->filter());
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     resize(470, 520);
 }
@@ -171,7 +171,7 @@ void TForm_xsgl_search::showEvent(QShowEvent* e) {
         if (byModel_->isChecked()) fillVehicleModels();
         kcfl_->addItems(kv::sales::goodsClasses(ctx_.session.conn()));
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
     for (QComboBox* c : {cx_, kcfl_}) {
         c->setCurrentIndex(-1);
@@ -200,7 +200,7 @@ void TForm_xsgl_search::nameTyped() {
         names_->setQuery(kv::sales::partNameQuery(ctx_.session.conn(), text));
         names_->run(names_->query()->filter());
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     if (text.isEmpty()) ljmcKey_->clear();
@@ -210,7 +210,7 @@ void TForm_xsgl_search::stockFilterClicked(StockSearch::Stock stock) {
     try {
         kv::sales::rememberStockFilter(ctx_.session.conn(), stock);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     kv::ui::reloadMainSettings(ctx_);
     (byCode_->isChecked() ? ljdh_ : ljmc_)->setFocus();
@@ -221,7 +221,7 @@ void TForm_xsgl_search::searchKeyClicked(SearchKey key) {
         kv::sales::rememberSearchKey(ctx_.session.conn(), key);
         if (key == SearchKey::VehicleModel) fillVehicleModels();
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     kv::ui::reloadMainSettings(ctx_);
     focusByKey();

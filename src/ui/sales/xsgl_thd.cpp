@@ -383,7 +383,7 @@ void TForm_xsgl_thd::loadBill() {
     std::optional<ReturnSource> s;
     if (!attempt([&] { s = rules_.source(bill); })) return;
     if (!s) {
-        kv::ui::info(this, QStringLiteral("销售单【%1】不存在或还没有结款，不能退货！").arg(bill));
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("销售单【%1】不存在或还没有结款，不能退货！").arg(bill));
         return;
     }
     showUpper(bill);
@@ -425,7 +425,7 @@ void TForm_xsgl_thd::openSalesLine() {
         openLineDialog(QStringLiteral("TForm_xsgl_thd_kd"), salesLine);
         return;
     }
-    if (kv::ui::askYesNo(this, QStringLiteral("此零件已退货，您是否要修改退货开单？\n\n是－修改退货开单    否－不开单"), QMessageBox::Warning))
+    if (kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("此零件已退货，您是否要修改退货开单？\n\n是－修改退货开单    否－不开单"), QMessageBox::Warning))
         openLineDialog(QStringLiteral("TForm_xsgl_thd_kd_xg"), existing);
 }
 
@@ -448,7 +448,7 @@ void TForm_xsgl_thd::deleteLine() {
     if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return;
     const qint64 id = lineGrid()->currentId();
     if (id == 0) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("此零件已开单，您确定要删除吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("此零件已开单，您确定要删除吗？"), QMessageBox::Warning)) return;
     if (!attempt([&] {
             rules_.deleteLine(number(), id);
             log(QStringLiteral("删除"));
@@ -542,7 +542,7 @@ bool TForm_xsgl_thd::settleAndPost(bool startNextAfter) {
     if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return false;
     const SalesReturnHeader h = header();
     if (h.vm_rq.isEmpty()) {
-        kv::ui::info(this, QStringLiteral("【退货日期】不能为空！"));
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("【退货日期】不能为空！"));
         date_->setFocus();
         return false;
     }
@@ -552,7 +552,7 @@ bool TForm_xsgl_thd::settleAndPost(bool startNextAfter) {
         QStringLiteral("                  尚欠金额：￥") + kv::fmt::px(sqje_->value()) + QStringLiteral("\n\n") +
         QStringLiteral("付款方式：") + h.fkfs + QStringLiteral("  发票类型：") + h.fplx +
         QStringLiteral("\n\n您确定要开单吗？\n\n是-开单并打印   否-开单不打印   取消-继续开单");
-    const auto answer = kv::ui::askYesNoCancel(this, question, QMessageBox::Warning, kv::ui::AskOptions{QStringLiteral("开单提示")});
+    const auto answer = kv::ui::askYesNoCancel(this, kv::ui::kBillCaption, question, QMessageBox::Warning);
     if (answer != QMessageBox::Yes && answer != QMessageBox::No) return false;
     dyBs_->setText(answer == QMessageBox::Yes ? QStringLiteral("yes") : QStringLiteral("no"));
 
@@ -610,7 +610,7 @@ void TForm_xsgl_thd::printReturn(const QString& n) {
     attempt([&] {
         const kv::report::Document doc =
             kv::report::salesReturnDocument(ctx_.session.conn(), settings, n, ctx_.session.login().currentUser);
-        if (!doc.warnings().isEmpty()) kv::ui::warn(this, doc.warnings().join(u'\n'));
+        if (!doc.warnings().isEmpty()) kv::ui::warn(this, kv::ui::kCaption, doc.warnings().join(u'\n'));
         kv::ui::showPreview(this, doc, QStringLiteral("销售退货单") + n);
     });
     activateWindow();
@@ -625,7 +625,7 @@ void TForm_xsgl_thd::printText(const QString& n, bool vat) {
         kv::report::sendTextPrint(bytes, kv::report::TextPrintTarget::fromSettings(settings.cstwo));
     } catch (const kv::Error& e) {
         // The printer's trouble ends the print, not the posting.
-        kv::ui::info(this, e.message().startsWith(kPrinterTrouble) ? e.message() : kPrinterTrouble + u'\n' + e.message());
+        kv::ui::info(this, kv::ui::kCaption, e.message().startsWith(kPrinterTrouble) ? e.message() : kPrinterTrouble + u'\n' + e.message());
     }
 }
 

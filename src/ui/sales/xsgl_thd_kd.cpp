@@ -104,7 +104,7 @@ bool TForm_xsgl_thd_kd::load() {
             thdj_->setText(l->thdj);
         }
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return false;
     }
     return true;
@@ -135,8 +135,8 @@ bool TForm_xsgl_thd_kd::quantityAccepted() {
     const auto q = Money::parse(sl_->text().trimmed());
     const auto most = Money::parse(limit_);
     if (q && most && *q > *most &&
-        !kv::ui::askYesNo(this, QStringLiteral("[退货数量]大于[销售数量]是否继续开单？\n\n是－继续开单     否－修改退货数量"),
-                          QMessageBox::Warning, kv::ui::AskOptions{kv::ui::kCaption, QMessageBox::No})) {
+        !kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("[退货数量]大于[销售数量]是否继续开单？\n\n是－继续开单     否－修改退货数量"),
+                          QMessageBox::Warning, QMessageBox::No)) {
         sl_->setFocus();
         sl_->selectAll();
         return false;
@@ -148,8 +148,8 @@ bool TForm_xsgl_thd_kd::priceAccepted() {
     const auto p = Money::parse(thdj_->text().trimmed());
     const auto sale = Money::parse(salePrice_);
     if (p && sale && *p > *sale &&
-        !kv::ui::askYesNo(this, QStringLiteral("[退货单价]大于[销售单价]是否继续开单？\n\n是－继续开单     否－修改退货单价"),
-                          QMessageBox::Warning, kv::ui::AskOptions{kv::ui::kCaption, QMessageBox::No})) {
+        !kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("[退货单价]大于[销售单价]是否继续开单？\n\n是－继续开单     否－修改退货单价"),
+                          QMessageBox::Warning, QMessageBox::No)) {
         thdj_->setFocus();
         thdj_->selectAll();
         return false;
@@ -184,7 +184,7 @@ void TForm_xsgl_thd_kd::confirm() {
         if (entry) rules.addLine(returnNumber_, id_, sl_->text(), thdj_->text());
         else rules.updateLine(id_, sl_->text(), thdj_->text());
     } catch (const kv::Error& e) {
-        kv::ui::info(this, e.message());
+        kv::ui::info(this, kv::ui::kCaption, e.message());
         if (QWidget* w = findChild<QWidget*>(e.field())) w->setFocus();
         return;
     }
@@ -197,7 +197,7 @@ void TForm_xsgl_thd_kd::confirm() {
     try {
         kv::writeLog(ctx_.session, kv::sales::salesReturnLogText(entry ? QStringLiteral("开单") : QStringLiteral("开单修改")));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     accept();
 }

@@ -464,7 +464,7 @@ void TForm_xsgl_xsd::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
-    switch (kv::ui::askYesNoCancel(this, closeQuestion(), QMessageBox::Warning)) {
+    switch (kv::ui::askYesNoCancel(this, kv::ui::kCaption, closeQuestion(), QMessageBox::Warning)) {
         case QMessageBox::Yes:
             if (save()) e->accept();
             else e->ignore();
@@ -631,7 +631,7 @@ void TForm_xsgl_xsd::enterLineFromStock() {
         openLineDialog(false, stockId);
         return;
     }
-    switch (kv::ui::askYesNoCancel(this, QStringLiteral("此零件已开单，是修改还是新增开单？\n\n是－修改   否－新增   取消－不开单 "),
+    switch (kv::ui::askYesNoCancel(this, kv::ui::kCaption, QStringLiteral("此零件已开单，是修改还是新增开单？\n\n是－修改   否－新增   取消－不开单 "),
                                    QMessageBox::Warning)) {
         case QMessageBox::Yes: openLineDialog(true, existing); break;
         case QMessageBox::No: openLineDialog(false, stockId); break;
@@ -675,7 +675,7 @@ void TForm_xsgl_xsd::deleteLine() {
     if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return;
     const qint64 id = lineGrid()->currentId();
     if (id == 0) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("此零件已开单，您确定要删除吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("此零件已开单，您确定要删除吗？"), QMessageBox::Warning)) return;
     if (!attempt([&] { rules_.deleteLine(number(), id); })) return;
     reloadLines();
     refreshStock();
@@ -715,14 +715,14 @@ void TForm_xsgl_xsd::settle() {
     if (!settled && !attempt([&] { settled = rules_.state(n).settled; })) return;
     if (settled) {
         // Settled once: another settle would book the money twice.
-        if (kv::ui::askYesNo(this, QStringLiteral("单据【%1】已经结款，不能重复结款。\n\n要保存修改并重新打印此单据吗？").arg(n),
+        if (kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("单据【%1】已经结款，不能重复结款。\n\n要保存修改并重新打印此单据吗？").arg(n),
                              QMessageBox::Warning) &&
             save())
             printNumber(n);
         return;
     }
     if (!date_->date().isValid()) {
-        kv::ui::info(this, QStringLiteral("【销售日期】不能为空！"));
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("【销售日期】不能为空！"));
         date_->setFocus();
         return;
     }
@@ -733,7 +733,7 @@ void TForm_xsgl_xsd::settle() {
         QStringLiteral("                  尚欠金额：￥") + kv::fmt::px(a.owed) + QStringLiteral("\n\n") +
         QStringLiteral("付款方式：") + fkfs_->currentText() + QStringLiteral("  发票类型：") + fplx_->currentText() +
         QStringLiteral("\n\n您确定要结款吗？\n\n是－结款并打印  否－结款不打印  取消－继续开单");
-    const auto answer = kv::ui::askYesNoCancel(this, question, QMessageBox::Warning);
+    const auto answer = kv::ui::askYesNoCancel(this, kv::ui::kSettleCaption, question, QMessageBox::Warning);
     if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
 
     setCommandEnabled(QStringLiteral("SB_7"), false);
@@ -765,13 +765,13 @@ void TForm_xsgl_xsd::printNumber(const QString& n) {
             kv::report::printSalesText(readSalesBillPrint(ctx_.session.conn(), n), settings);
         } catch (const kv::Error& e) {
             // The printer's trouble ends the print, not the settle.
-            kv::ui::info(this, e.message());
+            kv::ui::info(this, kv::ui::kCaption, e.message());
         }
         return;
     }
     attempt([&] {
         const kv::report::Document doc = kv::report::salesBillDocument(ctx_.session.conn(), settings, n);
-        if (!doc.warnings().isEmpty()) kv::ui::warn(this, doc.warnings().join(u'\n'));
+        if (!doc.warnings().isEmpty()) kv::ui::warn(this, kv::ui::kCaption, doc.warnings().join(u'\n'));
         kv::ui::showPreview(this, doc, kindName(kindOf(n)) + n);
     });
     activateWindow();
@@ -784,14 +784,14 @@ void TForm_xsgl_xsd::textPrint(bool vat) {
         const QByteArray bytes = vat ? kv::report::salesTextVat(data, settings) : kv::report::salesTextPlain(data, settings);
         kv::report::sendTextPrint(bytes, kv::report::TextPrintTarget::fromSettings(settings.cstwo));
     } catch (const kv::Error& e) {
-        kv::ui::info(this, e.message());
+        kv::ui::info(this, kv::ui::kCaption, e.message());
     }
 }
 
 // --- void, new bill, open / cancel ---
 
 void TForm_xsgl_xsd::voidBill() {
-    if (!kv::ui::askYesNo(this, QStringLiteral("您试图作废此单据，确认此项操作吗？"))) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"))) return;
     voidNow();
 }
 
@@ -842,7 +842,7 @@ void TForm_xsgl_xsd::startNewBill() {
 void TForm_xsgl_xsd::newBillAsked() {
     int lines = 0;
     if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("您确定要新建【销售单】吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您确定要新建【销售单】吗？"), QMessageBox::Warning)) return;
     if (!save()) return;
     startNewBill();
 }
@@ -866,7 +866,7 @@ bool TForm_xsgl_xsd::reopenBill(const QString& chosen) {
     // One bill, one window.
     for (QWidget* w : ctx_.windows.documents())
         if (auto* other = qobject_cast<TForm_xsgl_xsd*>(w); other && other != this && other->isVisible() && other->number() == c) {
-            kv::ui::info(this, QStringLiteral("单据【%1】已在另一个窗口中打开！").arg(c));
+            kv::ui::info(this, kv::ui::kCaption, QStringLiteral("单据【%1】已在另一个窗口中打开！").arg(c));
             return false;
         }
     ReopenedBill b;
@@ -993,7 +993,7 @@ void TForm_xsgl_xsd::checkStoppedTrading() {
     bool stopped = false;
     if (!attempt([&] { stopped = rules_.tradingStopped(wldw_->text()); }) || !stopped) return;
     checkingCustomer_ = true;
-    kv::ui::warn(this, QStringLiteral("您与此客户已停止往来，请慎重操作！"));
+    kv::ui::warn(this, kv::ui::kCaption, QStringLiteral("您与此客户已停止往来，请慎重操作！"));
     checkingCustomer_ = false;
 }
 

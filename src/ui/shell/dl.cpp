@@ -81,9 +81,9 @@ void TForm_dl::resetMarks() {
     try {
         kv::LoginRules::resetLoggedInMarks(db_);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
-    kv::ui::info(this, QStringLiteral("用户刷新成功，请输入用户名、密码登录！"));
+    kv::ui::info(this, kv::ui::kCaption, QStringLiteral("用户刷新成功，请输入用户名、密码登录！"));
     name_->setFocus();
 }

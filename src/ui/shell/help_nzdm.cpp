@@ -106,6 +106,6 @@ void TForm_help_nzdm::setShowAtStart(bool on) {
     try {
         kv::ShellRules::setTipsWanted(ctx_.session, on);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }

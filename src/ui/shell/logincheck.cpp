@@ -13,11 +13,11 @@ std::optional<LoginUser> checkLogin(QWidget* window, Database& db, QComboBox* na
     try {
         r = LoginRules::authenticate(db, name->currentText(), password->text());
     } catch (const Error& e) {
-        error(window, e.message());
+        error(window, kCaption, e.message());
         return std::nullopt;
     }
     if (r) return r.value();
-    info(window, r.message());
+    info(window, kCaption, r.message());
     if (r.status().field() == QStringLiteral("C_password")) {
         password->setFocus();
     } else {

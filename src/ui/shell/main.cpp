@@ -212,7 +212,7 @@ void TForm_main::showEvent(QShowEvent* e) {
     try {
         kv::ShellRules::startLoginPeriod(ctx_.session, QSysInfo::machineHostName());
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
     applyRights();
 }
@@ -243,7 +243,7 @@ void TForm_main::reloadSettings() {
     try {
         ctx_.session.reloadSettings();
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -251,7 +251,7 @@ void TForm_main::refreshRights() {
     try {
         if (!kv::ShellRules::refreshRights(ctx_.session)) return;
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     applyRights();
@@ -286,7 +286,7 @@ void TForm_main::runItem(const QString& name) {
 }
 
 void TForm_main::notAvailable(const QString& caption) {
-    kv::ui::info(this, QStringLiteral("【%1】功能在本版本中尚未提供。").arg(caption));
+    kv::ui::info(this, kv::ui::kCaption, QStringLiteral("【%1】功能在本版本中尚未提供。").arg(caption));
 }
 
 void TForm_main::openModal(const QString& screen, const kv::ui::ScreenArgs& args, const QString& caption) {
@@ -316,7 +316,7 @@ void TForm_main::openDocument(const QString& screen, kv::ui::ScreenArgs args, co
     try {
         args.docNumber = kv::reserveDocNumber(ctx_.session, *args.docKind);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     QWidget* w = ctx_.screens.create(screen, ctx_, this, args);
@@ -337,13 +337,13 @@ void TForm_main::runCommand(const QString& name) {
         const QString program = name == QStringLiteral("N1") ? QStringLiteral("xskd") : QStringLiteral("pjrk");
         const QString path = QStandardPaths::findExecutable(program);
         if (path.isEmpty() || !QProcess::startDetached(path, {}))
-            kv::ui::info(this, QStringLiteral("没有找到帮助程序：%1").arg(program));
+            kv::ui::info(this, kv::ui::kCaption, QStringLiteral("没有找到帮助程序：%1").arg(program));
     } else if (name == QStringLiteral("N41")) {
         for (const char* calc : {"gnome-calculator", "kcalc", "galculator", "qalculate-gtk", "mate-calc", "xcalc"}) {
             const QString path = QStandardPaths::findExecutable(QString::fromLatin1(calc));
             if (!path.isEmpty() && QProcess::startDetached(path, {})) return;
         }
-        kv::ui::info(this, QStringLiteral("没有找到计算器程序。"));
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("没有找到计算器程序。"));
     } else if (name == QStringLiteral("N51")) {
         QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + TForm_help_bbxx::vendorMail()));
     } else if (name == QStringLiteral("N36")) {
@@ -354,7 +354,7 @@ void TForm_main::runCommand(const QString& name) {
 void TForm_main::closeEvent(QCloseEvent* e) {
     // The question, two empty lines, the three answers.
     const auto answer = kv::ui::askYesNoCancel(
-        this, QStringLiteral("退出系统之前您是否要备份数据库？\n\n\n是－备份退出  否－直接退出  取消－不退出"));
+        this, kv::ui::kCaption, QStringLiteral("退出系统之前您是否要备份数据库？\n\n\n是－备份退出  否－直接退出  取消－不退出"));
     if (answer != QMessageBox::Yes && answer != QMessageBox::No) {
         e->ignore();
         return;
@@ -372,7 +372,7 @@ void TForm_main::closeEvent(QCloseEvent* e) {
         try {
             kv::ShellRules::exitBackup(ctx_.session, ctx_.place.backupDir());
         } catch (const kv::Error& err) {
-            kv::ui::error(this, err.message());
+            kv::ui::error(this, kv::ui::kCaption, err.message());
             e->ignore();
             return;
         }

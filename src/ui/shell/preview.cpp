@@ -363,7 +363,7 @@ void TForm_preview::zoomByMouse(int delta) {
 
 bool TForm_preview::ensurePrinter() {
     if (!QPrinterInfo::availablePrinters().isEmpty()) return true;
-    error(this, kNoPrinter);
+    error(this, kCaption, kNoPrinter);
     return false;
 }
 
@@ -410,7 +410,7 @@ void TForm_preview::print() {
     printButton_->setEnabled(false);
     const bool ok = printTo(printer_);
     printButton_->setEnabled(true);
-    if (!ok) error(this, QStringLiteral("打印失败，请检查打印机是否连接好！"));
+    if (!ok) error(this, kCaption, QStringLiteral("打印失败，请检查打印机是否连接好！"));
 }
 
 void TForm_preview::printerSetup() {
@@ -432,12 +432,12 @@ void TForm_preview::save() {
     const QString path = kv::ui::runFileDialog(dialog);
     if (path.isEmpty()) return;
     if (QFileInfo::exists(path) &&
-        !askYesNo(this, QStringLiteral("文件已经存在，是否覆盖？"), QMessageBox::Information))
+        !askYesNo(this, kCaption, QStringLiteral("文件已经存在，是否覆盖？"), QMessageBox::Information))
         return;
     if (savePdf(path))
-        info(this, QStringLiteral("PDF格式文件保存成功，文件名为“%1”").arg(QDir::toNativeSeparators(path)));
+        info(this, kCaption, QStringLiteral("PDF格式文件保存成功，文件名为“%1”").arg(QDir::toNativeSeparators(path)));
     else
-        error(this, QStringLiteral("PDF格式文件保存失败！"));
+        error(this, kCaption, QStringLiteral("PDF格式文件保存失败！"));
 }
 
 void TForm_preview::keyPressEvent(QKeyEvent* event) {

@@ -58,9 +58,7 @@ int runStartup(QApplication& app) {
         // or a folder that is not there yet. A new empty one only when the user says so.
         if (const QStringList found = place.dataWithoutMain(); !found.isEmpty()) {
             splash.hide();
-            AskOptions ask;
-            ask.defaultButton = QMessageBox::No;
-            if (!askYesNo(nullptr, missingMainQuestion(place, found), QMessageBox::Warning, ask)) return 0;
+            if (!askYesNo(nullptr, kCaption, missingMainQuestion(place, found), QMessageBox::Warning, QMessageBox::No)) return 0;
         }
         makePrivateFolder(place.dir());
         mainInUse = place.lockForUse(DataPlace::kMainDb);
@@ -69,7 +67,7 @@ int runStartup(QApplication& app) {
         upgradeToTemplate(*mainDb, findTemplate());
     } catch (const Error& e) {
         splash.hide();
-        error(nullptr, e.message());
+        error(nullptr, kCaption, e.message());
         return 1;
     }
 
@@ -86,10 +84,10 @@ int runStartup(QApplication& app) {
             if (chooser.exec() != QDialog::Accepted) return 0;
             set = chooser.chosen();
         } catch (const Error& e) {
-            error(nullptr, e.message());
+            error(nullptr, kCaption, e.message());
             return 1;
         } catch (const std::exception&) {
-            info(nullptr, QStringLiteral("创建窗体错误，请重新登录！"));
+            info(nullptr, kCaption, QStringLiteral("创建窗体错误，请重新登录！"));
             return 1;
         }
 
@@ -104,7 +102,7 @@ int runStartup(QApplication& app) {
                 upgradeToTemplate(*setDb, findTemplate());
                 conn = setDb.get();
             } catch (const Error& e) {
-                error(nullptr, e.message());
+                error(nullptr, kCaption, e.message());
                 continue;  // back to the chooser
             }
         }
@@ -115,7 +113,7 @@ int runStartup(QApplication& app) {
             if (login.exec() != QDialog::Accepted) return 0;
             user = login.user();
         } catch (const Error& e) {
-            error(nullptr, e.message());
+            error(nullptr, kCaption, e.message());
             continue;
         }
 

@@ -69,7 +69,7 @@ TForm_zt::TForm_zt(const QList<kv::AccountSet>& sets, QWidget* parent) : QDialog
 void TForm_zt::confirm() {
     const int row = grid_->currentRow();
     if (row < 0 || row >= sets_.size()) {
-        kv::ui::info(this, QStringLiteral("没有可以登录的帐套，请先建立帐套！"));
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("没有可以登录的帐套，请先建立帐套！"));
         return;
     }
     chosen_ = sets_[row];

@@ -136,6 +136,6 @@ void TForm_cwgl_jyqkbb::compute() {
             {"L_qtzcje", f.otherExpenses}, {"Label18", f.netProfit()}};
         for (const auto& [name, m] : shown) values_.value(QString::fromLatin1(name))->setText(OperatingStatementRules::label(m));
     } catch (const kv::Error& ex) {
-        kv::ui::error(this, ex.message());
+        kv::ui::error(this, kv::ui::kCaption, ex.message());
     }
 }

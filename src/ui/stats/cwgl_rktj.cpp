@@ -316,7 +316,7 @@ void StockStatsWindow::showEvent(QShowEvent* e) {
                 c->setCurrentIndex(-1);
             }
     } catch (const kv::Error& ex) {
-        kv::ui::error(this, ex.message());
+        kv::ui::error(this, kv::ui::kCaption, ex.message());
     }
     applyRights();
     if (current() == 1) queryLines();
@@ -385,7 +385,7 @@ void StockStatsWindow::queryBills() {
         r.log(QStringLiteral("单据"), QStringLiteral("查询"));
         bills_->run(r.billFilter(billSearch()));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     if (bills_->rowCount() == 0) pages_[0].fields.first()->setFocus();
@@ -398,7 +398,7 @@ void StockStatsWindow::queryLines() {
         r.log(QStringLiteral("明细"), QStringLiteral("查询"));
         lines_->run(r.lineFilter(lineSearch()));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     if (lines_->rowCount() == 0) pages_[1].fields.first()->setFocus();
@@ -446,7 +446,7 @@ void StockStatsWindow::printList() {
             return;
         }
         if (grid->rowCount() == 0) return;
-        if (!kv::ui::askYesNo(this, QStringLiteral("确定要打印吗？"))) return;
+        if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确定要打印吗？"))) return;
         if (ctx_.session.settings().cstwo.kv_dyys == QStringLiteral("打印退纸")) {
             pages_[page].textPrint->click();
             return;
@@ -464,7 +464,7 @@ void StockStatsWindow::printList() {
             kv::ui::showPreview(this, doc, QStringLiteral("入库配件统计打印"));
         }
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -486,7 +486,7 @@ void StockStatsWindow::textPrint() {
         }
         kv::report::sendTextPrint(bytes, kv::report::TextPrintTarget::fromSettings(settings.cstwo));
     } catch (const kv::Error&) {
-        kv::ui::info(this, QStringLiteral("未安装打印机或打印机驱动程序错误？"));
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("未安装打印机或打印机驱动程序错误？"));
     }
 }
 
@@ -498,7 +498,7 @@ void StockStatsWindow::exportList() {
         kv::ui::ExportGridToExcel(this, *rows, v_.caption + QStringLiteral("－") + tabs_->tabText(page));
         rules().log(pageWord(), QStringLiteral("导出"));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 

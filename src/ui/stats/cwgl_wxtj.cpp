@@ -259,7 +259,7 @@ void TForm_cwgl_wxtj::fillLists() {
             c->setEditText(QString());
         }
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -302,7 +302,7 @@ void TForm_cwgl_wxtj::query() {
         grid_->run(f);
         figures_ = grid_->rowCount() > 0 ? r.figures(f) : kv::stats::RepairFigures{};
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     showFigures();
@@ -330,18 +330,18 @@ void TForm_cwgl_wxtj::cancel() {
 void TForm_cwgl_wxtj::removeOrder() {
     if (!delete_->isEnabled() || grid_->rowCount() == 0 || grid_->currentId() == 0) return;
     const QString number = grid_->currentText(QStringLiteral("vm_dh"));
-    if (!kv::ui::askYesNo(this,
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption,
                           QStringLiteral("删除后数据将不能恢复，且配件数量不能回归库存\n\n您确定要删除【") + number +
                               QStringLiteral("】号单吗？？？"),
                           QMessageBox::Warning))
         return;
     const kv::Status s = RepairStatsRules(ctx_.session).deleteOrder(grid_->currentId());
-    if (!s) kv::ui::error(this, s.message());
+    if (!s) kv::ui::error(this, kv::ui::kCaption, s.message());
     try {
         grid_->refreshKeepPosition();
         grid_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(grid_->rowCount()));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -353,7 +353,7 @@ void TForm_cwgl_wxtj::printList() {
             kv::report::repairListDocument(ctx_.session.conn(), ctx_.session.settings(), r.listPrint(*grid_->query(), from_->value(), to_->value()));
         kv::ui::showPreview(this, doc, doc.title());
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     raise();
     activateWindow();
@@ -365,7 +365,7 @@ void TForm_cwgl_wxtj::exportList() {
         auto rows = grid_->allRows();
         kv::ui::ExportGridToExcel(this, *rows, QStringLiteral("维修单统计"));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -421,7 +421,7 @@ void TForm_cwgl_wxtj_mx::load() {
         parts_->run(f);
         other_->run(f);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     tabs_->setCurrentIndex(0);
 }

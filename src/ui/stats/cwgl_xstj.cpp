@@ -348,7 +348,7 @@ void SalesStatsScreen::fillLists() {
                 c->setEditText(QString());
             }
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -365,7 +365,7 @@ void SalesStatsScreen::showEvent(QShowEvent* e) {
     try {
         if (!v_.isReturn()) rules().logOpened();
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
     resetDates(0);
     resetDates(1);
@@ -402,7 +402,7 @@ void SalesStatsScreen::queryBills() {
         // The totals follow each search that lists something.
         if (bills_->rowCount() > 0 && !v_.isReturn()) billTotals_ = r.billTotals(billFilter_);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     if (bills_->rowCount() > 0) bills_->view()->setFocus();
@@ -420,7 +420,7 @@ void SalesStatsScreen::queryLines() {
             lines_->setFooterText(kProfitFooterColumn, kv::fmt::yuan(lineTotals_.profit));
         }
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     if (lines_->rowCount() > 0) lines_->view()->setFocus();
@@ -466,12 +466,12 @@ void SalesStatsScreen::printList() {
             kv::ui::printRows(this, v_.caption + QStringLiteral("－") + tabs_->tabText(page), *rows);
             r.log(page, QStringLiteral("打印"));
         } catch (const kv::Error& e) {
-            kv::ui::error(this, e.message());
+            kv::ui::error(this, kv::ui::kCaption, e.message());
         }
         return;
     }
     if (grid(page)->rowCount() == 0) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("确定要打印吗？"))) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确定要打印吗？"))) return;
     if (kv::report::usesBackFeedText(ctx_.session.settings().cstwo)) {
         textPrint();
         return;
@@ -490,7 +490,7 @@ void SalesStatsScreen::printList() {
                                                    : kv::ui::salesLineListDocument(head, r.linePrint(lineFilter_));
         kv::ui::showPreview(this, doc, doc.title());
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -508,7 +508,7 @@ void SalesStatsScreen::textPrint() {
                                            : r.lineText(lineFilter_, lineTotals_, text(1, QStringLiteral("wldw")), dateText, settings);
         kv::report::sendTextPrint(bytes, kv::report::TextPrintTarget::fromSettings(settings.cstwo));
     } catch (const kv::Error&) {
-        kv::ui::info(this, QStringLiteral("未安装打印机或打印机驱动程序错误？"));
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("未安装打印机或打印机驱动程序错误？"));
     }
 }
 
@@ -521,6 +521,6 @@ void SalesStatsScreen::exportList() {
         // Written whether or not a file was saved.
         rules().log(page, QStringLiteral("导出"));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }

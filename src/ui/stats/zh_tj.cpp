@@ -84,10 +84,27 @@ QVariant CombinedReportModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::BackgroundRole) return QColor(Qt::lightGray);
         return {};
     }
+    const Look l = look(row, col);
+    switch (role) {
+    case Qt::TextAlignmentRole: return QVariant::fromValue(l.align | Qt::AlignVCenter);
+    case Qt::ForegroundRole: return l.fore;
+    case Qt::BackgroundRole: return l.back;
+    default: return {};
+    }
+}
+
+bool CombinedReportModel::isAmount(int row, int column) const {
+    return row > 0 && column > 0 && row < report_.rowCount() && column < CombinedReport::kColumns &&
+           look(row, column).align.testFlag(Qt::AlignRight);
+}
+
+CombinedReportModel::Look CombinedReportModel::look(int row, int col) const {
     const kv::stats::CombinedSearch& s = report_.search;
     // The drawing rules, a later one over an earlier one.
-    Qt::Alignment align = Qt::AlignLeft;
-    QVariant fore, back;
+    Look l;
+    Qt::Alignment& align = l.align;
+    QVariant& fore = l.fore;
+    QVariant& back = l.back;
     if (col >= 7) align = Qt::AlignRight;
     const int receivable = report_.heading[size_t(section(CombinedSection::Receivable))];
     if (s.settlement && receivable >= 0 && row > receivable && (col == 5 || col == 6)) align = Qt::AlignRight;
@@ -124,12 +141,7 @@ QVariant CombinedReportModel::data(const QModelIndex& index, int role) const {
             align = Qt::AlignRight;
         }
     }
-    switch (role) {
-    case Qt::TextAlignmentRole: return QVariant::fromValue(align | Qt::AlignVCenter);
-    case Qt::ForegroundRole: return fore;
-    case Qt::BackgroundRole: return back;
-    default: return {};
-    }
+    return l;
 }
 
 }  // namespace kv::ui
@@ -325,7 +337,7 @@ void TForm_zh_tj::showEvent(QShowEvent* e) {
         fplx_->addItems(CombinedReportRules(ctx_.session).invoiceTypes());
         fplx_->setCurrentIndex(-1);
     } catch (const kv::Error& ex) {
-        kv::ui::error(this, ex.message());
+        kv::ui::error(this, kv::ui::kCaption, ex.message());
     }
 }
 
@@ -349,12 +361,12 @@ void TForm_zh_tj::search() {
         panel_->setFrameShadow(QFrame::Plain);
         panel_->setPalette(palette());
         if (!s.any()) {
-            kv::ui::info(this, CombinedReportRules::nothingChosenMessage());
+            kv::ui::info(this, kv::ui::kCaption, CombinedReportRules::nothingChosenMessage());
             return;
         }
         model_->setReport(rules.build(s));
     } catch (const kv::Error& ex) {
-        kv::ui::error(this, ex.message());
+        kv::ui::error(this, kv::ui::kCaption, ex.message());
         return;
     }
     for (int c = 0; c < CombinedReport::kColumns; ++c) grid_->setColumnWidth(c, kWidths[size_t(c)]);
@@ -391,10 +403,12 @@ void TForm_zh_tj::exportGrid() {
         rows << cells;
     }
     kv::report::ListTableSource source(columns, rows);
+    // Amounts go in as numbers: the cells the grid draws as amounts (sheet row i is report row i + 1).
+    source.setNumberCells([this](qsizetype row, int column) { return model_->isAmount(int(row) + 1, column); });
     if (!kv::ui::ExportGridToExcel(this, source, QStringLiteral("综合统计报表"))) return;
     try {
         CombinedReportRules(ctx_.session).logExport();
     } catch (const kv::Error& ex) {
-        kv::ui::error(this, ex.message());
+        kv::ui::error(this, kv::ui::kCaption, ex.message());
     }
 }

@@ -35,8 +35,16 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
+    // Whether a cell of the report, loaded or not, is drawn as an amount (to the right).
+    bool isAmount(int row, int column) const;
 
 private:
+    struct Look {
+        Qt::Alignment align = Qt::AlignLeft;
+        QVariant fore, back;
+    };
+    Look look(int row, int col) const;
+
     kv::stats::CombinedReport report_;
     int loaded_ = 0;
 };

@@ -166,7 +166,7 @@ void ReturnSearchDialog::search() {
     try {
         v_.run(*grid_, ctx_.session.conn(), f);
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
         return;
     }
     const bool found = grid_->rowCount() > 0;
@@ -208,7 +208,7 @@ void ReturnSearchDialog::log(const QString& action, QWidget* parent) {
     try {
         kv::writeLog(ctx_.session, v_.logText(action));
     } catch (const kv::Error& err) {
-        kv::ui::error(parent, err.message());
+        kv::ui::error(parent, kv::ui::kCaption, err.message());
     }
 }
 

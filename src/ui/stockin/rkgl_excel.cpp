@@ -62,7 +62,7 @@ void TForm_rkgl_excel::showEvent(QShowEvent* e) {
 }
 
 void TForm_rkgl_excel::afterImport(int) {
-    ui::info(this, QStringLiteral("Excel数据转入库存成功，返回后填写其它相关信息！"));
+    ui::info(this, ui::kCaption, QStringLiteral("Excel数据转入库存成功，返回后填写其它相关信息！"));
     if (opener_)
         if (auto* refresh = opener_->findChild<QAbstractButton*>(QStringLiteral("Btn_lr_sx"))) refresh->click();
     accept();

@@ -152,7 +152,7 @@ void SupplierLookup::search(bool all) {
     try {
         grid_->run(kv::stockin::supplierFilter(variant_.by, box_->text().trimmed(), all));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 

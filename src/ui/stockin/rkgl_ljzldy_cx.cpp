@@ -196,7 +196,7 @@ void TForm_ljzldy_cx::showEvent(QShowEvent* e) {
         grid_->run(newest);
         showPricesGrouped();
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
 }
 
@@ -214,7 +214,7 @@ void TForm_ljzldy_cx::search() {
         grid_->run(partSearchFilter(f));
         showPricesGrouped();
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
         return;
     }
     const bool found = grid_->rowCount() > 0;

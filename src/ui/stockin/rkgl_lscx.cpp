@@ -295,7 +295,7 @@ QWidget* StockInHistoryWindow::makeFilter(Filters& f, const QString& name, int k
             const StockInHistoryRules r = rules();
             c->addItems(kind == PaymentMethod ? r.paymentMethods() : kind == InvoiceType ? r.invoiceTypes() : r.handlers());
         } catch (const kv::Error& e) {
-            kv::ui::error(this, e.message());
+            kv::ui::error(this, kv::ui::kCaption, e.message());
         }
         c->setCurrentIndex(-1);
         w = c;
@@ -376,7 +376,7 @@ void StockInHistoryWindow::followBill() {
     try {
         lines_->run(rules().linesOf(selectedNumber()));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -404,7 +404,7 @@ void StockInHistoryWindow::queryBills() {
         r.log(QStringLiteral("单号"), QStringLiteral("查询"));
         bills_->run(r.billFilter(s));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     if (bills_->rowCount() == 0) {
@@ -435,7 +435,7 @@ void StockInHistoryWindow::queryParts() {
         r.log(QStringLiteral("配件"), QStringLiteral("查询"));
         parts_->run(r.partFilter(s));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
     if (parts_->rowCount() == 0) f.fields.first()->setFocus();
@@ -464,14 +464,14 @@ void StockInHistoryWindow::deleteBill() {
     const QString question =
         returns_ ? QStringLiteral("删除后数据将不能恢复，且数量不能退回\n\n原单据中，同时数量也不能回归库存中！！\n\n确定要删除【%1】号单吗？").arg(n)
                  : QStringLiteral("删除后数据将不能恢复，且库存数量不会减少\n\n若要退回此单零件，请到入库退货中退货！！\n\n确定要删除【%1】号单吗？？").arg(n);
-    if (!kv::ui::askYesNo(this, question, QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, question, QMessageBox::Warning)) return;
     try {
         rules().deleteBill(n);
         bills_->refreshKeepPosition();
         bills_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(bills_->rowCount()));
         followBill();
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -479,7 +479,7 @@ void StockInHistoryWindow::reprint() {
     if (!reprint_->isEnabled()) return;
     const QString n = selectedNumber();
     if (n.isEmpty()) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("确定要打印【%1】号单吗？").arg(n))) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确定要打印【%1】号单吗？").arg(n))) return;
     try {
         const StockInHistoryRules r = rules();
         r.log(QStringLiteral("单号"), QStringLiteral("打旧单"));
@@ -491,10 +491,10 @@ void StockInHistoryWindow::reprint() {
         const kv::report::Document doc =
             returns_ ? kv::report::stockInReturnDocument(ctx_.session.conn(), settings, n, ctx_.session.login().currentUser)
                      : kv::report::stockInBillDocument(ctx_.session.conn(), settings, n);
-        if (!doc.warnings().isEmpty()) kv::ui::warn(this, doc.warnings().join(u'\n'));
+        if (!doc.warnings().isEmpty()) kv::ui::warn(this, kv::ui::kCaption, doc.warnings().join(u'\n'));
         kv::ui::showPreview(this, doc, (returns_ ? QStringLiteral("入库退货单") : QStringLiteral("入库单")) + n);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     activateWindow();
 }
@@ -506,7 +506,7 @@ void StockInHistoryWindow::printList() {
         kv::ui::printRows(this, windowTitle() + QStringLiteral("－") + tabs_->tabText(tabs_->currentIndex()), *rows);
         rules().log(pageWord(), QStringLiteral("打印"));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 
@@ -517,7 +517,7 @@ void StockInHistoryWindow::exportList() {
         kv::ui::ExportGridToExcel(this, *rows, tabs_->tabText(tabs_->currentIndex()));
         rules().log(pageWord(), QStringLiteral("导出"));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 }
 

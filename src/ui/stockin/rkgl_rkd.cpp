@@ -547,7 +547,7 @@ void TForm_rkgl_rkd::addLine() {
     const PartRecord r = entryRecord();
     const kv::Status check = checkPartRecord(r);
     if (!check) {
-        kv::ui::info(this, check.message());
+        kv::ui::info(this, kv::ui::kCaption, check.message());
         if (QWidget* w = findChild<QWidget*>(check.field())) w->setFocus();
         return;
     }
@@ -591,7 +591,7 @@ void TForm_rkgl_rkd::deleteLine() {
     if (openLineCount() == 0) return;
     const qint64 id = lineGrid()->currentId();
     if (id == 0) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("确认删除该记录吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确认删除该记录吗？"), QMessageBox::Warning)) return;
     if (!attempt([&] {
             rules_.deleteLine(number(), id);
             log(QStringLiteral("删除"));
@@ -685,7 +685,7 @@ bool TForm_rkgl_rkd::enterInEntry(QWidget* w) {
     }
     if (w == ckjj_) {
         if (!filled(ckjj_)) {
-            kv::ui::info(this, QStringLiteral("进货单价不能为空！"));
+            kv::ui::info(this, kv::ui::kCaption, QStringLiteral("进货单价不能为空！"));
             ckjj_->setFocus();
             return true;
         }
@@ -733,7 +733,7 @@ bool TForm_rkgl_rkd::eventFilter(QObject* watched, QEvent* event) {
 bool TForm_rkgl_rkd::hasSupplier() const { return !wldw_->text().trimmed().isEmpty(); }
 
 void TForm_rkgl_rkd::save() {
-    if (!kv::ui::askYesNo(this, QStringLiteral("确认要保存吗？"))) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确认要保存吗？"))) return;
     for (AmountEdit* a : {yf_, yhje_, sfje_})
         if (a->text().trimmed().isEmpty()) a->setValue(Money());
     setCommandEnabled(QStringLiteral("SB_4"), false);
@@ -751,7 +751,7 @@ void TForm_rkgl_rkd::save() {
 }
 
 void TForm_rkgl_rkd::voidBill() {
-    if (!kv::ui::askYesNo(this, QStringLiteral("您试图作废此单据，确认此项操作吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"), QMessageBox::Warning)) return;
     if (!attempt([this] {
             log(QStringLiteral("作废"));
             rules_.voidBill(number());
@@ -772,7 +772,7 @@ void TForm_rkgl_rkd::openHeld() {
     if (!attempt([&] { lines = openLineCount(); })) return;
     if (lines > 0) {
         // The lines on this bill would be left without a window: save or void it first.
-        kv::ui::info(this, QStringLiteral("当前单据还有未入库的配件，请先保存或作废后再打开旧单！"));
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("当前单据还有未入库的配件，请先保存或作废后再打开旧单！"));
         return;
     }
     kv::ui::ScreenArgs args;
@@ -832,7 +832,7 @@ void TForm_rkgl_rkd::post() {
     for (AmountEdit* a : {yf_, yhje_, sfje_})
         if (a->text().trimmed().isEmpty()) a->setValue(Money());
     if (!date_->date().isValid()) {
-        kv::ui::info(this, QStringLiteral("入库日期不能为空！"));
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("入库日期不能为空！"));
         date_->setFocus();
         return;
     }
@@ -845,7 +845,7 @@ void TForm_rkgl_rkd::post() {
         QStringLiteral("                  尚欠金额：￥") + kv::fmt::px(a.owed) + QStringLiteral("\n\n") +
         QStringLiteral("付款方式：") + fkfs_->currentText() + QStringLiteral("  发票类型：") + fplx_->currentText() +
         QStringLiteral("\n\n您确定要结款吗？\n\n是-结款并打印   否-结款不打印   取消-继续开单");
-    const auto answer = kv::ui::askYesNoCancel(this, question, QMessageBox::Warning);
+    const auto answer = kv::ui::askYesNoCancel(this, kv::ui::kSettleCaption, question, QMessageBox::Warning);
     if (answer != QMessageBox::Yes && answer != QMessageBox::No) {
         setCommandEnabled(QStringLiteral("SB_7"), true);
         return;
@@ -872,7 +872,7 @@ void TForm_rkgl_rkd::printBill(const QString& n) {
             return;
         }
         const kv::report::Document doc = kv::report::stockInBillDocument(ctx_.session.conn(), settings, n);
-        if (!doc.warnings().isEmpty()) kv::ui::warn(this, doc.warnings().join(u'\n'));
+        if (!doc.warnings().isEmpty()) kv::ui::warn(this, kv::ui::kCaption, doc.warnings().join(u'\n'));
         kv::ui::showPreview(this, doc, kCaption + n);
     });
 }

@@ -168,7 +168,7 @@ void TForm_rkd_save::search() {
         grid_->setQuery(heldBillsQuery(ctx_.session.conn()));
         grid_->run(heldBillsFilter(f));
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
         return;
     }
     found_ = grid_->rowCount() > 0;
@@ -197,7 +197,7 @@ void TForm_rkd_save::takeUp() {
         kv::writeLog(ctx_.session, bs_->text().trimmed() == QStringLiteral("RK") ? QStringLiteral("入库单(查询旧单)")
                                                                                  : QStringLiteral("入库调拨单(查询旧单)"));
     } catch (const kv::Error& err) {
-        kv::ui::error(bill, err.message());
+        kv::ui::error(bill, kv::ui::kCaption, err.message());
     }
 }
 

@@ -126,7 +126,7 @@ void TForm_rkd_xg::showEvent(QShowEvent* e) {
                 c->setCurrentIndex(0);
             }
         } catch (const kv::Error& err) {
-            kv::ui::error(this, err.message());
+            kv::ui::error(this, kv::ui::kCaption, err.message());
         }
     }
     for (QWidget* w : {static_cast<QWidget*>(ckjj_), static_cast<QWidget*>(lsjg_), static_cast<QWidget*>(pfjg_),
@@ -140,7 +140,7 @@ bool TForm_rkd_xg::enterIn(QWidget* w) {
     auto filled = [](const AmountEdit* a) { return !a->text().trimmed().isEmpty(); };
     if (w == ckjj_) {
         if (!filled(ckjj_)) {
-            kv::ui::info(this, QStringLiteral("进货单价不能为空！"));
+            kv::ui::info(this, kv::ui::kCaption, QStringLiteral("进货单价不能为空！"));
             ckjj_->setFocus();
             return true;
         }
@@ -233,7 +233,7 @@ void TForm_rkd_xg::save() {
         }
     } catch (const kv::Error& e) {
         // Only Esc remains: the record may be half known to the opener; nothing is retried blindly.
-        kv::ui::error(this, QStringLiteral("添加数据产生错误：") + e.message());
+        kv::ui::error(this, kv::ui::kCaption, QStringLiteral("添加数据产生错误：") + e.message());
         return;
     }
     refreshOpener(refresh);

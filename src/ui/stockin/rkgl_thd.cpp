@@ -364,7 +364,7 @@ void TForm_rkgl_thd::loadBill() {
     std::optional<ReturnSource> s;
     if (!attempt([&] { s = rules_.source(bill); })) return;
     if (!s) {
-        kv::ui::info(this, QStringLiteral("入库单【%1】不存在或还没有入库，不能退货！").arg(bill));
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("入库单【%1】不存在或还没有入库，不能退货！").arg(bill));
         return;
     }
     setBillChosen(true);
@@ -407,7 +407,7 @@ void TForm_rkgl_thd::openStockInLine() {
         openLineDialog(QStringLiteral("TForm_rkgl_thd_kd"), stockInLine);
         return;
     }
-    if (kv::ui::askYesNo(this, QStringLiteral("此零件已退货，您是否要修改退货开单？\n\n是－修改退货开单    否－不开单"), QMessageBox::Warning))
+    if (kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("此零件已退货，您是否要修改退货开单？\n\n是－修改退货开单    否－不开单"), QMessageBox::Warning))
         openLineDialog(QStringLiteral("TForm_rkgl_thd_kd_xg"), existing);
 }
 
@@ -430,7 +430,7 @@ void TForm_rkgl_thd::deleteLine() {
     if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return;
     const qint64 id = lineGrid()->currentId();
     if (id == 0) return;
-    if (!kv::ui::askYesNo(this, QStringLiteral("此零件已开单，您确定要删除吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("此零件已开单，您确定要删除吗？"), QMessageBox::Warning)) return;
     if (!attempt([&] {
             rules_.deleteLine(number(), id);
             log(QStringLiteral("删除"));
@@ -517,7 +517,7 @@ void TForm_rkgl_thd::settle() {
     try {
         checkReturnHeader(h);
     } catch (const kv::Error& e) {
-        kv::ui::info(this, e.message());
+        kv::ui::info(this, kv::ui::kCaption, e.message());
         if (QWidget* w = findChild<QWidget*>(e.field())) w->setFocus();
         return;
     }
@@ -527,7 +527,7 @@ void TForm_rkgl_thd::settle() {
         QStringLiteral("                  尚欠金额：￥") + kv::fmt::px(sqje_->value()) + QStringLiteral("\n\n") +
         QStringLiteral("付款方式：") + h.fkfs + QStringLiteral("  发票类型：") + h.fplx +
         QStringLiteral("\n\n您确定要开单吗？\n\n是-开单并打印   否-开单不打印   取消-继续开单");
-    const auto answer = kv::ui::askYesNoCancel(this, question, QMessageBox::Warning, kv::ui::AskOptions{QStringLiteral("开单提示")});
+    const auto answer = kv::ui::askYesNoCancel(this, kv::ui::kBillCaption, question, QMessageBox::Warning);
     if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
 
     setCommandEnabled(QStringLiteral("SB_4"), false);
@@ -542,7 +542,7 @@ void TForm_rkgl_thd::settle() {
         return;
     }
     if (!result_.stockNotes.isEmpty())
-        kv::ui::warn(this, QStringLiteral("退货单【%1】已结款，但库存有以下情况，请核对：\n").arg(n) + result_.stockNotes.join(u'\n'));
+        kv::ui::warn(this, kv::ui::kCaption, QStringLiteral("退货单【%1】已结款，但库存有以下情况，请核对：\n").arg(n) + result_.stockNotes.join(u'\n'));
     if (answer == QMessageBox::Yes) printReturn(n);
     startNext();
     attempt([&] { log(answer == QMessageBox::Yes ? QStringLiteral("结款并打印") : QStringLiteral("结款未打印")); });
@@ -579,7 +579,7 @@ void TForm_rkgl_thd::printReturn(const QString& n) {
             return;
         }
         const kv::report::Document doc = kv::report::stockInReturnDocument(ctx_.session.conn(), settings, n, user);
-        if (!doc.warnings().isEmpty()) kv::ui::warn(this, doc.warnings().join(u'\n'));
+        if (!doc.warnings().isEmpty()) kv::ui::warn(this, kv::ui::kCaption, doc.warnings().join(u'\n'));
         kv::ui::showPreview(this, doc, QStringLiteral("入库退货单") + n);
     });
 }

@@ -103,7 +103,7 @@ bool TForm_rkgl_thd_kd::load() {
             thdj_->setText(Money::parseOr(l->thdj).text());
         }
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
         return false;
     }
     kts_->setText(returnable_);
@@ -137,7 +137,7 @@ bool TForm_rkgl_thd_kd::quantityAccepted() {
     const auto q = Money::parse(sl_->text());
     const auto most = Money::parse(returnable_);
     if (q && most && *q > *most) {
-        kv::ui::info(this, QStringLiteral("退货数量不能大于可退数量【%1】！").arg(returnable_));
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("退货数量不能大于可退数量【%1】！").arg(returnable_));
         sl_->setFocus();
         sl_->selectAll();
         return false;
@@ -149,7 +149,7 @@ bool TForm_rkgl_thd_kd::priceAccepted() {
     const auto p = Money::parse(thdj_->text());
     const auto c = Money::parse(stockInPrice_);
     if (p && c && *p > *c &&
-        !kv::ui::askYesNo(this, QStringLiteral("[退货单价]大于[进货单价]是否继续开单？\n\n是－继续开单     否－修改退货单价"),
+        !kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("[退货单价]大于[进货单价]是否继续开单？\n\n是－继续开单     否－修改退货单价"),
                           QMessageBox::Warning)) {
         thdj_->setFocus();
         thdj_->selectAll();
@@ -184,7 +184,7 @@ void TForm_rkgl_thd_kd::confirm() {
         if (entry) rules.addLine(returnNumber_, id_, sl_->text(), thdj_->text());
         else rules.updateLine(id_, sl_->text(), thdj_->text());
     } catch (const kv::Error& e) {
-        kv::ui::info(this, e.message());
+        kv::ui::info(this, kv::ui::kCaption, e.message());
         if (QWidget* w = findChild<QWidget*>(e.field())) w->setFocus();
         return;
     }
@@ -197,7 +197,7 @@ void TForm_rkgl_thd_kd::confirm() {
     try {
         kv::writeLog(ctx_.session, kv::stockin::returnLogText(entry ? QStringLiteral("开单") : QStringLiteral("开单修改")));
     } catch (const kv::Error& e) {
-        kv::ui::error(this, e.message());
+        kv::ui::error(this, kv::ui::kCaption, e.message());
     }
     accept();
 }

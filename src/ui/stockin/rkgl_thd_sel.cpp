@@ -43,7 +43,7 @@ void TForm_rkgl_thd_sel::showEvent(QShowEvent* e) {
     try {
         owes = !bill_.isEmpty() && kv::stockin::StockInReturnRules(ctx_.session).billOwes(bill_);
     } catch (const kv::Error& err) {
-        kv::ui::error(this, err.message());
+        kv::ui::error(this, kv::ui::kCaption, err.message());
     }
     if (!owes) {
         // Nothing left to net against: the refund stays on the return.

@@ -168,7 +168,7 @@ TEST(StockTake, PickerFilters) {
         StockPickSearch s;
         QStringList expected;
     } cases[] = {
-        {{}, {QStringLiteral("A2"), QStringLiteral("A1")}},
+        {{}, {QStringLiteral("A1"), QStringLiteral("A2")}},  // 机油滤清器 (ji) before 刹车片 (sha)
         {{false, {}, QStringLiteral("油"), {}}, {QStringLiteral("A1")}},
         {{false, {}, QStringLiteral("LQ"), {}}, {QStringLiteral("A1")}},
         {{false, {}, QStringLiteral("SII"), {}}, {QStringLiteral("A1")}},

@@ -144,17 +144,17 @@ TEST(SalesPartSearch, StockFilterCodesNamesAndEscapes) {
     struct Case {
         const char* name;
         sales::StockSearch search;
-        const char* codes;  // by part name (as the database orders the text), then id
+        const char* codes;  // by part name in pinyin order (da, huo, ji, sha, yu), then id
     } cases[] = {
-        {"everything, by name", {}, "B200 E500 A100 A100-9 C300 D9400 D_400"},
-        {"on hand above zero", {St::Positive, {}, {}, {}, {}}, "B200 E500 A100 C300"},
+        {"everything, by name", {}, "E500 C300 A100 A100-9 B200 D9400 D_400"},
+        {"on hand above zero", {St::Positive, {}, {}, {}, {}}, "E500 C300 A100 B200"},
         {"zero or below, as numbers", {St::ZeroOrLess, {}, {}, {}, {}}, "A100-9 D9400 D_400"},
         {"code prefix", {St::All, QStringLiteral("a100"), {}, {}, {}}, "A100 A100-9"},
         {"code through its ShortCode", {St::All, QStringLiteral("A1"), {}, {}, {}}, "A100 A100-9"},
         {"underscore is a character", {St::All, QStringLiteral("D_"), {}, {}, {}}, "D_400"},
         {"name prefix", {St::All, {}, QStringLiteral("雨刮"), {}, {}}, "D9400 D_400"},
         {"percent is a character", {St::All, {}, QStringLiteral("雨刮%"), {}, {}}, "D9400"},
-        {"model and class", {St::Positive, {}, {}, QStringLiteral("轿"), QStringLiteral("发动机")}, "B200 E500 A100 C300"},
+        {"model and class", {St::Positive, {}, {}, QStringLiteral("轿"), QStringLiteral("发动机")}, "E500 C300 A100 B200"},
         {"nothing", {St::All, QStringLiteral("ZZZ"), {}, {}, {}}, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(codes(c.search), QString::fromUtf8(c.codes)) << c.name;

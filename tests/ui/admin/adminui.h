@@ -23,11 +23,13 @@ namespace kv::test {
 // Answers every message box with `answer` and keeps icon and text.
 struct Messages {
     QStringList texts;
+    QStringList captions;  // the caption of each box
     QList<QMessageBox::Icon> icons;
     QMessageBox::StandardButton answer = QMessageBox::Yes;
     Messages() {
         ui::setMessageHook([this](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
             texts << text;
+            captions << ui::lastCaption();
             icons << icon;
             if (buttons & answer) return answer;
             return QMessageBox::Ok;

@@ -3,7 +3,6 @@
 
 #include "admin/xtgl_xtsz.h"
 #include "admin/xtgl_xtsz_zj.h"
-#include "framework/captionedmessages.h"
 #include "framework/listgrid.h"
 #include "shell/login.h"
 #include "shell/main.h"

@@ -1,7 +1,11 @@
 // Exporting a list to a workbook from the screen: the dialog, the messages, the grid.
 #include "framework/filedialogs.h"
 #include "framework/excelexport.h"
+#include "framework/listgrid.h"
 #include "framework/messages.h"
+#include "sales/salesbill.h"
+#include "support/fixture.h"
+#include "support/xlsxcells.h"
 
 #include "excel/listtablesource.h"
 #include "excel/workbookreader.h"
@@ -236,4 +240,83 @@ TEST(ExcelExport, LazyModelsGiveAllTheirRows) {
     EXPECT_EQ(sheet.cell(1234, 0), QStringLiteral("01234"));
     EXPECT_EQ(sheet.cell(1234, 1), QStringLiteral("616.5"));
     EXPECT_EQ(grid.currentIndex(), model.index(50, 1));
+}
+
+TEST(ExcelExport, ListAmountsAndQuantitiesBecomeNumbersCodesStayTexts) {
+    Messages messages;
+    QTemporaryDir dir;
+    test::TempDb t;
+    t.db().exec(QStringLiteral(
+        "INSERT INTO vm64_xsgl_xsd (ljdh, ljmc, dw, kcsl, lsjg, ckjj, pfjg, tbjg, zbq, bz) VALUES "
+        "('00123', '机油滤清器', '个', '3', '45', '12.5', '1234.5', '0', '0088', '13912345678'),"
+        "('A-7', '刹车片', '套', '-1.5', '', 'x', '20', '20.125', '', '')"));
+    ui::ListGrid grid(QStringLiteral("DBGridEh1"), QStringLiteral("库存"));
+    grid.setQuery(sales::stockQuery(t.db()));
+    grid.run(Filter());
+    grid.show();
+    auto rows = grid.allRows();
+    const QString path = dir.filePath(QStringLiteral("stock.xlsx"));
+    Choose chosen(path);
+    ASSERT_TRUE(ui::ExportGridToExcel(&grid, *rows));
+
+    // Sheet columns: A 零件编码, B 零件名称, ..., G 数量, H 销售单价, I 进货单价, J 批发单价,
+    // K 调拨单价, L 副厂码, M 备注. The names come in the list's order (机油 ji before 刹车 sha).
+    struct Case {
+        const char* ref;
+        const char* type;
+        const char* value;
+        const char* format;
+    };
+    const Case cases[] = {
+        {"A2", "inlineStr", "00123", "General"},  // the part code as the grid shows it
+        {"B2", "inlineStr", "机油滤清器", "General"},
+        {"G2", "n", "3", "General"},              // a quantity, as shown
+        {"H2", "n", "45", "0.00"},                // money with its two decimals
+        {"I2", "n", "12.5", "0.00"},
+        {"J2", "n", "1234.5", "0.00"},
+        {"K2", "n", "0", "0.00"},
+        {"L2", "inlineStr", "0088", "General"},
+        {"M2", "inlineStr", "13912345678", "General"},
+        {"A3", "inlineStr", "A-7", "General"},
+        {"G3", "n", "-1.5", "General"},
+        {"H3", "n", "0", "0.00"},                 // the grid shows "0.00" for an empty price
+        {"I3", "n", "0", "0.00"},                 // and for a bad one
+        {"K3", "n", "20.13", "0.00"},             // rounded as the grid shows it
+    };
+    for (const Case& c : cases) {
+        const test::XlsxCell x = test::xlsxCell(path, QLatin1String(c.ref));
+        EXPECT_EQ(x.type, QLatin1String(c.type)) << c.ref;
+        EXPECT_EQ(x.value, QString::fromUtf8(c.value)) << c.ref;
+        EXPECT_EQ(x.format, QLatin1String(c.format)) << c.ref;
+    }
+    // What the grid shows and what the workbook reads back agree.
+    const report::WorkbookSheet sheet = report::readWorkbook(path).sheets.value(0);
+    EXPECT_EQ(sheet.cell(0, 8), QStringLiteral("进货单价"));
+    EXPECT_EQ(sheet.cell(2, 1), QStringLiteral("刹车片"));
+}
+
+TEST(ExcelExport, ViewCellsAlignedRightAreNumbers) {
+    // Grids outside the list framework: the cells they draw to the right are their amounts.
+    Messages messages;
+    QTemporaryDir dir;
+    QStandardItemModel model(2, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("编码"), QStringLiteral("金额")});
+    const char* cells[2][2] = {{"0123", "1,200.00"}, {"456", "合计"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            auto* item = new QStandardItem(QString::fromUtf8(cells[r][c]));
+            if (c == 1) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            model.setItem(r, c, item);
+        }
+    QTableView grid;
+    grid.setModel(&model);
+    ui::ViewTableSource rows(grid);
+    const QString path = dir.filePath(QStringLiteral("view.xlsx"));
+    Choose chosen(path);
+    ASSERT_TRUE(ui::ExportGridToExcel(&grid, rows));
+    EXPECT_EQ(test::xlsxCell(path, QStringLiteral("A2")).type, QStringLiteral("inlineStr"));
+    EXPECT_EQ(test::xlsxCell(path, QStringLiteral("B2")).type, QStringLiteral("n"));
+    EXPECT_EQ(test::xlsxCell(path, QStringLiteral("B2")).format, QStringLiteral("#,##0.00"));
+    EXPECT_EQ(test::xlsxCell(path, QStringLiteral("A3")).type, QStringLiteral("inlineStr"));
+    EXPECT_EQ(test::xlsxCell(path, QStringLiteral("B3")).type, QStringLiteral("inlineStr"));  // right, but no number
 }

@@ -37,25 +37,47 @@ TEST(MessageBoxes, CaptionAndDefaultButton) {
     kv::ui::setMessageHook({});
     struct Case {
         const char* what;
-        kv::ui::AskOptions options;
+        QString caption;
+        QMessageBox::StandardButton defaultButton;
         QMessageBox::StandardButton press;
     };
     const std::vector<Case> cases = {
-        {"the system's caption, Yes first", {}, QMessageBox::Yes},
-        {"a bill confirmation", {QStringLiteral("开单提示"), QMessageBox::Yes}, QMessageBox::No},
-        {"No as the default", {kv::ui::kCaption, QMessageBox::No}, QMessageBox::Cancel},
+        {"the system's caption, Yes first", kv::ui::kCaption, QMessageBox::Yes, QMessageBox::Yes},
+        {"a bill confirmation", kv::ui::kBillCaption, QMessageBox::Yes, QMessageBox::No},
+        {"a settling question", kv::ui::kSettleCaption, QMessageBox::Yes, QMessageBox::Yes},
+        {"No as the default", kv::ui::kCaption, QMessageBox::No, QMessageBox::Cancel},
     };
     for (const Case& c : cases) {
         Seen seen;
         answerNextBox(seen, c.press);
-        const auto answer = kv::ui::askYesNoCancel(nullptr, QStringLiteral("确认吗？"), QMessageBox::Warning, c.options);
+        const auto answer =
+            kv::ui::askYesNoCancel(nullptr, c.caption, QStringLiteral("确认吗？"), QMessageBox::Warning, c.defaultButton);
         EXPECT_EQ(answer, c.press) << c.what;
-        EXPECT_EQ(seen.caption, c.options.caption) << c.what;
-        EXPECT_EQ(seen.defaultButton, c.options.defaultButton) << c.what;
+        EXPECT_EQ(seen.caption, c.caption) << c.what;
+        EXPECT_EQ(kv::ui::lastCaption(), c.caption) << c.what;
+        EXPECT_EQ(seen.defaultButton, c.defaultButton) << c.what;
     }
     Seen seen;
     answerNextBox(seen, QMessageBox::Yes);
-    EXPECT_TRUE(kv::ui::askYesNo(nullptr, QStringLiteral("继续吗？"), QMessageBox::Warning, {kv::ui::kCaption, QMessageBox::No}));
+    EXPECT_TRUE(kv::ui::askYesNo(nullptr, kv::ui::kCaption, QStringLiteral("继续吗？"), QMessageBox::Warning, QMessageBox::No));
     EXPECT_EQ(seen.defaultButton, QMessageBox::No);
     EXPECT_EQ(seen.caption, QStringLiteral("Korvex软件"));
+
+    // The plain boxes carry the caption they are given.
+    answerNextBox(seen, QMessageBox::Ok);
+    kv::ui::warn(nullptr, kv::ui::kInfoCaption, QStringLiteral("帐套创建成功，请注意管理您的帐套！"));
+    EXPECT_EQ(seen.caption, QStringLiteral("信息提示"));
+}
+
+TEST(MessageBoxes, HooksSeeTheCaption) {
+    QStringList captions;
+    kv::ui::setMessageHook([&](QMessageBox::Icon, const QString&, QMessageBox::StandardButtons) {
+        captions << kv::ui::lastCaption();
+        return QMessageBox::Ok;
+    });
+    kv::ui::info(nullptr, kv::ui::kCaption, QStringLiteral("a"));
+    kv::ui::error(nullptr, kv::ui::kInfoCaption, QStringLiteral("b"));
+    kv::ui::notice(nullptr, kv::ui::kSettleCaption, QStringLiteral("c"));
+    kv::ui::setMessageHook({});
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Korvex软件"), QStringLiteral("信息提示"), QStringLiteral("结款提示")}));
 }

@@ -41,7 +41,7 @@ TEST(StockTakeWindow, CountSaveAndFindInTheHistory) {
     // 查询 (Ins): the picker; two counts, the picker staying open.
     onModal<TForm_kcgl_pdcx>([w](TForm_kcgl_pdcx* p) {
         press(p, Qt::Key_Insert);
-        ASSERT_EQ(p->grid()->rowCount(), 2);  // by name: 刹车片, 机油滤清器
+        ASSERT_EQ(p->grid()->rowCount(), 2);  // by name (pinyin): 机油滤清器, 刹车片
         child<QLineEdit>(p, "sjs")->setText(QStringLiteral("7"));
         press(p, Qt::Key_F1);
         EXPECT_EQ(child<QLineEdit>(p, "sjs")->text(), QStringLiteral("1"));
@@ -61,7 +61,7 @@ TEST(StockTakeWindow, CountSaveAndFindInTheHistory) {
     EXPECT_EQ(child<QLineEdit>(w, "vm_zcs")->text(), QStringLiteral("8"));
     EXPECT_EQ(child<QLineEdit>(w, "vm_sjs")->text(), QStringLiteral("8"));
     EXPECT_EQ(child<QLineEdit>(w, "vm_yks")->text(), QStringLiteral("0"));
-    EXPECT_EQ(child<QLineEdit>(w, "vm_yke")->text(), QStringLiteral("-30.00"));  // -40 + 10
+    EXPECT_EQ(child<QLineEdit>(w, "vm_yke")->text(), QStringLiteral("15.00"));  // (5 - 7) × 2.5 + (3 - 1) × 10
     EXPECT_EQ(child<QLineEdit>(w, "vm_jhdj_hj")->text(), QStringLiteral("42.50"));
     EXPECT_EQ(child<QLabel>(w, "L_xm")->text(), QStringLiteral("2"));
     child<QLineEdit>(w, "vm_pdfw")->setText(QStringLiteral("A区"));
@@ -75,7 +75,7 @@ TEST(StockTakeWindow, CountSaveAndFindInTheHistory) {
     EXPECT_TRUE(msg.last().startsWith(QStringLiteral("盘点前是否打印盘点单？")));
     EXPECT_EQ(app.text(QStringLiteral("SELECT kd || '@' || vm_zcs || '@' || vm_yke || '@' || vm_jhdj_hj || '@' || vm_zg || '@' || vm_pdfw "
                                       "FROM vm64_kcgl_pdd WHERE vm_dh = 'PD20261214-0001'")),
-              QStringLiteral("1@8@-30@42.5@张三@A区"));
+              QStringLiteral("1@8@15@42.5@张三@A区"));
     EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(kcsl) FROM vm64_xsgl_xsd")), QStringLiteral("5,3"));  // no stock change
     EXPECT_EQ(app.text(QStringLiteral("SELECT gnmk FROM kv_xtgl_xtrz ORDER BY id DESC LIMIT 1")), QStringLiteral("盘点单(开单)"));
     EXPECT_EQ(w->number(), QStringLiteral("PD20261214-0002"));
@@ -88,7 +88,7 @@ TEST(StockTakeWindow, CountSaveAndFindInTheHistory) {
     onModal<TForm_kcgl_pd_lscx>([&msg](TForm_kcgl_pd_lscx* h) {
         ASSERT_EQ(h->headerGrid()->rowCount(), 1);
         EXPECT_EQ(h->lineGrid()->rowCount(), 2);
-        EXPECT_EQ(h->headerGrid()->footerText(5), QStringLiteral("-￥30.00"));
+        EXPECT_EQ(h->headerGrid()->footerText(5), QStringLiteral("￥15.00"));
         saveScreenshot(h, QStringLiteral("stocktake-history"));
         expectFits(h);
         msg.answers = {QMessageBox::Yes};

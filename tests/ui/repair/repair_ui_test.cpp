@@ -49,11 +49,13 @@ namespace {
 
 struct Messages {
     QStringList texts;
+    QStringList captions;  // the caption of each box
     std::deque<QMessageBox::StandardButton> answers;
     QMessageBox::StandardButton fallback = QMessageBox::Ok;
     Messages() {
         ui::setMessageHook([this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
             texts << text;
+            captions << ui::lastCaption();
             if (answers.empty()) return fallback;
             const auto a = answers.front();
             answers.pop_front();
@@ -279,6 +281,7 @@ TEST(RepairOrderWindow, AClerksOrderFromCheckInToSettlement) {
     EXPECT_TRUE(msg.last().startsWith(QStringLiteral("本次收银情况如下：应收金额：￥830.70   \n                  实收金额：￥830.70")))
         << msg.last().toStdString();
     EXPECT_TRUE(msg.last().endsWith(QStringLiteral("是－结款并打印  否－结款不打印  取消－继续开单")));
+    EXPECT_EQ(msg.captions.last(), QStringLiteral("结款提示"));
     const auto row = app.f.db().selectOne(QStringLiteral("SELECT * FROM kv_wxgl_wxd WHERE vm_dh = 'WX2026120001'"));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->text(QStringLiteral("kd")), QStringLiteral("1"));

@@ -128,6 +128,7 @@ TEST(EstimateWindow, PricesARepairWithoutTouchingStockAndFinishesIt) {
     msg.answers = {QMessageBox::No};
     press(w, Qt::Key_F1);
     EXPECT_EQ(msg.last(), QStringLiteral("本次估价情况如下：估价金额：￥180.00\n\n您确定要结束估价吗？\n\n是－估价并打印  否－估价不打印  取消－继续开单"));
+    EXPECT_EQ(msg.captions.last(), QStringLiteral("结款提示"));
     EXPECT_EQ(app.text(QStringLiteral("SELECT kd || '/' || ysje || '/' || wjgf || '/' || kdzje || '/' || yhje || '/' || ssje FROM kv_wxgl_wxd "
                                       "WHERE vm_dh = 'GJ20261214-0001'")),
               QStringLiteral("1/180/30/230.00/0/0"));

@@ -50,11 +50,13 @@ namespace {
 // Answers message boxes in order (then `fallback`) and keeps their texts.
 struct Messages {
     QStringList texts;
+    QStringList captions;  // the caption of each box
     std::deque<QMessageBox::StandardButton> answers;
     QMessageBox::StandardButton fallback = QMessageBox::Ok;
     Messages() {
         ui::setMessageHook([this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
             texts << text;
+            captions << ui::lastCaption();
             if (answers.empty()) return fallback;
             const auto a = answers.front();
             answers.pop_front();
@@ -283,6 +285,7 @@ TEST(SalesBillWindow, CounterSaleFromMenuToNextNumber) {
     EXPECT_EQ(msg.texts.first(), QStringLiteral("本次收银情况如下：应收金额：￥340.00   \n                  实收金额：￥340.00\n"
                                                 "                  尚欠金额：￥0.00\n\n付款方式：现金  发票类型：\n\n您确定要结款吗？\n\n"
                                                 "是－结款并打印  否－结款不打印  取消－继续开单"));
+    EXPECT_EQ(msg.captions.first(), QStringLiteral("结款提示"));
     EXPECT_EQ(app.text(QStringLiteral("SELECT kd || '@' || kv_ysje || '@' || kv_ssje || '@' || kv_sqje || '@' || wldw || '@' || vm_ywy "
                                       "FROM vm64_xsgl_khzl WHERE vm_dh = 'XS20261214-0001'")),
               QStringLiteral("1@340@340@0@宏达汽修@李四"));
@@ -599,8 +602,8 @@ TEST(SalesBillWindow, SearchRemembersItsChoicesAndTheLastPriceShows) {
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz WHERE gnmk = '销售单(查询)'")), 2);
 
     // A settled sale to 宏达汽修 at 55; the next bill for the customer shows it on that row.
-    w->stockGrid()->setCurrentRow(0);  // 机油5W30 (刹车片 sorts first)
     w->stockGrid()->setCurrentRow(1);
+    w->stockGrid()->setCurrentRow(0);  // 机油5W30 (ji sorts before 刹车片, sha)
     EXPECT_EQ(w->stockGrid()->currentText(QStringLiteral("ljdh")), QStringLiteral("JY-5W30"));
     EXPECT_EQ(child<QLabel>(w, "kv_cbjs")->text(), QStringLiteral("43"));  // 40 + 3
     enterLine(w, QStringLiteral("1"), QStringLiteral("55"));

@@ -2,6 +2,7 @@
 // offscreen: opened from the main menu, searched, printed, exported, and the log rows they leave.
 #include "support/fixture.h"
 #include "support/screenshots.h"
+#include "support/xlsxcells.h"
 
 #include "../../core/statstock/statstockfixture.h"
 
@@ -333,13 +334,31 @@ TEST(CombinedReportScreen, ExportWritesTheGridCellByCell) {
     App app;
     Messages msg;
     auto w = app.openItem<TForm_zh_tj>("N6_3");
-    press(w.get(), Qt::Key_Insert);  // today, all four kinds
+    child<QCheckBox>(w.get(), "C_vm_rq2")->setChecked(false);
+    press(w.get(), Qt::Key_Insert);  // everything ever, all four kinds
     const QString path = app.dir.filePath(QStringLiteral("zh.xlsx"));
     kv::ui::answerNextFileDialog([&app](QFileDialog&) { return app.dir.filePath(QStringLiteral("zh.xlsx")); });
     child<QPushButton>(w.get(), "dcexcel")->click();
     EXPECT_TRUE(QFileInfo::exists(path)) << msg.texts.join(u'|').toStdString();
     EXPECT_EQ(msg.texts.last(), S("数据成功导出到Excel！"));
     EXPECT_EQ(app.log().last(), S("综合统计报表(导出)"));
+
+    // The amounts are numbers a spreadsheet sums, the part codes of the same column stay texts
+    // (report row r is sheet row r + 1, under the empty title row).
+    const kv::stats::CombinedReport& r = w->report();
+    struct Case {
+        int row, col;
+        const char* type;
+    };
+    const Case cases[] = {{12, 7, "n"}, {4, 5, "inlineStr"}, {51, 5, "n"}, {79, 2, "n"}, {4, 1, "inlineStr"}};
+    for (const Case& c : cases) {
+        const QString ref = QString(QChar(u'A' + c.col)) + QString::number(c.row + 1);
+        const test::XlsxCell x = test::xlsxCell(path, ref);
+        EXPECT_EQ(x.type, QLatin1String(c.type)) << ref.toStdString() << " " << r.cell(c.row, c.col).toStdString();
+    }
+    EXPECT_EQ(r.cell(79, 2), S("-￥580.00"));
+    EXPECT_EQ(test::xlsxCell(path, QStringLiteral("C80")).value, QStringLiteral("-580"));
+    EXPECT_EQ(test::xlsxCell(path, QStringLiteral("C80")).format, S("\"￥\"#,##0.00"));
 }
 
 TEST(OperatingStatementScreen, ComputesOnOpeningAndOnF1) {

@@ -55,11 +55,13 @@ namespace {
 // Answers message boxes in order (then `fallback`) and keeps their texts.
 struct Messages {
     QStringList texts;
+    QStringList captions;  // the caption of each box
     std::deque<QMessageBox::StandardButton> answers;
     QMessageBox::StandardButton fallback = QMessageBox::Ok;
     Messages() {
         ui::setMessageHook([this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
             texts << text;
+            captions << ui::lastCaption();
             if (answers.empty()) return fallback;
             const auto a = answers.front();
             answers.pop_front();
@@ -237,6 +239,7 @@ TEST(StockInBillWindow, ReceivePartsPostAndPrint) {
     EXPECT_TRUE(msg.texts.first().startsWith(QStringLiteral("本次付款情况如下：应付金额：￥610.00   \n                  实付金额：￥610.00")))
         << msg.texts.first().toStdString();
     EXPECT_TRUE(msg.texts.first().endsWith(QStringLiteral("是-结款并打印   否-结款不打印   取消-继续开单")));
+    EXPECT_EQ(msg.captions.first(), QStringLiteral("结款提示"));
 
     // The database: stock raised and made, the catalogue following, the bill posted.
     EXPECT_EQ(app.text(QStringLiteral("SELECT kcsl || '@' || ckjj FROM vm64_xsgl_xsd WHERE ljdh = 'JY-5W30'")), QStringLiteral("14@42.00"));
