@@ -9,10 +9,15 @@ MessageHook& hook() {
     static MessageHook h;
     return h;
 }
+QString& lastCaption() {
+    static QString c;
+    return c;
+}
 
 QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                  QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def,
                                  const QString& caption = kCaption) {
+    lastCaption() = caption;
     if (hook()) return hook()(icon, text, buttons);
     QMessageBox box(icon, caption, text, buttons, parent);
     box.setDefaultButton(def);
@@ -34,6 +39,7 @@ void notice(QWidget* parent, const QString& text) {
 }
 
 void setMessageHook(MessageHook h) { hook() = std::move(h); }
+QString lastMessageCaption() { return lastCaption(); }
 
 bool askYesNo(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
     return show(parent, icon, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;

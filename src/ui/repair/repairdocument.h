@@ -20,6 +20,10 @@ class FieldNavigator;
 class ListGrid;
 }
 
+// The caption of the questions that close a repair document: the order's settlement and the
+// estimate's 估价.
+inline const QString kSettleCaption = QStringLiteral("结款提示");
+
 // What a repair document window (the repair order, the estimate) offers the pickers, line
 // dialogs and the dispatch dialog it opens. They reach it through their parents (the window that
 // opened them, directly or through a picker), never as "the newest window of a class".

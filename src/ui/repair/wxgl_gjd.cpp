@@ -585,7 +585,9 @@ void TForm_wxgl_gjd::finish() {
     refreshAmount();
     const QString question = QStringLiteral("本次估价情况如下：估价金额：￥") + kv::fmt::px(estimateAmount(sums_, wjgf_->value())) +
                              QStringLiteral("\n\n您确定要结束估价吗？\n\n是－估价并打印  否－估价不打印  取消－继续开单");
-    const auto answer = kv::ui::askYesNoCancel(this, question, QMessageBox::Warning);
+    kv::ui::AskOptions options;
+    options.caption = kSettleCaption;
+    const auto answer = kv::ui::askYesNoCancel(this, question, QMessageBox::Warning, options);
     if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
     if (!attempt([&] { sums_ = rules_.finish(number(), header()); })) return;
     setCommandEnabled(QStringLiteral("SB_3"), false);

@@ -21,8 +21,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -128,6 +130,8 @@ TEST(EstimateWindow, PricesARepairWithoutTouchingStockAndFinishesIt) {
     msg.answers = {QMessageBox::No};
     press(w, Qt::Key_F1);
     EXPECT_EQ(msg.last(), QStringLiteral("本次估价情况如下：估价金额：￥180.00\n\n您确定要结束估价吗？\n\n是－估价并打印  否－估价不打印  取消－继续开单"));
+    EXPECT_EQ(msg.captions.last(), QStringLiteral("结款提示"));
+    EXPECT_EQ(msg.captions.value(msg.captions.size() - 2), QStringLiteral("Korvex软件"));  // the plate check before it
     EXPECT_EQ(app.text(QStringLiteral("SELECT kd || '/' || ysje || '/' || wjgf || '/' || kdzje || '/' || yhje || '/' || ssje FROM kv_wxgl_wxd "
                                       "WHERE vm_dh = 'GJ20261214-0001'")),
               QStringLiteral("1/180/30/230.00/0/0"));
@@ -173,9 +177,14 @@ TEST(EstimateWindow, ConvertsIntoARepairOrderOpenedInItsOwnWindow) {
     EXPECT_EQ(order->grid(LineKind::Parts)->rowCount(), 1);
     EXPECT_EQ(app.text(QStringLiteral("SELECT dqzt || '/' || save_bs || '/' || kd FROM kv_wxgl_wxd WHERE vm_dh = 'WX20261214-0010'")),
               QStringLiteral("派工/1/0"));
-    // The estimate is kept as a record of the order it became, and is never converted twice.
-    EXPECT_EQ(app.text(QStringLiteral("SELECT zwxdh FROM kv_wxgl_wxd WHERE vm_dh = '") + gj + QStringLiteral("'")),
-              QStringLiteral("WX20261214-0010"));
+    // The estimate became the order: no row of the header or line tables keeps its number.
+    for (const char* table : {"kv_wxgl_wxd", "kv_wxgl_wxd_wxxm", "kv_wxgl_wxd_wxpj", "kv_wxgl_wxd_qtxm"})
+        EXPECT_EQ(app.count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE vm_dh = '%2'").arg(QLatin1String(table), gj)), 0) << table;
+    EXPECT_EQ(app.count(QStringLiteral("SELECT COUNT(*) FROM kv_wxgl_wxd")), 2);
+    // The window shows the rate the order was stored with.
+    EXPECT_EQ(child<QComboBox>(order, "se_z")->currentText(),
+              app.text(QStringLiteral("SELECT se_z FROM kv_wxgl_wxd WHERE vm_dh = 'WX20261214-0010'")));
+    EXPECT_EQ(child<QLineEdit>(order, "ysje")->text(), app.text(QStringLiteral("SELECT ysje FROM kv_wxgl_wxd WHERE vm_dh = 'WX20261214-0010'")));
     // The order's parts line is issued from stock, so voiding the order later gives back only what it took.
     EXPECT_EQ(app.text(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd")), QStringLiteral("9"));
     order->close();
@@ -284,6 +293,55 @@ TEST(EstimateWindow, CloseQuestionVoidLineDeleteAndQuickQueryRights) {
     EXPECT_EQ(child<QLineEdit>(w, "cphm")->text(), QString());
     EXPECT_TRUE(w->close());
     EXPECT_EQ(app.count(QStringLiteral("SELECT COUNT(*) FROM kv_wxgl_wxd")), 0);
+}
+
+// As on the repair order: once the lines are saved, any change of a header field marks the
+// estimate unsaved, so that Esc asks before the change is lost.
+TEST(EstimateWindow, EveryHeaderEditMarksTheEstimateUnsavedAndEscAsks) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    QPointer<TForm_wxgl_gjd> w = openEstimate(app, main);
+    ASSERT_TRUE(w);
+    const QString gj = w->number();
+    addTwoLines(w);
+    QAction* saved = w->command(QStringLiteral("SB_3"));
+    auto type = [&w](const char* name, const char* text) {
+        return [&w, name, text] {
+            auto* e = child<QLineEdit>(w, name);
+            e->setFocus();
+            e->end(false);
+            e->insert(QString::fromUtf8(text));  // typed (QTest types ASCII only)
+        };
+    };
+    const struct Edit {
+        const char* field;
+        std::function<void()> act;
+    } edits[] = {
+        {"cphm", type("cphm", "浙B7")},      {"khdm", type("khdm", "PA01")},    {"gsdz", type("gsdz", "宁波")},
+        {"lxdh", type("lxdh", "139")},       {"fdjh", type("fdjh", "E1")},      {"dpvin", type("dpvin", "V1")},
+        {"bsxh", type("bsxh", "G1")},        {"yb", type("yb", "315000")},      {"jclr", type("jclr", "赵六")},
+        {"lc", type("lc", "1200")},          {"wjgf", [&w] { child<QLineEdit>(w, "wjgf")->setFocus(); QTest::keyClicks(child<QLineEdit>(w, "wjgf"), QStringLiteral("5")); }},
+        {"cx", [&w] { child<QComboBox>(w, "cx")->lineEdit()->insert(QStringLiteral("轿车")); }},
+        {"yc", [&w] { child<QComboBox>(w, "yc")->lineEdit()->insert(QStringLiteral("白色")); }},
+        {"kdrq", [&w] { child<QDateEdit>(w, "kdrq")->setDate(QDate(2026, 12, 13)); }},
+        {"jiaocherq", [&w] { child<QDateEdit>(w, "jiaocherq")->setDate(QDate(2026, 12, 20)); }},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.field);
+        ASSERT_TRUE(w->save());
+        ASSERT_FALSE(saved->isEnabled());
+        e.act();
+        EXPECT_TRUE(saved->isEnabled());
+    }
+    msg.answers = {QMessageBox::Yes};
+    press(w, Qt::Key_Escape);
+    EXPECT_EQ(msg.last(), QStringLiteral("要在关闭之前保存对【估价单】的修改吗？"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+    EXPECT_EQ(app.text(QStringLiteral("SELECT cphm || '/' || cx || '/' || yc || '/' || lc || '/' || kdrq || '/' || jiaocherq FROM kv_wxgl_wxd "
+                                      "WHERE vm_dh = '") + gj + QStringLiteral("'")),
+              QStringLiteral("浙B7/轿车/白色/1200/2026-12-13/2026-12-20"));
 }
 
 TEST(OldOrderFinder, LoadsAnOrderOrTurnsAFinishedEstimateIntoAnOrder) {

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -244,4 +245,62 @@ TEST(RepairQueries, ThePlatePickerWritesIntoTheSearchBoxOfItsScreen) {
     child<QToolButton>(s.get(), "Btn_cphm")->click();
     EXPECT_EQ(child<QLineEdit>(s.get(), "cphm")->text(), QStringLiteral("京A12345"));
     EXPECT_EQ(child<QLineEdit>(s.get(), "khmc")->text(), QString());
+}
+
+// The settled-order, progress, commission and estimate-history lists and the line grids under
+// them draw their footer row yellow with the sums in red.
+TEST(RepairQueries, SumFootersAreRedOnYellow) {
+    Messages msg;
+    App app;
+    seed(app);
+    app.line("kv_wxgl_wxd_wxxm", QStringLiteral("WX2026120001"), {{"kd", "1"}, {"vm_kdrq", "2026-12-14"}, {"zxr", "王小二"}, {"gsf", "80"}, {"tcgz", "8"}});
+    const QColor yellow(255, 255, 0);
+    auto check = [&](kv::ui::ListGrid* g, const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(g->query());
+        int sums = 0;
+        for (const kv::ListColumn& c : g->query()->columns()) {
+            if (!c.footerSum) continue;
+            ++sums;
+            EXPECT_EQ(QColor(c.footerColor), QColor(Qt::red)) << c.field.toStdString();
+        }
+        EXPECT_GT(sums, 0);
+        QWidget* footer = g->layout()->itemAt(1)->widget();
+        ASSERT_TRUE(footer);
+        const QImage bar = footer->grab().toImage();
+        EXPECT_EQ(QColor(bar.pixel(1, bar.height() / 2)), yellow);
+        int red = 0;
+        for (int x = 0; x < bar.width(); ++x)
+            for (int y = 1; y < bar.height(); ++y) {
+                const QColor p(bar.pixel(x, y));
+                if (p.red() > 180 && p.green() < 120 && p.blue() < 120) ++red;
+            }
+        EXPECT_GT(red, 5);
+    };
+    {
+        auto s = openScreen<TForm_wxgl_wxls_jscx>(app);
+        ASSERT_GT(s->grid()->rowCount(), 0);
+        check(s->grid(), "settled");
+        check(s->linesGrid(LineKind::Labour), "settled lines");
+    }
+    {
+        auto s = openScreen<TForm_wxgl_wxls_jdcx>(app);
+        ASSERT_GT(s->grid()->rowCount(), 0);
+        check(s->grid(), "progress");
+    }
+    {
+        auto s = openScreen<TForm_wxgl_gjls>(app);
+        ASSERT_GT(s->grid()->rowCount(), 0);
+        check(s->grid(), "estimate history");
+        check(s->linesGrid(LineKind::Labour), "estimate lines");
+    }
+    {
+        auto s = openScreen<TForm_wxgl_wxls_tccx>(app);
+        ASSERT_GT(s->grid()->rowCount(), 0);
+        check(s->grid(), "commission");
+    }
+    // The complaint history has no sums and keeps the plain footer.
+    auto s = openScreen<TForm_wxgl_tsgl_lscx>(app);
+    const QImage bar = s->grid()->layout()->itemAt(1)->widget()->grab().toImage();
+    EXPECT_NE(QColor(bar.pixel(1, bar.height() / 2)), yellow);
 }

@@ -34,10 +34,12 @@ using namespace kv;
 
 struct Messages {
     QStringList texts;
+    QStringList captions;  // of the same boxes
     std::deque<QMessageBox::StandardButton> answers;
     Messages() {
         ui::setMessageHook([this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
             texts << text;
+            captions << ui::lastMessageCaption();
             if (answers.empty()) return QMessageBox::Ok;
             const auto a = answers.front();
             answers.pop_front();
