@@ -4,6 +4,7 @@
 // into the window that opened them.
 #include "support/fixture.h"
 #include "support/screenshots.h"
+#include "ui/repair2/headeredits.h"
 
 #include "db/dataplace.h"
 #include "framework/listgrid.h"
@@ -422,35 +423,15 @@ TEST(RepairOrderWindow, EveryHeaderEditMarksTheOrderUnsavedAndEscAsks) {
     pickLine<TForm_wxgl_wxmm_xz, TForm_wxgl_wxxm_kd>(0, [](TForm_wxgl_wxxm_kd*) {});
     press(w, Qt::Key_F5);
     ASSERT_EQ(w->grid(repair::LineKind::Labour)->rowCount(), 1);
-    QAction* saved = w->command(QStringLiteral("SB_3"));
-    auto type = [&w](const char* name, const char* text) {
-        return [&w, name, text] {
-            auto* e = child<QLineEdit>(w, name);
-            e->setFocus();
-            e->end(false);
-            e->insert(QString::fromUtf8(text));  // typed (QTest types ASCII only)
-        };
-    };
-    const struct Edit {
-        const char* field;
-        std::function<void()> act;
-    } edits[] = {
-        {"zy", type("zy", "客户自带机油")},
-        {"yhyy", type("yhyy", "老客户")},
-        {"vm_fph", type("vm_fph", "No.0042")},
-        {"se_z", [&w] { child<QComboBox>(w, "se_z")->setCurrentIndex(1); }},
-        {"jclr", type("jclr", "王五")},
-        {"vm_fplx", [&w] { child<QComboBox>(w, "vm_fplx")->lineEdit()->insert(QStringLiteral("增值税发票")); }},
-        {"wxfl", [&w] { child<QComboBox>(w, "wxfl")->lineEdit()->insert(QStringLiteral("事故")); }},
-        {"kdrq", [&w] { child<QDateEdit>(w, "kdrq")->setDate(QDate(2026, 12, 13)); }},
-    };
-    for (const Edit& e : edits) {
-        SCOPED_TRACE(e.field);
-        ASSERT_TRUE(w->save());
-        ASSERT_FALSE(saved->isEnabled());
-        e.act();
-        EXPECT_TRUE(saved->isEnabled());
-    }
+    repairtest::expectEachEditMarksUnsaved(
+        w.data(), {{"zy", "客户自带机油"},
+                   {"yhyy", "老客户"},
+                   {"vm_fph", "No.0042"},
+                   {"se_z", nullptr, [](QWidget* c) { qobject_cast<QComboBox*>(c)->setCurrentIndex(1); }},
+                   {"jclr", "王五"},
+                   {"vm_fplx", "增值税发票"},
+                   {"wxfl", "事故"},
+                   {"kdrq", nullptr, [](QWidget* c) { qobject_cast<QDateEdit*>(c)->setDate(QDate(2026, 12, 13)); }}});
     // Esc asks; Yes keeps everything typed.
     msg.answers = {QMessageBox::Yes};
     press(w, Qt::Key_Escape);

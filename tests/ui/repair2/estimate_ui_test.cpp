@@ -3,6 +3,7 @@
 // the close path and the rights of the quick-query buttons.
 #include "support.h"
 #include "support/screenshots.h"
+#include "headeredits.h"
 
 #include "framework/datefield.h"
 #include "framework/listgrid.h"
@@ -305,35 +306,26 @@ TEST(EstimateWindow, EveryHeaderEditMarksTheEstimateUnsavedAndEscAsks) {
     ASSERT_TRUE(w);
     const QString gj = w->number();
     addTwoLines(w);
-    QAction* saved = w->command(QStringLiteral("SB_3"));
-    auto type = [&w](const char* name, const char* text) {
-        return [&w, name, text] {
-            auto* e = child<QLineEdit>(w, name);
-            e->setFocus();
-            e->end(false);
-            e->insert(QString::fromUtf8(text));  // typed (QTest types ASCII only)
-        };
-    };
-    const struct Edit {
-        const char* field;
-        std::function<void()> act;
-    } edits[] = {
-        {"cphm", type("cphm", "浙B7")},      {"khdm", type("khdm", "PA01")},    {"gsdz", type("gsdz", "宁波")},
-        {"lxdh", type("lxdh", "139")},       {"fdjh", type("fdjh", "E1")},      {"dpvin", type("dpvin", "V1")},
-        {"bsxh", type("bsxh", "G1")},        {"yb", type("yb", "315000")},      {"jclr", type("jclr", "赵六")},
-        {"lc", type("lc", "1200")},          {"wjgf", [&w] { child<QLineEdit>(w, "wjgf")->setFocus(); QTest::keyClicks(child<QLineEdit>(w, "wjgf"), QStringLiteral("5")); }},
-        {"cx", [&w] { child<QComboBox>(w, "cx")->lineEdit()->insert(QStringLiteral("轿车")); }},
-        {"yc", [&w] { child<QComboBox>(w, "yc")->lineEdit()->insert(QStringLiteral("白色")); }},
-        {"kdrq", [&w] { child<QDateEdit>(w, "kdrq")->setDate(QDate(2026, 12, 13)); }},
-        {"jiaocherq", [&w] { child<QDateEdit>(w, "jiaocherq")->setDate(QDate(2026, 12, 20)); }},
-    };
-    for (const Edit& e : edits) {
-        SCOPED_TRACE(e.field);
-        ASSERT_TRUE(w->save());
-        ASSERT_FALSE(saved->isEnabled());
-        e.act();
-        EXPECT_TRUE(saved->isEnabled());
-    }
+    auto date = [](QDate d) { return [d](QWidget* c) { qobject_cast<QDateEdit*>(c)->setDate(d); }; };
+    repairtest::expectEachEditMarksUnsaved(
+        w.data(), {{"cphm", "浙B7"},
+                   {"khdm", "PA01"},
+                   {"gsdz", "宁波"},
+                   {"lxdh", "139"},
+                   {"fdjh", "E1"},
+                   {"dpvin", "V1"},
+                   {"bsxh", "G1"},
+                   {"yb", "315000"},
+                   {"jclr", "赵六"},
+                   {"lc", "1200"},
+                   {"cx", "轿车"},
+                   {"yc", "白色"},
+                   {"wjgf", nullptr, [](QWidget* c) {
+                        c->setFocus();
+                        QTest::keyClicks(c, QStringLiteral("5"));
+                    }},
+                   {"kdrq", nullptr, date(QDate(2026, 12, 13))},
+                   {"jiaocherq", nullptr, date(QDate(2026, 12, 20))}});
     msg.answers = {QMessageBox::Yes};
     press(w, Qt::Key_Escape);
     EXPECT_EQ(msg.last(), QStringLiteral("要在关闭之前保存对【估价单】的修改吗？"));
