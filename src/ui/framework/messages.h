@@ -38,7 +38,5 @@ QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& text,
 using MessageHook = std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString&,
                                                               QMessageBox::StandardButtons)>;
 void setMessageHook(MessageHook hook);
-// The caption of the last message box shown or answered through the hook (tests check it).
-QString lastMessageCaption();
 
 }  // namespace kv::ui

@@ -8,6 +8,7 @@
 
 #include "db/dataplace.h"
 #include "framework/listgrid.h"
+#include "framework/captionedmessages.h"
 #include "framework/messages.h"
 #include "framework/screens.h"
 #include "framework/windowregistry.h"
@@ -59,7 +60,7 @@ struct Messages {
     Messages() {
         ui::setMessageHook([this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
             texts << text;
-            captions << ui::lastMessageCaption();
+            captions << ui::lastCaption();
             if (answers.empty()) return fallback;
             const auto a = answers.front();
             answers.pop_front();

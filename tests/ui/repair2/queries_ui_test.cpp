@@ -102,6 +102,182 @@ TEST(RepairQueries, SettledOrdersAsHistoryOfAPlateWithLinesAndSheets) {
     Messages msg;
     App app;
     seed(app);
+    {
+        auto s = openScreen<TForm_wxgl_wxls_jscx>(app);
+        EXPECT_EQ(numbers(s->grid()), (QStringList{QStringLiteral("WX2026120005"), QStringLiteral("WX2026120003")}));
+    }
+    // 维修历史 of a plate: every settled order of it, whatever the date.
+    auto s = openScreen<TForm_wxgl_wxls_jscx>(app, {{"cphm", "京A12345"}});
+    EXPECT_FALSE(s->toDate()->isTicked());
+    EXPECT_EQ(numbers(s->grid()), (QStringList{QStringLiteral("WX2026120004"), QStringLiteral("WX2026120003")}));
+    // The lines follow the selected order; the BigBillMode line is listed too.
+    s->grid()->setCurrentRow(1);
+    EXPECT_EQ(s->linesGrid(LineKind::Labour)->rowCount(), 2);
+    EXPECT_EQ(s->linesGrid(LineKind::Parts)->rowCount(), 1);
+    s->grid()->setCurrentRow(0);
+    EXPECT_EQ(s->linesGrid(LineKind::Labour)->rowCount(), 0);
+    // Exact plate that is not there: nothing.
+    child<QRadioButton>(s.get(), "R_jq")->setChecked(true);
+    child<QLineEdit>(s.get(), "cphm")->setText(QStringLiteral("京A"));
+    s->query();
+    EXPECT_EQ(s->grid()->rowCount(), 0);
+    // 打旧单 and 财务单 of 0003, and the list, through the preview.
+    child<QLineEdit>(s.get(), "cphm")->setText(QStringLiteral("京A12345"));
+    s->query();
+    s->grid()->setCurrentRow(1);
+    for (Qt::Key k : {Qt::Key_F10, Qt::Key_F9, Qt::Key_F8}) {
+        onModal<kv::ui::TForm_preview>([](kv::ui::TForm_preview* p) { p->reject(); });
+        press(s.get(), k);
+    }
+    EXPECT_TRUE(msg.texts.isEmpty()) << msg.last().toStdString();
+}
+
+TEST(RepairQueries, SettledScreenRightsGateButtonsAndKeys) {
+    Messages msg;
+    App app;
+    seed(app);
+    app.f.session().loginState().userRights = QStringLiteral("*qx527@");
+    auto s = openScreen<TForm_wxgl_wxls_jscx>(app);
+    EXPECT_EQ(s->grid()->rowCount(), 2);  // the search runs once at show
+    EXPECT_FALSE(child<QPushButton>(s.get(), "BitBtn1")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(s.get(), "BitBtn5")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(s.get(), "BitBtn6")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(s.get(), "BitBtn7")->isEnabled());
+    press(s.get(), Qt::Key_F9);
+    press(s.get(), Qt::Key_F10);
+    press(s.get(), Qt::Key_F3);
+    EXPECT_TRUE(msg.texts.isEmpty());
+    EXPECT_EQ(app.count(QStringLiteral("SELECT COUNT(*) FROM kv_wxgl_wxd")), 6);
+}
+
+TEST(RepairQueries, EstimateHistoryListsFinishedEstimatesAndDeletesOne) {
+    Messages msg;
+    App app;
+    seed(app);
+    app.header(QStringLiteral("GJ20261214-0002"), {{"save_bs", "1"}, {"kd", "0"}, {"kdrq", "2026-12-14"}, {"cphm", "京A12345"}});
+    app.header(QStringLiteral("GJ20261214-0003"), {{"save_bs", "1"}, {"kd", "1"}, {"kdrq", "2026-12-14"}, {"zwxdh", "WX20261214-0001"}});
+    auto s = openScreen<TForm_wxgl_gjls>(app);
+    EXPECT_EQ(s->windowTitle(), QStringLiteral("估价历史查询"));
+    EXPECT_EQ(s->grid()->view()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("维修单号"));
+    EXPECT_EQ(numbers(s->grid()), QStringList{QStringLiteral("GJ20261214-0001")});
+    EXPECT_EQ(s->linesGrid(LineKind::Labour)->rowCount(), 2);
+    onModal<kv::ui::TForm_preview>([](kv::ui::TForm_preview* p) { p->reject(); });
+    press(s.get(), Qt::Key_F10);
+    msg.answers = {QMessageBox::Yes};
+    press(s.get(), Qt::Key_F3);
+    EXPECT_EQ(app.count(QStringLiteral("SELECT COUNT(*) FROM kv_wxgl_wxd WHERE vm_dh = 'GJ20261214-0001'")), 0);
+    EXPECT_EQ(app.count(QStringLiteral("SELECT COUNT(*) FROM kv_wxgl_wxd_wxxm WHERE vm_dh = 'GJ20261214-0001'")), 0);
+    EXPECT_EQ(app.count(QStringLiteral("SELECT COUNT(*) FROM kv_wxgl_wxd_wxpj WHERE vm_dh = 'GJ20261214-0001'")), 0);
+    EXPECT_EQ(app.count(QStringLiteral("SELECT COUNT(*) FROM kv_wxgl_wxd_wxxm WHERE vm_dh = 'WX2026120003'")), 2);
+    EXPECT_EQ(s->grid()->rowCount(), 0);
+}
+
+TEST(RepairQueries, CommissionFromTheWageDialogCoversTheLastMonth) {
+    Messages msg;
+    App app;
+    app.header(QStringLiteral("WX2026120001"), {{"save_bs", "1"}, {"kd", "1"}, {"cphm", "京A1"}});
+    app.header(QStringLiteral("GJ20261214-0001"), {{"save_bs", "1"}, {"kd", "1"}});
+    app.line("kv_wxgl_wxd_wxxm", QStringLiteral("WX2026120001"),
+             {{"kd", "1"}, {"vm_kdrq", "2026-12-14"}, {"zxr", "王小二"}, {"bzgs", "2"}, {"gsf", "100"}, {"tcbl", "10"}, {"tcgz", "10"}});
+    app.line("kv_wxgl_wxd_wxxm", QStringLiteral("WX2026120001"),
+             {{"kd", "1"}, {"vm_kdrq", "2026-11-20"}, {"zxr", "王小二"}, {"bzgs", "1"}, {"gsf", "50"}, {"tcbl", "10"}, {"tcgz", "5"}});
+    app.line("kv_wxgl_wxd_wxxm", QStringLiteral("WX2026120001"),
+             {{"kd", "1"}, {"vm_kdrq", "2026-12-14"}, {"zxr", "张师傅"}, {"bzgs", "1"}, {"gsf", "80"}, {"tcbl", "10"}, {"tcgz", "8"}});
+    app.line("kv_wxgl_wxd_wxxm", QStringLiteral("GJ20261214-0001"),
+             {{"kd", "1"}, {"vm_kdrq", "2026-12-14"}, {"zxr", "王小二"}, {"bzgs", "9"}, {"gsf", "900"}, {"tcgz", "90"}});
+    {
+        auto s = openScreen<TForm_wxgl_wxls_tccx>(app);
+        EXPECT_EQ(s->grid()->rowCount(), 2);  // today's lines of orders
+    }
+    auto s = openScreen<TForm_wxgl_wxls_tccx>(app, {{"yggz_bs", "1"}});
+    EXPECT_TRUE(s->fromDate()->isTicked());
+    EXPECT_EQ(s->grid()->rowCount(), 3);
+    child<QComboBox>(s.get(), "zxr")->setEditText(QStringLiteral("王"));
+    s->query();
+    EXPECT_EQ(s->grid()->rowCount(), 2);
+    const QStringList sums = {s->grid()->footerText(4), s->grid()->footerText(5), s->grid()->footerText(7)};
+    EXPECT_TRUE(sums[0].contains(QStringLiteral("3"))) << sums[0].toStdString();
+    EXPECT_TRUE(sums[1].contains(QStringLiteral("150.00"))) << sums[1].toStdString();
+    EXPECT_TRUE(sums[2].contains(QStringLiteral("15.00"))) << sums[2].toStdString();
+    test::saveScreenshot(s.get(), QStringLiteral("repair2-commission"));
+}
+
+TEST(RepairQueries, ComplaintHistoryShowsTextsAndDeletesExactlyOne) {
+    Messages msg;
+    App app;
+    auto complaint = [&](const char* dh, const char* date, const char* plate, const char* text) {
+        app.f.db().insertRow(QStringLiteral("kv_wxgl_tsgl"),
+                             {{QStringLiteral("vm_dh"), QString::fromLatin1(dh)}, {QStringLiteral("tsrq"), QString::fromLatin1(date)},
+                              {QStringLiteral("cphm"), QString::fromUtf8(plate)}, {QStringLiteral("tsnr"), QString::fromUtf8(text)},
+                              {QStringLiteral("khmc"), QStringLiteral("ABC")}, {QStringLiteral("khmc_ty"), QStringLiteral("@@XYZ")}});
+    };
+    complaint("TS20261214-0001", "2026-12-14", "京A12345", "刹车异响");
+    complaint("TS20261201-0001", "2026-12-01", "京A12345", "漏油");
+    complaint("TS20261214-0002", "2026-12-14", "沪B1", "等待太久");
+    auto s = openScreen<TForm_wxgl_tsgl_lscx>(app, {{"cphm", "京A12345"}});
+    EXPECT_EQ(numbers(s->grid()), (QStringList{QStringLiteral("TS20261201-0001"), QStringLiteral("TS20261214-0001")}));
+    s->grid()->setCurrentRow(1);
+    EXPECT_EQ(child<QPlainTextEdit>(s.get(), "tsnr")->toPlainText(), QStringLiteral("刹车异响"));
+    // Exact customer: the name, or its ShortCode typed with or without "@@".
+    child<QLineEdit>(s.get(), "cphm")->clear();
+    s->toDate()->tick()->setChecked(false);
+    child<QRadioButton>(s.get(), "R_jq")->setChecked(true);
+    child<QLineEdit>(s.get(), "khmc")->setText(QStringLiteral("XYZ"));
+    s->query();
+    EXPECT_EQ(s->grid()->rowCount(), 3);
+    s->grid()->setCurrentRow(0);
+    msg.answers = {QMessageBox::Yes};
+    press(s.get(), Qt::Key_F3);
+    EXPECT_EQ(msg.last(), QStringLiteral("删除后数据将不能恢复，请慎重操作！\n\n确定要删除【TS20261214-0002】号单吗？"));
+    EXPECT_EQ(app.count(QStringLiteral("SELECT COUNT(*) FROM kv_wxgl_tsgl")), 2);
+}
+
+TEST(RepairQueries, ThePlatePickerWritesIntoTheSearchBoxOfItsScreen) {
+    Messages msg;
+    App app;
+    seed(app);
+    app.f.db().exec(QStringLiteral("INSERT INTO kv_khgl_clda (cphm, cphm_ty, khmc, lxr, tzwl) VALUES ('京A12345', '@@JA12345', '北京顺风', '张三', '否')"));
+    auto s = openScreen<TForm_wxgl_gjls>(app);
+    onModal<TForm_wxgl_wxd_cphm>([](TForm_wxgl_wxd_cphm* p) {
+        QTest::keyClicks(p->findChild<QLineEdit*>(QStringLiteral("cphm")), QStringLiteral("12345"));
+        ASSERT_EQ(p->grid()->rowCount(), 1);
+        p->confirm();
+    });
+    child<QToolButton>(s.get(), "Btn_cphm")->click();
+    EXPECT_EQ(child<QLineEdit>(s.get(), "cphm")->text(), QStringLiteral("京A12345"));
+    EXPECT_EQ(child<QLineEdit>(s.get(), "khmc")->text(), QString());
+}
+
+// The settled-order, progress, commission and estimate-history lists and the line grids under
+// them draw their footer row yellow with the sums in red.
+TEST(RepairQueries, SumFootersAreRedOnYellow) {
+    Messages msg;
+    App app;
+    seed(app);
+    app.line("kv_wxgl_wxd_wxxm", QStringLiteral("WX2026120001"), {{"kd", "1"}, {"vm_kdrq", "2026-12-14"}, {"zxr", "王小二"}, {"gsf", "80"}, {"tcgz", "8"}});
+    const QColor yellow(255, 255, 0);
+    auto check = [&](kv::ui::ListGrid* g, const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(g->query());
+        int sums = 0;
+        for (const kv::ListColumn& c : g->query()->columns()) {
+            if (!c.footerSum) continue;
+            ++sums;
+            EXPECT_EQ(QColor(c.footerColor), QColor(Qt::red)) << c.field.toStdString();
+        }
+        EXPECT_GT(sums, 0);
+        QWidget* footer = g->layout()->itemAt(1)->widget();
+        ASSERT_TRUE(footer);
+        const QImage bar = footer->grab().toImage();
+        EXPECT_EQ(QColor(bar.pixel(1, bar.height() / 2)), yellow);
+        int red = 0;
+        for (int x = 0; x < bar.width(); ++x)
+            for (int y = 1; y < bar.height(); ++y) {
+                const QColor p(bar.pixel(x, y));
+                if (p.red() > 180 && p.green() < 120 && p.blue() < 120) ++red;
+            }
+        EXPECT_GT(red, 5);
+    };
     // Each screen's list, and the labour lines under it where it has them.
     auto screen = [&](std::unique_ptr<RepairQueryScreen> s, const char* what) {
         ASSERT_GT(s->grid()->rowCount(), 0) << what;

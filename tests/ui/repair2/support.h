@@ -5,6 +5,7 @@
 #include "support/fixture.h"
 
 #include "db/dataplace.h"
+#include "framework/captionedmessages.h"
 #include "framework/messages.h"
 #include "framework/screens.h"
 #include "framework/windowregistry.h"
@@ -39,7 +40,7 @@ struct Messages {
     Messages() {
         ui::setMessageHook([this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
             texts << text;
-            captions << ui::lastMessageCaption();
+            captions << ui::lastCaption();
             if (answers.empty()) return QMessageBox::Ok;
             const auto a = answers.front();
             answers.pop_front();
