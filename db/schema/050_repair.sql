@@ -1,6 +1,7 @@
 -- Repair workshop: repair orders and estimates, their lines, complaints.
 -- Every value is text; `id` is never reused.
--- kv_wxgl_wxd.zwxdh: on an estimate, the repair order it was converted into.
+-- kv_wxgl_wxd.zwxdh: on an estimate that an earlier version copied into a repair order, that order
+-- (today an estimate becomes the order under the order's number and is not kept).
 
 CREATE TABLE kv_wxgl_wxd (
     id INTEGER PRIMARY KEY AUTOINCREMENT,

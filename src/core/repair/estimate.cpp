@@ -21,13 +21,6 @@ void putAmount(Params& p, const char* column, Money m) {
     put(p, QByteArray(column).append("_px").constData(), fmt::px(m));
 }
 
-bool allDigits(QStringView s) {
-    if (s.isEmpty()) return false;
-    for (QChar c : s)
-        if (c < u'0' || c > u'9') return false;
-    return true;
-}
-
 // The vehicle block of an estimate in the form the repair order's rules take it.
 OrderHeader vehicleOf(const EstimateHeader& h) {
     OrderHeader o;
@@ -49,21 +42,6 @@ OrderHeader vehicleOf(const EstimateHeader& h) {
     o.bsxh = h.bsxh.trimmed();
     o.jclr = h.jclr.trimmed();
     return o;
-}
-
-// Copies every line of `from` in `table` to the number `to`, in their order, as open lines.
-void copyLines(Database& db, const QString& table, const QString& from, const QString& to) {
-    QStringList columns = db.columns(table);
-    columns.removeAll(QStringLiteral("id"));
-    QStringList values;
-    for (const QString& c : columns) {
-        if (c == QStringLiteral("vm_dh")) values << QStringLiteral(":to");
-        else if (c == QStringLiteral("kd")) values << QStringLiteral("'0'");
-        else values << checkedIdentifier(c);
-    }
-    db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE vm_dh = :from ORDER BY id")
-                .arg(checkedIdentifier(table), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
-            {{QStringLiteral(":to"), to}, {QStringLiteral(":from"), from}});
 }
 
 // Issues the parts lines of an order from stock: each normal line with a stock row lowers that
@@ -98,47 +76,18 @@ Money estimateAmount(const LineSums& s, Money wjgf) { return s.gsf + s.clf + wjg
 
 Money estimateSheetTotal(const LineSums& s, Money wjgf) { return s.billedTotal() + wjgf; }
 
-QString nextConvertedOrderNumber(Database& db, const QString& loginDate) {
-    if (loginDate.size() != 8 || !allDigits(loginDate)) throw Error(QStringLiteral("登录日期无效，不能生成单号！"));
-    const QString stem = QStringLiteral("WX") + loginDate + u'-';
-    QSqlQuery q = db.prepare(QStringLiteral("SELECT vm_dh FROM kv_wxgl_wxd WHERE vm_dh >= :lo AND vm_dh < :hi ORDER BY id DESC"),
-                             {{QStringLiteral(":lo"), stem}, {QStringLiteral(":hi"), QStringLiteral("WX") + loginDate + u'.'}});
-    Database::run(q);
-    qint64 seq = 1;
-    while (q.next()) {
-        const QString n = q.value(0).toString();
-        const QStringView rest = QStringView(n).mid(stem.size());
-        if (n.startsWith(stem) && allDigits(rest) && rest.size() <= 15) {
-            seq = rest.toLongLong() + 1;
-            break;
-        }
-    }
-    q.finish();
-    QSqlQuery exists = db.prepare(QStringLiteral("SELECT 1 FROM kv_wxgl_wxd WHERE vm_dh = :n LIMIT 1"));
-    for (;; ++seq) {
-        const QString candidate = stem + QString::number(seq).rightJustified(4, u'0');
-        exists.bindValue(QStringLiteral(":n"), candidate);
-        Database::run(exists);
-        const bool taken = exists.next();
-        exists.finish();
-        if (!taken) return candidate;
-    }
-}
-
 QString EstimateRules::newNumber() { return reserveDocNumber(s_, DocKind::GJ); }
 
 LineSums EstimateRules::sums(const QString& number) const { return readSums(s_.conn(), number); }
 
 void EstimateRules::writeHeader(Database& db, const QString& number, const EstimateHeader& h, const LineSums& s, bool finish) {
     const QString n = number.trimmed();
-    const auto head = db.selectOne(QStringLiteral("SELECT id, zwxdh FROM kv_wxgl_wxd WHERE vm_dh = :dh ORDER BY id LIMIT 1"),
-                                   {{QStringLiteral(":dh"), n}});
-    if (!head) throw Error(QStringLiteral("估价单【%1】已不存在（可能已在别处作废或删除），不能保存！").arg(n));
+    const Row head = requireHeader(db, n);
     const QDateTime now = s_.clock().now();
     Params v;
     put(v, "save_bs", QStringLiteral("1"));
     // An estimate that became an order keeps saying so.
-    if (head->text(QStringLiteral("zwxdh")).isEmpty()) put(v, "dqzt", kStateEstimate);
+    if (head.text(QStringLiteral("zwxdh")).isEmpty()) put(v, "dqzt", kStateEstimate);
     put(v, "kdrq", h.kdrq);
     put(v, "jiaocherq", h.jiaocherq);
     for (const auto& [c, value] :
@@ -167,7 +116,7 @@ void EstimateRules::writeHeader(Database& db, const QString& number, const Estim
     put(v, "vm_rq", fmt::date(now.date()));
     put(v, "vm_sj", fmt::time(now.time()));
     if (finish) put(v, "kd", QStringLiteral("1"));
-    db.updateRow(kHeader, head->id(), v);
+    db.updateRow(kHeader, head.id(), v);
     RepairOrderRules(s_).addVehicle(vehicleOf(h));
 }
 
@@ -286,20 +235,29 @@ QString EstimateRules::convert(const QString& number, const EstimateHeader* onSc
     if (onScreen) writeHeader(db, gj, *onScreen, readSums(db, gj), false);
     const std::optional<StoredEstimate> est = read(gj);
     if (!est || !isEstimateNumber(gj)) throw Error(QStringLiteral("估价单【%1】已不存在，不能转维修单！").arg(gj));
+    // Estimates copied into an order by an earlier version of the program stay as they were.
     if (est->converted())
         throw Error(QStringLiteral("估价单【%1】已转成维修单【%2】，不能重复转换！").arg(gj, est->zwxdh));
     if (readSums(db, gj).lines() == 0) throw Error(QStringLiteral("估价单【%1】没有任何项目，不能转维修单！").arg(gj));
 
-    // The order's number and its header row, under the write lock this transaction holds.
-    const QString wx = nextConvertedOrderNumber(db, s_.login().loginDate);
-    db.insertRow(kHeader, {{QStringLiteral("vm_dh"), wx},
-                           {QStringLiteral("kd"), QStringLiteral("0")},
-                           {QStringLiteral("save_bs"), QStringLiteral("0")},
-                           {QStringLiteral("vm_name"), s_.login().currentUser}});
-    for (LineKind k : {LineKind::Labour, LineKind::Parts, LineKind::Other}) copyLines(db, lineTable(k), gj, wx);
+    // The estimate becomes the order in place: its header and lines take the order's number (made
+    // under the write lock this transaction holds), so no row keeps the estimate's number.
+    const QString wx = nextDocNumber(s_, DocKind::WX);
+    const Params renumber{{QStringLiteral(":wx"), wx}, {QStringLiteral(":gj"), gj}};
+    db.exec(QStringLiteral("UPDATE kv_wxgl_wxd SET vm_dh = :wx, kd = '0', save_bs = '1', dqzt = '%1' WHERE vm_dh = :gj")
+                .arg(kStateDispatched),
+            renumber);
+    for (LineKind k : {LineKind::Labour, LineKind::Parts, LineKind::Other})
+        db.exec(QStringLiteral("UPDATE %1 SET vm_dh = :wx, kd = '0' WHERE vm_dh = :gj").arg(lineTable(k)), renumber);
+    // Whatever else names the estimate follows it: urgent-part and payment records (an estimate
+    // normally has none) and the complaints that give it as their repair order.
+    for (const char* table : {"vm64_xsgl_xsd_jj", "kv_wxgl_cwgl_wxjsjl"})
+        db.exec(QStringLiteral("UPDATE %1 SET vm_dh = :wx WHERE vm_dh = :gj").arg(QLatin1String(table)), renumber);
+    db.exec(QStringLiteral("UPDATE kv_wxgl_tsgl SET wxdh = :wx WHERE wxdh = :gj"), renumber);
     issueParts(db, wx);
 
-    // The order as a saved order in state 派工, begun today.
+    // The order as a saved order in state 派工, begun today, at the tax rate a new order window
+    // chooses (the first of the list), so the window shows and computes what is stored.
     RepairOrderRules orders(s_);
     const EstimateHeader& h = est->header;
     OrderHeader o = vehicleOf(h);
@@ -309,12 +267,9 @@ QString EstimateRules::convert(const QString& number, const EstimateHeader* onSc
     o.jcrq = today;
     o.jiaocherq = fmt::parseDate(h.jiaocherq).isValid() ? h.jiaocherq : today;
     o.wjgf = h.wjgf;
-    o.se_z = QStringLiteral("0");
+    o.se_z = orders.list(OrderList::TaxRate).value(0, QStringLiteral("0"));
     o.scwxrq_lc = orders.lastVisit(o.cphm).value_or(QString());
     orders.save(wx, o);
-
-    db.exec(QStringLiteral("UPDATE kv_wxgl_wxd SET zwxdh = :wx, dqzt = :st, kd = '1' WHERE vm_dh = :gj"),
-            {{QStringLiteral(":wx"), wx}, {QStringLiteral(":st"), kStateConverted}, {QStringLiteral(":gj"), gj}});
     tx.commit();
     return wx;
 }

@@ -25,7 +25,7 @@ struct EstimateHeader {
 // A stored estimate.
 struct StoredEstimate {
     QString number, kd, save_bs, dqzt, vm_name;
-    QString zwxdh;  // the repair order it was converted into ("" when never)
+    QString zwxdh;  // set only by an earlier version, which copied an estimate into an order
     EstimateHeader header;
     bool finished() const { return kd == QStringLiteral("1"); }
     bool converted() const { return !zwxdh.isEmpty(); }
@@ -35,9 +35,6 @@ struct StoredEstimate {
 // and the sheet's 合计金额 = the billed totals + outside work.
 Money estimateAmount(const LineSums& sums, Money wjgf);
 Money estimateSheetTotal(const LineSums& sums, Money wjgf);
-
-// The state text of an estimate that became a repair order.
-inline const QString kStateConverted = QStringLiteral("已转维修单");
 
 // The rules of the estimate window: save, finish (估价), void, the placeholder of an abandoned
 // estimate, reopening, the sheet, and the conversion into a repair order. An estimate's lines
@@ -68,27 +65,26 @@ public:
     // The labels of the estimate sheet for what the window shows.
     RepairSheetLabels sheetLabels(const QString& number, const EstimateHeader& h, const LineSums& sums) const;
 
-    // 转维修单: turns the estimate into a repair order, in ONE transaction:
+    // 转维修单: turns the estimate into a repair order in place, in ONE transaction:
     //  - with `onScreen`, the estimate is first saved from the window;
-    //  - a new "WX" + LoginDate + "-" + four digits number is reserved under the write lock;
-    //  - the header and every line are copied under the new number (lines with `kd` "0");
+    //  - a new "WX" + LoginDate + "-" + four digits number is made under the write lock
+    //    (DocKind::WX of the system numbering: never a number that exists);
+    //  - the header and every line take that number (`kd` "0"; the header `save_bs` "1" and state
+    //    派工); urgent-part and payment records and complaints naming the estimate follow it, so
+    //    afterwards no row carries the estimate number;
     //  - each parts line taken from a stock row lowers that row's `kcsl` by an UPDATE computed in
-    //    SQL and records what it holds in `kc_sl` (so a delete or void gives it back);
-    //  - the order header is written as a saved order in state 派工 (the repair order's save:
-    //    amounts, labour lines marked for the commission, plate added to the vehicle file);
-    //  - the estimate is marked: `zwxdh` = the order number, `dqzt` "已转维修单", `kd` "1".
-    // Returns the order number. Throws Error: estimate gone, without lines, converted already.
+    //    SQL and records what it holds in `kc_sl` (so a delete or void gives exactly that back);
+    //  - the order header is written as a saved order (the repair order's save: amounts at the
+    //    first tax rate of the list, labour lines marked for the commission, plate added to the
+    //    vehicle file).
+    // Returns the order number. Throws Error: estimate gone, without lines, converted already by
+    // an earlier version (marked `zwxdh`).
     QString convert(const QString& number, const EstimateHeader* onScreen = nullptr);
 
 private:
     void writeHeader(Database& db, const QString& number, const EstimateHeader& h, const LineSums& sums, bool finish);
     const Session& s_;
 };
-
-// The next number of an order converted from an estimate: "WX" + LoginDate + "-" + four digits,
-// counted on from the newest number of exactly that form (other numbers containing the text, such
-// as the numbering series' WX202612..., do not count); a number that exists is never handed out.
-QString nextConvertedOrderNumber(Database& db, const QString& loginDate);
 
 }  // namespace repair
 }  // namespace kv

@@ -113,7 +113,19 @@ QString NumberingSet::next(const QString& prefix, const QString& ym) const {
     }
 }
 
+Status NumberingSet::checkPrefix(const QString& prefix) {
+    const QString p = prefix.trimmed();
+    if (p.isEmpty())
+        return Status::fail(QStringLiteral("维修单号前缀为空，不能开单！请先在【系统设置】中设置维修单号前缀。"));
+    if (!p.contains(QLatin1String("WX")))
+        return Status::fail(QStringLiteral("维修单号前缀【%1】中没有“WX”，开出的维修单在维修单的各个查询中都查不到，不能开单！"
+                                           "请先在【系统设置】中修改维修单号前缀。")
+                                .arg(p));
+    return Status::ok();
+}
+
 QString NumberingSet::reserve(const QString& prefix, const QString& dateText, const QString& dateField) {
+    if (const Status st = checkPrefix(prefix); !st) throw st.error();
     const auto ym = yearMonth(dateText);
     if (!ym) throw Error(QStringLiteral("“%1”不是有效的日期！").arg(dateText.trimmed()), dateField);
     Database& db = s_.conn();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/error.h"
+
 #include <QDate>
 #include <QString>
 
@@ -43,9 +45,14 @@ public:
 
     // The next free number of a prefix and month (not reserved).
     QString next(const QString& prefix, const QString& yearMonth) const;
+    // A prefix orders can be numbered with: not empty, and containing "WX", the mark by which the
+    // order lists, receivables and the last-visit note find repair orders (a number without it
+    // would be made and then shown nowhere).
+    static Status checkPrefix(const QString& prefix);
     // Makes the next number and appends its placeholder header (vm_dh, kd "0", save_bs "0",
     // vm_name) in one transaction that holds the write lock: two programs never get one number.
-    // Throws Error for a date that is not a date (field `dateField`).
+    // Throws Error for a prefix that checkPrefix refuses and for a date that is not a date (field
+    // `dateField`).
     QString reserve(const QString& prefix, const QString& dateText, const QString& dateField = {});
 
 private:

@@ -1,5 +1,6 @@
 #include "repair/repairlines.h"
 
+#include "repair/repairorder.h"
 #include "shell/session.h"
 #include "stockin/stockposting.h"
 #include "text/formats.h"
@@ -128,6 +129,7 @@ qint64 RepairLineRules::saveLabour(const LabourEntry& e) {
     Database& db = s_.conn();
     const QString table = lineTable(LineKind::Labour);
     Transaction tx(db);
+    requireHeader(db, e.vm_dh);
     bool big = isBigBill(e.mode);
     if (e.id) {
         const auto old = db.selectOne(QStringLiteral("SELECT kdd_bs FROM %1 WHERE id = :id").arg(table), {{QStringLiteral(":id"), e.id}});
@@ -169,6 +171,7 @@ qint64 RepairLineRules::addPart(const PartsEntry& e) {
     Database& db = s_.conn();
     const QString number = e.vm_dh.trimmed();
     Transaction tx(db);
+    requireHeader(db, number);
     const auto stock = db.selectOne(QStringLiteral("SELECT id, ckjj, kw FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), e.glid}});
     if (!stock) throw Error(QStringLiteral("库存中已没有这条配件记录，不能开单！"));
     const bool big = isBigBill(e.mode);
@@ -209,6 +212,7 @@ void RepairLineRules::editPart(const PartsEntry& e) {
     const auto line = db.selectOne(QStringLiteral("SELECT * FROM %1 WHERE id = :id").arg(table), {{QStringLiteral(":id"), e.id}});
     if (!line) throw Error(QStringLiteral("此维修配件已被删除，不能修改！"));
     const QString number = line->text(QStringLiteral("vm_dh"));
+    requireHeader(db, number);
     const bool big = line->text(QStringLiteral("kdd_bs")) != kNo;  // a line keeps its own mode
     const bool urgent = line->text(QStringLiteral("hw")) == kUrgentLocation;
     const qint64 glid = line->text(QStringLiteral("glid")).toLongLong();
@@ -247,6 +251,7 @@ qint64 RepairLineRules::saveOther(const OtherEntry& e) {
     Database& db = s_.conn();
     const QString table = lineTable(LineKind::Other);
     Transaction tx(db);
+    requireHeader(db, e.vm_dh);
     bool big = isBigBill(e.mode);
     if (e.id) {
         const auto old = db.selectOne(QStringLiteral("SELECT kdd_bs FROM %1 WHERE id = :id").arg(table), {{QStringLiteral(":id"), e.id}});
@@ -278,8 +283,14 @@ qint64 RepairLineRules::saveOther(const OtherEntry& e) {
 }
 
 bool RepairLineRules::assignMechanic(qint64 lineId, const QString& mechanic) {
-    return s_.conn().exec(QStringLiteral("UPDATE kv_wxgl_wxd_wxxm SET zxr = :m WHERE id = :id"),
-                          {{QStringLiteral(":m"), mechanic}, {QStringLiteral(":id"), lineId}}) > 0;
+    Database& db = s_.conn();
+    Transaction tx(db);
+    const auto line = db.selectOne(QStringLiteral("SELECT vm_dh FROM kv_wxgl_wxd_wxxm WHERE id = :id"), {{QStringLiteral(":id"), lineId}});
+    if (!line) return false;
+    requireHeader(db, line->text(QStringLiteral("vm_dh")));
+    db.exec(QStringLiteral("UPDATE kv_wxgl_wxd_wxxm SET zxr = :m WHERE id = :id"), {{QStringLiteral(":m"), mechanic}, {QStringLiteral(":id"), lineId}});
+    tx.commit();
+    return true;
 }
 
 std::optional<Row> RepairLineRules::line(LineKind kind, qint64 id) const {

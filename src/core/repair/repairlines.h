@@ -50,7 +50,9 @@ struct LastPrice {
 
 // The line dialogs of repair orders and estimates: labour, parts from stock, other items, and
 // the dispatch of mechanics. Each command is one transaction: the line numbers are made under the
-// write lock, and a parts line and its stock move are written together or not at all.
+// write lock, and a parts line and its stock move are written together or not at all. Every
+// command first finds the document's header inside its transaction and refuses, with the message
+// of the document's save ("维修单【…】已不存在…"), a line under a number voided or deleted elsewhere.
 //
 // Stock: a parts line of a repair order (number not "GJ...") in normal mode lowers its stock row's
 // `kcsl` by one UPDATE whose new quantity is computed in SQL from the stored one, and records the
@@ -71,7 +73,8 @@ public:
     void editPart(const PartsEntry& e);
     // Appends or changes an other-item line. Throws Error: empty name ("【项目名称】不能为空！", qtxmmc).
     qint64 saveOther(const OtherEntry& e);
-    // Dispatch: the mechanic of a labour line. False when the line is gone.
+    // Dispatch: the mechanic of a labour line. False when the line is gone; Error when its
+    // document is gone.
     bool assignMechanic(qint64 lineId, const QString& mechanic);
 
     // A stored line (for the edit dialogs).

@@ -134,6 +134,15 @@ std::unique_ptr<ListQuery> RepairOrderRules::linesQuery(LineKind kind, const QSt
     return nullptr;
 }
 
+Row requireHeader(Database& db, const QString& number) {
+    const QString n = number.trimmed();
+    const auto head = db.selectOne(QStringLiteral("SELECT * FROM kv_wxgl_wxd WHERE vm_dh = :dh ORDER BY id LIMIT 1"),
+                                   {{QStringLiteral(":dh"), n}});
+    if (head) return *head;
+    if (isEstimateNumber(n)) throw Error(QStringLiteral("估价单【%1】已不存在（可能已在别处作废或删除），不能保存！").arg(n));
+    throw Error(QStringLiteral("维修单【%1】已不存在（可能已在别处作废），不能保存！").arg(n));
+}
+
 LineSums readSums(Database& db, const QString& number) {
     const Params p{{QStringLiteral(":dh"), number.trimmed()}};
     LineSums s;
@@ -218,13 +227,11 @@ OrderAmounts RepairOrderRules::amounts(const QString& number, const OrderHeader&
 
 SaveResult RepairOrderRules::writeHeader(Database& db, const QString& number, const OrderHeader& h, bool settle) {
     const QString n = number.trimmed();
-    const auto head = db.selectOne(QStringLiteral("SELECT id, kd FROM kv_wxgl_wxd WHERE vm_dh = :dh ORDER BY id LIMIT 1"),
-                                   {{QStringLiteral(":dh"), n}});
-    if (!head) throw Error(QStringLiteral("维修单【%1】已不存在（可能已在别处作废），不能保存！").arg(n));
+    const Row head = requireHeader(db, n);
     SaveResult r;
     r.sums = readSums(db, n);
     if (settle) {
-        if (head->text(QStringLiteral("kd")) == QStringLiteral("1"))
+        if (head.text(QStringLiteral("kd")) == QStringLiteral("1"))
             throw Error(QStringLiteral("维修单【%1】已经结算，不能重复结算！").arg(n));
         if (r.sums.lines() == 0) throw Error(QStringLiteral("维修单【%1】没有维修项目、配件或其它项目，不能结算！").arg(n));
     }
@@ -270,7 +277,7 @@ SaveResult RepairOrderRules::writeHeader(Database& db, const QString& number, co
     put(v, "vm_rq", fmt::date(now.date()));
     put(v, "vm_sj", fmt::time(now.time()));
     if (settle) put(v, "kd", QStringLiteral("1"));
-    db.updateRow(kHeader, head->id(), v);
+    db.updateRow(kHeader, head.id(), v);
 
     // The labour lines carry the order's date and count for the commission from now on.
     db.exec(QStringLiteral("UPDATE kv_wxgl_wxd_wxxm SET vm_kdrq = :rq, kd = '1' WHERE vm_dh = :dh"),

@@ -110,6 +110,10 @@ private:
     const Session& s_;
 };
 
+// The header row of a repair order or estimate, read inside the caller's transaction; throws
+// Error "维修单【…】已不存在…" (or "估价单【…】…") when another station voided or deleted it, so that
+// neither a save nor a line is written under a number that no longer exists.
+Row requireHeader(Database& db, const QString& number);
 // Reads the running sums of a number on `db` (inside or outside a transaction).
 LineSums readSums(Database& db, const QString& number);
 // Numbers the lines of a table again: xh 1..n in `order`, xh_wdd 1..m over the normal lines.

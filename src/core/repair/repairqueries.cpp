@@ -19,12 +19,16 @@ ListColumn col(const char* field, const char* title, int width, Align align = Al
     return c;
 }
 
+// The footer sums of the repair lists are red (on the screens' yellow footer row).
+const QString kSumColor = QStringLiteral("red");
+
 // An amount: two decimals, summed in the footer ("￥1,234.50").
 ListColumn money(const char* field, const char* title, int width, bool sum = true, const char* color = nullptr) {
     ListColumn c = col(field, title, width, Align::Right);
     c.numeric = true;
     c.money = true;
     c.footerSum = sum;
+    if (sum) c.footerColor = kSumColor;
     if (color) c.color = QString::fromLatin1(color);
     return c;
 }
@@ -35,6 +39,7 @@ ListColumn num(const char* field, const char* title, int width, bool sum = false
     c.numeric = true;
     c.footerSum = sum;
     c.plainSum = sum;
+    if (sum) c.footerColor = kSumColor;
     return c;
 }
 

@@ -1,6 +1,7 @@
 #include "repair/repairurgent.h"
 
 #include "repair/repairlines.h"
+#include "repair/repairorder.h"
 #include "repair/repairtypes.h"
 #include "shell/session.h"
 #include "text/formats.h"
@@ -27,6 +28,7 @@ qint64 RepairUrgentRules::add(const UrgentPartEntry& e) {
     const QDateTime now = s_.clock().now();
     Database& db = s_.conn();
     Transaction tx(db);
+    requireHeader(db, number);
     const auto [xh, wdd] = nextLineNumbers(db, LineKind::Parts, number);
     Params v;
     put(v, "glid", QStringLiteral("0"));

@@ -21,6 +21,7 @@ const DocKindInfo kKinds[] = {
     {DocKind::PD, "PD", "vm64_kcgl_pdd", "vm_dh", false},
     {DocKind::TS, "TS", "kv_wxgl_tsgl", "vm_dh", false},
     {DocKind::GJ, "GJ", "kv_wxgl_wxd", "vm_dh", false},
+    {DocKind::WX, "WX", "kv_wxgl_wxd", "vm_dh", false},
 };
 
 bool allDigits(QStringView s) {
@@ -115,6 +116,7 @@ void placeholderHeader(const Session& session, DocKind kind, const QString& numb
         case DocKind::XSTH:
         case DocKind::RKTH:
         case DocKind::GJ:
+        case DocKind::WX:
             row.insert(QStringLiteral("save_bs"), zero);
             row.insert(QStringLiteral("kd"), zero);
             break;

@@ -12,7 +12,8 @@ class Row;
 class Session;
 
 // The document kinds numbered prefix + LoginDate + "-" + sequence.
-enum class DocKind { XS, BJ, DB, XSTH, RK, RDB, DH, RKTH, PD, TS, GJ };
+// WX: a repair order made from an estimate (new repair orders take their NumberingSet number).
+enum class DocKind { XS, BJ, DB, XSTH, RK, RDB, DH, RKTH, PD, TS, GJ, WX };
 
 struct DocKindInfo {
     DocKind kind;

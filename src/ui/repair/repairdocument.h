@@ -20,6 +20,7 @@ class FieldNavigator;
 class ListGrid;
 }
 
+
 // What a repair document window (the repair order, the estimate) offers the pickers, line
 // dialogs and the dispatch dialog it opens. They reach it through their parents (the window that
 // opened them, directly or through a picker), never as "the newest window of a class".

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -164,6 +165,9 @@ RepairQueryScreen::RepairQueryScreen(kv::ui::AppContext& ctx, QWidget* parent, c
     grid_->countLabel()->hide();
     grid_->setQuery(rules_.listQuery(variant.list));
     connect(grid_, &kv::ui::ListGrid::currentRowChanged, this, &RepairQueryScreen::rowChanged);
+    // The lists with sums draw their footer row yellow (the sums are red).
+    const QColor footer(255, 255, 0);
+    if (!isComplaints()) grid_->setFooterBackground(footer);
 
     if (variant.below == Below::Nothing) {
         layout->addWidget(grid_, 1);
@@ -178,6 +182,7 @@ RepairQueryScreen::RepairQueryScreen(kv::ui::AppContext& ctx, QWidget* parent, c
             for (int k = 0; k < 3; ++k) {
                 lines_[k] = new kv::ui::ListGrid(QString::fromLatin1(names[k]), U(titles[k]), tabs_);
                 lines_[k]->countLabel()->hide();
+                lines_[k]->setFooterBackground(footer);
                 kv::ui::markBigBillRows(lines_[k]);
                 tabs_->addTab(lines_[k], U(titles[k]));
             }

@@ -129,7 +129,8 @@ QWidget* TForm_wxd_zt::confirm() {
         number = ns.reserve(ns.prefix(one), one ? d1 : d2, one ? QStringLiteral("wx_rq1") : QStringLiteral("wx_rq2"));
     } catch (const kv::Error& e) {
         kv::ui::info(this, kv::ui::kCaption, e.message());
-        if (QWidget* f = findChild<QWidget*>(e.field())) f->setFocus();
+        if (!e.field().isEmpty())
+            if (QWidget* f = findChild<QWidget*>(e.field())) f->setFocus();
         return nullptr;
     }
     opened_ = kv::ui::openRepairOrder(ctx_, parentWidget(), number, one, d1, d2);

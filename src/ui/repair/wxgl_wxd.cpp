@@ -41,6 +41,8 @@ const QString kWork = QStringLiteral("施工");
 const QString kSettle = QStringLiteral("结算");
 const QString kOpen = QStringLiteral("打开");
 const QString kCancel = QStringLiteral("取消");
+// Marks a tax rate shown for one stored order only (it is no longer in the list).
+constexpr int kOrderOnlyRate = 1;
 
 QLineEdit* edit(const QString& name, QWidget* parent) {
     auto* e = new QLineEdit(parent);
@@ -415,7 +417,12 @@ void TForm_wxgl_wxd::buildTotals() {
     connect(fplx_, &QComboBox::currentTextChanged, this, &TForm_wxgl_wxd::markDirty);
     connect(fkfs_, &QComboBox::currentTextChanged, this, &TForm_wxgl_wxd::markDirty);
     connect(fkfs_, &QComboBox::activated, this, &TForm_wxgl_wxd::paymentChosen);
-    connect(seZ_, &QComboBox::currentTextChanged, this, [this] { refreshAmounts(); });
+    connect(seZ_, &QComboBox::currentTextChanged, this, [this] {
+        refreshAmounts();
+        markDirty();
+    });
+    // Every header field counts: the invoice number, discount reason and summary are saved too.
+    for (QLineEdit* e : {fph_, yhyy_, zy_}) connect(e, &QLineEdit::textChanged, this, &TForm_wxgl_wxd::markDirty);
     for (kv::ui::NumberEdit* e : {wjgf_, yhje_, ssje_}) {
         connect(e, &QLineEdit::textEdited, this, [this, e] {
             if (e == ssje_) paidFollows_ = false;
@@ -678,6 +685,7 @@ void TForm_wxgl_wxd::clearHeader() {
     hzrq_->edit()->setEnabled(false);
     hfrq_->edit()->setEnabled(false);
     for (kv::ui::NumberEdit* e : {wjgf_, yhje_, ssje_}) e->setText(QStringLiteral("0"));
+    dropOrderOnlyRates();  // the tax rate keeps its choice while it is still in the list
     vmName_->setText(ctx_.session.login().currentUser);
     kdje_->setText(QStringLiteral("￥0.00"));
     paidFollows_ = false;
@@ -1010,8 +1018,7 @@ bool TForm_wxgl_wxd::takeUpOrder(const QString& stored) {
     wjgf_->setValue(h.wjgf);
     yhje_->setValue(h.yhje);
     ssje_->setValue(h.ssje);
-    const int rate = seZ_->findText(h.se_z);
-    if (rate >= 0) seZ_->setCurrentIndex(rate);
+    showRate(h.se_z);
     paidFollows_ = false;
     plateChanged_ = false;
     filling_ = false;
@@ -1023,6 +1030,27 @@ bool TForm_wxgl_wxd::takeUpOrder(const QString& stored) {
     command(QStringLiteral("SB_2"))->setText(kCancel);
     setCommandEnabled(QStringLiteral("SB_3"), false);
     return true;
+}
+
+void TForm_wxgl_wxd::showRate(const QString& stored) {
+    dropOrderOnlyRates();
+    const QString text = stored.trimmed().isEmpty() ? QStringLiteral("0") : stored.trimmed();
+    int at = seZ_->findText(text);
+    for (int i = 0; at < 0 && i < seZ_->count(); ++i)
+        if (rateOf(seZ_->itemText(i)) == rateOf(text)) at = i;
+    if (at < 0) {
+        // Removed from the dictionary since (or never in it): shown for this order alone.
+        seZ_->addItem(text, kOrderOnlyRate);
+        at = seZ_->count() - 1;
+    }
+    seZ_->setCurrentIndex(at);
+}
+
+void TForm_wxgl_wxd::dropOrderOnlyRates() {
+    const bool chosen = seZ_->currentData().toInt() == kOrderOnlyRate;
+    for (int i = seZ_->count() - 1; i >= 0; --i)
+        if (seZ_->itemData(i).toInt() == kOrderOnlyRate) seZ_->removeItem(i);
+    if (chosen) seZ_->setCurrentIndex(seZ_->count() > 0 ? 0 : -1);
 }
 
 void TForm_wxgl_wxd::closeEvent(QCloseEvent* e) {

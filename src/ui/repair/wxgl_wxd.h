@@ -97,6 +97,10 @@ private:
     void historyRowChanged();
     void complaintRowChanged();
     void clearHeader();
+    // The tax rate list shows a stored order's own rate, added for that order when the list no
+    // longer has it, so the window computes with what is stored.
+    void showRate(const QString& stored);
+    void dropOrderOnlyRates();
     void titleClicked(kv::repair::LineKind kind, int section);
     void openVehiclePicker(const QString& screen);
     kv::repair::LineKind currentKind(bool* ok) const;

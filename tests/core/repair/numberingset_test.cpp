@@ -36,7 +36,6 @@ TEST(NumberingSet, SeriesMonthAndSequence) {
         {"", "WXB", "2005-06-01", "WXB2005060001"},                           // the other series counts apart
         {"WX20050612-0003", "WX", "2005-06-02", "WX2005060004"},              // a converted order takes part
         {"WX2005069999", "WX", "2005-06-02", "WX20050610000"},                // five digits after 9999
-        {"", "", "2005-08-08", "2005080001"},                                 // an empty prefix
         {"WX2005080007,WX200508ab", "WX", "2005-08-08", "WX2005080008"},          // an odd newest row is skipped
     };
     for (const Case& c : cases) {
@@ -74,6 +73,36 @@ TEST(NumberingSet, ADateThatIsNoDateMakesNoNumber) {
         }
     }
     EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd")).toInt(), 0);
+}
+
+// A prefix that is empty (never set) or lacks "WX" would make an order that no order list, no
+// receivable and no last-visit note ever finds: the number is refused and nothing is written.
+TEST(NumberingSet, APrefixTheListsCannotFindMakesNoNumber) {
+    test::SessionFixture f;
+    NumberingSet ns(f.session());
+    struct Case {
+        const char* prefix;
+        const char* says;
+    } cases[] = {
+        {"", "维修单号前缀为空"},
+        {"   ", "维修单号前缀为空"},
+        {"AB", "维修单号前缀【AB】中没有“WX”"},
+        {"wx", "维修单号前缀【wx】中没有“WX”"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        try {
+            ns.reserve(QString::fromUtf8(c.prefix), QStringLiteral("2026-12-14"), QStringLiteral("wx_rq1"));
+            ADD_FAILURE() << "a number was made";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.says))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("不能开单"))) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd")).toInt(), 0);
+    // Prefixes that carry the mark anywhere are fine.
+    EXPECT_EQ(ns.reserve(QStringLiteral("WXB"), QStringLiteral("2026-12-14")), QStringLiteral("WXB2026120001"));
+    EXPECT_EQ(ns.reserve(QStringLiteral("BWX"), QStringLiteral("2026-12-14")), QStringLiteral("BWX2026120001"));
 }
 
 TEST(NumberingSet, TwoProgramsAtOnceGetDifferentNumbers) {

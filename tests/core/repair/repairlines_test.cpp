@@ -2,6 +2,10 @@
 // the stock moved in the same transaction (add, edit, delete, void), also by two programs at once.
 #include "repairfixture.h"
 
+#include "repair/estimate.h"
+#include "repair/repairurgent.h"
+
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -95,7 +99,7 @@ TEST(RepairLines, PartsIssueEditDeleteAndVoidMoveStock) {
         SCOPED_TRACE(c.name);
         Workshop w;
         RepairLineRules rules(w.f.session());
-        const QString number = c.estimate ? QStringLiteral("GJ20261214-0001") : w.order;
+        const QString number = c.estimate ? EstimateRules(w.f.session()).newNumber() : w.order;
         PartsEntry e = w.part(w.oil, QStringLiteral("2"), QStringLiteral("55"), QString::fromUtf8(c.mode), number);
         e.id = rules.addPart(e);
         EXPECT_EQ(w.kcsl(w.oil), QString::fromLatin1(c.afterAdd));
@@ -266,4 +270,70 @@ TEST(RepairLines, PickerSearches) {
     EXPECT_EQ(count(rules.stockQuery(), RepairLineRules::typedFilter(LineKind::Parts, true, QStringLiteral("lq"))), 1);
     // A typed % is a character, not a wildcard.
     EXPECT_EQ(count(rules.stockQuery(), RepairLineRules::typedFilter(LineKind::Parts, false, QStringLiteral("%"))), 0);
+}
+
+// Another station voided the order (or deleted the estimate) while a line dialog was open: every
+// line command finds the header inside its own transaction and refuses with the save's message;
+// no line is written and no stock moves.
+TEST(RepairLines, NoLineIsWrittenUnderADocumentThatIsGone) {
+    Workshop w;
+    RepairLineRules rules(w.f.session());
+    // Lines that exist before the header goes (an edit of them is refused too).
+    LabourEntry labour = w.labour(QStringLiteral("BY01"), QStringLiteral("小保养"), QStringLiteral("100"), QStringLiteral("100"));
+    labour.id = rules.saveLabour(labour);
+    PartsEntry part = w.part(w.oil, QStringLiteral("1"), QStringLiteral("55"));
+    part.id = rules.addPart(part);
+    OtherEntry other = w.other(QStringLiteral("拖车费"), QStringLiteral("200"), QStringLiteral("200"));
+    other.id = rules.saveOther(other);
+    const QString estimate = QStringLiteral("GJ20261214-0001");
+
+    struct Case {
+        const char* name;
+        bool onEstimate;
+        std::function<void(const QString& number)> run;
+    };
+    const QList<Case> cases = {
+        {"new labour", false, [&](const QString& n) { LabourEntry e = labour; e.id = 0; e.vm_dh = n; rules.saveLabour(e); }},
+        {"labour edit", false, [&](const QString&) { rules.saveLabour(labour); }},
+        {"new part", false, [&](const QString& n) { PartsEntry e = part; e.id = 0; e.vm_dh = n; rules.addPart(e); }},
+        {"part edit", false, [&](const QString&) { PartsEntry e = part; e.sl = Money::fromInt(3); rules.editPart(e); }},
+        {"new other item", false, [&](const QString& n) { OtherEntry e = other; e.id = 0; e.vm_dh = n; rules.saveOther(e); }},
+        {"other item edit", false, [&](const QString&) { rules.saveOther(other); }},
+        {"dispatch", false, [&](const QString&) { rules.assignMechanic(labour.id, QStringLiteral("张师傅")); }},
+        {"urgent part", false,
+         [&](const QString& n) {
+             UrgentPartEntry u;
+             u.vm_dh = n;
+             u.mode = QStringLiteral("正常开单");
+             u.ljmc = QStringLiteral("大灯");
+             u.sl = u.nhsl = Money::fromInt(1);
+             RepairUrgentRules(w.f.session()).add(u);
+         }},
+        {"estimate labour", true, [&](const QString& n) { LabourEntry e = labour; e.id = 0; e.vm_dh = n; rules.saveLabour(e); }},
+        {"estimate part", true, [&](const QString& n) { PartsEntry e = part; e.id = 0; e.vm_dh = n; rules.addPart(e); }},
+    };
+
+    // Only the header rows go, so that editing the lines still on file is tried as well.
+    w.db().exec(QStringLiteral("DELETE FROM kv_wxgl_wxd"));
+    const auto snapshot = [&] {
+        return w.text(QStringLiteral("SELECT (SELECT count(*) || '/' || group_concat(COALESCE(zxr, '') || kdgs) FROM kv_wxgl_wxd_wxxm) || '|' || "
+                                     "(SELECT count(*) || '/' || group_concat(sl) FROM kv_wxgl_wxd_wxpj) || '|' || "
+                                     "(SELECT count(*) || '/' || group_concat(kdje) FROM kv_wxgl_wxd_qtxm) || '|' || "
+                                     "(SELECT count(*) FROM vm64_xsgl_xsd_jj) || '|' || (SELECT kcsl FROM vm64_xsgl_xsd WHERE id = :oil)"),
+                      {{QStringLiteral(":oil"), w.oil}});
+    };
+    const QString before = snapshot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString number = c.onEstimate ? estimate : w.order;
+        try {
+            c.run(number);
+            ADD_FAILURE() << "written";
+        } catch (const Error& e) {
+            const QString says = c.onEstimate ? QStringLiteral("估价单【%1】已不存在（可能已在别处作废或删除），不能保存！")
+                                              : QStringLiteral("维修单【%1】已不存在（可能已在别处作废），不能保存！");
+            EXPECT_EQ(e.message(), says.arg(number));
+        }
+        EXPECT_EQ(snapshot(), before);
+    }
 }

@@ -1,6 +1,7 @@
-// 转维修单: an estimate becomes a repair order in one transaction: the new "WX" number, the
-// header and every line copied, the parts issued from stock, the estimate marked. A failure in
-// the middle leaves nothing behind.
+// 转维修单: an estimate becomes a repair order in place, in one transaction: the new "WX" number
+// taken by the header and every line (no row keeps the estimate number), the parts issued from
+// stock, the order saved at the tax rate its window will show. A failure in the middle leaves the
+// estimate as it was.
 #include "core/repair/repairfixture.h"
 
 #include "repair/estimate.h"
@@ -48,6 +49,13 @@ struct Conversion : test::Workshop {
     int linesOf(const QString& table, const QString& number) {
         return count(QStringLiteral("SELECT count(*) FROM %1 WHERE vm_dh = :dh").arg(table), {{QStringLiteral(":dh"), number}});
     }
+    // Rows of the header and line tables that carry `number`.
+    int nowhere(const QString& number) {
+        int n = 0;
+        for (const char* table : {"kv_wxgl_wxd", "kv_wxgl_wxd_wxxm", "kv_wxgl_wxd_wxpj", "kv_wxgl_wxd_qtxm"})
+            n += linesOf(QString::fromLatin1(table), number);
+        return n;
+    }
     QString headerOf(const QString& number, const char* column) {
         return text(QStringLiteral("SELECT %1 FROM kv_wxgl_wxd WHERE vm_dh = :dh").arg(QLatin1String(column)), {{QStringLiteral(":dh"), number}});
     }
@@ -85,6 +93,7 @@ TEST_P(ConversionCases, NumbersStockLinesAndTheEstimate) {
     const EstimateHeader h = s.header();
     s.est.save(s.gj, h);
     const int parts = s.linesOf(QStringLiteral("kv_wxgl_wxd_wxpj"), s.gj);
+    const QString estimateRow = s.headerOf(s.gj, "id");
 
     const QString wx = s.est.convert(s.gj, &h);
     EXPECT_EQ(wx, QString::fromLatin1(c.number));
@@ -101,12 +110,12 @@ TEST_P(ConversionCases, NumbersStockLinesAndTheEstimate) {
     if (c.filterQty) expectHeld << (c.filterRowGone ? QStringLiteral("0") : QString::fromLatin1(c.filterQty));
     EXPECT_EQ(held, expectHeld.join(u'/'));
 
-    // Every line copied, in its order and numbering, open; the estimate keeps its own lines.
+    // Every line moved under the order, in its order and numbering, open; no row keeps the
+    // estimate number.
     EXPECT_EQ(s.linesOf(QStringLiteral("kv_wxgl_wxd_wxxm"), wx), 2);
     EXPECT_EQ(s.linesOf(QStringLiteral("kv_wxgl_wxd_wxpj"), wx), parts);
     EXPECT_EQ(s.linesOf(QStringLiteral("kv_wxgl_wxd_qtxm"), wx), 1);
-    EXPECT_EQ(s.linesOf(QStringLiteral("kv_wxgl_wxd_wxxm"), s.gj), 2);
-    EXPECT_EQ(s.linesOf(QStringLiteral("kv_wxgl_wxd_wxpj"), s.gj), parts);
+    EXPECT_EQ(s.nowhere(s.gj), 0);
     EXPECT_EQ(s.text(QStringLiteral("SELECT group_concat(xh || ':' || kd, ',') FROM (SELECT xh, kd FROM kv_wxgl_wxd_qtxm WHERE vm_dh = :dh)"),
                      {{QStringLiteral(":dh"), wx}}),
               QStringLiteral("1:0"));
@@ -115,7 +124,9 @@ TEST_P(ConversionCases, NumbersStockLinesAndTheEstimate) {
                      {{QStringLiteral(":dh"), wx}}),
               QStringLiteral("1:1:2026-12-14,2:1:2026-12-14"));
 
-    // The order: saved, in state 派工, open, with the estimate's vehicle and amounts.
+    // The order: the estimate's own header row, saved, in state 派工, open, with the estimate's
+    // vehicle and amounts.
+    EXPECT_EQ(s.headerOf(wx, "id"), estimateRow);
     EXPECT_EQ(s.headerOf(wx, "save_bs") + s.headerOf(wx, "kd") + s.headerOf(wx, "dqzt"), QStringLiteral("10派工"));
     EXPECT_EQ(s.headerOf(wx, "cphm"), QStringLiteral("浙B88888"));
     EXPECT_EQ(s.headerOf(wx, "kdrq"), QStringLiteral("2026-12-14"));
@@ -123,10 +134,7 @@ TEST_P(ConversionCases, NumbersStockLinesAndTheEstimate) {
     EXPECT_EQ(s.headerOf(wx, "gsf"), QStringLiteral("160"));
     EXPECT_EQ(s.headerOf(wx, "wjgf"), QStringLiteral("30"));
     EXPECT_EQ(s.headerOf(wx, "sqje"), s.headerOf(wx, "ysje"));
-
-    // The estimate stays, marked with its order.
-    EXPECT_EQ(s.headerOf(s.gj, "zwxdh"), wx);
-    EXPECT_EQ(s.headerOf(s.gj, "dqzt") + s.headerOf(s.gj, "kd"), QStringLiteral("已转维修单1"));
+    EXPECT_EQ(s.headerOf(wx, "zwxdh"), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,42 +152,87 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Conversion, TheOrderGivesItsPartsBackWhenVoided) {
     Conversion s;
     s.addPart(s.oil, "4", "55");
+    s.addLabour("100", "100");
     const QString wx = s.est.convert(s.gj);
     EXPECT_EQ(s.kcsl(s.oil), QStringLiteral("6"));
     repair::RepairOrderRules(s.f.session()).voidOrder(wx);
     EXPECT_EQ(s.kcsl(s.oil), QStringLiteral("10"));
-    // The estimate is still there, with its line, and still marked.
-    EXPECT_EQ(s.linesOf(QStringLiteral("kv_wxgl_wxd_wxpj"), s.gj), 1);
-    EXPECT_EQ(s.headerOf(s.gj, "zwxdh"), wx);
+    // The estimate became the order, so the void leaves nothing of either behind: nothing stays
+    // marked as converted, and nothing of the estimate is left to convert again.
+    EXPECT_EQ(s.nowhere(wx), 0);
+    EXPECT_EQ(s.nowhere(s.gj), 0);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd")), 1);  // the workshop's own order
 }
 
-TEST(Conversion, AFailureInTheMiddleLeavesNothingBehind) {
+// A new estimate of the same vehicle converts like the first (the voided order blocks nothing;
+// its number is free again, as any voided number is).
+TEST(Conversion, AnotherEstimateConvertsAfterAVoidedOne) {
+    Conversion s;
+    s.addPart(s.oil, "1", "55");
+    const QString first = s.est.convert(s.gj);
+    repair::RepairOrderRules(s.f.session()).voidOrder(first);
+    s.gj = s.est.newNumber();
+    s.addPart(s.oil, "2", "55");
+    const QString second = s.est.convert(s.gj, nullptr);
+    EXPECT_EQ(second, QStringLiteral("WX20261214-0001"));
+    EXPECT_EQ(s.kcsl(s.oil), QStringLiteral("8"));
+    EXPECT_EQ(s.headerOf(second, "dqzt"), QStringLiteral("派工"));
+    EXPECT_EQ(s.linesOf(QStringLiteral("kv_wxgl_wxd_wxpj"), second), 1);
+    EXPECT_EQ(s.nowhere(s.gj), 0);
+}
+
+TEST(Conversion, AFailureInTheMiddleLeavesTheEstimateAsItWas) {
     Conversion s;
     s.addLabour("100", "100");
     s.addPart(s.oil, "2", "55");
     s.addOther("200");
     const EstimateHeader h = s.header();
-    // The other-item copy fails after the header, the labour and the parts were written and the
-    // stock was about to move.
-    s.db().exec(QStringLiteral("CREATE TRIGGER fail_copy BEFORE INSERT ON kv_wxgl_wxd_qtxm WHEN NEW.vm_dh LIKE 'WX%' "
+    // Moving the other items fails after the header, the labour and the parts took the order
+    // number and before the stock moved.
+    s.db().exec(QStringLiteral("CREATE TRIGGER fail_move BEFORE UPDATE ON kv_wxgl_wxd_qtxm WHEN NEW.vm_dh LIKE 'WX%' "
                                "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     EXPECT_THROW(s.est.convert(s.gj, &h), Error);
-    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd WHERE vm_dh LIKE 'WX20261214-%'")), 0);
-    for (const char* table : {"kv_wxgl_wxd_wxxm", "kv_wxgl_wxd_wxpj", "kv_wxgl_wxd_qtxm"})
-        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM %1 WHERE vm_dh LIKE 'WX%'").arg(QLatin1String(table))), 0) << table;
+    EXPECT_EQ(s.nowhere(QStringLiteral("WX20261214-0001")), 0);
+    EXPECT_EQ(s.linesOf(QStringLiteral("kv_wxgl_wxd_wxxm"), s.gj), 1);
+    EXPECT_EQ(s.linesOf(QStringLiteral("kv_wxgl_wxd_wxpj"), s.gj), 1);
+    EXPECT_EQ(s.linesOf(QStringLiteral("kv_wxgl_wxd_qtxm"), s.gj), 1);
     EXPECT_EQ(s.kcsl(s.oil), QStringLiteral("10"));
-    EXPECT_EQ(s.headerOf(s.gj, "zwxdh"), QString());
     EXPECT_EQ(s.headerOf(s.gj, "kd"), QStringLiteral("0"));
     EXPECT_EQ(s.headerOf(s.gj, "save_bs"), QStringLiteral("0"));  // the save from the window rolled back too
     EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_khgl_clda")), 0);
 
     // Once the fault is gone the same estimate converts.
-    s.db().exec(QStringLiteral("DROP TRIGGER fail_copy"));
+    s.db().exec(QStringLiteral("DROP TRIGGER fail_move"));
     EXPECT_EQ(s.est.convert(s.gj, &h), QStringLiteral("WX20261214-0001"));
     EXPECT_EQ(s.kcsl(s.oil), QStringLiteral("8"));
+    EXPECT_EQ(s.nowhere(s.gj), 0);
 }
 
-TEST(Conversion, IsRefusedTwiceAndWithoutLines) {
+// The order's header is written at the tax rate a new order window chooses (the first of the
+// dictionary), so the window that opens on it shows and computes the stored amount.
+TEST(Conversion, StoresTheTaxRateTheOrderWindowUses) {
+    Conversion s;
+    s.db().exec(QStringLiteral("INSERT INTO kv_zd_se (se) VALUES ('0.17'), ('0')"));
+    s.addLabour("100", "100");
+    const QString wx = s.est.convert(s.gj);
+    EXPECT_EQ(s.headerOf(wx, "se_z"), QStringLiteral("0.17"));
+    EXPECT_EQ(s.headerOf(wx, "se"), QStringLiteral("17"));
+    EXPECT_EQ(s.headerOf(wx, "ysje"), QStringLiteral("117"));
+    EXPECT_EQ(repair::RepairOrderRules(s.f.session()).list(repair::OrderList::TaxRate).value(0), s.headerOf(wx, "se_z"));
+}
+
+// Whatever else names the estimate follows it to the order: a complaint that gives the estimate
+// as its repair order now gives the order.
+TEST(Conversion, ComplaintsNamingTheEstimateFollowIt) {
+    Conversion s;
+    s.addLabour("100", "100");
+    s.db().insertRow(QStringLiteral("kv_wxgl_tsgl"), {{QStringLiteral("vm_dh"), QStringLiteral("TS20261214-0001")}, {QStringLiteral("wxdh"), s.gj}});
+    s.db().insertRow(QStringLiteral("kv_wxgl_tsgl"), {{QStringLiteral("vm_dh"), QStringLiteral("TS20261214-0002")}, {QStringLiteral("wxdh"), s.order}});
+    const QString wx = s.est.convert(s.gj);
+    EXPECT_EQ(s.text(QStringLiteral("SELECT group_concat(wxdh, ',') FROM (SELECT wxdh FROM kv_wxgl_tsgl ORDER BY id)")), wx + u',' + s.order);
+}
+
+TEST(Conversion, IsRefusedTwiceWithoutLinesAndForAnEstimateCopiedBefore) {
     Conversion s;
     try {
         s.est.convert(s.gj);
@@ -188,16 +241,28 @@ TEST(Conversion, IsRefusedTwiceAndWithoutLines) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("没有任何项目")));
     }
     s.addPart(s.oil, "1", "55");
-    const QString wx = s.est.convert(s.gj);
+    s.est.convert(s.gj);
     try {
-        s.est.convert(s.gj);
+        s.est.convert(s.gj);  // a second station still showing the estimate
         FAIL() << "converted twice";
     } catch (const Error& e) {
-        EXPECT_TRUE(e.message().contains(wx));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("已不存在"))) << e.message().toStdString();
     }
     EXPECT_EQ(s.kcsl(s.oil), QStringLiteral("9"));
     EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd WHERE vm_dh LIKE 'WX20261214-%'")), 1);
     EXPECT_THROW(s.est.convert(QStringLiteral("GJ20261214-0099")), Error);
+
+    // An estimate an earlier version copied into an order (and marked) stays as it is.
+    s.gj = s.est.newNumber();
+    s.addPart(s.oil, "1", "55");
+    s.db().exec(QStringLiteral("UPDATE kv_wxgl_wxd SET zwxdh = 'WX20261213-0004', kd = '1' WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), s.gj}});
+    try {
+        s.est.convert(s.gj);
+        FAIL() << "a copied estimate was converted again";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("WX20261213-0004")));
+    }
+    EXPECT_EQ(s.linesOf(QStringLiteral("kv_wxgl_wxd_wxpj"), s.gj), 1);
 }
 
 TEST(Conversion, TheOrderFinderListsFinishedEstimatesNotYetConverted) {
@@ -213,8 +278,10 @@ TEST(Conversion, TheOrderFinderListsFinishedEstimatesNotYetConverted) {
     EXPECT_EQ(estimates(), 0);  // saved, not finished
     s.est.finish(s.gj, s.header());
     EXPECT_EQ(estimates(), 1);
-    s.est.convert(s.gj);
+    const QString wx = s.est.convert(s.gj);
     EXPECT_EQ(estimates(), 0);
+    EXPECT_EQ(s.nowhere(s.gj), 0);
+    EXPECT_EQ(s.headerOf(wx, "kd"), QStringLiteral("0"));
     // The new order is an open order of the WX series.
     list->setFilter(repair::RepairQueryRules::finderFilter(repair::FinderKind::Orders, {}, s.order, repair::OrderFinderChoice::Open));
     EXPECT_EQ(list->count(), 1);

@@ -72,6 +72,8 @@ TEST(RepairUrgentParts, NoRecordOnAnEstimateOrABigBillLineAndAMissingNameIsRefus
     test::SessionFixture f;
     Database& db = f.db();
     RepairUrgentRules rules(f.session());
+    for (const char* n : {"GJ20261214-0001", "WX2026120001"})
+        db.insertRow(QStringLiteral("kv_wxgl_wxd"), {{QStringLiteral("vm_dh"), QString::fromLatin1(n)}, {QStringLiteral("kd"), QStringLiteral("0")}});
     rules.add(part(QStringLiteral("GJ20261214-0001"), kNormalMode, "2", "2"));
     const qint64 big = rules.add(part(QStringLiteral("WX2026120001"), kBigBillMode, "2", "2"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM vm64_xsgl_xsd_jj")).toInt(), 0);

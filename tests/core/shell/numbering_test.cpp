@@ -38,6 +38,7 @@ TEST(Numbering, FormatAndPlaceholderOfEveryKind) {
         {DocKind::PD, "PD20261214-0001", "0", "", false},
         {DocKind::TS, "TS20261214-0001", "", "", false},
         {DocKind::GJ, "GJ20261214-0001", "0", "0", false},
+        {DocKind::WX, "WX20261214-0001", "0", "0", false},
     };
     for (const Case& c : cases) {
         const QString n = number(f, c.kind);

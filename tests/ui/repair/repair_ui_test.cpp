@@ -4,9 +4,11 @@
 // into the window that opened them.
 #include "support/fixture.h"
 #include "support/screenshots.h"
+#include "ui/repair2/headeredits.h"
 
 #include "db/dataplace.h"
 #include "framework/listgrid.h"
+#include "framework/captionedmessages.h"
 #include "framework/messages.h"
 #include "framework/screens.h"
 #include "framework/windowregistry.h"
@@ -25,8 +27,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -37,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 using namespace kv;
 
@@ -405,4 +410,109 @@ TEST(RepairOrderWindow, RightsCloseQuestionAndAnOrderWithoutRights) {
     EXPECT_EQ(msg.last(), QStringLiteral("要在关闭之前保存对【维修单】的修改吗？"));
     EXPECT_TRUE(w->close());
     EXPECT_EQ(app.text(QStringLiteral("SELECT COALESCE(jclr, '') || '/' || save_bs FROM kv_wxgl_wxd")), QStringLiteral("/1"));
+}
+
+// Once the lines are saved (保存 disabled), a change of any header field marks the order unsaved
+// again, so that Esc asks before the change is lost: the summary, discount reason, invoice number
+// and tax rate as much as the registration fields.
+TEST(RepairOrderWindow, EveryHeaderEditMarksTheOrderUnsavedAndEscAsks) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    QPointer<TForm_wxgl_wxd> w = openOrder(app, main);
+    ASSERT_TRUE(w);
+    pickLine<TForm_wxgl_wxmm_xz, TForm_wxgl_wxxm_kd>(0, [](TForm_wxgl_wxxm_kd*) {});
+    press(w, Qt::Key_F5);
+    ASSERT_EQ(w->grid(repair::LineKind::Labour)->rowCount(), 1);
+    repairtest::expectEachEditMarksUnsaved(
+        w.data(), {{"zy", "客户自带机油"},
+                   {"yhyy", "老客户"},
+                   {"vm_fph", "No.0042"},
+                   {"se_z", nullptr, [](QWidget* c) { qobject_cast<QComboBox*>(c)->setCurrentIndex(1); }},
+                   {"jclr", "王五"},
+                   {"vm_fplx", "增值税发票"},
+                   {"wxfl", "事故"},
+                   {"kdrq", nullptr, [](QWidget* c) { qobject_cast<QDateEdit*>(c)->setDate(QDate(2026, 12, 13)); }}});
+    // Esc asks; Yes keeps everything typed.
+    msg.answers = {QMessageBox::Yes};
+    press(w, Qt::Key_Escape);
+    EXPECT_EQ(msg.last(), QStringLiteral("要在关闭之前保存对【维修单】的修改吗？"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+    EXPECT_EQ(app.text(QStringLiteral("SELECT zy || '/' || yhyy || '/' || vm_fph || '/' || se_z || '/' || jclr || '/' || vm_fplx || '/' || "
+                                      "wxfl || '/' || kdrq FROM kv_wxgl_wxd WHERE vm_dh = 'WX2026120001'")),
+              QStringLiteral("客户自带机油/老客户/No.0042/0.17/王五/增值税发票/事故/2026-12-13"));
+}
+
+// An order is shown with the tax rate it was stored with, also when that rate is no longer in
+// 数据定义 (it is added to the list for that order alone), and its 应收 is computed with it; a
+// save keeps it. The next order offers today's list again.
+TEST(RepairOrderWindow, ShowsComputesAndKeepsTheStoredTaxRate) {
+    Messages msg;
+    App app;
+    Database& db = app.f.db();
+    auto order = [&](const char* number, const char* rate, const char* labour, const char* due) {
+        db.insertRow(QStringLiteral("kv_wxgl_wxd"),
+                     {{QStringLiteral("vm_dh"), QString::fromLatin1(number)}, {QStringLiteral("save_bs"), QStringLiteral("1")},
+                      {QStringLiteral("kd"), QStringLiteral("0")}, {QStringLiteral("dqzt"), QStringLiteral("在修")},
+                      {QStringLiteral("cphm"), QStringLiteral("京A1")}, {QStringLiteral("se_z"), QString::fromLatin1(rate)},
+                      {QStringLiteral("gsf"), QString::fromLatin1(labour)}, {QStringLiteral("ysje"), QString::fromLatin1(due)},
+                      {QStringLiteral("wjgf"), QStringLiteral("0")}, {QStringLiteral("yhje"), QStringLiteral("0")},
+                      {QStringLiteral("ssje"), QStringLiteral("0")}, {QStringLiteral("sqje"), QString::fromLatin1(due)}});
+        db.insertRow(QStringLiteral("kv_wxgl_wxd_wxxm"),
+                     {{QStringLiteral("vm_dh"), QString::fromLatin1(number)}, {QStringLiteral("xh"), QStringLiteral("1")},
+                      {QStringLiteral("xh_wdd"), QStringLiteral("1")}, {QStringLiteral("wxxmmc"), QStringLiteral("小保养")},
+                      {QStringLiteral("gsf"), QString::fromLatin1(labour)}, {QStringLiteral("kdgs"), QString::fromLatin1(labour)},
+                      {QStringLiteral("kdd_bs"), QStringLiteral("否")}});
+    };
+    order("WX2026110001", "0.13", "100", "113");  // 0.13 was removed from the tax list since
+    order("WX2026110002", "0.17", "200", "234");
+    TForm_main main(app.ctx);
+    TForm_wxgl_wxd* w = openOrder(app, main);
+    ASSERT_TRUE(w);
+    auto* rate = child<QComboBox>(w, "se_z");
+    auto shown = [&] {
+        return rate->currentText() + u'|' + child<QLineEdit>(w, "se")->text() + u'|' + child<QLineEdit>(w, "ysje")->text() + u'|' +
+               QString::number(rate->count());
+    };
+
+    ASSERT_TRUE(w->takeUpOrder(QStringLiteral("WX2026110001")));
+    EXPECT_EQ(shown(), QStringLiteral("0.13|13|113|3"));
+    EXPECT_FALSE(w->command(QStringLiteral("SB_3"))->isEnabled());  // nothing changed
+    ASSERT_TRUE(w->save());
+    EXPECT_EQ(app.text(QStringLiteral("SELECT se_z || '/' || se || '/' || ysje FROM kv_wxgl_wxd WHERE vm_dh = 'WX2026110001'")),
+              QStringLiteral("0.13/13/113"));
+
+    // Another order: its own rate from the list, the order-only rate gone.
+    ASSERT_TRUE(w->takeUpOrder(QStringLiteral("WX2026110002")));
+    EXPECT_EQ(shown(), QStringLiteral("0.17|34|234|2"));
+
+    // Back to the first, then 取消 to the next order: today's list, the first rate.
+    ASSERT_TRUE(w->takeUpOrder(QStringLiteral("WX2026110001")));
+    EXPECT_EQ(rate->count(), 3);
+    press(w, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(w->command(QStringLiteral("SB_2"))->text(), QStringLiteral("打开"));
+    EXPECT_EQ(rate->count(), 2);
+    EXPECT_EQ(rate->currentText(), QStringLiteral("0"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT se_z FROM kv_wxgl_wxd WHERE vm_dh = 'WX2026110001'")), QStringLiteral("0.13"));
+    msg.answers = {QMessageBox::No};
+    w->close();
+}
+
+// 维修单开单 with a prefix that is empty in the settings: a clear message, no number, no window.
+TEST(NewOrderDialog, RefusesAPrefixTheOrderListsCannotFind) {
+    Messages msg;
+    App app;
+    app.f.db().exec(QStringLiteral("UPDATE vm64_xtsz_xtcs SET wx_qz1 = ''"));
+    app.f.session().reloadSettings();
+    TForm_main main(app.ctx);
+    onModal<TForm_wxd_zt>([](TForm_wxd_zt* d) {
+        EXPECT_EQ(d->confirm(), nullptr);
+        EXPECT_TRUE(d->isVisible());
+        d->reject();
+    });
+    main.runItem(QStringLiteral("N8_1"));
+    EXPECT_TRUE(msg.last().startsWith(QStringLiteral("维修单号前缀为空，不能开单！"))) << msg.last().toStdString();
+    EXPECT_TRUE(app.windows.documents().isEmpty());
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd")), 0);
 }

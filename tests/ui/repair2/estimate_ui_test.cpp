@@ -3,6 +3,7 @@
 // the close path and the rights of the quick-query buttons.
 #include "support.h"
 #include "support/screenshots.h"
+#include "headeredits.h"
 
 #include "framework/datefield.h"
 #include "framework/listgrid.h"
@@ -21,8 +22,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -129,6 +132,7 @@ TEST(EstimateWindow, PricesARepairWithoutTouchingStockAndFinishesIt) {
     press(w, Qt::Key_F1);
     EXPECT_EQ(msg.last(), QStringLiteral("本次估价情况如下：估价金额：￥180.00\n\n您确定要结束估价吗？\n\n是－估价并打印  否－估价不打印  取消－继续开单"));
     EXPECT_EQ(msg.captions.last(), QStringLiteral("结款提示"));
+    EXPECT_EQ(msg.captions.value(msg.captions.size() - 2), QStringLiteral("Korvex软件"));  // the plate check before it
     EXPECT_EQ(app.text(QStringLiteral("SELECT kd || '/' || ysje || '/' || wjgf || '/' || kdzje || '/' || yhje || '/' || ssje FROM kv_wxgl_wxd "
                                       "WHERE vm_dh = 'GJ20261214-0001'")),
               QStringLiteral("1/180/30/230.00/0/0"));
@@ -174,9 +178,14 @@ TEST(EstimateWindow, ConvertsIntoARepairOrderOpenedInItsOwnWindow) {
     EXPECT_EQ(order->grid(LineKind::Parts)->rowCount(), 1);
     EXPECT_EQ(app.text(QStringLiteral("SELECT dqzt || '/' || save_bs || '/' || kd FROM kv_wxgl_wxd WHERE vm_dh = 'WX20261214-0010'")),
               QStringLiteral("派工/1/0"));
-    // The estimate is kept as a record of the order it became, and is never converted twice.
-    EXPECT_EQ(app.text(QStringLiteral("SELECT zwxdh FROM kv_wxgl_wxd WHERE vm_dh = '") + gj + QStringLiteral("'")),
-              QStringLiteral("WX20261214-0010"));
+    // The estimate became the order: no row of the header or line tables keeps its number.
+    for (const char* table : {"kv_wxgl_wxd", "kv_wxgl_wxd_wxxm", "kv_wxgl_wxd_wxpj", "kv_wxgl_wxd_qtxm"})
+        EXPECT_EQ(app.count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE vm_dh = '%2'").arg(QLatin1String(table), gj)), 0) << table;
+    EXPECT_EQ(app.count(QStringLiteral("SELECT COUNT(*) FROM kv_wxgl_wxd")), 2);
+    // The window shows the rate the order was stored with.
+    EXPECT_EQ(child<QComboBox>(order, "se_z")->currentText(),
+              app.text(QStringLiteral("SELECT se_z FROM kv_wxgl_wxd WHERE vm_dh = 'WX20261214-0010'")));
+    EXPECT_EQ(child<QLineEdit>(order, "ysje")->text(), app.text(QStringLiteral("SELECT ysje FROM kv_wxgl_wxd WHERE vm_dh = 'WX20261214-0010'")));
     // The order's parts line is issued from stock, so voiding the order later gives back only what it took.
     EXPECT_EQ(app.text(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd")), QStringLiteral("9"));
     order->close();
@@ -285,6 +294,46 @@ TEST(EstimateWindow, CloseQuestionVoidLineDeleteAndQuickQueryRights) {
     EXPECT_EQ(child<QLineEdit>(w, "cphm")->text(), QString());
     EXPECT_TRUE(w->close());
     EXPECT_EQ(app.count(QStringLiteral("SELECT COUNT(*) FROM kv_wxgl_wxd")), 0);
+}
+
+// As on the repair order: once the lines are saved, any change of a header field marks the
+// estimate unsaved, so that Esc asks before the change is lost.
+TEST(EstimateWindow, EveryHeaderEditMarksTheEstimateUnsavedAndEscAsks) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    QPointer<TForm_wxgl_gjd> w = openEstimate(app, main);
+    ASSERT_TRUE(w);
+    const QString gj = w->number();
+    addTwoLines(w);
+    auto date = [](QDate d) { return [d](QWidget* c) { qobject_cast<QDateEdit*>(c)->setDate(d); }; };
+    repairtest::expectEachEditMarksUnsaved(
+        w.data(), {{"cphm", "浙B7"},
+                   {"khdm", "PA01"},
+                   {"gsdz", "宁波"},
+                   {"lxdh", "139"},
+                   {"fdjh", "E1"},
+                   {"dpvin", "V1"},
+                   {"bsxh", "G1"},
+                   {"yb", "315000"},
+                   {"jclr", "赵六"},
+                   {"lc", "1200"},
+                   {"cx", "轿车"},
+                   {"yc", "白色"},
+                   {"wjgf", nullptr, [](QWidget* c) {
+                        c->setFocus();
+                        QTest::keyClicks(c, QStringLiteral("5"));
+                    }},
+                   {"kdrq", nullptr, date(QDate(2026, 12, 13))},
+                   {"jiaocherq", nullptr, date(QDate(2026, 12, 20))}});
+    msg.answers = {QMessageBox::Yes};
+    press(w, Qt::Key_Escape);
+    EXPECT_EQ(msg.last(), QStringLiteral("要在关闭之前保存对【估价单】的修改吗？"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+    EXPECT_EQ(app.text(QStringLiteral("SELECT cphm || '/' || cx || '/' || yc || '/' || lc || '/' || kdrq || '/' || jiaocherq FROM kv_wxgl_wxd "
+                                      "WHERE vm_dh = '") + gj + QStringLiteral("'")),
+              QStringLiteral("浙B7/轿车/白色/1200/2026-12-13/2026-12-20"));
 }
 
 TEST(OldOrderFinder, LoadsAnOrderOrTurnsAFinishedEstimateIntoAnOrder) {

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -245,4 +246,50 @@ TEST(RepairQueries, ThePlatePickerWritesIntoTheSearchBoxOfItsScreen) {
     child<QToolButton>(s.get(), "Btn_cphm")->click();
     EXPECT_EQ(child<QLineEdit>(s.get(), "cphm")->text(), QStringLiteral("京A12345"));
     EXPECT_EQ(child<QLineEdit>(s.get(), "khmc")->text(), QString());
+}
+
+// The settled-order, progress, commission and estimate-history lists and the line grids under
+// them draw their footer row yellow with the sums in red.
+TEST(RepairQueries, SumFootersAreRedOnYellow) {
+    Messages msg;
+    App app;
+    seed(app);
+    app.line("kv_wxgl_wxd_wxxm", QStringLiteral("WX2026120001"), {{"kd", "1"}, {"vm_kdrq", "2026-12-14"}, {"zxr", "王小二"}, {"gsf", "80"}, {"tcgz", "8"}});
+    const QColor yellow(255, 255, 0);
+    auto check = [&](kv::ui::ListGrid* g, const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(g->query());
+        int sums = 0;
+        for (const kv::ListColumn& c : g->query()->columns()) {
+            if (!c.footerSum) continue;
+            ++sums;
+            EXPECT_EQ(QColor(c.footerColor), QColor(Qt::red)) << c.field.toStdString();
+        }
+        EXPECT_GT(sums, 0);
+        QWidget* footer = g->layout()->itemAt(1)->widget();
+        ASSERT_TRUE(footer);
+        const QImage bar = footer->grab().toImage();
+        EXPECT_EQ(QColor(bar.pixel(1, bar.height() / 2)), yellow);
+        int red = 0;
+        for (int x = 0; x < bar.width(); ++x)
+            for (int y = 1; y < bar.height(); ++y) {
+                const QColor p(bar.pixel(x, y));
+                if (p.red() > 180 && p.green() < 120 && p.blue() < 120) ++red;
+            }
+        EXPECT_GT(red, 5);
+    };
+    // Each screen's list, and the labour lines under it where it has them.
+    auto screen = [&](std::unique_ptr<RepairQueryScreen> s, const char* what) {
+        ASSERT_GT(s->grid()->rowCount(), 0) << what;
+        check(s->grid(), what);
+        if (kv::ui::ListGrid* lines = s->linesGrid(LineKind::Labour); lines && lines->query()) check(lines, what);
+    };
+    screen(openScreen<TForm_wxgl_wxls_jscx>(app), "settled");
+    screen(openScreen<TForm_wxgl_wxls_jdcx>(app), "progress");
+    screen(openScreen<TForm_wxgl_gjls>(app), "estimate history");
+    screen(openScreen<TForm_wxgl_wxls_tccx>(app), "commission");
+    // The complaint history has no sums and keeps the plain footer.
+    auto s = openScreen<TForm_wxgl_tsgl_lscx>(app);
+    const QImage bar = s->grid()->layout()->itemAt(1)->widget()->grab().toImage();
+    EXPECT_NE(QColor(bar.pixel(1, bar.height() / 2)), yellow);
 }
