@@ -10,6 +10,7 @@
 #include "shell/preview.h"
 #include "shell/printpictures.h"
 #include "shell/session.h"
+#include "stockin/stockinbill.h"
 #include "text/formats.h"
 #include "textprint/backfeedtextprint.h"
 #include "textprint/salestextprint.h"
@@ -95,7 +96,9 @@ void clearCombo(QComboBox* c) {
     c->setEditText(QString());
 }
 
-// Lines of urgent parts (location "JJ**") are drawn in fuchsia.
+// Lines of urgent parts are drawn in fuchsia. An urgent line is told by its link (from no stock
+// row, `glid` "0"): a line sold from stock booked in from urgent left-overs keeps the location
+// "JJ**" and is an ordinary stock line.
 class UrgentLineDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -104,7 +107,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         if (const auto* m = qobject_cast<const QSqlQueryModel*>(index.model()))
-            if (m->record(index.row()).value(QStringLiteral("kw")).toString() == QStringLiteral("JJ**")) {
+            if (m->record(index.row()).value(QStringLiteral("glid")).toString().trimmed() == QStringLiteral("0")) {
                 option->palette.setColor(QPalette::Text, QColor(Qt::magenta));
                 option->palette.setColor(QPalette::HighlightedText, QColor(255, 200, 255));
             }
@@ -177,6 +180,7 @@ void TForm_xsgl_xsd::buildCommands() {
     cmd("K_new", "新建", QKeySequence(Qt::CTRL | Qt::Key_N), nullptr, [this] { newBillAsked(); }, false);
     cmd("K_ckje", "参考价格", QKeySequence(Qt::Key_F12), nullptr, [this] { referencePrices(); }, false);
     cmd("K_rk", "直销入库", QKeySequence(Qt::CTRL | Qt::Key_A), nullptr, [this] { directStockIn(); }, false);
+    leaveKeyToInputBoxes(QStringLiteral("K_rk"));  // in a box Ctrl+A selects its text
     cmd("K_pgup", "上框", QKeySequence(Qt::Key_PageUp), nullptr, [this] { stock_->view()->setFocus(); }, false);
     cmd("K_pgdn", "下框", QKeySequence(Qt::Key_PageDown), nullptr, [this] { lineGrid()->view()->setFocus(); }, false);
     auto* home = new QShortcut(QKeySequence(Qt::Key_Home), this, [this] { wldw_->setFocus(); });
@@ -402,6 +406,8 @@ QString TForm_xsgl_xsd::rightOf(const QString& name) const {
         {QStringLiteral("B_2"), SalesCommand::SalesHistory},   {QStringLiteral("B_3"), SalesCommand::StockInHistory},
         {QStringLiteral("B_4"), SalesCommand::Ledger},         {QStringLiteral("B_5"), SalesCommand::CustomerFile},
     };
+    // The direct-sale stock-in makes a posted stock-in bill: it needs the stock-in bill's right to post.
+    if (name == QStringLiteral("K_rk")) return kv::stockin::rightFor(kv::stockin::BillCommand::Post, kv::stockin::BillKind::StockIn);
     const auto it = commands.constFind(name);
     if (it == commands.cend()) return {};
     const QString right = rightFor(*it, kind());
@@ -737,7 +743,7 @@ void TForm_xsgl_xsd::settle() {
         QStringLiteral("                  尚欠金额：￥") + kv::fmt::px(a.owed) + QStringLiteral("\n\n") +
         QStringLiteral("付款方式：") + fkfs_->currentText() + QStringLiteral("  发票类型：") + fplx_->currentText() +
         QStringLiteral("\n\n您确定要结款吗？\n\n是－结款并打印  否－结款不打印  取消－继续开单");
-    const auto answer = kv::ui::askYesNoCancel(this, question, QMessageBox::Warning);
+    const auto answer = kv::ui::askYesNoCancel(this, question, QMessageBox::Warning, kv::ui::AskOptions{QStringLiteral("结款提示")});
     if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
 
     setCommandEnabled(QStringLiteral("SB_7"), false);
@@ -978,6 +984,7 @@ void TForm_xsgl_xsd::referencePrices() {
 }
 
 void TForm_xsgl_xsd::directStockIn() {
+    if (!command(QStringLiteral("K_rk"))->isEnabled()) return;  // the hidden button is gated like the key
     if (!search_ || stock_->rowCount() == 0 || stock_->currentRow() < 0) return;
     kv::ui::ScreenArgs args;
     args.texts = {{QStringLiteral("id"), QString::number(stock_->currentId())}, {QStringLiteral("sl"), QStringLiteral("1")}};
