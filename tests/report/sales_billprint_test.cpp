@@ -204,14 +204,23 @@ TEST(SalesBillPrints, SwitchesAndCustomersNotOnFile) {
     EXPECT_THROW(salesBillDocument(f.db(), f.settings(), QStringLiteral("XS20261214-0099")), Error);
 }
 
+// The settle print and, with layouts of their own, the history reprint: its heading and column
+// widths, names cut by characters (a 15-character name is printed whole and pushes the line
+// right), a freight line whenever freight or discount is not exactly "0", 合计 with four decimals.
 TEST(SalesTextPrint, BillsMatchTheirExpectedBytes) {
     SalesPrints f;
-    const std::pair<QString, QString> cases[] = {{kSale, QStringLiteral("sales_xsd_text.prn")},
-                                                 {kSaleVat, QStringLiteral("sales_xsd_text_zzs.prn")}};
-    for (const auto& [number, file] : cases) {
+    using Layout = QByteArray (*)(const sales::SalesPrintData&, const SettingsCache&);
+    const std::tuple<QString, QString, Layout> cases[] = {
+        {kSale, QStringLiteral("sales_xsd_text.prn"), &salesText},
+        {kSaleVat, QStringLiteral("sales_xsd_text_zzs.prn"), &salesText},
+        {kSale, QStringLiteral("sales_xsd_reprint.prn"), &salesReprintText},
+        {kSaleVat, QStringLiteral("sales_xsd_reprint_zzs.prn"), &salesReprintText},
+    };
+    for (const auto& [number, file, layout] : cases) {
         SCOPED_TRACE(file.toStdString());
-        EXPECT_TRUE(test::matchesExpected(salesText(f.bill(number), f.settings()), file));
+        EXPECT_TRUE(test::matchesExpected(layout(f.bill(number), f.settings()), file));
     }
+    EXPECT_NE(salesReprintText(f.bill(kSale), f.settings()), salesText(f.bill(kSale), f.settings()));
 }
 
 TEST(SalesTextPrint, LinesFollowTheKindAndTheWidths) {
@@ -256,20 +265,6 @@ TEST(SalesTextPrint, LinesFollowTheKindAndTheWidths) {
     // A setting that is not a whole number prints nothing.
     f.setPrintSetting(QStringLiteral("kv_tzs"), QStringLiteral("两"));
     EXPECT_THROW(salesTextPlain(f.bill(kSale), f.settings()), Error);
-}
-
-// The reprint from the sales history has layouts of its own: its heading and column widths, names
-// cut by characters (a 15-character name is printed whole and pushes the line right), a freight
-// line whenever freight or discount is not exactly "0", and 合计 with four decimals.
-TEST(SalesTextPrint, HistoryReprintsMatchTheirExpectedBytes) {
-    SalesPrints f;
-    const std::pair<QString, QString> cases[] = {{kSale, QStringLiteral("sales_xsd_reprint.prn")},
-                                                 {kSaleVat, QStringLiteral("sales_xsd_reprint_zzs.prn")}};
-    for (const auto& [number, file] : cases) {
-        SCOPED_TRACE(file.toStdString());
-        EXPECT_TRUE(test::matchesExpected(salesReprintText(f.bill(number), f.settings()), file));
-        EXPECT_NE(salesReprintText(f.bill(number), f.settings()), salesText(f.bill(number), f.settings()));
-    }
 }
 
 TEST(SalesTextPrint, HistoryReprintLinesFollowTheirOwnWidths) {

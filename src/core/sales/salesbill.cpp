@@ -913,6 +913,7 @@ ReopenedBill SalesBillRules::reopen(const QString& chosen, const QString& curren
     b.header = headerOf(*r);
     b.rate = invoiceRate(b.header.fplx);
     b.state = stateOf(*r);
+    if (!b.state.returned.isZero()) b.state.returnedCost = lineTotals(c).cost.rounded(2) - Money::parseOr(r->text(QStringLiteral("kv_cbj")));
     tx.commit();
     return b;
 }

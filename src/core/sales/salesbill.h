@@ -83,6 +83,7 @@ struct BillState {
     Money received;        // kv_ssje as stored (receipts of the settle and of later settlements)
     Money returnOffset;    // owed amount taken off by sales returns settled against the bill
     Money returned;        // kv_thje
+    Money returnedCost;    // cost of the goods those returns took back (off kv_cbj; the lines keep it)
 };
 
 // A bill that sales returns were settled against carries their effect in its header: beside the

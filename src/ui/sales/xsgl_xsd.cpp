@@ -560,7 +560,7 @@ void TForm_xsgl_xsd::calcTotals() {
     count_->setText(t.quantity.text());
     if (t.count == 0) return;  // without lines the money fields stay as they are
     pjje_->setValue(t.parts);
-    cbj_->setValue(t.cost);
+    cbj_->setValue(t.cost - returnedCost_);
     kdj_->setValue(t.billed);
     recompute(Follow::Always);
 }
@@ -816,6 +816,7 @@ bool TForm_xsgl_xsd::voidNow() {
 void TForm_xsgl_xsd::clearBill(bool keepDate) {
     settledReceived_.reset();
     returnOffset_ = Money();
+    returnedCost_ = Money();
     for (QLineEdit* e : {sqlCx_, saveBs_, wldw_, wldwTy_, lxr_, lxrTy_, lxdh_, khdh_, yhyy_, zy_, fph_}) e->clear();
     for (QComboBox* c : {ywy_, fkfs_, fplx_}) clearCombo(c);
     for (AmountEdit* a : {pjje_, ysfy_, yhje_, ysje_, ssje_, sqje_, cbj_, kdj_}) a->setValue(Money());
@@ -912,6 +913,7 @@ bool TForm_xsgl_xsd::reopenBill(const QString& chosen) {
         ssje_->setReadOnly(true);
     }
     returnOffset_ = b.state.returnOffset;
+    returnedCost_ = b.state.returnedCost;
     setMode(Mode::Reopened);
     command(QStringLiteral("SB_6"))->setText(QStringLiteral("取消"));
     command(QStringLiteral("SB_6"))->setToolTip(QStringLiteral("取消：Ctrl+O"));

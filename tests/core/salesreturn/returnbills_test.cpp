@@ -99,6 +99,7 @@ TEST(SalesReturnBills, AReopenedBillKeepsWhatTheReturnDidToItsHeader) {
         EXPECT_EQ(stored(), afterReturn) << "opening " << i + 1;
     }
     EXPECT_EQ(opened.state.returnOffset, Money::fromInt(30));
+    EXPECT_EQ(opened.state.returnedCost, Money::fromInt(18));  // the window's 配件成本 shows 60 - 18
 
     // Later changes of the lines move cost and profit by the change itself.
     struct Step {
