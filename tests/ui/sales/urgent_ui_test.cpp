@@ -462,10 +462,10 @@ TEST(SalesDirectStockIn, GatedByTheStockInRightAndLeftToInputBoxes) {
     QTest::qWait(400);
     EXPECT_EQ(*shown, 0);
     EXPECT_EQ(wldw->selectedText(), QStringLiteral("宏达汽修"));
-    // In the stock grid the key opens the dialog.
+    // Elsewhere in the window the key opens the dialog.
     shown = closeAnyShown<TForm_xsgl_rk>();
     w->stockGrid()->view()->setFocus();
-    press(w->stockGrid()->view(), Qt::Key_A, Qt::ControlModifier);
+    press(w, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(*shown, 1);
     QTest::qWait(400);
     w->close();
