@@ -41,13 +41,17 @@ struct Line {
 
 void addSalesBill(Database& d, const QString& number, const char* customer, const char* fplx, const char* freight,
              const char* discount, std::initializer_list<Line> lines) {
+    // 开单金额 as the save stores it: the lines' billed amounts.
+    Money billed;
+    for (const Line& l : lines) billed += Money::parseOr(QString::fromLatin1(l.kddj)) * Money::parseOr(QString::fromLatin1(l.sl));
     d.insertRow(QStringLiteral("vm64_xsgl_khzl"),
                 {{QStringLiteral("vm_dh"), number}, {QStringLiteral("save_bs"), QStringLiteral("1")}, {QStringLiteral("kd"), QStringLiteral("1")},
                  {QStringLiteral("vm_rq"), QStringLiteral("2026-12-14")}, {QStringLiteral("wldw"), QString::fromUtf8(customer)},
                  {QStringLiteral("lxdh"), QStringLiteral("0571-85550011")}, {QStringLiteral("vm_fkfs"), QStringLiteral("现金")},
                  {QStringLiteral("vm_fplx"), QString::fromUtf8(fplx)}, {QStringLiteral("kv_fph"), QStringLiteral("No.778899")},
                  {QStringLiteral("kv_zy"), QStringLiteral("门市零售")}, {QStringLiteral("vm_ywy"), QStringLiteral("王五")},
-                 {QStringLiteral("kv_ysfy"), QString::fromLatin1(freight)}, {QStringLiteral("kv_yhje"), QString::fromLatin1(discount)}});
+                 {QStringLiteral("kv_ysfy"), QString::fromLatin1(freight)}, {QStringLiteral("kv_yhje"), QString::fromLatin1(discount)},
+                 {QStringLiteral("kv_kdj"), billed.rounded(2).text()}});
     for (const Line& l : lines) {
         const Money price = Money::parseOr(QString::fromLatin1(l.kddj));
         const Money amount = price * Money::parseOr(QString::fromLatin1(l.sl));
@@ -200,14 +204,23 @@ TEST(SalesBillPrints, SwitchesAndCustomersNotOnFile) {
     EXPECT_THROW(salesBillDocument(f.db(), f.settings(), QStringLiteral("XS20261214-0099")), Error);
 }
 
+// The settle print and, with layouts of their own, the history reprint: its heading and column
+// widths, names cut by characters (a 15-character name is printed whole and pushes the line
+// right), a freight line whenever freight or discount is not exactly "0", 合计 with four decimals.
 TEST(SalesTextPrint, BillsMatchTheirExpectedBytes) {
     SalesPrints f;
-    const std::pair<QString, QString> cases[] = {{kSale, QStringLiteral("sales_xsd_text.prn")},
-                                                 {kSaleVat, QStringLiteral("sales_xsd_text_zzs.prn")}};
-    for (const auto& [number, file] : cases) {
+    using Layout = QByteArray (*)(const sales::SalesPrintData&, const SettingsCache&);
+    const std::tuple<QString, QString, Layout> cases[] = {
+        {kSale, QStringLiteral("sales_xsd_text.prn"), &salesText},
+        {kSaleVat, QStringLiteral("sales_xsd_text_zzs.prn"), &salesText},
+        {kSale, QStringLiteral("sales_xsd_reprint.prn"), &salesReprintText},
+        {kSaleVat, QStringLiteral("sales_xsd_reprint_zzs.prn"), &salesReprintText},
+    };
+    for (const auto& [number, file, layout] : cases) {
         SCOPED_TRACE(file.toStdString());
-        EXPECT_TRUE(test::matchesExpected(salesText(f.bill(number), f.settings()), file));
+        EXPECT_TRUE(test::matchesExpected(layout(f.bill(number), f.settings()), file));
     }
+    EXPECT_NE(salesReprintText(f.bill(kSale), f.settings()), salesText(f.bill(kSale), f.settings()));
 }
 
 TEST(SalesTextPrint, LinesFollowTheKindAndTheWidths) {
@@ -252,4 +265,50 @@ TEST(SalesTextPrint, LinesFollowTheKindAndTheWidths) {
     // A setting that is not a whole number prints nothing.
     f.setPrintSetting(QStringLiteral("kv_tzs"), QStringLiteral("两"));
     EXPECT_THROW(salesTextPlain(f.bill(kSale), f.settings()), Error);
+}
+
+TEST(SalesTextPrint, HistoryReprintLinesFollowTheirOwnWidths) {
+    SalesPrints f;
+    const QList<QByteArray> plain = linesOf(salesReprintTextPlain(f.bill(kSale), f.settings()));
+    // The frame is the text print's: ESC @, two reverse feeds, FS &, the title, FS W 0, a blank.
+    EXPECT_EQ(plain.at(0), QByteArray("\x1b\x40", 2));
+    EXPECT_EQ(plain.at(4), QByteArray("\x1c\x0e", 2) + QByteArray(14, ' ') + gbk(QStringLiteral("恒通汽配汽修服务中心销售单")));
+    EXPECT_EQ(plain.at(7), gbk(QStringLiteral("购货单位：宏达汽修")) + QByteArray(27, ' ') + gbk(QStringLiteral("联系电话：0571-85550011")) +
+                               QByteArray(13, ' ') + gbk(QStringLiteral("销售日期：2026-12-14")));
+    EXPECT_EQ(plain.at(10), gbk(QStringLiteral("序号---零件编码----------零件名称--------------车型-------产地-----单位--数量--单价------金额--------货位")));
+    // Numbers padded to 7; widths 18, 22, 11, 9, 6, 6, 10, 12.
+    EXPECT_EQ(plain.at(11), QByteArray("1      JL-001            ") + gbk(QStringLiteral("机油滤清器")) + QByteArray(12, ' ') +
+                                gbk(QStringLiteral("桑塔纳")) + QByteArray(5, ' ') + gbk(QStringLiteral("上海")) + QByteArray(5, ' ') +
+                                gbk(QStringLiteral("个")) + QByteArray(4, ' ') + QByteArray("2     25.00     50.00       A-01"));
+    // The name of 15 characters is printed whole (30 bytes): what follows moves 8 to the right.
+    const QString longName = QStringLiteral("前刹车片（陶瓷）加长型号特别款");
+    ASSERT_EQ(longName.size(), 15);
+    EXPECT_TRUE(plain.at(12).startsWith(QByteArray("2      SC-220            ") + gbk(longName) + gbk(QStringLiteral("捷达"))));
+    EXPECT_EQ(plain.at(12).indexOf(gbk(QStringLiteral("捷达"))), 7 + 18 + 30);
+    // Freight 5 and discount 2 (widths 11 and 12), 小计 the stored billed amount; 合计 four decimals.
+    EXPECT_EQ(plain.at(15), QByteArray(46, ' ') + gbk(QStringLiteral("运费：￥5.00")) + QByteArray(5, ' ') + gbk(QStringLiteral("优惠：￥2.00")) +
+                                QByteArray(6, ' ') + gbk(QStringLiteral("小计：￥300.00")));
+    const QByteArray words = gbk(QStringLiteral("叁佰零叁圆整"));
+    EXPECT_EQ(plain.at(16), gbk(QStringLiteral("金额大写：")) + words + QByteArray(71 - words.size(), ' ') + gbk(QStringLiteral("合计：￥303.0000")));
+
+    const QList<QByteArray> vat = linesOf(salesReprintTextVat(f.bill(kSaleVat), f.settings()));
+    EXPECT_EQ(vat.at(0), QByteArray("\x1b\x6a\x32", 3));  // no ESC @
+    EXPECT_EQ(vat.at(10), gbk(QStringLiteral("序号---零件编码--------零件名称----------车型----单位-数量-不含税价--不含税额--税额------含税单价----货位")));
+    EXPECT_EQ(vat.at(11), QByteArray("1      ZC-6204         ") + gbk(QStringLiteral("轮毂轴承")) + QByteArray(10, ' ') +
+                              gbk(QStringLiteral("帕萨特")) + QByteArray(2, ' ') + gbk(QStringLiteral("个")) + QByteArray(3, ' ') +
+                              QByteArray("2    100.0000  200.0000  26.0000   113.0000    D-02"));
+    // No freight line for "0" and "0"; the goods line, then 合计 with four decimals.
+    EXPECT_EQ(vat.at(13), QByteArray(106, '-'));
+    EXPECT_EQ(vat.at(14), gbk(QStringLiteral("【货款：￥250.0000")) + QByteArray(5, ' ') + gbk(QStringLiteral("税款：￥32.5000】")));
+    EXPECT_TRUE(vat.at(15).endsWith(gbk(QStringLiteral("合计：￥282.5000"))));
+
+    // A freight of "0.00" is not exactly "0": the reprint keeps the freight line; the settle print,
+    // which reads the boxes, leaves it out.
+    f.db().exec(QStringLiteral("UPDATE vm64_xsgl_khzl SET kv_ysfy = '0.00' WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), kQuote}});
+    const QList<QByteArray> quote = linesOf(salesReprintTextPlain(f.bill(kQuote), f.settings()));
+    EXPECT_TRUE(quote.at(7).startsWith(gbk(QStringLiteral("询价单位："))));
+    EXPECT_TRUE(quote.at(7).contains(gbk(QStringLiteral("报价日期："))));
+    EXPECT_EQ(quote.at(13), QByteArray(46, ' ') + gbk(QStringLiteral("运费：￥0.00")) + QByteArray(5, ' ') + gbk(QStringLiteral("优惠：￥0.00")) +
+                                QByteArray(6, ' ') + gbk(QStringLiteral("小计：￥25.00")));
+    EXPECT_TRUE(linesOf(salesTextPlain(f.bill(kQuote), f.settings())).at(13).startsWith(gbk(QStringLiteral("金额大写："))));
 }

@@ -1,8 +1,10 @@
 #include "sales/directstockin.h"
 
 #include "db/error.h"
+#include "shell/actionlog.h"
 #include "shell/numbering.h"
 #include "shell/session.h"
+#include "stockin/stockinbill.h"
 #include "stockin/stockposting.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
@@ -103,21 +105,30 @@ std::optional<QString> DirectStockInRules::post(const DirectStockIn& in) {
     }
     db.insertRow(QStringLiteral("vm64_rkgl_danju"), head);
 
-    // The stock row: quantity raised in the database, the four prices (with their twins) as typed.
-    db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") +
-                stockin::unitsText(QStringLiteral("(") + stockin::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" + :q)")) +
-                QStringLiteral(", ckjj = :c, ckjj_px = :cp, lsjg = :l, lsjg_px = :lp, pfjg = :p, pfjg_px = :pp, "
-                               "tbjg = :t, tbjg_px = :tp WHERE id = :id"),
-            {{QStringLiteral(":q"), qint64(qty.units())},
-             {QStringLiteral(":c"), c.text()},
-             {QStringLiteral(":cp"), fmt::px(c)},
-             {QStringLiteral(":l"), lsjg.text()},
-             {QStringLiteral(":lp"), fmt::px(lsjg)},
-             {QStringLiteral(":p"), pfjg.text()},
-             {QStringLiteral(":pp"), fmt::px(pfjg)},
-             {QStringLiteral(":t"), tbjg.text()},
-             {QStringLiteral(":tp"), fmt::px(tbjg)},
-             {QStringLiteral(":id"), in.stockId}});
+    // The stock row: quantity raised in the database, the four prices (with their twins) as typed,
+    // and its value (jh_zje) following the new quantity at the new purchase price.
+    QSqlQuery up = db.prepare(
+        QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") +
+            stockin::unitsText(QStringLiteral("(") + stockin::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" + :q)")) +
+            QStringLiteral(", ckjj = :c, ckjj_px = :cp, lsjg = :l, lsjg_px = :lp, pfjg = :p, pfjg_px = :pp, "
+                           "tbjg = :t, tbjg_px = :tp WHERE id = :id RETURNING kcsl"),
+        {{QStringLiteral(":q"), qint64(qty.units())},
+         {QStringLiteral(":c"), c.text()},
+         {QStringLiteral(":cp"), fmt::px(c)},
+         {QStringLiteral(":l"), lsjg.text()},
+         {QStringLiteral(":lp"), fmt::px(lsjg)},
+         {QStringLiteral(":p"), pfjg.text()},
+         {QStringLiteral(":pp"), fmt::px(pfjg)},
+         {QStringLiteral(":t"), tbjg.text()},
+         {QStringLiteral(":tp"), fmt::px(tbjg)},
+         {QStringLiteral(":id"), in.stockId}});
+    Database::run(up);
+    const Money stockQty = up.next() ? Money::parseOr(up.value(0).toString()) : Money();
+    up.finish();
+    const QString value = fmt::px(stockQty * c);
+    db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET jh_zje = :v, jh_zje_px = :v WHERE id = :id"),
+            {{QStringLiteral(":v"), value}, {QStringLiteral(":id"), in.stockId}});
+    writeLog(s_, stockin::logText(n, QStringLiteral("直销入库")));
     tx.commit();
     return n;
 }

@@ -18,6 +18,7 @@ namespace sales {
 // 直销入库: a part bought in at the counter while the customer waits, booked in one step onto
 // the stock row it was chosen from: a posted stock-in bill (RK) of one line with the whole amount
 // owed to the supplier, the stock row raised by the quantity and given the four prices typed.
+// The window offers it only to a user with the right to post stock-in bills.
 struct DirectStockIn {
     qint64 stockId = 0;
     QString sl;  // quantity; empty is 1; may be negative
@@ -35,7 +36,8 @@ public:
 
     // The RK number the next stock-in bill will get (shown; nothing is reserved).
     QString nextNumber() const;
-    // 确定: line, posted header and stock row together, all or nothing. The number is made
+    // 确定: line, posted header, stock row (quantity, four prices and its value jh_zje / jh_zje_px at
+    // the new price) and the log row "入库单(直销入库)" together, all or nothing. The number is made
     // under the write lock, so it is the shown one unless another station took it meanwhile.
     // Returns the number used, nullopt when the stock row no longer exists (nothing written).
     // Throws Error: empty purchase price ("进货单价不能为空！", field `ckjj`), a number that is not one.

@@ -66,6 +66,17 @@ qint64 stockOf(const Row& line) {
     return g.isEmpty() ? 0 : g.toLongLong();
 }
 
+// A line's sale and cost amounts as the bill's totals sum them.
+struct LineShare {
+    Money parts, cost;
+};
+LineShare shareOf(const Row& line) {
+    return {Money::parseOr(line.text(QStringLiteral("sxsj_hj_px"))), Money::parseOr(line.text(QStringLiteral("cbj_hj_px")))};
+}
+LineShare shareOf(Money sale, Money cost, Money quantity) {
+    return {Money::parseOr(fmt::px(sale * quantity)), Money::parseOr(fmt::px(cost * quantity))};
+}
+
 // What posted sales returns brought back to stock of a line already (ten-thousandths).
 qint64 postedReturned(Database& db, qint64 lineId) {
     return db
@@ -74,6 +85,18 @@ qint64 postedReturned(Database& db, qint64 lineId) {
                                    "WHERE l.glid = :id AND h.kd = '1'"),
                 {{QStringLiteral(":id"), QString::number(lineId)}})
         .toLongLong();
+}
+
+// What posted sales returns took off a stock line's profit (their refund less their cost); urgent
+// lines keep their profit through returns.
+Money postedReturnProfit(Database& db, const Row& line) {
+    if (stockOf(line) == 0) return {};
+    Money taken;
+    for (const Row& r : db.select(QStringLiteral("SELECT l.thdj_hj, l.cbj_hj FROM vm64_xsgl_xsd_kd_th l JOIN vm64_xsgl_khzl_th h "
+                                                 "ON h.vm_dh_th = l.vm_dh_th WHERE l.glid = :id AND h.kd = '1'"),
+                                  {{QStringLiteral(":id"), QString::number(line.id())}}))
+        taken += Money::parseOr(r.text(QStringLiteral("thdj_hj"))) - Money::parseOr(r.text(QStringLiteral("cbj_hj")));
+    return taken;
 }
 
 void renumber(Database& db, const QString& number, const QString& order) {
@@ -212,6 +235,19 @@ SalesAmounts computeAmounts(const LineTotals& lines, Money freight, Money discou
     a.billed = lines.billed.rounded(2);
     a.tax = taxOf(a.receivable, ratePercent);
     return a;
+}
+
+void followLineChange(Database& db, const QString& number, Money parts, Money cost) {
+    if (parts.isZero() && cost.isZero()) return;
+    const auto head = headerRow(db, number);
+    if (!head || Money::parseOr(head->text(QStringLiteral("kv_thje"))).isZero()) return;
+    const Money c = Money::parseOr(head->text(QStringLiteral("kv_cbj"))) + cost;
+    const Money p = Money::parseOr(head->text(QStringLiteral("kv_pjlr"))) + parts - cost;
+    db.updateRow(kHeaders, head->id(),
+                 {{QStringLiteral("kv_cbj"), boxText(c)},
+                  {QStringLiteral("kv_cbj_px"), fmt::px(c)},
+                  {QStringLiteral("kv_pjlr"), fmt::amount(p)},
+                  {QStringLiteral("kv_pjlr_px"), fmt::px(p)}});
 }
 
 // --- searches ---
@@ -549,6 +585,8 @@ qint64 SalesBillRules::addLine(const QString& number, qint64 stockId, const Line
                             "se_px", "se_kddj", "se_px_kddj"})
         row.insert(QString::fromLatin1(col), zero);
     const qint64 id = db.insertRow(kLines, row);
+    const LineShare added = shareOf(s, c, q);
+    followLineChange(db, n, added.parts, added.cost);
     writeLog(s_, logText(n, QStringLiteral("开单")));
     tx.commit();
     return id;
@@ -569,6 +607,8 @@ void SalesBillRules::updateLine(qint64 id, const LineChange& ch) {
     if (q < returned)
         throw Error(QStringLiteral("销售数量不能小于已退货数量【%1】！").arg(returned.text()), QStringLiteral("sl"));
     const Money before = Money::parseOr(l->text(QStringLiteral("sl")));
+    // The line's profit keeps what posted returns took off it.
+    const Money profit = (s - c) * q - postedReturnProfit(db, *l);
     const QDateTime now = s_.clock().now();
     db.updateRow(kLines, id,
                  {{QStringLiteral("ljdh"), ch.ljdh.trimmed()},
@@ -591,16 +631,19 @@ void SalesBillRules::updateLine(qint64 id, const LineChange& ch) {
                   {QStringLiteral("cbj_px"), fmt::px(c)},
                   {QStringLiteral("cbj_hj"), fmt::amount(c * q)},
                   {QStringLiteral("cbj_hj_px"), fmt::px(c * q)},
-                  {QStringLiteral("kv_pjlr"), fmt::amount((s - c) * q)},
-                  {QStringLiteral("kv_pjlr_px"), fmt::px((s - c) * q)},
+                  {QStringLiteral("kv_pjlr"), fmt::amount(profit)},
+                  {QStringLiteral("kv_pjlr_px"), fmt::px(profit)},
                   {QStringLiteral("vm_name"), s_.login().currentUser},
                   {QStringLiteral("vm_rq"), fmt::date(now.date())},
                   {QStringLiteral("vm_sj"), fmt::time(now.time())}});
+    const LineShare was = shareOf(*l);
+    const LineShare becomes = shareOf(s, c, q);
+    followLineChange(db, n, becomes.parts - was.parts, becomes.cost - was.cost);
     // The stock row takes the difference; a row deleted meanwhile is skipped.
     const qint64 stockId = stockOf(*l);
     if (movesStock(kindOf(n)) && stockId != 0 && q != before) moveStock(db, stockId, (before - q).units());
-    // An urgent part's cost follows the line.
-    if (l->text(QStringLiteral("kw")) == QStringLiteral("JJ**"))
+    // An urgent part's cost follows the line (told by its link: it came from no stock row).
+    if (stockId == 0)
         db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd_jj SET ckjj = :c WHERE vm_dh = :dh AND glid = :g"),
                 {{QStringLiteral(":c"), boxText(c)}, {QStringLiteral(":dh"), n}, {QStringLiteral(":g"), QString::number(id)}});
     writeLog(s_, logText(n, QStringLiteral("开单修改")));
@@ -625,6 +668,8 @@ void SalesBillRules::deleteLine(const QString& number, qint64 id) {
                 {{QStringLiteral(":dh"), n}, {QStringLiteral(":g"), QString::number(id)}});
     }
     db.exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd_kd WHERE id = :id"), {{QStringLiteral(":id"), id}});
+    const LineShare gone = shareOf(*l);
+    followLineChange(db, n, -gone.parts, -gone.cost);
     renumber(db, n, QStringLiteral("CAST(xh AS REAL), id"));
     writeLog(s_, logText(n, QStringLiteral("删除")));
     tx.commit();
@@ -654,6 +699,14 @@ SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHea
     SaveResult result;
     const SalesAmounts a = computeAmounts(lines, h.freight, h.discount, received, rate, st.returnOffset);
     result.amounts = a;
+    // Returns settled against the bill took their goods off its cost and profit; the lines still hold
+    // what was sold (line changes since moved the stored cost along, see followLineChange).
+    Money cost = a.cost;
+    Money profit = a.parts - a.cost;
+    if (!st.returned.isZero()) {
+        cost = Money::parseOr(head.text(QStringLiteral("kv_cbj")));
+        profit = a.parts - cost - st.returned;
+    }
 
     Params values{
         {QStringLiteral("save_bs"), QStringLiteral("1")},
@@ -670,8 +723,8 @@ SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHea
         {QStringLiteral("kv_fph"), h.fph.trimmed()},
         {QStringLiteral("kv_yhyy"), h.yhyy},
         {QStringLiteral("kv_zy"), h.zy},
-        {QStringLiteral("kv_pjlr"), fmt::amount(a.parts - a.cost)},
-        {QStringLiteral("kv_pjlr_px"), fmt::px(a.parts - a.cost)},
+        {QStringLiteral("kv_pjlr"), fmt::amount(profit)},
+        {QStringLiteral("kv_pjlr_px"), fmt::px(profit)},
         {QStringLiteral("kv_sl"), boxText(a.tax)},
         {QStringLiteral("kv_sl_px"), fmt::tax(a.tax)},
         {QStringLiteral("kv_thje"), st.returned.isZero() ? QStringLiteral("0.00") : head.text(QStringLiteral("kv_thje"))},
@@ -681,7 +734,7 @@ SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHea
     };
     const std::pair<const char*, Money> money[] = {{"kv_pjje", a.parts},     {"kv_ysfy", a.freight}, {"kv_yhje", a.discount},
                                                    {"kv_ysje", a.receivable}, {"kv_ssje", a.received}, {"kv_sqje", a.owed},
-                                                   {"kv_cbj", a.cost},        {"kv_kdj", a.billed}};
+                                                   {"kv_cbj", cost},          {"kv_kdj", a.billed}};
     for (const auto& [col, value] : money) {
         values.insert(QString::fromLatin1(col), boxText(value));
         values.insert(QString::fromLatin1(col) + QStringLiteral("_px"), fmt::px(value));
@@ -862,6 +915,7 @@ ReopenedBill SalesBillRules::reopen(const QString& chosen, const QString& curren
     b.header = headerOf(*r);
     b.rate = invoiceRate(b.header.fplx);
     b.state = stateOf(*r);
+    if (!b.state.returned.isZero()) b.state.returnedCost = lineTotals(c).cost.rounded(2) - Money::parseOr(r->text(QStringLiteral("kv_cbj")));
     tx.commit();
     return b;
 }

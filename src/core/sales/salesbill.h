@@ -83,7 +83,16 @@ struct BillState {
     Money received;        // kv_ssje as stored (receipts of the settle and of later settlements)
     Money returnOffset;    // owed amount taken off by sales returns settled against the bill
     Money returned;        // kv_thje
+    Money returnedCost;    // cost of the goods those returns took back (off kv_cbj; the lines keep it)
 };
+
+// A bill that sales returns were settled against carries their effect in its header: beside the
+// refund (kv_thje) and the owed amount, the returned goods' cost and profit are off kv_cbj and
+// kv_pjlr. Its lines keep what was sold, so saving keeps the stored cost, and a change of the lines
+// moves the header's cost and profit by that change alone: what the returns took off stays off.
+// Does nothing on a bill nothing was settled against (kv_thje 0). `parts` and `cost` are the
+// change of the lines' sale and cost amounts ("0.00" forms).
+void followLineChange(Database& db, const QString& number, Money parts, Money cost);
 
 // --- the part search (零件查询) and the stock grid ---
 struct StockSearch {
@@ -136,7 +145,8 @@ struct SalesLine {
     QString vm_dh, glid;
     QString ljdh, ljmc, cx, cd, dw, kw;
     QString sl, sl_th, sxsj, kddj, cbj;
-    bool isUrgent() const { return kw == QStringLiteral("JJ**"); }
+    // An urgent part is told by its link: it came from no stock row (`glid` "0"), whatever its location.
+    bool isUrgent() const { return glid.trimmed().isEmpty() || glid.trimmed() == QStringLiteral("0"); }
 };
 
 // 销售开单: what the entry dialog hands over (texts as typed; an empty price counts as 0).
@@ -212,7 +222,7 @@ public:
     qint64 addLine(const QString& number, qint64 stockId, const LineEntry& e);
     // 销售开单[修改]: rewrites the line; on a sales or transfer bill the stock row takes the
     // difference (a stock row that is gone is skipped). An urgent-part line also gives its cost to
-    // the urgent record. Throws Error: name empty, not a number, less than already returned, gone.
+    // the urgent record. The line's profit keeps what posted returns took off it. Throws Error: name empty, not a number, less than already returned, gone.
     void updateLine(qint64 id, const LineChange& c);
     // 删除: gives the quantity back (not on a quotation; an urgent-part line drops its urgent
     // record instead), deletes the line and numbers the others 1, 2, 3 ... again. A line something

@@ -57,6 +57,9 @@ SalesPrintData readSalesBillPrint(Database& db, const QString& number) {
         const QString t = h->text(QString::fromLatin1(column)).trimmed();
         return Money::parseOr(t).rounded(2).text();
     };
+    d.storedFreight = h->text(QStringLiteral("kv_ysfy"));
+    d.storedDiscount = h->text(QStringLiteral("kv_yhje"));
+    d.storedBilled = h->text(QStringLiteral("kv_kdj"));
     d.freight = boxText("kv_ysfy");
     d.discount = boxText("kv_yhje");
     d.bank = readCustomerBank(db, d.wldw);

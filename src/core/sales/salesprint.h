@@ -37,6 +37,9 @@ struct SalesPrintData {
     Money billedExTax, billedTax;  // sums of the lines' billed split
     CustomerBank bank;
     std::vector<SalesPrintLine> lines;
+    // The header's stored texts of 运输费用, 优惠金额 and 开单金额 (kv_ysfy, kv_yhje, kv_kdj), as the
+    // history reprint prints them.
+    QString storedFreight, storedDiscount, storedBilled;
 
     SalesKind kind() const { return kindOf(vm_dh); }
     // The VAT layouts are used for the invoice type "增值税发票".

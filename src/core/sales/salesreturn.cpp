@@ -303,6 +303,15 @@ qint64 SalesReturnRules::addLine(const QString& number, qint64 salesLineId, cons
                                 {{QStringLiteral(":id"), salesLineId}});
     if (!l) throw Error(QStringLiteral("该销售配件已不存在，不能退货！"));
     if (lineFor(n, salesLineId)) throw Error(QStringLiteral("此零件已退货，请修改已开的退货单！"));
+    // One return takes goods of one sales bill: its refund is set off against that bill alone.
+    const QString bill = l->text(QStringLiteral("vm_dh"));
+    const QString other = db.scalarText(
+        QStringLiteral("SELECT vm_dh FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :th AND vm_dh <> :dh ORDER BY id LIMIT 1"),
+        {{QStringLiteral(":th"), n}, {QStringLiteral(":dh"), bill}});
+    if (!other.isEmpty())
+        throw Error(QStringLiteral("本退货单已有销售单【%1】的退货配件，一张退货单只能退一张销售单的配件！\n\n"
+                                   "请先将本退货单结款，再退销售单【%2】的配件。")
+                        .arg(other, bill));
     moveReturned(db, salesLineId, c.quantity.units());
 
     const qint64 last =

@@ -15,7 +15,12 @@ using stockin::unitsText;
 
 namespace {
 
-const QString kUrgent = QStringLiteral("JJ**");
+// A line of an urgent part is told by its link: its sales line came from no stock row (`glid_kc`
+// "0"). The location text says nothing: stock booked from urgent left-overs keeps "JJ**".
+bool isUrgentLine(const Row& line) {
+    const QString stock = line.text(QStringLiteral("glid_kc")).trimmed();
+    return stock.isEmpty() || stock == QStringLiteral("0");
+}
 
 // Both stored forms of an amount "0.00" (the header's and the bill's columns at posting).
 void putPx(Params& p, const QString& column, Money m) {
@@ -38,8 +43,7 @@ Money quantityOf(const Row& line) {
 
 }  // namespace
 
-SalesReturnPostResult SalesReturnPosting::post(const QString& number, const SalesReturnHeader& h, ReturnSettle choice,
-                                               const QString& settleBill) {
+SalesReturnPostResult SalesReturnPosting::post(const QString& number, const SalesReturnHeader& h, ReturnSettle choice) {
     if (h.vm_rq.trimmed().isEmpty()) throw Error(QStringLiteral("【退货日期】不能为空！"), QStringLiteral("vm_rq"));
     const QString n = number.trimmed();
     const QString user = s_.login().currentUser;
@@ -57,6 +61,17 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
     const std::vector<Row> lines =
         db.select(QStringLiteral("SELECT * FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :th ORDER BY CAST(xh AS REAL), id"), th);
     if (lines.empty()) throw Error(QStringLiteral("退货单【%1】没有退货的配件！").arg(n));
+
+    // The sales bills the lines come from: one return takes goods of one bill (its line entry sees
+    // to it); a return holding lines of several bills (written before that rule) names none of them
+    // alone and is never set off against one bill for another bill's goods.
+    QStringList sources;
+    for (const Row& l : lines)
+        if (!sources.contains(l.text(QStringLiteral("vm_dh")))) sources << l.text(QStringLiteral("vm_dh"));
+    const QString source = sources.size() == 1 ? sources.first() : h.vm_dh.trimmed();
+    if (choice == ReturnSettle::Together && sources.size() > 1)
+        throw Error(QStringLiteral("退货单【%1】中有%2等多张销售单的配件，不能退到原始销售单一起结算，请选择单独结算！")
+                        .arg(n, QStringLiteral("【") + sources.join(QStringLiteral("】【")) + QStringLiteral("】")));
 
     SalesReturnPostResult r;
     r.lines = int(lines.size());
@@ -93,7 +108,7 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
     Params values{
         {QStringLiteral("vm_dh_th"), n},
         {QStringLiteral("kd"), QStringLiteral("1")},
-        {QStringLiteral("vm_dh"), h.vm_dh.trimmed()},
+        {QStringLiteral("vm_dh"), source},
         {QStringLiteral("wldw"), h.wldw.trimmed()},
         {QStringLiteral("wldw_ty"), h.wldw_ty.trimmed().isEmpty() ? shortCode(h.wldw.trimmed()) : h.wldw_ty.trimmed()},
         {QStringLiteral("khdh"), h.khdh.trimmed()},
@@ -115,9 +130,9 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
 
     // Settled together: what the return still owes is set off against what the customer still owes
     // on the sales bill, never more than that.
-    if (choice == ReturnSettle::Together && !settleBill.trimmed().isEmpty()) {
+    if (choice == ReturnSettle::Together && !source.isEmpty()) {
         const auto bill = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_khzl WHERE vm_dh = :dh ORDER BY id LIMIT 1"),
-                                       {{QStringLiteral(":dh"), settleBill.trimmed()}});
+                                       {{QStringLiteral(":dh"), source}});
         const Money billOwed = bill ? Money::parseOr(bill->text(QStringLiteral("kv_sqje"))) : Money();
         if (bill && billOwed > Money()) {
             Money setOff = r.owed > billOwed ? billOwed : r.owed;
@@ -149,7 +164,7 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
     QSqlQuery back = db.prepare(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") +
                                 unitsText(QStringLiteral("(") + kcsl + QStringLiteral(" + :q)")) + QStringLiteral(" WHERE id = :id"));
     for (const Row& l : lines) {
-        if (l.text(QStringLiteral("kw")) == kUrgent) continue;
+        if (isUrgentLine(l)) continue;
         const Money q = quantityOf(l);
         const qint64 salesLine = l.value(QStringLiteral("glid")).toLongLong();
         const auto sold = db.selectOne(QStringLiteral("SELECT id, kv_pjlr FROM vm64_xsgl_xsd_kd WHERE id = :id"), {{QStringLiteral(":id"), salesLine}});
@@ -205,6 +220,7 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
     // stays sold goes.
     const QString xssl = unitsOf(QStringLiteral("xssl"));
     for (const Row& l : lines) {
+        if (!isUrgentLine(l)) continue;
         const Params key{{QStringLiteral(":dh"), l.text(QStringLiteral("vm_dh"))},
                          {QStringLiteral(":g"), l.text(QStringLiteral("glid"))},
                          {QStringLiteral(":q"), qint64(quantityOf(l).units())}};
@@ -222,7 +238,7 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
     if (!r.paid.isZero()) {
         Params rec{
             {QStringLiteral("vm_dh_th"), n},
-            {QStringLiteral("vm_dh"), h.vm_dh.trimmed()},
+            {QStringLiteral("vm_dh"), source},
             {QStringLiteral("vm_jsrq"), today},
             {QStringLiteral("wldw"), h.wldw.trimmed()},
             {QStringLiteral("wldw_ty"), shortCode(h.wldw.trimmed())},

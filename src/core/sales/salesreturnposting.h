@@ -13,7 +13,7 @@ namespace sales {
 
 // The header of a sales return as the window holds it when 结款 is pressed.
 struct SalesReturnHeader {
-    QString vm_dh;  // the sales bill the window loaded last (written to the header)
+    QString vm_dh;  // the sales bill the window loaded last (the header names the bill of the lines)
     QString vm_rq;  // yyyy-MM-dd; empty when the date box is empty
     QString wldw, wldw_ty, lxr, lxr_ty, lxdh, khdh;
     QString fkfs, fplx, zy;
@@ -43,10 +43,13 @@ struct SalesReturnPostResult {
 // (another window of the user may have taken it over: then nothing at all is changed):
 //  - the header gets the window's fields, the amounts and `kd` "1";
 //  - with an invoice type whose rate is not 0, each line gets its tax split;
-//  - settled together with `settleBill` while that bill still owes money, the owed refund is set
-//    off against the bill's owed amount (never more than the bill owes; the rest stays owed on the
-//    return), the bill's returned amount, cost and profit follow;
-//  - each line not of an urgent part marks its sales line and bill returned (`kv_sfth` "1"),
+//  - the header names the sales bill the lines come from; settled together while that bill still
+//    owes money, the owed refund is set off against the bill's owed amount (never more than the
+//    bill owes; the rest stays owed on the return), the bill's returned amount, cost and profit
+//    follow. A return whose lines come from several bills (written before one return took one
+//    bill only) is never set off against one of them: settling it together is refused;
+//  - each line not of an urgent part (told by its link `glid_kc`, not by its location) marks its
+//    sales line and bill returned (`kv_sfth` "1"),
 //    lowers the sales line's profit and gives its quantity back to its stock row, by one UPDATE
 //    whose new quantity is arithmetic on the stored one; a stock row that is gone is made again
 //    (`vm_dh` "XSTH");
@@ -58,8 +61,7 @@ struct SalesReturnPostResult {
 class SalesReturnPosting {
 public:
     explicit SalesReturnPosting(const Session& session) : s_(session) {}
-    SalesReturnPostResult post(const QString& number, const SalesReturnHeader& header, ReturnSettle choice,
-                               const QString& settleBill);
+    SalesReturnPostResult post(const QString& number, const SalesReturnHeader& header, ReturnSettle choice);
 
 private:
     const Session& s_;

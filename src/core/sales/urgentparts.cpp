@@ -17,6 +17,10 @@ namespace {
 const QString kRecords = QStringLiteral("vm64_xsgl_xsd_jj");
 const QString kNotHandled = QStringLiteral("COALESCE(jjcl, '') = ''");
 
+// Something is left over to book into stock: the left-over compared as a number ("0", "0.0", an
+// empty text and a negative left-over, where more was sold than fetched, are nothing to book).
+QString leftOver() { return stockin::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" > 0"); }
+
 QStringList column(Database& db, const QString& sql) {
     QStringList out;
     QSqlQuery q = db.prepare(sql);
@@ -81,11 +85,9 @@ std::unique_ptr<ListQuery> urgentQuery(Database& db, UrgentPage page) {
 
 Filter urgentFilter(const UrgentFilter& in) {
     Filter f;
-    // The left-over compared as a number ("0", "0.0" and an empty text are nothing).
-    const QString left = stockin::unitsOf(QStringLiteral("kcsl"));
     switch (in.state) {
-        case UrgentState::Waiting: f.raw(kNotHandled + QStringLiteral(" AND ") + left + QStringLiteral(" <> 0")); break;
-        case UrgentState::NothingLeft: f.raw(kNotHandled + QStringLiteral(" AND ") + left + QStringLiteral(" = 0")); break;
+        case UrgentState::Waiting: f.raw(kNotHandled + QStringLiteral(" AND ") + leftOver()); break;
+        case UrgentState::NothingLeft: f.raw(kNotHandled + QStringLiteral(" AND NOT (") + leftOver() + QStringLiteral(")")); break;
         case UrgentState::Handled: f.raw(QStringLiteral("jjcl = '1'")); break;
         case UrgentState::Open: f.raw(kNotHandled); break;
         case UrgentState::All: break;
@@ -186,6 +188,7 @@ UrgentLineResult UrgentPartRules::addUrgentLine(const QString& number, const Urg
 
     UrgentLineResult r;
     r.lineId = db.insertRow(QStringLiteral("vm64_xsgl_xsd_kd"), line);
+    followLineChange(db, n, Money::parseOr(fmt::px(s * q)), Money::parseOr(fmt::px(c * q)));
     if (kindOf(n) != SalesKind::Quotation) {
         r.recordId = db.insertRow(kRecords, {{QStringLiteral("vm_dh"), n},
                                              {QStringLiteral("glid"), QString::number(r.lineId)},
@@ -280,8 +283,14 @@ void UrgentPartRules::book(Database& db, const Row& r) {
 bool UrgentPartRules::bookIntoStock(qint64 recordId) {
     Database& db = s_.conn();
     Transaction tx(db);
+    const auto waiting = db.selectOne(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd_jj WHERE id = :id AND ") + kNotHandled,
+                                      {{QStringLiteral(":id"), recordId}});
+    if (!waiting) return false;
+    if (Money::parseOr(waiting->text(QStringLiteral("kcsl"))) <= Money())
+        throw Error(QStringLiteral("此急件没有剩余数量（剩余数量：%1），不能放入库存！").arg(waiting->text(QStringLiteral("kcsl"))));
     // Handled once: the mark is taken first, so a second station finds nothing to book.
-    if (db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd_jj SET jjcl = '1' WHERE id = :id AND ") + kNotHandled,
+    if (db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd_jj SET jjcl = '1' WHERE id = :id AND ") + kNotHandled + QStringLiteral(" AND ") +
+                    leftOver(),
                 {{QStringLiteral(":id"), recordId}}) != 1)
         return false;
     const auto r = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd_jj WHERE id = :id"), {{QStringLiteral(":id"), recordId}});
@@ -294,7 +303,8 @@ bool UrgentPartRules::bookIntoStock(qint64 recordId) {
 int UrgentPartRules::bookAllIntoStock() {
     Database& db = s_.conn();
     Transaction tx(db);
-    const std::vector<Row> waiting = db.select(QStringLiteral("SELECT * FROM vm64_xsgl_xsd_jj WHERE ") + kNotHandled + QStringLiteral(" ORDER BY id"));
+    const std::vector<Row> waiting = db.select(QStringLiteral("SELECT * FROM vm64_xsgl_xsd_jj WHERE ") + kNotHandled + QStringLiteral(" AND ") +
+                                               leftOver() + QStringLiteral(" ORDER BY id"));
     for (const Row& r : waiting) {
         db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd_jj SET jjcl = '1' WHERE id = :id"), {{QStringLiteral(":id"), r.id()}});
         book(db, r);

@@ -42,8 +42,8 @@ struct UrgentLineResult {
 
 // Which records a handling list shows.
 enum class UrgentState {
-    Waiting,      // 待处理急件: not handled, something left over
-    NothingLeft,  // 免处理急件: not handled, nothing left over
+    Waiting,      // 待处理急件: not handled, something left over (more than 0)
+    NothingLeft,  // 免处理急件: not handled, nothing left over (0, or less where more was sold than fetched)
     Handled,      // 已处理急件: left-over booked into stock
     All,          // 全部急件
     Open,         // every record not handled (the return page)
@@ -81,9 +81,10 @@ public:
 
     // 单个入库: books the left-over of one waiting record into stock as a new stock row (never
     // merged with another), adds the part to the catalogue when no record has its code and name,
-    // and marks the record handled. False when the record is gone or already handled.
+    // and marks the record handled. False when the record is gone or already handled. Throws Error
+    // when nothing is left over (0 or less): no stock row of 0 or below is ever made.
     bool bookIntoStock(qint64 recordId);
-    // 全部入库: every record not yet handled, whatever its left-over. Returns how many.
+    // 全部入库: every record not yet handled that has something left over. Returns how many.
     int bookAllIntoStock();
     // 单个删除 / 全部删除 (every record of the table, handled or not).
     void deleteRecord(qint64 recordId);

@@ -53,12 +53,21 @@ QByteArray cut(const QString& text, int width) {
     return out;
 }
 
+// The first `count` characters of the text (a Chinese character counts one), not cut by bytes.
+QString cutChars(const QString& text, int count) {
+    qsizetype end = 0;
+    for (int n = 0; n < count && end < text.size(); ++n) end += text[end].isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+    return text.left(end);
+}
+
 QByteArray spaces(qsizetype n) { return n > 0 ? QByteArray(n, ' ') : QByteArray(); }
 // X followed by pad(n, X): spaces up to `width` bytes (none when X is as long or longer).
 QByteArray padded(const QByteArray& value, int width) { return value + spaces(width - value.size()); }
 QByteArray padded(const QString& value, int width) { return padded(gbk(value), width); }
 // X cut to `width` bytes and padded to it.
 QByteArray field(const QString& value, int width) { return padded(cut(value, width), width); }
+// X cut to `width` characters and padded to `width` bytes (the reprint's columns).
+QByteArray column(const QString& value, int width) { return padded(cutChars(value, width), width); }
 
 int wholeSetting(const QString& text, const QString& caption) {
     bool ok = false;
@@ -95,14 +104,17 @@ void writeOpening(TextOut& out, const SettingsCache& s, bool plain, SalesKind ki
     out.line(QByteArray(" "));
 }
 
+QString dateLabel(SalesKind k) {
+    return k == SalesKind::Quotation  ? QStringLiteral("报价日期：")
+           : k == SalesKind::Transfer ? QStringLiteral("调拨日期：")
+                                      : QStringLiteral("销售日期：");
+}
+
+QString partyLabel(SalesKind k) { return k == SalesKind::Quotation ? QStringLiteral("询价单位：") : QStringLiteral("购货单位："); }
+
 QByteArray customerLine(const SalesPrintData& b) {
-    const SalesKind k = b.kind();
-    const QString party = k == SalesKind::Quotation ? QStringLiteral("询价单位：") : QStringLiteral("购货单位：");
-    const QString date = k == SalesKind::Quotation  ? QStringLiteral("报价日期：")
-                         : k == SalesKind::Transfer ? QStringLiteral("调拨日期：")
-                                                    : QStringLiteral("销售日期：");
-    return gbk(party) + padded(b.wldw, 35) + gbk(QStringLiteral("联系电话：")) + padded(cut(b.lxdh, 26), 26) + gbk(date) +
-           gbk(b.vm_rq);
+    return gbk(partyLabel(b.kind())) + padded(b.wldw, 35) + gbk(QStringLiteral("联系电话：")) + padded(cut(b.lxdh, 26), 26) +
+           gbk(dateLabel(b.kind())) + gbk(b.vm_rq);
 }
 
 const QByteArray& rule() {
@@ -131,6 +143,32 @@ QByteArray totalLine(const SalesPrintData& b, int decimals) {
 QByteArray footerLine(const SettingsCache& s, int width) {
     const QString note = s.qyxx.zjxx.isEmpty() ? QString() : QStringLiteral("*** ") + s.qyxx.zjxx + QStringLiteral(" ***");
     return padded(note, width) + gbk(brandCredit());
+}
+
+// The VAT layouts' two lines of the customer's tax data, payment and number.
+void writeVatParty(TextOut& out, const SalesPrintData& b) {
+    out.line(gbk(QStringLiteral("税    号：")) + padded(b.bank.sh, 35) + gbk(QStringLiteral("银行帐号：")) + padded(b.bank.khzh, 26) +
+             gbk(QStringLiteral("发票类型：")) + gbk(b.fplx));
+    out.line(gbk(QStringLiteral("付款方式：")) + padded(b.fkfs, 35) + gbk(QStringLiteral("开户银行：")) + padded(b.bank.khyh, 26) +
+             gbk(QStringLiteral("单据编号：")) + gbk(b.vm_dh));
+}
+
+QByteArray goodsLine(const SalesPrintData& b) {
+    return gbk(QStringLiteral("【货款：")) + padded(yuan(b.billedExTax, 4), 15) + gbk(QStringLiteral("税款：")) + gbk(yuan(b.billedTax, 4)) +
+           gbk(QStringLiteral("】"));
+}
+
+// Address, memo and footer after the last rule.
+void writeBottom(TextOut& out, const SalesPrintData& b, const SettingsCache& s, bool vat) {
+    out.line(gbk(QStringLiteral("地址：")) + padded(s.qyxx.dz, 35) + gbk(vat ? QStringLiteral("电  话：") : QStringLiteral("电    话：")) +
+             padded(s.qyxx.dh, 32) + gbk(QStringLiteral("传  真：")) + gbk(s.qyxx.cz));
+    if (vat)
+        out.line(gbk(QStringLiteral("摘要：")) + padded(b.zy, 35) + gbk(QStringLiteral("业务员：")) + padded(b.vm_ywy, 32) +
+                 gbk(QStringLiteral("发票号：")) + gbk(b.fph));
+    else
+        out.line(gbk(QStringLiteral("摘要：")) + padded(b.zy, 35) + gbk(QStringLiteral("客户签字：")) + spaces(32) +
+                 gbk(QStringLiteral("业务员：")) + gbk(b.vm_ywy));
+    out.line(footerLine(s, vat ? 81 : 83));
 }
 
 void writeClosing(TextOut& out, const SettingsCache& s) {
@@ -162,11 +200,7 @@ QByteArray salesTextPlain(const SalesPrintData& b, const SettingsCache& s) {
     if (b.hasFreightRow()) out.line(freightLine(b, 2));
     out.line(totalLine(b, 2));
     out.line(rule());
-    out.line(gbk(QStringLiteral("地址：")) + padded(s.qyxx.dz, 35) + gbk(QStringLiteral("电    话：")) + padded(s.qyxx.dh, 32) +
-             gbk(QStringLiteral("传  真：")) + gbk(s.qyxx.cz));
-    out.line(gbk(QStringLiteral("摘要：")) + padded(b.zy, 35) + gbk(QStringLiteral("客户签字：")) + spaces(32) +
-             gbk(QStringLiteral("业务员：")) + gbk(b.vm_ywy));
-    out.line(footerLine(s, 83));
+    writeBottom(out, b, s, false);
     writeClosing(out, s);
     return out.bytes();
 }
@@ -175,10 +209,7 @@ QByteArray salesTextVat(const SalesPrintData& b, const SettingsCache& s) {
     TextOut out;
     writeOpening(out, s, false, b.kind());
     out.line(customerLine(b));
-    out.line(gbk(QStringLiteral("税    号：")) + padded(b.bank.sh, 35) + gbk(QStringLiteral("银行帐号：")) + padded(b.bank.khzh, 26) +
-             gbk(QStringLiteral("发票类型：")) + gbk(b.fplx));
-    out.line(gbk(QStringLiteral("付款方式：")) + padded(b.fkfs, 35) + gbk(QStringLiteral("开户银行：")) + padded(b.bank.khyh, 26) +
-             gbk(QStringLiteral("单据编号：")) + gbk(b.vm_dh));
+    writeVatParty(out, b);
     out.line(rule());
     out.line(heading({{"序号", 1}, {"零件编码", 7}, {"零件名称", 10}, {"车型", 8}, {"单位", 1}, {"数量", 1}, {"不含税价", 2},
                       {"不含税额", 2}, {"税额", 6}, {"含税单价", 4}},
@@ -192,21 +223,86 @@ QByteArray salesTextVat(const SalesPrintData& b, const SettingsCache& s) {
     }
     out.line(rule());
     if (b.hasFreightRow()) out.line(freightLine(b, 4));
-    out.line(gbk(QStringLiteral("【货款：")) + padded(yuan(b.billedExTax, 4), 15) + gbk(QStringLiteral("税款：")) +
-             gbk(yuan(b.billedTax, 4)) + gbk(QStringLiteral("】")));
+    out.line(goodsLine(b));
     out.line(totalLine(b, 4));
     out.line(rule());
-    out.line(gbk(QStringLiteral("地址：")) + padded(s.qyxx.dz, 35) + gbk(QStringLiteral("电  话：")) + padded(s.qyxx.dh, 32) +
-             gbk(QStringLiteral("传  真：")) + gbk(s.qyxx.cz));
-    out.line(gbk(QStringLiteral("摘要：")) + padded(b.zy, 35) + gbk(QStringLiteral("业务员：")) + padded(b.vm_ywy, 32) +
-             gbk(QStringLiteral("发票号：")) + gbk(b.fph));
-    out.line(footerLine(s, 81));
+    writeBottom(out, b, s, true);
     writeClosing(out, s);
     return out.bytes();
 }
 
 QByteArray salesText(const SalesPrintData& bill, const SettingsCache& settings) {
     return bill.isVat() ? salesTextVat(bill, settings) : salesTextPlain(bill, settings);
+}
+
+// --- the history reprint ---
+
+namespace {
+
+// The reprint's part: customer line (the telephone cut by characters), heading, lines, freight and
+// total; `vat` picks the columns and the number format.
+void writeReprintBody(TextOut& out, const SalesPrintData& b, bool vat) {
+    out.line(gbk(partyLabel(b.kind())) + padded(b.wldw, 35) + gbk(QStringLiteral("联系电话：")) + column(b.lxdh, 26) +
+             gbk(dateLabel(b.kind())) + gbk(b.vm_rq));
+    if (vat)
+        writeVatParty(out, b);
+    else
+        out.line(gbk(QStringLiteral("付款方式：")) + padded(b.fkfs, 35) + gbk(QStringLiteral("发票类型：")) + padded(b.fplx, 26) +
+                 gbk(QStringLiteral("单据编号：")) + gbk(b.vm_dh));
+    out.line(rule());
+    if (vat)
+        out.line(heading({{"序号", 3}, {"零件编码", 8}, {"零件名称", 10}, {"车型", 4}, {"单位", 1}, {"数量", 1}, {"不含税价", 2},
+                          {"不含税额", 2}, {"税额", 6}, {"含税单价", 4}},
+                         "货位"));
+    else
+        out.line(heading({{"序号", 3}, {"零件编码", 10}, {"零件名称", 14}, {"车型", 7}, {"产地", 5}, {"单位", 2}, {"数量", 2},
+                          {"单价", 6}, {"金额", 8}},
+                         "货位"));
+    int n = 0;
+    for (const SalesPrintLine& l : b.lines) {
+        const QByteArray no = padded(QString::number(++n), 7);
+        if (vat) {
+            out.line(no + column(l.ljdh, 16) + column(l.ljmc, 18) + column(l.cx, 8) + column(l.dw, 5) + column(l.sl, 5) +
+                     column(l.bhsj_px_kddj, 10) + column(l.bhse_px_kddj, 10) + column(l.se_px_kddj, 10) + column(l.kddj_px_zzs, 12) +
+                     gbk(cutChars(l.kw, 5)));
+        } else {
+            const QString price = Money::parseOr(cutChars(l.kddj, 10)).fixed(2);
+            const QString amount = Money::parseOr(cutChars(l.kddj_hj, 12)).fixed(2);
+            out.line(no + column(l.ljdh, 18) + column(l.ljmc, 22) + column(l.cx, 11) + column(l.cd, 9) + column(l.dw, 6) +
+                     column(l.sl, 6) + padded(price, 10) + padded(amount, 12) + gbk(cutChars(l.kw, 5)));
+        }
+    }
+    out.line(rule());
+    const int decimals = vat ? 4 : 2;
+    const Money freight = Money::parseOr(b.storedFreight);
+    const Money discount = Money::parseOr(b.storedDiscount);
+    const Money billed = Money::parseOr(b.storedBilled);
+    if (!(b.storedFreight == QStringLiteral("0") && b.storedDiscount == QStringLiteral("0")))
+        out.line(spaces(46) + gbk(QStringLiteral("运费：")) + padded(yuan(freight, decimals), 11) + gbk(QStringLiteral("优惠：")) +
+                 padded(yuan(discount, decimals), 12) + gbk(QStringLiteral("小计：")) + gbk(yuan(billed, decimals)));
+    if (vat) out.line(goodsLine(b));
+    const Money total = billed + freight - discount;
+    out.line(gbk(QStringLiteral("金额大写：")) + padded(amountInWords(total), 71) + gbk(QStringLiteral("合计：")) + gbk(yuan(total, 4)));
+    out.line(rule());
+}
+
+QByteArray reprint(const SalesPrintData& b, const SettingsCache& s, bool vat) {
+    TextOut out;
+    writeOpening(out, s, !vat, b.kind());
+    writeReprintBody(out, b, vat);
+    writeBottom(out, b, s, vat);
+    writeClosing(out, s);
+    return out.bytes();
+}
+
+}  // namespace
+
+QByteArray salesReprintTextPlain(const SalesPrintData& bill, const SettingsCache& settings) { return reprint(bill, settings, false); }
+
+QByteArray salesReprintTextVat(const SalesPrintData& bill, const SettingsCache& settings) { return reprint(bill, settings, true); }
+
+QByteArray salesReprintText(const SalesPrintData& bill, const SettingsCache& settings) {
+    return reprint(bill, settings, bill.isVat());
 }
 
 void printSalesText(const SalesPrintData& bill, const SettingsCache& settings) {

@@ -19,6 +19,18 @@ QByteArray salesTextVat(const sales::SalesPrintData& bill, const SettingsCache& 
 // Plain or VAT by the invoice type ("增值税发票").
 QByteArray salesText(const sales::SalesPrintData& bill, const SettingsCache& settings);
 
+// The text reprint of an old bill from the sales history (打旧单): layouts of their own, 106
+// columns. Values are cut to a number of characters (a Chinese character counting one) and padded
+// to a number of bytes, so a long Chinese value is printed whole up to its cut and pushes the rest
+// of its line to the right. Freight, discount and billed amount are the header's stored texts: the
+// freight line is left out only when freight and discount are both exactly "0"; 合计 is billed +
+// freight - discount with four decimals. The VAT layout shows the goods and tax sums of the bill
+// (`billedExTax`, `billedTax`). Errors as above.
+QByteArray salesReprintTextPlain(const sales::SalesPrintData& bill, const SettingsCache& settings);
+QByteArray salesReprintTextVat(const sales::SalesPrintData& bill, const SettingsCache& settings);
+// Plain or VAT by the invoice type ("增值税发票").
+QByteArray salesReprintText(const sales::SalesPrintData& bill, const SettingsCache& settings);
+
 // Sends the text print of a bill to the printer of the print settings (TextPrintTarget). Throws
 // Error whose message begins "未安装打印机或打印机驱动程序错误？" when the device fails.
 void printSalesText(const sales::SalesPrintData& bill, const SettingsCache& settings);

@@ -227,8 +227,9 @@ void BillWindow::protectCommandKeys() {
 bool BillWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-        for (QAction* a : std::as_const(commands_)) {
-            if (!a->shortcut().isEmpty() && a->shortcut() == pressed) {
+        for (auto it = commands_.cbegin(); it != commands_.cend(); ++it) {
+            const QAction* a = it.value();
+            if (!a->shortcut().isEmpty() && a->shortcut() == pressed && !boxKeys_.contains(it.key())) {
                 event->ignore();  // not claimed by the box: the command's key runs
                 return true;
             }

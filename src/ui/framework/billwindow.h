@@ -131,6 +131,9 @@ protected:
     // The keys of the commands win over the editing keys of the input boxes (Ctrl+A, Ctrl+Z,
     // Shift+Del, Ctrl+Del ...): called once the boxes exist.
     void protectCommandKeys();
+    // The key of command `name` stays with a focused input box (Ctrl+A selects the box's text there)
+    // and runs the command only elsewhere.
+    void leaveKeyToInputBoxes(const QString& name) { boxKeys_.insert(name); }
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Writes the action-log row of an action of this bill.
     void log(const QString& action);
@@ -163,6 +166,7 @@ private:
     QHash<QString, QAction*> buttons_;  // toolbar entries
     QSet<QString> hidden_;
     QSet<QString> denied_;
+    QSet<QString> boxKeys_;
     bool shown_ = false;
     QString leased_;  // the number whose lease this window holds
 };

@@ -616,7 +616,7 @@ void SalesHistoryWindow::reprint() {
                     kv::sales::SalesPrintData data = kv::sales::readSalesBillPrint(db, n);
                     data.billedExTax = sums_.goods;
                     data.billedTax = sums_.tax;
-                    text = kv::report::salesText(data, settings);
+                    text = kv::report::salesReprintText(data, settings);
                 }
                 kv::report::sendTextPrint(text, kv::report::TextPrintTarget::fromSettings(settings.cstwo));
             } catch (const kv::Error& e) {

@@ -580,7 +580,7 @@ bool TForm_xsgl_thd::postNow() {
     SalesReturnPostResult r;
     if (!attempt([&] {
             fplxSl_->setText(SalesBillRules(ctx_.session).invoiceRate(fplx_->currentText().trimmed()).text());
-            r = SalesReturnPosting(ctx_.session).post(n, header(), choice, settleBill());
+            r = SalesReturnPosting(ctx_.session).post(n, header(), choice);
         }))
         return false;
     result_ = r;

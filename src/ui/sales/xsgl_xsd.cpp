@@ -11,6 +11,7 @@
 #include "shell/preview.h"
 #include "shell/printpictures.h"
 #include "shell/session.h"
+#include "stockin/stockinbill.h"
 #include "text/formats.h"
 #include "textprint/backfeedtextprint.h"
 #include "textprint/salestextprint.h"
@@ -91,7 +92,9 @@ void clearCombo(QComboBox* c) {
     c->setEditText(QString());
 }
 
-// Lines of urgent parts (location "JJ**") are drawn in fuchsia.
+// Lines of urgent parts are drawn in fuchsia. An urgent line is told by its link (from no stock
+// row, `glid` "0"): a line sold from stock booked in from urgent left-overs keeps the location
+// "JJ**" and is an ordinary stock line.
 class UrgentLineDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -100,7 +103,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         if (const auto* m = qobject_cast<const QSqlQueryModel*>(index.model()))
-            if (m->record(index.row()).value(QStringLiteral("kw")).toString() == QStringLiteral("JJ**")) {
+            if (m->record(index.row()).value(QStringLiteral("glid")).toString().trimmed() == QStringLiteral("0")) {
                 option->palette.setColor(QPalette::Text, QColor(Qt::magenta));
                 option->palette.setColor(QPalette::HighlightedText, QColor(255, 200, 255));
             }
@@ -173,6 +176,7 @@ void TForm_xsgl_xsd::buildCommands() {
     cmd("K_new", "新建", QKeySequence(Qt::CTRL | Qt::Key_N), nullptr, [this] { newBillAsked(); }, false);
     cmd("K_ckje", "参考价格", QKeySequence(Qt::Key_F12), nullptr, [this] { referencePrices(); }, false);
     cmd("K_rk", "直销入库", QKeySequence(Qt::CTRL | Qt::Key_A), nullptr, [this] { directStockIn(); }, false);
+    leaveKeyToInputBoxes(QStringLiteral("K_rk"));  // in a box Ctrl+A selects its text
     cmd("K_pgup", "上框", QKeySequence(Qt::Key_PageUp), nullptr, [this] { stock_->view()->setFocus(); }, false);
     cmd("K_pgdn", "下框", QKeySequence(Qt::Key_PageDown), nullptr, [this] { lineGrid()->view()->setFocus(); }, false);
     auto* home = new QShortcut(QKeySequence(Qt::Key_Home), this, [this] { wldw_->setFocus(); });
@@ -398,6 +402,8 @@ QString TForm_xsgl_xsd::rightOf(const QString& name) const {
         {QStringLiteral("B_2"), SalesCommand::SalesHistory},   {QStringLiteral("B_3"), SalesCommand::StockInHistory},
         {QStringLiteral("B_4"), SalesCommand::Ledger},         {QStringLiteral("B_5"), SalesCommand::CustomerFile},
     };
+    // The direct-sale stock-in makes a posted stock-in bill: it needs the stock-in bill's right to post.
+    if (name == QStringLiteral("K_rk")) return kv::stockin::rightFor(kv::stockin::BillCommand::Post, kv::stockin::BillKind::StockIn);
     const auto it = commands.constFind(name);
     if (it == commands.cend()) return {};
     const QString right = rightFor(*it, kind());
@@ -550,7 +556,7 @@ void TForm_xsgl_xsd::calcTotals() {
     count_->setText(t.quantity.text());
     if (t.count == 0) return;  // without lines the money fields stay as they are
     pjje_->setValue(t.parts);
-    cbj_->setValue(t.cost);
+    cbj_->setValue(t.cost - returnedCost_);
     kdj_->setValue(t.billed);
     recompute(Follow::Always);
 }
@@ -806,6 +812,7 @@ bool TForm_xsgl_xsd::voidNow() {
 void TForm_xsgl_xsd::clearBill(bool keepDate) {
     settledReceived_.reset();
     returnOffset_ = Money();
+    returnedCost_ = Money();
     for (QLineEdit* e : {sqlCx_, saveBs_, wldw_, wldwTy_, lxr_, lxrTy_, lxdh_, khdh_, yhyy_, zy_, fph_}) e->clear();
     for (QComboBox* c : {ywy_, fkfs_, fplx_}) clearCombo(c);
     for (AmountEdit* a : {pjje_, ysfy_, yhje_, ysje_, ssje_, sqje_, cbj_, kdj_}) a->setValue(Money());
@@ -902,6 +909,7 @@ bool TForm_xsgl_xsd::reopenBill(const QString& chosen) {
         ssje_->setReadOnly(true);
     }
     returnOffset_ = b.state.returnOffset;
+    returnedCost_ = b.state.returnedCost;
     setMode(Mode::Reopened);
     command(QStringLiteral("SB_6"))->setText(QStringLiteral("取消"));
     command(QStringLiteral("SB_6"))->setToolTip(QStringLiteral("取消：Ctrl+O"));
@@ -974,6 +982,7 @@ void TForm_xsgl_xsd::referencePrices() {
 }
 
 void TForm_xsgl_xsd::directStockIn() {
+    if (!command(QStringLiteral("K_rk"))->isEnabled()) return;  // the hidden button is gated like the key
     if (!search_ || stock_->rowCount() == 0 || stock_->currentRow() < 0) return;
     kv::ui::ScreenArgs args;
     args.texts = {{QStringLiteral("id"), QString::number(stock_->currentId())}, {QStringLiteral("sl"), QStringLiteral("1")}};

@@ -121,6 +121,7 @@ private:
     std::optional<kv::sales::StockSearch> search_;
     std::optional<kv::Money> settledReceived_;  // a reopened settled bill: what it received
     kv::Money returnOffset_;
+    kv::Money returnedCost_;  // what returns settled against a reopened bill took off its cost
     kv::Money billedExTax_, billedTax_;
     kv::sales::SettleResult settle_;
     QString lastSettled_;

@@ -58,17 +58,21 @@ TEST(DirectStockIn, PostsOneLineOnePostedHeaderAndRaisesTheChosenRow) {
     };
     for (const auto& [col, value] : h) EXPECT_EQ(head->text(QString::fromLatin1(col)), value) << col;
 
-    // The chosen row: quantity raised, the four prices as typed; nothing else of it changes.
+    // The chosen row: quantity raised, the four prices as typed, its value following quantity and
+    // purchase price (8 x 13.50); nothing else of it changes.
     const auto row = s.db().selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), s.a100}});
     ASSERT_TRUE(row);
     const std::pair<const char*, QString> r[] = {
         {"kcsl", "8"},     {"ckjj", "13.5"},  {"ckjj_px", "13.50"}, {"lsjg", "19.8"}, {"lsjg_px", "19.80"},
         {"pfjg", "17"},    {"tbjg", "15.25"}, {"tbjg_px", "15.25"}, {"kw", "A-01"},   {"ljdh", "A100"},
+        {"jh_zje", "108.00"}, {"jh_zje_px", "108.00"},
     };
     for (const auto& [col, value] : r) EXPECT_EQ(row->text(QString::fromLatin1(col)), value) << col;
     EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd")), 3);  // no new stock row
     EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_cwgl_yfkjl")), 0);  // nothing paid
-    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")), 0);
+    // One log row, as every stock-in path writes.
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")), 1);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz WHERE gnmk = '入库单(直销入库)'")), 1);
     EXPECT_EQ(rules.nextNumber(), QStringLiteral("RK20261214-0002"));
 }
 
@@ -79,6 +83,8 @@ TEST(DirectStockIn, QuantitiesNumbersAndRefusals) {
     ASSERT_TRUE(rules.post(purchase(s.b200, QStringLiteral("-2"), QStringLiteral("150"))));
     EXPECT_EQ(s.kcsl(s.b200), QStringLiteral("8"));
     EXPECT_EQ(s.text(QStringLiteral("SELECT vm_sqje FROM vm64_rkgl_danju")), QStringLiteral("-300.00"));
+    EXPECT_EQ(s.text(QStringLiteral("SELECT jh_zje FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), s.b200}}),
+              QStringLiteral("1200.00"));  // what is left, at the new price
     // An empty quantity is one.
     ASSERT_TRUE(rules.post(purchase(s.c300, QString())));
     EXPECT_EQ(s.kcsl(s.c300), QStringLiteral("5"));
@@ -106,6 +112,8 @@ TEST(DirectStockIn, QuantitiesNumbersAndRefusals) {
     EXPECT_THROW(rules.post(bad), Error);
     EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_danju")), heads);
     EXPECT_EQ(s.kcsl(s.a100), QStringLiteral("5"));
+    // A log row per bill made, none for the refusals.
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz WHERE gnmk = '入库单(直销入库)'")), 3);
 }
 
 TEST(DirectStockIn, PriceHelpByTheFactors) {

@@ -3,6 +3,7 @@
 #include "salesfixture.h"
 
 #include "sales/urgentparts.h"
+#include "stockin/stockposting.h"
 
 #include <gtest/gtest.h>
 
@@ -202,8 +203,8 @@ TEST(UrgentHandling, ListsByStateAndTypedText) {
         const char* expected;  // newest first
     };
     const Case cases[] = {
-        {UrgentPage::StockIn, S::Waiting, "", "", "点火线圈,水泵总成"},
-        {UrgentPage::StockIn, S::NothingLeft, "", "", "冷却风扇"},
+        {UrgentPage::StockIn, S::Waiting, "", "", "水泵总成"},
+        {UrgentPage::StockIn, S::NothingLeft, "", "", "点火线圈,冷却风扇"},  // sold more than fetched: nothing to book
         {UrgentPage::StockIn, S::Handled, "", "", "水箱"},
         {UrgentPage::StockIn, S::All, "", "", "点火线圈,水箱,冷却风扇,水泵总成"},
         {UrgentPage::StockIn, S::All, "sb", "", "水箱,水泵总成"},           // the code contains the text
@@ -269,18 +270,18 @@ TEST(UrgentHandling, BookingOneMakesAStockRowOfItsOwnAndACatalogueRecordWhenMiss
     EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_ljzldy")), 2);
 }
 
-TEST(UrgentHandling, BookingAllTakesEveryRecordNotHandledAndDeletingAllEmptiesTheTable) {
+TEST(UrgentHandling, BookingAllTakesEveryRecordWithALeftOverAndDeletingAllEmptiesTheTable) {
     Shop s;
     s.rawRecord(QStringLiteral("XS20261214-0001"), QStringLiteral("1"), QStringLiteral("A1"), QStringLiteral("甲"), QStringLiteral("2"));
     s.rawRecord(QStringLiteral("WX20261214-0001"), QStringLiteral("1"), QStringLiteral("A2"), QStringLiteral("乙"), QStringLiteral("0"));
     const qint64 handled =
         s.rawRecord(QStringLiteral("XS20261214-0002"), QStringLiteral("2"), QStringLiteral("A3"), QStringLiteral("丙"), QStringLiteral("4"), QStringLiteral("1"));
     const int stockRows = s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd"));
-    EXPECT_EQ(s.urgentRules().bookAllIntoStock(), 2);
-    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd")), stockRows + 2);
-    EXPECT_EQ(s.text(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd WHERE ljdh = 'A2'")), QStringLiteral("0"));  // nothing left: a row of 0
+    EXPECT_EQ(s.urgentRules().bookAllIntoStock(), 1);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd")), stockRows + 1);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd WHERE ljdh = 'A2'")), 0);  // nothing left: no row of 0
     EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd WHERE ljdh = 'A3'")), 0);
-    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_jj WHERE jjcl = '1'")), 3);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_jj WHERE jjcl = '1'")), 2);
     EXPECT_EQ(s.urgentRules().bookAllIntoStock(), 0);
 
     s.rawRecord(QStringLiteral("XS20261214-0003"), QStringLiteral("3"), QStringLiteral("A4"), QStringLiteral("丁"), QStringLiteral("1"));
@@ -289,6 +290,45 @@ TEST(UrgentHandling, BookingAllTakesEveryRecordNotHandledAndDeletingAllEmptiesTh
     EXPECT_EQ(s.urgentRules().deleteAll(), 3);
     EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_jj")), 0);
     EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")), 0);  // handling writes no log rows
+}
+
+// More sold than fetched leaves a negative left-over: such a record is not waiting, and neither
+// booking makes a stock row of it (today's fault: a stock row of -2 worth -60).
+TEST(UrgentHandling, ANegativeOrZeroLeftOverIsNeverBookedIntoStock) {
+    Shop s;
+    const QString n = s.newBill();
+    const UrgentLineResult over = s.urgentRules().addUrgentLine(n, urgent(QStringLiteral("水泵总成"), QStringLiteral("5"), QStringLiteral("3")));
+    ASSERT_EQ(s.record(over.recordId, QStringLiteral("kcsl")), QStringLiteral("-2"));
+    const qint64 zero = s.rawRecord(n, QStringLiteral("77"), QStringLiteral("LQ-77"), QStringLiteral("冷却风扇"), QStringLiteral("0.0"));
+    const qint64 left = s.rawRecord(n, QStringLiteral("78"), QStringLiteral("SB-02"), QStringLiteral("水箱"), QStringLiteral("1"));
+    const int stockRows = s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd"));
+
+    UrgentFilter waiting;
+    EXPECT_EQ(s.listed(UrgentPage::StockIn, waiting), QStringList{QStringLiteral("水箱")});
+    UrgentFilter nothing;
+    nothing.state = UrgentState::NothingLeft;
+    EXPECT_EQ(s.listed(UrgentPage::StockIn, nothing), (QStringList{QStringLiteral("冷却风扇"), QStringLiteral("水泵总成")}));
+
+    // One by one: refused with a message, nothing written, the record still waiting.
+    for (const qint64 id : {over.recordId, zero}) {
+        try {
+            s.urgentRules().bookIntoStock(id);
+            ADD_FAILURE() << "booked a record with nothing left over";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("此急件没有剩余数量"))) << e.message().toStdString();
+        }
+        EXPECT_FALSE(s.urgentRules().isHandled(id));
+    }
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd")), stockRows);
+
+    // All at once: only the record with a left-over.
+    EXPECT_EQ(s.urgentRules().bookAllIntoStock(), 1);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd")), stockRows + 1);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd WHERE ") + stockin::unitsOf(QStringLiteral("kcsl")) +
+                      QStringLiteral(" <= 0 OR ") + stockin::unitsOf(QStringLiteral("jh_zje")) + QStringLiteral(" < 0")),
+              0);
+    EXPECT_TRUE(s.urgentRules().isHandled(left));
+    EXPECT_FALSE(s.urgentRules().isHandled(over.recordId));
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ struct ReturnShop : SalesShop {
         return text(QStringLiteral("SELECT %1 FROM vm64_xsgl_khzl_th WHERE vm_dh_th = :th").arg(column), {{QStringLiteral(":th"), number}});
     }
     sales::SalesReturnPostResult post(const QString& number, const sales::SalesReturnHeader& h,
-                                      sales::ReturnSettle choice = sales::ReturnSettle::Alone, const QString& bill = {}) {
-        return sales::SalesReturnPosting(f.session()).post(number, h, choice, bill.isEmpty() ? h.vm_dh : bill);
+                                      sales::ReturnSettle choice = sales::ReturnSettle::Alone) {
+        return sales::SalesReturnPosting(f.session()).post(number, h, choice);
     }
 };
 

@@ -631,3 +631,37 @@ TEST(SalesBillWindow, SearchRemembersItsChoicesAndTheLastPriceShows) {
     press(w->stockGrid()->view(), Qt::Key_Return);
     w->close();
 }
+
+// The settle question is the settling box of the system: captioned "结款提示", warning icon,
+// 是/否/取消; 取消 leaves the bill open.
+TEST(SalesBillWindow, TheSettleQuestionIsCaptionedForSettling) {
+    App app;
+    TForm_main main(app.ctx);
+    TForm_xsgl_xsd* w = nullptr;
+    {
+        Messages msg;
+        w = openBill(app, main);
+        ASSERT_TRUE(w);
+        searchByName(w, QStringLiteral("机油5"));
+        enterLine(w, QStringLiteral("1"));
+    }
+    ASSERT_EQ(w->lineGrid()->rowCount(), 1);
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    onModal<QMessageBox>([&](QMessageBox* box) {
+        caption = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = box->standardButtons();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    press(w, Qt::Key_F1);
+    EXPECT_EQ(caption, QStringLiteral("结款提示"));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("本次收银情况如下：应收金额：￥60.00"))) << text.toStdString();
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kd FROM vm64_xsgl_khzl")), QStringLiteral("0"));
+    Messages msg;
+    w->close();
+}

@@ -408,8 +408,82 @@ TEST(SalesDirectStockIn, CtrlABooksAPurchaseOntoTheStockRow) {
     EXPECT_EQ(shop.text(QStringLiteral("SELECT kcsl || '/' || sfrk FROM vm64_rkgl_rkd_kd")), QStringLiteral("4/1"));
     // The bill's stock grid shows the row anew.
     EXPECT_EQ(w->stockGrid()->currentText(QStringLiteral("kcsl")), QStringLiteral("14"));
-    EXPECT_EQ(shop.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz WHERE gnmk LIKE '%入库%'")), 0);
+    // The stock row's value follows: 14 at 42.
+    EXPECT_EQ(shop.text(QStringLiteral("SELECT jh_zje || '/' || jh_zje_px FROM vm64_xsgl_xsd")), QStringLiteral("588.00/588.00"));
+    // Logged as the stock-in paths log.
+    EXPECT_EQ(shop.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz WHERE gnmk LIKE '%入库%'")), 1);
+    EXPECT_EQ(shop.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz WHERE gnmk = '入库单(直销入库)'")), 1);
     w->close();
+}
+
+// Counts the dialogs of type T shown within about 300 ms and closes each (a key that must not open
+// one leaves the count at 0 instead of blocking the test). Wait out one watch before the next.
+template <class T>
+std::shared_ptr<int> closeAnyShown() {
+    auto shown = std::make_shared<int>(0);
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, shown, tries] {
+        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            ++*shown;
+            d->reject();
+        }
+        if (++*tries > 30) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+    return shown;
+}
+
+// Ctrl+A makes a posted stock-in bill: only a user who may post stock-in bills gets it, and in an
+// input box Ctrl+A keeps selecting the box's text.
+TEST(SalesDirectStockIn, GatedByTheStockInRightAndLeftToInputBoxes) {
+    Answers answers;
+    Shop shop;
+    TForm_main main(shop.ctx);
+    const QString rights = shop.f.session().login().userRights;
+    ASSERT_TRUE(rights.contains(QStringLiteral("*qx82@")));
+
+    TForm_xsgl_xsd* w = openBill(shop, main);
+    ASSERT_TRUE(w);
+    searchOil(w);
+    ASSERT_EQ(w->stockGrid()->rowCount(), 1);
+    EXPECT_TRUE(w->command(QStringLiteral("K_rk"))->isEnabled());
+    // In the customer box: the text is selected, no dialog, nothing written.
+    auto* wldw = child<QLineEdit>(w, "wldw");
+    wldw->setText(QStringLiteral("宏达汽修"));
+    wldw->setFocus();
+    wldw->deselect();
+    auto shown = closeAnyShown<TForm_xsgl_rk>();
+    press(wldw, Qt::Key_A, Qt::ControlModifier);
+    QTest::qWait(400);
+    EXPECT_EQ(*shown, 0);
+    EXPECT_EQ(wldw->selectedText(), QStringLiteral("宏达汽修"));
+    // Elsewhere in the window the key opens the dialog.
+    shown = closeAnyShown<TForm_xsgl_rk>();
+    w->stockGrid()->view()->setFocus();
+    press(w, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(*shown, 1);
+    QTest::qWait(400);
+    w->close();
+
+    // Without the stock-in bill's posting right: neither the key nor the hidden button opens it.
+    shop.f.session().loginState().userRights = QString(rights).remove(QStringLiteral("*qx82@"));
+    TForm_xsgl_xsd* v = openBill(shop, main);
+    ASSERT_TRUE(v);
+    searchOil(v);
+    EXPECT_FALSE(v->command(QStringLiteral("K_rk"))->isEnabled());
+    shown = closeAnyShown<TForm_xsgl_rk>();
+    press(v->stockGrid()->view(), Qt::Key_A, Qt::ControlModifier);
+    child<QPushButton>(v, "BitBtn_rk")->click();
+    QTest::qWait(400);
+    EXPECT_EQ(*shown, 0);
+    EXPECT_EQ(shop.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_danju")), 0);
+    shop.f.session().loginState().userRights = rights;
+    v->close();
 }
 
 // The part search's keys and its name list, with the search box remembered as the part code.

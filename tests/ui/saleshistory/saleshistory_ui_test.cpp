@@ -15,11 +15,16 @@
 #include "sales/xsgl_lscx.h"
 #include "shell/mainmenu.h"
 #include "shell/preview.h"
+#include "textprint/salesreturntextprint.h"
+#include "textprint/salestextprint.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -407,11 +412,40 @@ TEST(SalesHistoryScreen, ReprintAsText) {
         if (c.returns) w = app.openItem<TForm_xsgl_thlscx>(c.item);
         else w = app.openItem<TForm_xsgl_lscx>(c.item);
         ASSERT_EQ(w->billGrid()->rowCount(), 1);
-        // A port that takes the text: no preview, no message but the question.
-        app.printAsText(QStringLiteral("/dev/null"));
+        // A printer queue whose print command keeps what it gets: no preview, no message but the
+        // question, and the bytes are the reprint's own layout of the bill.
+        QTemporaryDir spool;
+        const QString out = spool.filePath(QStringLiteral("out.prn"));
+        QFile lp(spool.filePath(QStringLiteral("lp")));
+        ASSERT_TRUE(lp.open(QIODevice::WriteOnly));
+        lp.write("#!/bin/sh\ncat > '" + QFile::encodeName(out) + "'\n");
+        lp.close();
+        lp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(spool.path()) + ':' + path);
+        app.printAsText(QStringLiteral("kvtest"));
         msg.texts.clear();
         press(w.get(), Qt::Key_F10);
+        qputenv("PATH", path);
         EXPECT_EQ(msg.texts, QStringList{S("确定要打印【%1】号单吗？").arg(QString::fromLatin1(c.number))});
+        QFile printed(out);
+        ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+        const QString n = QString::fromLatin1(c.number);
+        const SettingsCache& settings = app.f.session().settings();
+        QByteArray expected;
+        if (c.returns) {
+            expected = kv::report::salesReturnText(kv::sales::readSalesReturnPrint(app.db(), n, app.f.session().login().currentUser), settings);
+        } else {
+            expected = kv::report::salesReprintText(kv::sales::readSalesBillPrint(app.db(), n), settings);
+        }
+        const QByteArray got = printed.readAll();
+        EXPECT_EQ(got, expected);
+        if (!c.returns) {
+            // Not the settle print's layout: the VAT reprint's own heading.
+            QStringEncoder gbk("GBK");
+            const QByteArray heading = gbk.encode(S("序号---零件编码--------零件名称----------车型----单位-数量-不含税价--"));
+            EXPECT_TRUE(expected.contains(heading));
+        }
         // A port that is not there: the printer fault, after the log row.
         app.printAsText(QStringLiteral("/dev/kv-no-such-port"));
         msg.texts.clear();

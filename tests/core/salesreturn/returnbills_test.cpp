@@ -1,0 +1,224 @@
+// What a sales return does to the sales bills it comes from: the stored forms of the amounts it
+// writes, a reopened bill keeping the return's effect, stock lines whose location looks like an
+// urgent part's, and one return holding goods of one bill only.
+#include "salesreturnfixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::test;
+using kv::sales::ReturnSettle;
+
+namespace {
+
+using Expected = std::vector<std::pair<const char*, const char*>>;
+
+void expectColumns(const std::function<QString(const QString&)>& read, const Expected& expected, const char* what) {
+    for (const auto& [column, value] : expected) EXPECT_EQ(read(QString::fromLatin1(column)), QString::fromUtf8(value)) << what << " " << column;
+}
+
+// Each amount of the return's header and of the bill it was set off against is stored formatted
+// "0.00" together with its `_px` twin; settled together, the return owes "0" (twin "0.00").
+TEST(SalesReturnBills, AmountsAreStoredInTheirFormsWithTheirTwins) {
+    struct Case {
+        const char* what;
+        const char* fkfs;
+        const char* paid;
+        ReturnSettle choice;
+        Expected header;  // the return's
+        Expected bill;    // the sales bill's (empty: untouched)
+    };
+    // The bill: 5 x A100 at 20 on account (cost 62.50, profit 37.50, owes 100). The return: 1 at
+    // 12.5 (cost 12.50).
+    const std::vector<Case> cases = {
+        {"together on account",
+         "挂帐",
+         "0",
+         ReturnSettle::Together,
+         {{"kv_ytje", "12.50"}, {"kv_ytje_px", "12.50"}, {"kv_bcfk", "0.00"}, {"kv_bcfk_px", "0.00"}, {"kv_ssje", "12.50"},
+          {"kv_ssje_px", "12.50"}, {"kv_sqje", "0"}, {"kv_sqje_px", "0.00"}, {"kv_cbj", "12.50"}, {"kv_cbj_px", "12.50"}},
+         {{"kv_thje", "12.50"}, {"kv_thje_px", "12.50"}, {"kv_cbj", "50.00"}, {"kv_cbj_px", "50.00"}, {"kv_pjlr", "37.50"},
+          {"kv_pjlr_px", "37.50"}, {"kv_sqje", "87.50"}, {"kv_sqje_px", "87.50"}, {"kv_ysje_true", "87.50"},
+          {"kv_ysje_true_px", "87.50"}}},
+        {"alone on account",
+         "挂帐",
+         "0",
+         ReturnSettle::Alone,
+         {{"kv_ytje", "12.50"}, {"kv_ytje_px", "12.50"}, {"kv_bcfk", "0.00"}, {"kv_ssje", "0.00"}, {"kv_ssje_px", "0.00"},
+          {"kv_sqje", "12.50"}, {"kv_sqje_px", "12.50"}, {"kv_cbj", "12.50"}},
+         {}},
+        {"alone paid in full",
+         "现金",
+         "12.5",
+         ReturnSettle::Alone,
+         {{"kv_ytje", "12.50"}, {"kv_bcfk", "12.50"}, {"kv_bcfk_px", "12.50"}, {"kv_ssje", "12.50"}, {"kv_sqje", "0.00"},
+          {"kv_sqje_px", "0.00"}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        ReturnShop s;
+        const QString bill = s.settledBill({{s.a100, "5", "20"}}, QStringLiteral("挂帐"));
+        const QString before = s.header(bill, QStringLiteral("kv_sqje"));
+        const QString n = s.newReturn();
+        s.returns().addLine(n, s.lineOf(bill, 1), QStringLiteral("1"), QStringLiteral("12.5"));
+        s.post(n, returnHeader(bill, QString::fromUtf8(c.fkfs), Money::parseOr(QString::fromLatin1(c.paid))), c.choice);
+        expectColumns([&](const QString& col) { return s.returnHeader(n, col); }, c.header, c.what);
+        expectColumns([&](const QString& col) { return s.header(bill, col); }, c.bill, c.what);
+        if (c.bill.empty()) EXPECT_EQ(s.header(bill, QStringLiteral("kv_sqje")), before) << c.what;
+    }
+}
+
+// The case found by a clerk: 10 x 10 at cost 6 sold on account, 3 returned and set off against the
+// bill. Reopening the bill (which saves it) kept bringing back cost 60 and profit 40.
+TEST(SalesReturnBills, AReopenedBillKeepsWhatTheReturnDidToItsHeader) {
+    ReturnShop s;
+    const qint64 oil = s.stock(QStringLiteral("D400"), QStringLiteral("机油"), QStringLiteral("20"), QStringLiteral("6"), QStringLiteral("10"));
+    const QString bill = s.settledBill({{oil, "10", "10"}}, QStringLiteral("挂帐"));
+    const qint64 line = s.lineOf(bill, 1);
+    const QString n = s.newReturn();
+    s.returns().addLine(n, line, QStringLiteral("3"), QStringLiteral("10"));
+    s.post(n, returnHeader(bill, QStringLiteral("挂帐")), ReturnSettle::Together);
+
+    const char* const five[] = {"kv_cbj", "kv_pjlr", "kv_thje", "kv_sqje", "kv_ysje_true"};
+    auto stored = [&] {
+        QStringList out;
+        for (const char* c : five) {
+            const QString col = QString::fromLatin1(c);
+            out << Money::parseOr(s.header(bill, col)).fixed(2) + u'/' + s.header(bill, col + QStringLiteral("_px"));
+        }
+        return out.join(u' ');
+    };
+    const QString afterReturn = QStringLiteral("42.00/42.00 28.00/28.00 30.00/30.00 70.00/70.00 70.00/70.00");
+    ASSERT_EQ(stored(), afterReturn);
+
+    // Opened again (打开, 已结束开单) as often as a clerk likes: each opening saves the bill.
+    sales::ReopenedBill opened;
+    for (int i = 0; i < 3; ++i) {
+        opened = s.rules().reopen(bill, s.newBill());
+        ASSERT_TRUE(s.rules().save(bill, opened.header));
+        EXPECT_EQ(stored(), afterReturn) << "opening " << i + 1;
+    }
+    EXPECT_EQ(opened.state.returnOffset, Money::fromInt(30));
+    EXPECT_EQ(opened.state.returnedCost, Money::fromInt(18));  // the window's 配件成本 shows 60 - 18
+
+    // Later changes of the lines move cost and profit by the change itself.
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* expected;
+    };
+    qint64 added = 0;
+    const std::vector<Step> steps = {
+        {"sale price 10 -> 12",
+         [&] { s.rules().updateLine(line, {QStringLiteral("D400"), QStringLiteral("机油"), {}, {}, QStringLiteral("10"), QStringLiteral("12"),
+                                           QStringLiteral("12"), QStringLiteral("6")}); },
+         "42.00/42.00 48.00/48.00 30.00/30.00 90.00/90.00 90.00/90.00"},
+        {"a line added (1 x 10, cost 6)", [&] { added = s.sell(bill, s.c300, QStringLiteral("1"), QStringLiteral("10")); },
+         "48.00/48.00 52.00/52.00 30.00/30.00 100.00/100.00 100.00/100.00"},
+        {"its cost corrected to 7", [&] {
+             s.rules().updateLine(added, {QStringLiteral("C300"), QStringLiteral("火花塞"), {}, {}, QStringLiteral("1"), QStringLiteral("10"),
+                                          QStringLiteral("10"), QStringLiteral("7")});
+         },
+         "49.00/49.00 51.00/51.00 30.00/30.00 100.00/100.00 100.00/100.00"},
+        {"that line deleted", [&] { s.rules().deleteLine(bill, added); },
+         "42.00/42.00 48.00/48.00 30.00/30.00 90.00/90.00 90.00/90.00"},
+    };
+    for (const Step& st : steps) {
+        st.change();
+        ASSERT_TRUE(s.rules().save(bill, opened.header)) << st.what;
+        EXPECT_EQ(stored(), QString::fromLatin1(st.expected)) << st.what;
+    }
+    // The edited line keeps what the return took off its own profit: (12 - 6) x 10 - (30 - 18).
+    EXPECT_EQ(s.line(line, QStringLiteral("kv_pjlr_px")), QStringLiteral("48.00"));
+
+    // A bill nothing was set off against is saved from its lines as before.
+    const QString plain = s.settledBill({{oil, "2", "10"}}, QStringLiteral("挂帐"));
+    const QString m = s.newReturn();
+    s.returns().addLine(m, s.lineOf(plain, 1), QStringLiteral("1"), QStringLiteral("10"));
+    s.post(m, returnHeader(plain, QStringLiteral("挂帐")), ReturnSettle::Alone);
+    s.rules().save(plain, s.rules().reopen(plain, s.newBill()).header);
+    EXPECT_EQ(s.header(plain, QStringLiteral("kv_cbj_px")), QStringLiteral("12.00"));
+    EXPECT_EQ(s.header(plain, QStringLiteral("kv_pjlr_px")), QStringLiteral("8.00"));
+}
+
+// Stock booked from urgent left-overs keeps the location "JJ**"; a line sold from such a stock row
+// is a stock line all the same, and a return gives its quantity back to that row.
+TEST(SalesReturnBills, AStockLineWithAnUrgentLookingLocationGoesBackToStock) {
+    ReturnShop s;
+    const qint64 pump = s.stock(QStringLiteral("SB-01"), QStringLiteral("水泵总成"), QStringLiteral("5"), QStringLiteral("80"),
+                                QStringLiteral("120"), QStringLiteral("JJ**"));
+    const QString bill = s.settledBill({{pump, "2", "120"}});
+    ASSERT_EQ(s.kcsl(pump), QStringLiteral("3"));
+    const qint64 line = s.lineOf(bill, 1);
+    ASSERT_EQ(s.line(line, QStringLiteral("kw")), QStringLiteral("JJ**"));
+    EXPECT_FALSE(s.rules().line(line)->isUrgent());
+
+    const QString n = s.newReturn();
+    const qint64 id = s.returns().addLine(n, line, QStringLiteral("1"), QStringLiteral("120"));
+    EXPECT_EQ(s.returnLine(id, QStringLiteral("glid_kc")), QString::number(pump));
+    s.post(n, returnHeader(bill, QStringLiteral("现金"), Money::fromInt(120)));
+    EXPECT_EQ(s.kcsl(pump), QStringLiteral("4"));
+    EXPECT_EQ(s.line(line, QStringLiteral("kv_sfth")), QStringLiteral("1"));
+    EXPECT_EQ(s.line(line, QStringLiteral("kv_pjlr_px")), QStringLiteral("40.00"));  // 80 - (120 - 80)
+    EXPECT_EQ(s.header(bill, QStringLiteral("kv_sfth")), QStringLiteral("1"));
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd WHERE vm_dh = 'XSTH'")), 0);  // no second row
+
+    // Editing such a line reaches no urgent record of the bill.
+    s.db().insertRow(QStringLiteral("vm64_xsgl_xsd_jj"), {{QStringLiteral("vm_dh"), bill},
+                                                          {QStringLiteral("glid"), QString::number(line)},
+                                                          {QStringLiteral("ckjj"), QStringLiteral("55")}});
+    s.rules().updateLine(line, {QStringLiteral("SB-01"), QStringLiteral("水泵总成"), {}, {}, QStringLiteral("2"), QStringLiteral("120"),
+                                QStringLiteral("120"), QStringLiteral("81")});
+    EXPECT_EQ(s.text(QStringLiteral("SELECT ckjj FROM vm64_xsgl_xsd_jj")), QStringLiteral("55"));
+    EXPECT_EQ(s.line(line, QStringLiteral("kv_pjlr_px")), QStringLiteral("38.00"));  // (120 - 81) x 2 - (120 - 80)
+}
+
+// Bill A loaded, a line returned; bill B loaded, a line of B: refused. The refund of A's goods is
+// set off against A only, and the header names A even when the window shows B.
+TEST(SalesReturnBills, OneReturnTakesGoodsOfOneBill) {
+    ReturnShop s;
+    const QString a = s.settledBill({{s.a100, "5", "20"}}, QStringLiteral("挂帐"));
+    const QString b = s.settledBill({{s.b200, "2", "220"}}, QStringLiteral("挂帐"));
+    const QString n = s.newReturn();
+    s.returns().addLine(n, s.lineOf(a, 1), QStringLiteral("2"), QStringLiteral("20"));
+    try {
+        s.returns().addLine(n, s.lineOf(b, 1), QStringLiteral("1"), QStringLiteral("220"));
+        ADD_FAILURE() << "a line of a second bill was taken";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("本退货单已有销售单【%1】的退货配件，一张退货单只能退一张销售单的配件！\n\n"
+                                              "请先将本退货单结款，再退销售单【%2】的配件。")
+                                   .arg(a, b));
+    }
+    EXPECT_EQ(s.line(s.lineOf(b, 1), QStringLiteral("sl_th")), QStringLiteral("0"));
+    EXPECT_EQ(s.returns().totals(n).count, 1);
+
+    s.post(n, returnHeader(b, QStringLiteral("挂帐")), ReturnSettle::Together);
+    EXPECT_EQ(s.returnHeader(n, QStringLiteral("vm_dh")), a);
+    EXPECT_EQ(s.header(a, QStringLiteral("kv_sqje")), QStringLiteral("60.00"));
+    EXPECT_EQ(s.header(b, QStringLiteral("kv_sqje")), QStringLiteral("440"));
+    EXPECT_EQ(s.header(b, QStringLiteral("kv_thje")), QStringLiteral("0.00"));
+
+    // A return written before the rule, holding lines of both bills: never set off against one
+    // of them; settled alone it posts.
+    const QString mixed = s.newReturn();
+    s.returns().addLine(mixed, s.lineOf(a, 1), QStringLiteral("1"), QStringLiteral("20"));
+    s.db().exec(QStringLiteral("INSERT INTO vm64_xsgl_xsd_kd_th (vm_dh_th, vm_dh, xh, sl, thdj, thdj_hj, cbj_hj, glid, glid_kc) "
+                               "VALUES (:th, :dh, '2', '1', '220', '220', '150', :g, :k)"),
+                {{QStringLiteral(":th"), mixed}, {QStringLiteral(":dh"), b}, {QStringLiteral(":g"), QString::number(s.lineOf(b, 1))},
+                 {QStringLiteral(":k"), QString::number(s.b200)}});
+    try {
+        s.post(mixed, returnHeader(a, QStringLiteral("挂帐")), ReturnSettle::Together);
+        ADD_FAILURE() << "a return of two bills was set off against one";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("请选择单独结算"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(s.returns().state(mixed), QStringLiteral("0"));
+    EXPECT_EQ(s.header(a, QStringLiteral("kv_sqje")), QStringLiteral("60.00"));
+    EXPECT_EQ(s.header(b, QStringLiteral("kv_sqje")), QStringLiteral("440"));
+    s.post(mixed, returnHeader(b, QStringLiteral("挂帐")), ReturnSettle::Alone);
+    EXPECT_EQ(s.returnHeader(mixed, QStringLiteral("kv_sqje")), QStringLiteral("240.00"));
+    EXPECT_EQ(s.header(a, QStringLiteral("kv_sqje")), QStringLiteral("60.00"));
+    EXPECT_EQ(s.header(b, QStringLiteral("kv_sqje")), QStringLiteral("440"));
+}
+
+}  // namespace
