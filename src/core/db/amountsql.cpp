@@ -1,18 +1,54 @@
 #include "db/amountsql.h"
 
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
 namespace kv::amountsql {
 
 namespace {
 
-QString text(const QString& column) { return QStringLiteral("COALESCE(") + column + QStringLiteral(", '')"); }
+// kv_units(text): Money::parse in SQL (see the header).
+void unitsFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL: sqlite3_result_int64(ctx, 0); return;
+        case SQLITE_INTEGER: {
+            // Not written by this system (the columns are text), but read exactly all the same.
+            const sqlite3_int64 i = sqlite3_value_int64(v);
+            sqlite3_int64 u = 0;
+            if (__builtin_mul_overflow(i, sqlite3_int64(Money::kScale), &u)) sqlite3_result_null(ctx);
+            else sqlite3_result_int64(ctx, u);
+            return;
+        }
+        case SQLITE_FLOAT: sqlite3_result_null(ctx); return;  // a binary fraction is no stored amount
+        default: break;
+    }
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const QString text = QString::fromUtf8(bytes, sqlite3_value_bytes(v));
+    if (text.trimmed().isEmpty()) {
+        sqlite3_result_int64(ctx, 0);
+        return;
+    }
+    const auto m = Money::parse(text);
+    if (m) sqlite3_result_int64(ctx, m->units());
+    else sqlite3_result_null(ctx);
+}
 
 }  // namespace
 
-QString units(const QString& column) {
-    const QString t = text(column);
-    const QString decimals = QStringLiteral("(CASE WHEN instr(%1, '.') = 0 THEN 0 ELSE length(%1) - instr(%1, '.') END)").arg(t);
-    return QStringLiteral("(CAST(replace(%1, '.', '') AS INTEGER) * CAST(substr('10000', 1, 5 - %2) AS INTEGER))").arg(t, decimals);
+void addFunctions(QSqlDatabase& db) {
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) throw DbError(QStringLiteral("数据库驱动不是SQLite，不能读取金额"));
+    sqlite3* handle = *static_cast<sqlite3* const*>(h.data());
+    if (sqlite3_create_function_v2(handle, "kv_units", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                   &unitsFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
 }
+
+QString units(const QString& column) { return QStringLiteral("kv_units(") + column + QStringLiteral(")"); }
+
+QString wellFormed(const QString& column) { return QStringLiteral("(") + units(column) + QStringLiteral(" IS NOT NULL)"); }
 
 QString divRound(const QString& a, long long d) {
     const QString n = QString::number(d);
@@ -36,49 +72,23 @@ QString px(const QString& column) {
            QStringLiteral(" ELSE ") + column + QStringLiteral(" END)");
 }
 
-QString wellFormed(const QString& column) {
-    const QString t = text(column);
-    // Characters other than digits, "." and "-"; a "-" after the first place; two dots; no digit;
-    // five or more decimals; more than 14 whole digits (the place of the first dot, or of the end).
-    return QStringLiteral(
-               "(%1 = '' OR (NOT %1 GLOB '*[^0-9.-]*' AND NOT %1 GLOB '?*-*' AND NOT %1 GLOB '*.*.*' AND %1 GLOB '*[0-9]*' "
-               "AND NOT %1 GLOB '*.?????*' AND instr(%1 || '.', '.') <= 15 + (%1 GLOB '-*')))")
-        .arg(t);
-}
+// A text that is not a number reads as 1 here: never zero.
+QString isZero(const QString& column) { return QStringLiteral("(COALESCE(") + units(column) + QStringLiteral(", 1) = 0)"); }
 
-QString isZero(const QString& column) {
-    return QStringLiteral("(%1 AND NOT %2 GLOB '*[1-9]*')").arg(wellFormed(column), text(column));
-}
+QString isNotZero(const QString& column) { return QStringLiteral("(COALESCE(") + units(column) + QStringLiteral(", 1) <> 0)"); }
 
-QString isNotZero(const QString& column) { return QStringLiteral("NOT ") + isZero(column); }
+bool isZeroText(const QString& text) {
+    if (text.trimmed().isEmpty()) return true;
+    const auto m = Money::parse(text);
+    return m && m->isZero();
+}
 
 QString compareColumns(const QString& a, const QString& op, const QString& b) {
-    return QStringLiteral("(%1 AND %2 AND %3 %4 %5)").arg(wellFormed(a), wellFormed(b), units(a), op, units(b));
+    return QStringLiteral("(%1 %2 %3)").arg(units(a), op, units(b));
 }
 
 QString compareUnits(const QString& column, const QString& op, const QString& unitsParam) {
-    return QStringLiteral("(%1 AND %2 %3 %4)").arg(wellFormed(column), units(column), op, unitsParam);
-}
-
-bool isZeroText(const QString& text) {
-    // The client twin of isZero: the same well-formed shape, then no digit 1-9.
-    if (text.isEmpty()) return true;
-    int dots = 0, digits = 0, whole = 0, decimals = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'-') {
-            if (i != 0) return false;
-        } else if (c == u'.') {
-            if (++dots > 1) return false;
-        } else if (c >= u'0' && c <= u'9') {
-            if (c != u'0') return false;
-            ++digits;
-            (dots ? decimals : whole)++;
-        } else {
-            return false;
-        }
-    }
-    return digits > 0 && decimals <= 4 && whole <= 14;
+    return QStringLiteral("(%1 %2 %3)").arg(units(column), op, unitsParam);
 }
 
 Error notANumber(const QString& keyCaption, const QString& keyValue, const QString& caption, const QString& text) {
@@ -92,31 +102,25 @@ QHash<QString, QList<Money>> sumBy(Database& db, const QString& from, const QStr
     const QString g = group.isEmpty() ? QStringLiteral("''") : checkedIdentifier(group);
     QStringList parts{g + QStringLiteral(" AS g")};
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        const QString& f = checkedIdentifier(columns[i].field);
-        parts << QStringLiteral("SUM(CASE WHEN %1 THEN %2 END) AS s%3").arg(wellFormed(f), units(f)).arg(i)
-              << QStringLiteral("SUM(CASE WHEN %1 THEN 0 ELSE 1 END) AS b%2").arg(wellFormed(f)).arg(i);
+        const QString u = units(checkedIdentifier(columns[i].field));
+        parts << QStringLiteral("SUM(%1) AS s%2, SUM(%1 IS NULL) AS b%2").arg(u).arg(i);
     }
     QString sql = QStringLiteral("SELECT %1 %2 %3").arg(parts.join(QStringLiteral(", ")), from, where);
     if (!group.isEmpty()) sql += QStringLiteral(" GROUP BY ") + g;
-    QList<qsizetype> outside;  // columns with texts outside the SQL form
     for (const Row& r : db.select(sql, params)) {
         QList<Money>& sums = out[r.text(QStringLiteral("g"))];
         for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (r.value(QStringLiteral("b%1").arg(i)).toLongLong() > 0) {
+                // Name the first row whose text is no number.
+                const QString& f = columns[i].field;
+                const QString rest = (where.trimmed().isEmpty() ? QStringLiteral("WHERE ") : where + QStringLiteral(" AND ")) +
+                                     units(f) + QStringLiteral(" IS NULL");
+                const auto bad = db.selectOne(
+                    QStringLiteral("SELECT %1 AS k, %2 AS v %3 %4 LIMIT 1").arg(checkedIdentifier(key.field), f, from, rest), params);
+                throw notANumber(key.caption, bad ? bad->text(QStringLiteral("k")) : QString(), columns[i].caption,
+                                 bad ? bad->text(QStringLiteral("v")) : QString());
+            }
             sums << Money::fromUnits(r.value(QStringLiteral("s%1").arg(i)).toLongLong());
-            if (r.value(QStringLiteral("b%1").arg(i)).toLongLong() > 0 && !outside.contains(i)) outside << i;
-        }
-    }
-    for (const qsizetype i : outside) {
-        // The few texts outside the SQL form: read as Money reads a typed amount, or refused.
-        const QString& f = columns[i].field;
-        const QString rest = (where.trimmed().isEmpty() ? QStringLiteral("WHERE NOT ") : where + QStringLiteral(" AND NOT ")) + wellFormed(f);
-        for (const Row& r : db.select(QStringLiteral("SELECT %1 AS g, %2 AS k, %3 AS v %4 %5").arg(g, checkedIdentifier(key.field), f, from, rest),
-                                      params)) {
-            const QString v = r.text(QStringLiteral("v"));
-            const auto m = Money::parse(v);
-            if (!m) throw notANumber(key.caption, r.text(QStringLiteral("k")), columns[i].caption, v);
-            Money& total = out[r.text(QStringLiteral("g"))][i];
-            total += *m;
         }
     }
     return out;

@@ -69,14 +69,13 @@ TEST(MoneyRange, WhatTheBoxesAcceptAlwaysFits) {
     EXPECT_NO_THROW(limits::check(-q, limits::kQuantityDigits, QStringLiteral("数量"), QStringLiteral("kcsl")));
 }
 
-// The SQL reading of a stored text agrees with Money to the unit, with no floating point; what it
-// does not read (and says so) is left to the client.
-TEST(AmountSql, ReadsEveryWellFormedTextExactly) {
+// The database reads a stored text exactly as Money does, to the unit, with no floating point.
+TEST(AmountSql, ReadsEveryTextAsMoneyDoes) {
     test::TempDb t;
     Database& db = t.db();
     struct Case {
         const char* text;
-        bool wellFormed;
+        bool number;
         bool zero;
     };
     const Case cases[] = {
@@ -88,45 +87,51 @@ TEST(AmountSql, ReadsEveryWellFormedTextExactly) {
         {".5", true, false},
         {"1.", true, false},
         {"-0.25", true, false},
-        {"99999999999999.9999", true, false},   // 14 whole digits: beyond what a double holds to the unit
-        {"-99999999989900.00", true, false},
-        {"12345678901234.57", true, false},
+        {" 5", true, false},
+        {"+5", true, false},
+        {"1.23456", true, false},                 // rounded at the fourth decimal, as typed amounts are
+        {"99999999999999.9999", true, false},     // beyond what a double holds to the unit
+        {"-99999999989900.01", true, false},
+        {"922337203685477.5807", true, false},    // the top of the range
         {"0", true, true},
         {"0.00", true, true},
         {"0.0", true, true},
         {"-0", true, true},
+        {"0.00001", true, true},
         {"", true, true},
+        {"  ", true, true},
         {"1,000.00", false, false},
         {"abc", false, false},
+        {"12abc", false, false},
         {"1-2", false, false},
         {"1.2.3", false, false},
         {"-", false, false},
         {"1e5", false, false},
-        {" 5", false, false},                   // read by Money on the client
-        {"+5", false, false},
-        {"0.00001", false, false},               // five decimals
-        {"123456789012345", false, false},       // fifteen whole digits
+        {"922337203685477.5808", false, false},   // beyond the range: not an amount
     };
     const QString c = QStringLiteral(":t");
-    const QString sql = QStringLiteral("SELECT %1 AS w, %2 AS z, CASE WHEN %1 THEN %3 END AS u")
-                            .arg(amountsql::wellFormed(c), amountsql::isZero(c), amountsql::units(c));
+    const QString sql = QStringLiteral("SELECT %1 AS w, %2 AS z, %3 AS nz, %4 AS u")
+                            .arg(amountsql::wellFormed(c), amountsql::isZero(c), amountsql::isNotZero(c), amountsql::units(c));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
         const QString text = QString::fromLatin1(k.text);
         const auto r = db.selectOne(sql, {{c, text}});
         ASSERT_TRUE(r);
-        EXPECT_EQ(r->value(QStringLiteral("w")).toInt() == 1, k.wellFormed);
+        EXPECT_EQ(r->value(QStringLiteral("w")).toInt() == 1, k.number);
         EXPECT_EQ(r->value(QStringLiteral("z")).toInt() == 1, k.zero);
-        EXPECT_EQ(amountsql::isZeroText(text), k.zero);  // one test, in SQL and on the client
-        if (k.wellFormed) {
+        EXPECT_EQ(r->value(QStringLiteral("nz")).toInt() == 1, !k.zero);  // a text that is no number owes something
+        EXPECT_EQ(amountsql::isZeroText(text), k.zero);                    // one test, in SQL and on the client
+        if (k.number) {
             EXPECT_EQ(r->value(QStringLiteral("u")).toLongLong(), Money::parseOr(text).units());
+        } else {
+            EXPECT_TRUE(r->isNull(QStringLiteral("u")));
         }
     }
     // NULL reads as an empty amount: zero.
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT %1").arg(amountsql::isZero(QStringLiteral("NULL")))).toInt(), 1);
     // The "0.00" form rounds half away from zero, as Money does.
     for (const char* v : {"2.345", "-2.345", "0.005", "99999999999999.995", "12"})
-        EXPECT_EQ(db.scalarText(QStringLiteral("SELECT %1").arg(amountsql::px(QStringLiteral(":t"))), {{c, QString::fromLatin1(v)}}),
+        EXPECT_EQ(db.scalarText(QStringLiteral("SELECT %1").arg(amountsql::px(c)), {{c, QString::fromLatin1(v)}}),
                   Money::parseOr(QString::fromLatin1(v)).fixed(2))
             << v;
 }
