@@ -8,31 +8,41 @@ namespace kv::amountsql {
 
 namespace {
 
-// kv_units(text): Money::parse in SQL (see the header).
-void unitsFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    sqlite3_value* v = argv[0];
+const char* const kNotANumber = "kv_units: not a number";
+
+// The units of a value as kv_units reads it; false when it is not a number.
+bool unitsOf(sqlite3_value* v, sqlite3_int64& out) {
     switch (sqlite3_value_type(v)) {
-        case SQLITE_NULL: sqlite3_result_int64(ctx, 0); return;
-        case SQLITE_INTEGER: {
-            // Not written by this system (the columns are text), but read exactly all the same.
-            const sqlite3_int64 i = sqlite3_value_int64(v);
-            sqlite3_int64 u = 0;
-            if (__builtin_mul_overflow(i, sqlite3_int64(Money::kScale), &u)) sqlite3_result_null(ctx);
-            else sqlite3_result_int64(ctx, u);
-            return;
-        }
-        case SQLITE_FLOAT: sqlite3_result_null(ctx); return;  // a binary fraction is no stored amount
+        case SQLITE_NULL: out = 0; return true;
+        // Not written by this system (the columns are text), but read exactly all the same.
+        case SQLITE_INTEGER: return !__builtin_mul_overflow(sqlite3_value_int64(v), sqlite3_int64(Money::kScale), &out);
+        case SQLITE_FLOAT: return false;  // a binary fraction is no stored amount
         default: break;
     }
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
     const QString text = QString::fromUtf8(bytes, sqlite3_value_bytes(v));
     if (text.trimmed().isEmpty()) {
-        sqlite3_result_int64(ctx, 0);
-        return;
+        out = 0;
+        return true;
     }
     const auto m = Money::parse(text);
-    if (m) sqlite3_result_int64(ctx, m->units());
+    if (m) out = m->units();
+    return bool(m);
+}
+
+// kv_units(text): Money::parse in SQL (see the header); NULL for a text that is not a number.
+void unitsFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_int64 u = 0;
+    if (unitsOf(argv[0], u)) sqlite3_result_int64(ctx, u);
     else sqlite3_result_null(ctx);
+}
+
+// kv_units_strict(text): the same, but a text that is not a number fails the statement (sums read
+// every value once and name the offending row afterwards).
+void strictUnitsFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_int64 u = 0;
+    if (unitsOf(argv[0], u)) sqlite3_result_int64(ctx, u);
+    else sqlite3_result_error(ctx, kNotANumber, -1);
 }
 
 }  // namespace
@@ -41,8 +51,10 @@ void addFunctions(QSqlDatabase& db) {
     const QVariant h = db.driver()->handle();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) throw DbError(QStringLiteral("数据库驱动不是SQLite，不能读取金额"));
     sqlite3* handle = *static_cast<sqlite3* const*>(h.data());
-    if (sqlite3_create_function_v2(handle, "kv_units", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                                   &unitsFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    if (sqlite3_create_function_v2(handle, "kv_units", 1, flags, nullptr, &unitsFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(handle, "kv_units_strict", 1, flags, nullptr, &strictUnitsFunction, nullptr, nullptr, nullptr) !=
+            SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
 }
 
@@ -101,27 +113,28 @@ QHash<QString, QList<Money>> sumBy(Database& db, const QString& from, const QStr
     if (columns.isEmpty()) return out;
     const QString g = group.isEmpty() ? QStringLiteral("''") : checkedIdentifier(group);
     QStringList parts{g + QStringLiteral(" AS g")};
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        const QString u = units(checkedIdentifier(columns[i].field));
-        parts << QStringLiteral("SUM(%1) AS s%2, SUM(%1 IS NULL) AS b%2").arg(u).arg(i);
-    }
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        parts << QStringLiteral("SUM(kv_units_strict(%1)) AS s%2").arg(checkedIdentifier(columns[i].field)).arg(i);
     QString sql = QStringLiteral("SELECT %1 %2 %3").arg(parts.join(QStringLiteral(", ")), from, where);
     if (!group.isEmpty()) sql += QStringLiteral(" GROUP BY ") + g;
-    for (const Row& r : db.select(sql, params)) {
-        QList<Money>& sums = out[r.text(QStringLiteral("g"))];
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            if (r.value(QStringLiteral("b%1").arg(i)).toLongLong() > 0) {
-                // Name the first row whose text is no number.
-                const QString& f = columns[i].field;
-                const QString rest = (where.trimmed().isEmpty() ? QStringLiteral("WHERE ") : where + QStringLiteral(" AND ")) +
-                                     units(f) + QStringLiteral(" IS NULL");
-                const auto bad = db.selectOne(
-                    QStringLiteral("SELECT %1 AS k, %2 AS v %3 %4 LIMIT 1").arg(checkedIdentifier(key.field), f, from, rest), params);
-                throw notANumber(key.caption, bad ? bad->text(QStringLiteral("k")) : QString(), columns[i].caption,
-                                 bad ? bad->text(QStringLiteral("v")) : QString());
-            }
-            sums << Money::fromUnits(r.value(QStringLiteral("s%1").arg(i)).toLongLong());
+    std::vector<Row> rows;
+    try {
+        rows = db.select(sql, params);
+    } catch (const DbError& e) {
+        if (!e.message().contains(QLatin1String(kNotANumber))) throw;
+        // Name the first row whose text is no number.
+        for (const Summed& c : columns) {
+            const QString rest = (where.trimmed().isEmpty() ? QStringLiteral("WHERE ") : where + QStringLiteral(" AND ")) +
+                                 units(c.field) + QStringLiteral(" IS NULL");
+            const auto bad = db.selectOne(
+                QStringLiteral("SELECT %1 AS k, %2 AS v %3 %4 LIMIT 1").arg(checkedIdentifier(key.field), c.field, from, rest), params);
+            if (bad) throw notANumber(key.caption, bad->text(QStringLiteral("k")), c.caption, bad->text(QStringLiteral("v")));
         }
+        throw;
+    }
+    for (const Row& r : rows) {
+        QList<Money>& sums = out[r.text(QStringLiteral("g"))];
+        for (qsizetype i = 0; i < columns.size(); ++i) sums << Money::fromUnits(r.value(QStringLiteral("s%1").arg(i)).toLongLong());
     }
     return out;
 }

@@ -13,11 +13,12 @@
 // The database reads a text through the SQL function kv_units(text), which this layer adds to every
 // connection (addFunctions): it is Money::parse itself, so SQL and client read every text alike,
 // to the unit. It returns NULL for a text that is not a number (or beyond Money's range) and 0 for
-// NULL and an empty or blank text (an empty amount reads as 0 everywhere). A back end without it
-// offers the same function under the same name.
+// NULL and an empty or blank text (an empty amount reads as 0 everywhere). kv_units_strict(text)
+// fails the statement instead of returning NULL (sums read each value once). A back end without
+// them offers the same functions under the same names.
 namespace kv::amountsql {
 
-// Adds kv_units to a SQLite connection of the Qt driver.
+// Adds kv_units and kv_units_strict to a SQLite connection of the Qt driver.
 void addFunctions(QSqlDatabase& db);
 
 // SQL: a text as a whole number of ten-thousandths; NULL when it is not a number.
