@@ -158,6 +158,7 @@ CREATE TABLE kv_jbxx_ljckje_all (
     glid TEXT,
     zt_name TEXT,
     data_bs TEXT,
+    ztid TEXT,
     khmc TEXT,
     ljdh TEXT,
     ljdh_ty TEXT,
@@ -177,6 +178,7 @@ CREATE INDEX ix_kv_jbxx_ljckje_all_ljdh ON kv_jbxx_ljckje_all (ljdh);
 CREATE INDEX ix_kv_jbxx_ljckje_all_ljmc ON kv_jbxx_ljckje_all (ljmc);
 CREATE INDEX ix_kv_jbxx_ljckje_all_khmc ON kv_jbxx_ljckje_all (khmc);
 CREATE INDEX ix_kv_jbxx_ljckje_all_glid ON kv_jbxx_ljckje_all (glid);
+CREATE INDEX ix_kv_jbxx_ljckje_all_set ON kv_jbxx_ljckje_all (data_bs, ztid);
 
 CREATE TABLE kv_jbxx_ljckje_excel (
     excel_name TEXT,

@@ -44,7 +44,8 @@ QToolButton* pickButton(QWidget* parent, const char* name, QStyle::StandardPixma
 
 }  // namespace
 
-TForm_main::TForm_main(kv::DataPlace place, QWidget* parent) : QWidget(parent), place_(std::move(place)) {
+TForm_main::TForm_main(kv::DataPlace place, QWidget* parent, QString templatePath)
+    : QWidget(parent), place_(std::move(place)), templatePath_(templatePath.isEmpty() ? kv::findTemplate() : std::move(templatePath)) {
     setObjectName(QStringLiteral("TForm_main"));
     setWindowTitle(QStringLiteral("Korvex软件－数据库备份还原工具"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -203,13 +204,22 @@ void TForm_main::restore() {
         file_->setFocus();
         return;
     }
-    try {
-        kv::RestoreRules::restore(place_, databases1_->currentText(), file_->text());
-    } catch (const kv::Error&) {
-        say(this, QStringLiteral("数据库还原失败，请检查您选择的备份文件是否正确？"));
+    const QString db = databases1_->currentText();
+    const QString file = file_->text();
+    const kv::Status check = kv::RestoreRules::checkRestore(place_, db, file, templatePath_);
+    if (!check) {
+        say(this, check.message());
         return;
     }
-    say(this, QStringLiteral("恭喜您，数据库还原成功！"));
+    kv::ui::AskOptions ask;
+    ask.defaultButton = QMessageBox::No;
+    if (!kv::ui::askYesNo(this, kv::RestoreRules::question(db, file), QMessageBox::Question, ask)) return;
+    const kv::Result<QString> done = kv::RestoreRules::restore(place_, db, file, templatePath_);
+    if (!done) {
+        say(this, done.message());
+        return;
+    }
+    say(this, QStringLiteral("恭喜您，数据库还原成功！\n\n还原之前的数据已备份到：%1").arg(QDir::toNativeSeparators(*done)));
 }
 
 }  // namespace restore

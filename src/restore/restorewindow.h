@@ -15,7 +15,9 @@ namespace restore {
 class TForm_main : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm_main(kv::DataPlace place, QWidget* parent = nullptr);
+    // `templatePath`: the template database that a restored file is checked against (empty: the
+    // program's own).
+    explicit TForm_main(kv::DataPlace place, QWidget* parent = nullptr, QString templatePath = {});
 
     void backup();        // 开始备份
     void restore();       // 开始还原
@@ -25,6 +27,7 @@ public:
 
 private:
     kv::DataPlace place_;
+    QString templatePath_;
     QTabWidget* tabs_;
     QComboBox* databases_;
     QLineEdit* folder_;

@@ -1,6 +1,7 @@
 #include "billfixture.h"
 
 #include "stockin/stockinprint.h"
+#include "text/printable.h"
 #include "textprint/backfeedtextprint.h"
 
 #include <QFile>
@@ -308,4 +309,29 @@ TEST(BackFeedTextPrint, StyleChoice) {
     EXPECT_FALSE(usesBackFeedText(s));
     s.kv_dyys.clear();
     EXPECT_FALSE(usesBackFeedText(s));
+}
+
+TEST(BackFeedTextPrint, ControlCharactersFromTheDataNeverReachThePrinter) {
+    BillFixture f;
+    stockin::BillPrintData clean = bill(f, BillFixture::kPlain);
+    ASSERT_FALSE(clean.lines.empty());
+    stockin::BillPrintData dirty = clean;
+    // As a workbook cell "_x001B_@" arrives after import: ESC @ would reset the printer mid-bill.
+    const struct {
+        QString* dirty;
+        QString* clean;
+        QString text;
+    } fields[] = {
+        {&dirty.wldw, &clean.wldw, QStringLiteral("宏达\x1b@汽修")},
+        {&dirty.zy, &clean.zy, QStringLiteral("备注\x1c&\r\n\x0c\x7f\u0085\u2028")},
+        {&dirty.lines[0].ljmc, &clean.lines[0].ljmc, QStringLiteral("刹车片\x1bj2")},
+    };
+    for (const auto& field : fields) {
+        *field.dirty = field.text;
+        *field.clean = kv::printableText(field.text);
+        EXPECT_EQ(field.clean->size(), field.text.size());
+        for (const QChar c : *field.clean) EXPECT_TRUE(c.isPrint()) << field.clean->toStdString();
+    }
+    for (auto* print : {&backFeedTextPlain, &backFeedTextVat})
+        EXPECT_EQ(print(dirty, f.settings()), print(clean, f.settings()));
 }

@@ -2,11 +2,13 @@
 
 #include "db/database.h"
 #include "db/dataplace.h"
+#include "masterdata/sharedprices.h"
 #include "shell/loginstate.h"
 #include "text/formats.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 namespace kv {
 
@@ -42,13 +44,32 @@ std::unique_ptr<ListQuery> AccountSetRules::listQuery() const {
         QStringLiteral("id ASC"));
 }
 
-Result<AccountSet> AccountSetRules::create(const AccountSetForm& form, const QString& templatePath,
-                                           const QString& adminPassword) {
+Result<AccountSet> AccountSetRules::create(const AccountSetForm& form, const QString& templatePath) {
     if (Status s = checkForm(form); !s) return s;
     // Count, number and row in one write transaction: two stations never take one number.
     Transaction tx(db_);
     if (db_.scalar(QStringLiteral("SELECT count(*) FROM vm64_ztgl")).toInt() > kMaxRowsBeforeNew) return Error(kTooMany);
-    const qint64 n = db_.scalar(QStringLiteral("SELECT COALESCE(MAX(CAST(ztbh AS INTEGER)), 0) + 1 FROM vm64_ztgl")).toLongLong();
+    qint64 n = db_.scalar(QStringLiteral("SELECT COALESCE(MAX(CAST(ztbh AS INTEGER)), 0) + 1 FROM vm64_ztgl")).toLongLong();
+    // A leftover file under the next name (a set dropped by hand, a copy put back) is kept and
+    // passed over, as is a name a row already has.
+    auto taken = [&](const QString& name) {
+        for (const QString& f : databaseFiles(place_.databasePath(name)))
+            if (QFileInfo(f).exists() || QFileInfo(f).isSymLink()) return true;
+        return db_.scalar(QStringLiteral("SELECT count(*) FROM vm64_ztgl WHERE ztsjk=:n"), {{QStringLiteral("n"), name}}).toInt() > 0;
+    };
+    while (taken(DataPlace::kMainDb + QString::number(n))) ++n;
+
+    // The built-in users' passwords as the main set has them now.
+    QMap<QString, QString> stored;
+    QString first;
+    for (const Row& u : db_.select(QStringLiteral("SELECT dlxm, dlmm FROM vm64_users WHERE kv_yhbs='1' ORDER BY id"))) {
+        const QString h = u.text(QStringLiteral("dlmm"));
+        if (h.isEmpty()) continue;
+        stored.insert(u.text(QStringLiteral("dlxm")), h);
+        if (first.isEmpty()) first = h;
+    }
+    if (first.isEmpty()) return Error(QStringLiteral("主帐套中没有设置密码的系统用户，不能建立新帐套！"));
+
     AccountSet set;
     set.ztdm = form.ztdm;
     set.ztmc = form.ztmc;
@@ -62,7 +83,8 @@ Result<AccountSet> AccountSetRules::create(const AccountSetForm& form, const QSt
                                                         {QStringLiteral("ztsj"), set.ztsj}});
     // A failing copy takes the row back with the transaction.
     try {
-        place_.createFromTemplate(set.ztsjk, templatePath, adminPassword);
+        place_.createFromTemplate(set.ztsjk, templatePath,
+                                  [&](const QString& dlxm) { return stored.value(dlxm, first); });
     } catch (const Error& e) {
         return e;
     }
@@ -103,6 +125,7 @@ Status AccountSetRules::drop(qint64 id) {
     const QString path = place_.databasePath(name);  // refuses a name that is not a plain database name
     Transaction tx(db_);
     db_.exec(QStringLiteral("DELETE FROM vm64_ztgl WHERE id=:id"), {{QStringLiteral("id"), id}});
+    SharedPrices::dropSet(db_, name, id);
     if (QFileInfo::exists(path)) {
         {
             // Leaving WAL mode needs the only connection to the file: a set that another program

@@ -39,16 +39,19 @@ public:
     std::unique_ptr<ListQuery> listQuery() const;
 
     // Checks code and name, refuses a new set while more than five rows exist, numbers it
-    // (highest ztbh + 1, database "Kvwxdb" + number), writes its row and copies the template
-    // into the new database (its built-in users get `adminPassword`). When the copy fails the
-    // row is taken back: there is never a row without its database.
-    Result<AccountSet> create(const AccountSetForm& form, const QString& templatePath, const QString& adminPassword);
+    // (highest ztbh + 1, database "Kvwxdb" + number; a number whose name a list row or a file
+    // left in the data folder already has is passed over, so no file is ever overwritten),
+    // writes its row and copies the template into the new database. Its built-in users get the
+    // passwords (hashes) that the users of the same name have in the main set at that moment
+    // (one the main set lacks gets the main set's first built-in user's). When the copy fails
+    // the row is taken back: there is never a row without its database.
+    Result<AccountSet> create(const AccountSetForm& form, const QString& templatePath);
     // Changes code, name and date of the row; the database keeps its name.
     Status rename(qint64 id, const AccountSetForm& form);
     // Refuses the system set (and a row that is gone); the check before asking the user.
     Status checkDroppable(qint64 id);
-    // Deletes the set's database file (with its -wal / -shm) and then its row. A set still
-    // open in another program is refused and stays as it is.
+    // Deletes the set's database file (with its -wal / -shm), its shared reference prices and its
+    // row. A set still open in another program is refused and stays as it is.
     Status drop(qint64 id);
 
 private:

@@ -1,6 +1,7 @@
 #include "admin/datainitrules.h"
 
 #include "db/database.h"
+#include "masterdata/sharedprices.h"
 #include "shell/actionlog.h"
 #include "shell/passwords.h"
 #include "shell/session.h"
@@ -69,16 +70,24 @@ void DataInitRules::clearFamily(const Session& s, const Family& f) {
 }
 
 QStringList DataInitRules::clearAll(const Session& s) {
-    Transaction tx(s.conn());
+    // The shared reference prices hold the rows of every set: only this set's rows go, on the
+    // main database, whichever set is being emptied.
+    Database& own = s.conn();
+    Database& shared = SharedPrices::of(s);
+    Transaction tx(own);
+    std::optional<Transaction> sharedTx;
+    if (&shared != &own) sharedTx.emplace(shared);
     writeLog(s, QStringLiteral("数据初始化(整库清空)"));
     QStringList emptied;
-    for (const Row& r : s.conn().select(QStringLiteral(
+    for (const Row& r : own.select(QStringLiteral(
              "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"))) {
         const QString table = r.text(QStringLiteral("name"));
-        if (table.isEmpty() || keptTables().contains(table)) continue;
-        s.conn().exec(QStringLiteral("DELETE FROM %1").arg(checkedIdentifier(table)));
+        if (table.isEmpty() || keptTables().contains(table) || table == SharedPrices::kTable) continue;
+        own.exec(QStringLiteral("DELETE FROM %1").arg(checkedIdentifier(table)));
         emptied << table;
     }
+    SharedPrices::removeSet(shared, s.login().accountSetDb);
+    if (sharedTx) sharedTx->commit();
     tx.commit();
     return emptied;
 }

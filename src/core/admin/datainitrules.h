@@ -24,7 +24,8 @@ public:
     // Empties a family (log row first), in one transaction.
     static void clearFamily(const Session& s, const Family& f);
     // Empties every table but the kept ones (log row first; the log itself is emptied too), in one
-    // transaction. Returns the tables emptied.
+    // transaction, and removes this set's rows from the shared reference prices (the rows of
+    // other sets stay, also when the main set is emptied). Returns the tables emptied.
     static QStringList clearAll(const Session& s);
 };
 

@@ -1,5 +1,6 @@
 #include "masterdata/referenceprices.h"
 
+#include "masterdata/sharedprices.h"
 #include "shell/session.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
@@ -16,19 +17,13 @@ namespace {
 const QString kPrices = QStringLiteral("kv_jbxx_ljckje");
 const QString kShared = QStringLiteral("kv_jbxx_ljckje_all");
 
-bool sameDatabase(Database& a, Database& b) {
-    if (&a == &b) return true;
-    const QString pa = QFileInfo(a.filePath()).canonicalFilePath();
-    return !pa.isEmpty() && pa == QFileInfo(b.filePath()).canonicalFilePath();
-}
-
 // Runs `write(own, shared)` inside a transaction on the account set and one on the main database
 // (a single one when they are the same database). The main database commits first: should the
 // account set's commit fail after it, the next edit or delete of the price finds and mends the
 // shared copy by its link.
 void writeBoth(const Session& s, const std::function<void(Database& own, Database& shared)>& write) {
     Database& own = s.conn();
-    Database& shared = sameDatabase(own, s.connAll()) ? own : s.connAll();
+    Database& shared = SharedPrices::of(s);
     Transaction ownTx(own);
     std::optional<Transaction> sharedTx;
     if (&shared != &own) sharedTx.emplace(shared);
@@ -82,14 +77,17 @@ Params sharedValues(const Session& s, Params v, qint64 glid) {
     v.insert(QStringLiteral("glid"), QString::number(glid));
     v.insert(QStringLiteral("zt_name"), s.login().accountSetName);
     v.insert(QStringLiteral("data_bs"), s.login().accountSetDb);
+    v.insert(QStringLiteral("ztid"), SharedPrices::setKey(SharedPrices::of(s), s.login().accountSetDb));
     return v;
 }
 
 Params link(const Session& s, qint64 id) {
-    return {{QStringLiteral(":glid"), QString::number(id)}, {QStringLiteral(":data_bs"), s.login().accountSetDb}};
+    Params p = SharedPrices::ownParams(SharedPrices::of(s), s.login().accountSetDb);
+    p.insert(QStringLiteral(":glid"), QString::number(id));
+    return p;
 }
 
-const QString kLinkCondition = QStringLiteral("glid = :glid AND data_bs = :data_bs");
+const QString kLinkCondition = QStringLiteral("glid = :glid AND ") + SharedPrices::ownCondition();
 
 }  // namespace
 
@@ -201,8 +199,7 @@ Result<int> ReferencePriceRules::removeAll() {
     return capture([&] {
         int removed = 0;
         writeBoth(s_, [&](Database& own, Database& shared) {
-            shared.exec(QStringLiteral("DELETE FROM kv_jbxx_ljckje_all WHERE data_bs = :data_bs"),
-                        {{QStringLiteral(":data_bs"), s_.login().accountSetDb}});
+            SharedPrices::removeSet(shared, s_.login().accountSetDb);
             removed = own.exec(QStringLiteral("DELETE FROM kv_jbxx_ljckje"));
         });
         return removed;

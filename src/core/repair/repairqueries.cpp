@@ -140,7 +140,7 @@ std::unique_ptr<ListQuery> RepairQueryRules::listQuery(RepairList which) const {
                           {});
         case RepairList::EstimateHistory:
             return listOf(db, header,
-                          {col("vm_dh", "估价单号", 115), col("kdrq", "开单日期", 80), col("cphm", "车牌号码", 80),
+                          {col("vm_dh", "维修单号", 115), col("kdrq", "开单日期", 80), col("cphm", "车牌号码", 80),
                            col("khmc", "公司名称", 150), col("lxr", "联系人", 65), col("khdm", "保单号", 80),
                            col("jiaocherq", "交车日期", 80), money("gsf", "工时费", 75), money("gsf_kd", "开单工时费", 80),
                            money("clf", "材料费", 75), money("clf_kd", "开单材料费", 80), money("qtfy", "其它项目费", 80),

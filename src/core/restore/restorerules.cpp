@@ -8,6 +8,35 @@
 
 namespace kv {
 
+const QString RestoreRules::kNotOurs = QStringLiteral("数据库还原失败，请检查您选择的备份文件是否正确？");
+
+namespace {
+
+QStringList tableNames(Database& db, const QString& schema) {
+    QStringList out;
+    for (const Row& r : db.select(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'")
+                                      .arg(checkedIdentifier(schema))))
+        out << r.text(QStringLiteral("name"));
+    return out;
+}
+
+QStringList columnNames(Database& db, const QString& table, const QString& schema) {
+    QStringList out;
+    for (const Row& c : db.select(QStringLiteral("SELECT name FROM pragma_table_info(:t, :s)"),
+                                  {{QStringLiteral("t"), table}, {QStringLiteral("s"), schema}}))
+        out << c.text(QStringLiteral("name"));
+    return out;
+}
+
+void detach(Database& db, const QString& schema) {
+    try {
+        db.exec(QStringLiteral("DETACH DATABASE %1").arg(checkedIdentifier(schema)));
+    } catch (const DbError&) {
+    }
+}
+
+}  // namespace
+
 QStringList RestoreRules::databases(const DataPlace& place) {
     QStringList out;
     for (const QFileInfo& f : QDir(place.dir()).entryInfoList({QStringLiteral("*.db")}, QDir::Files, QDir::Name)) {
@@ -22,50 +51,90 @@ void RestoreRules::backup(const DataPlace& place, const QString& dbName, const Q
     backupDatabaseTo(*db, file);
 }
 
-void RestoreRules::restore(const DataPlace& place, const QString& dbName, const QString& file) {
-    if (!QFileInfo(file).isFile()) throw Error(QStringLiteral("备份文件不存在：%1").arg(file));
-    auto db = place.openDatabase(dbName);
-    db->exec(QStringLiteral("ATTACH DATABASE :f AS bak"), {{QStringLiteral("f"), file}});
+Status RestoreRules::checkBackupFile(const QString& file, const QString& templatePath) {
+    if (templatePath.isEmpty() || !QFileInfo(templatePath).isFile())
+        return Error(QStringLiteral("找不到模板数据库：%1").arg(templatePath));
+    const QFileInfo info(file);
+    if (!info.isFile() || info.size() == 0) return Error(kNotOurs);
     try {
-        QStringList backupTables;
-        for (const Row& r : db->select(QStringLiteral("SELECT name FROM bak.sqlite_master WHERE type='table'")))
-            backupTables << r.text(QStringLiteral("name"));
-        if (!backupTables.contains(QStringLiteral("vm64_users")) || !backupTables.contains(QStringLiteral("vm64_ztgl")))
-            throw Error(QStringLiteral("所选文件不是本系统的数据库备份：%1").arg(file));
-
-        Transaction tx(*db);
-        for (const Row& r : db->select(QStringLiteral(
-                 "SELECT name FROM main.sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'"))) {
-            const QString table = checkedIdentifier(r.text(QStringLiteral("name")));
-            db->exec(QStringLiteral("DELETE FROM main.%1").arg(table));
-            if (!backupTables.contains(table)) continue;
-            QStringList common;
-            const QStringList backupColumns = [&] {
-                QStringList cols;
-                for (const Row& c : db->select(QStringLiteral("SELECT name FROM pragma_table_info(:t, 'bak')"),
-                                               {{QStringLiteral("t"), table}}))
-                    cols << c.text(QStringLiteral("name"));
-                return cols;
-            }();
-            for (const QString& c : db->columns(table))
-                if (backupColumns.contains(c)) common << checkedIdentifier(c);
-            if (common.isEmpty()) continue;
-            const QString cols = common.join(u',');
-            db->exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM bak.%1").arg(table, cols));
+        auto scratch = Database::open(QStringLiteral(":memory:"), Database::Open::CreateIfMissing);
+        scratch->exec(QStringLiteral("ATTACH DATABASE :f AS tpl"), {{QStringLiteral("f"), templatePath}});
+        scratch->exec(QStringLiteral("ATTACH DATABASE :f AS bak"), {{QStringLiteral("f"), file}});
+        // A truncated or damaged file fails here, before a row of the set is touched.
+        if (scratch->scalarText(QStringLiteral("PRAGMA bak.quick_check")) != QStringLiteral("ok")) return Error(kNotOurs);
+        const QStringList present = tableNames(*scratch, QStringLiteral("bak"));
+        for (const QString& table : tableNames(*scratch, QStringLiteral("tpl"))) {
+            if (!present.contains(table)) return Error(kNotOurs);
+            const QStringList have = columnNames(*scratch, table, QStringLiteral("bak"));
+            for (const QString& c : columnNames(*scratch, table, QStringLiteral("tpl")))
+                if (!have.contains(c)) return Error(kNotOurs);
         }
-        if (backupTables.contains(QStringLiteral("sqlite_sequence"))) {
-            db->exec(QStringLiteral("DELETE FROM main.sqlite_sequence"));
-            db->exec(QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) SELECT name, seq FROM bak.sqlite_sequence"));
-        }
-        tx.commit();
-    } catch (...) {
-        try {
-            db->exec(QStringLiteral("DETACH DATABASE bak"));
-        } catch (const DbError&) {
-        }
-        throw;
+    } catch (const Error&) {
+        return Error(kNotOurs);
     }
-    db->exec(QStringLiteral("DETACH DATABASE bak"));
+    return Status::ok();
+}
+
+Status RestoreRules::checkRestore(const DataPlace& place, const QString& dbName, const QString& file,
+                                  const QString& templatePath) {
+    return capture([&] {
+        if (Status s = checkBackupFile(file, templatePath); !s) throw s.error();
+        place.lockForRestore(dbName);  // taken and given back: only the answer counts here
+    });
+}
+
+QString RestoreRules::question(const QString& dbName, const QString& file) {
+    return QStringLiteral("还原后数据库【%1】中现有的数据将全部被备份文件中的数据替换！\n\n备份文件：%2\n\n"
+                          "还原之前系统会先把现有的数据备份到BACKUPDATA文件夹。\n\n您确定要还原吗？")
+        .arg(dbName, QDir::toNativeSeparators(file));
+}
+
+Result<QString> RestoreRules::restore(const DataPlace& place, const QString& dbName, const QString& file,
+                                      const QString& templatePath, const QDateTime& at) {
+    return capture([&]() -> QString {
+        const auto held = place.lockForRestore(dbName);
+        if (Status s = checkBackupFile(file, templatePath); !s) throw s.error();
+        auto db = place.openDatabase(dbName);
+
+        QString safety;
+        try {
+            makePrivateFolder(place.backupDir());
+            safety = backupDatabase(*db, place.backupDir(), dbName, at);
+        } catch (const Error& e) {
+            throw Error(QStringLiteral("还原之前备份现有数据失败，数据库没有还原！\n\n%1").arg(e.message()));
+        }
+
+        db->exec(QStringLiteral("ATTACH DATABASE :f AS bak"), {{QStringLiteral("f"), file}});
+        try {
+            const QStringList backupTables = tableNames(*db, QStringLiteral("bak"));
+            Transaction tx(*db);
+            for (const QString& t : tableNames(*db, QStringLiteral("main"))) {
+                const QString table = checkedIdentifier(t);
+                db->exec(QStringLiteral("DELETE FROM main.%1").arg(table));
+                if (!backupTables.contains(table)) continue;
+                const QStringList backupColumns = columnNames(*db, table, QStringLiteral("bak"));
+                QStringList common;
+                for (const QString& c : db->columns(table))
+                    if (backupColumns.contains(c)) common << checkedIdentifier(c);
+                if (common.isEmpty()) continue;
+                const QString cols = common.join(u',');
+                db->exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM bak.%1").arg(table, cols));
+            }
+            if (db->scalar(QStringLiteral("SELECT count(*) FROM bak.sqlite_master WHERE name='sqlite_sequence'")).toInt() > 0) {
+                db->exec(QStringLiteral("DELETE FROM main.sqlite_sequence"));
+                db->exec(QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) SELECT name, seq FROM bak.sqlite_sequence"));
+            }
+            tx.commit();
+        } catch (const DbError&) {
+            detach(*db, QStringLiteral("bak"));
+            throw Error(kNotOurs);
+        } catch (...) {
+            detach(*db, QStringLiteral("bak"));
+            throw;
+        }
+        detach(*db, QStringLiteral("bak"));
+        return safety;
+    });
 }
 
 }  // namespace kv

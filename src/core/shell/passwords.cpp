@@ -1,5 +1,7 @@
 #include "shell/passwords.h"
 
+#include "db/error.h"
+
 #include <QFile>
 #include <QFileDevice>
 #include <QStandardPaths>
@@ -8,8 +10,8 @@
 #include <sodium.h>
 
 #include <atomic>
-#include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace kv::passwords {
 
@@ -48,21 +50,42 @@ bool verify(const QString& stored, const QString& typed) {
 
 QString defaultAdminPassword() { return QStringLiteral("admin"); }
 
-QString firstAdminPassword() {
+namespace {
+// The password taken from the environment, kept here once the environment has lost it.
+QString& takenFromEnvironment() {
+    static QString pw;
+    return pw;
+}
+}  // namespace
+
+void takeEnvironmentPassword() {
     const QByteArray env = qgetenv("KV_ADMIN_PASSWORD");
-    if (!env.isEmpty()) return QString::fromUtf8(env);
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QFile f(dir + QStringLiteral("/admin-password"));
-    if (f.exists()) {
-        const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
-        if (f.permissions() & others) {
-            std::fprintf(stderr, "admin-password is readable by others; ignored\n");
-        } else if (f.open(QIODevice::ReadOnly)) {
-            const QString pw = QString::fromUtf8(f.readLine()).trimmed();
-            if (!pw.isEmpty()) return pw;
-        }
-    }
-    return defaultAdminPassword();
+    if (!env.isEmpty()) takenFromEnvironment() = QString::fromUtf8(env);
+    // Gone from the environment: no program started from here (printing, calculator) inherits it.
+    qunsetenv("KV_ADMIN_PASSWORD");
+}
+
+QString passwordFilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/admin-password");
+}
+
+QString readPasswordFile(const QString& path) {
+    QFile f(path);
+    if (!f.exists()) return {};
+    const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (f.permissions() & others)
+        throw Error(QStringLiteral("密码文件%1可以被其他用户读取或修改，系统拒绝使用它。\n\n"
+                                   "请把它的权限改为只有您自己可以读写（chmod 600）后再启动本系统。")
+                        .arg(path));
+    if (!f.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("无法读取密码文件：%1").arg(path));
+    return QString::fromUtf8(f.readLine()).trimmed();
+}
+
+QString firstAdminPassword() {
+    takeEnvironmentPassword();
+    if (!takenFromEnvironment().isEmpty()) return std::exchange(takenFromEnvironment(), QString());
+    const QString pw = readPasswordFile(passwordFilePath());
+    return pw.isEmpty() ? defaultAdminPassword() : pw;
 }
 
 }  // namespace kv::passwords

@@ -15,10 +15,17 @@ bool verify(const QString& stored, const QString& typed);
 // Tests make many users: let them use the cheapest cost the library allows.
 void useMinimumCost(bool on);
 
-// The first password of the built-in user of a new database: environment KV_ADMIN_PASSWORD,
-// else the file "admin-password" in the program's config folder when only its owner can read it,
-// else the documented default.
+// The first password of the built-in user of a new database: environment KV_ADMIN_PASSWORD (used
+// once), else the file "admin-password" in the program's config folder, else the documented
+// default. A file that others may read or write is refused: throws Error with the message.
 QString firstAdminPassword();
+// Takes KV_ADMIN_PASSWORD out of the environment and keeps it for firstAdminPassword(); called at
+// start, before any other program can be started from this one.
+void takeEnvironmentPassword();
+QString passwordFilePath();
+// The first line of a password file ("" when there is none); throws Error when others may read
+// or write the file.
+QString readPasswordFile(const QString& path);
 QString defaultAdminPassword();
 
 }  // namespace kv::passwords

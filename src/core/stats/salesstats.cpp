@@ -8,6 +8,7 @@
 #include "shell/session.h"
 #include "stats/statstext.h"
 #include "text/formats.h"
+#include "text/makercredit.h"
 
 #include <tuple>
 #include <utility>
@@ -189,7 +190,7 @@ QString printDateText(const QDate& from, const QDate& to) {
     return QStringLiteral("开单日期：未指定日期");
 }
 
-QString makerCredit() { return QStringLiteral("Korvex软件(400-860-1234)"); }
+QString makerCredit() { return kv::makerCredit(); }
 
 SalesStatsRules::SalesStatsRules(const Session& session, SalesStatsKind kind) : s_(session), v_(salesStatsVariant(kind)) {}
 

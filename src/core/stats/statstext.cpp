@@ -3,6 +3,8 @@
 #include "db/error.h"
 #include "shell/settingscache.h"
 
+#include "text/printable.h"
+
 #include <QStringEncoder>
 
 namespace kv::stats {
@@ -28,7 +30,7 @@ TextListWriter::TextListWriter(const SettingsCache& settings) : settings_(settin
 QByteArray TextListWriter::gbk(const QString& text) {
     QStringEncoder enc("GBK");
     if (!enc.isValid()) throw Error(QStringLiteral("系统缺少GBK编码，无法打印退纸。"));
-    QByteArray b = enc.encode(text);
+    QByteArray b = enc.encode(printableText(text));
     if (enc.hasError()) throw Error(QStringLiteral("打印内容中有不能用打印机的GBK字符集打印的字符，请改用打印表格。"));
     return b;
 }

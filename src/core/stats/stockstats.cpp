@@ -9,6 +9,8 @@
 #include "shell/settingscache.h"
 #include "text/formats.h"
 
+#include "text/printable.h"
+
 #include <QStringEncoder>
 
 namespace kv::stats {
@@ -99,7 +101,7 @@ const QByteArray kCrLf("\r\n", 2);
 
 QByteArray gbk(const QString& text) {
     QStringEncoder enc("GBK");
-    QByteArray out = enc.encode(text);
+    QByteArray out = enc.encode(printableText(text));
     if (enc.hasError()) throw Error(QStringLiteral("“%1”含有打印机不能打印的字符").arg(text));
     return out;
 }

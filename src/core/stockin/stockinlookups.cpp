@@ -47,10 +47,14 @@ QList<ListColumn> partColumns(PartSource source, bool full) {
         c << ListColumn{QStringLiteral("ckjj"), QStringLiteral("成本价"), 75, A::Right, true};
         return c;
     }
-    c << ListColumn{QStringLiteral("ckjj"), QStringLiteral("进货单价"), 80, A::Right, true}
-      << ListColumn{QStringLiteral("lsjg"), QStringLiteral("零售价格"), 80, A::Right, true}
-      << ListColumn{QStringLiteral("pfjg"), QStringLiteral("批发价格"), 80, A::Right, true}
-      << ListColumn{QStringLiteral("tbjg"), QStringLiteral("调拨价格"), 80, A::Right, true}
+    // The four prices with two decimals (the search window shows them with thousands separators).
+    auto price = [](const QString& field, const QString& title) {
+        ListColumn p{field, title, 80, A::Right, true};
+        p.money = true;
+        return p;
+    };
+    c << price(QStringLiteral("ckjj"), QStringLiteral("进货单价")) << price(QStringLiteral("lsjg"), QStringLiteral("零售价格"))
+      << price(QStringLiteral("pfjg"), QStringLiteral("批发价格")) << price(QStringLiteral("tbjg"), QStringLiteral("调拨价格"))
       << ListColumn{QStringLiteral("kcfl"), QStringLiteral("货物分类"), 80}
       << ListColumn{QStringLiteral("kw"), QStringLiteral("货位"), 60}
       << ListColumn{QStringLiteral("kcsx"), QStringLiteral("库存上限"), 60, A::Right, true}

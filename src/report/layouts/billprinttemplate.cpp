@@ -1,6 +1,7 @@
 #include "layouts/billprinttemplate.h"
 
 #include "engine/printfont.h"
+#include "text/makercredit.h"
 
 namespace kv::report {
 
@@ -33,7 +34,7 @@ constexpr double captionWidth(int chars) { return chars * 13.5 + 2; }
 
 }  // namespace
 
-QString brandCredit() { return QStringLiteral("Korvex软件(400-860-1234)"); }
+QString brandCredit() { return kv::makerCredit(); }
 
 BillPrintTemplate::BillPrintTemplate(Variant variant, std::vector<Column> columns, const SettingsCache& settings,
                                      const std::vector<PrintPicture>& pictures)

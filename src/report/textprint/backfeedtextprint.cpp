@@ -5,6 +5,8 @@
 #include "text/amountinwords.h"
 #include "text/money.h"
 
+#include "text/printable.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QStringEncoder>
@@ -36,7 +38,7 @@ const QByteArray kCrLf("\r\n", 2);
 QByteArray gbk(const QString& text) {
     QStringEncoder enc("GBK");
     if (!enc.isValid()) throw Error(QStringLiteral("系统缺少GBK编码，无法打印退纸。"));
-    QByteArray out = enc.encode(text);
+    QByteArray out = enc.encode(printableText(text));
     if (!enc.hasError()) return out;
     for (const QChar ch : text) {
         QStringEncoder one("GBK");

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -138,9 +139,9 @@ bool TForm_xtgl_backdata::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm_xtgl_backdata::normaliseFolder() {
+    // An empty box stays empty: the backup then says so instead of writing somewhere unasked.
     QString f = folder_->text().trimmed();
-    if (f.isEmpty()) f = QDir(ctx_.place.backupDir()).absolutePath();
-    if (!f.endsWith(u'/')) f += u'/';
+    if (!f.isEmpty() && !f.endsWith(u'/')) f += u'/';
     folder_->setText(f);
 }
 
@@ -153,17 +154,30 @@ void TForm_xtgl_backdata::chooseFolder() {
 }
 
 void TForm_xtgl_backdata::backup() {
+    if (folder_->text().trimmed().isEmpty()) {
+        kv::ui::notice(this, QStringLiteral("请正确选择备份路径，此项不能为空！"));
+        folder_->setFocus();
+        return;
+    }
+    if (folder_->text().trimmed().size() <= 2) {
+        kv::ui::notice(this, QStringLiteral("您输入的备份路径不正确，请重新输入！"));
+        folder_->setFocus();
+        return;
+    }
     normaliseFolder();
+    const QString db = ctx_.session.login().accountSetDb;
+    // The name is made at each backup; one that exists already gets a suffix.
+    fileName_->setText(kv::backupFileName(db, ctx_.session.clock().now()));
     if (fileName_->text().isEmpty()) {
         kv::ui::notice(this, QStringLiteral("请正确备份文件名，此项不能为空！"));
         fileName_->setFocus();
         return;
     }
     timer_->start();
-    const QString db = ctx_.session.login().accountSetDb;
     try {
         kv::writeLog(ctx_.session, QStringLiteral("数据备份(") + db + QStringLiteral(")"));
-        kv::backupDatabaseTo(ctx_.session.conn(), QDir(folder_->text()).filePath(fileName_->text()));
+        const QString written = kv::backupDatabase(ctx_.session.conn(), folder_->text(), db, ctx_.session.clock().now());
+        fileName_->setText(QFileInfo(written).fileName());
     } catch (const kv::Error&) {
         kv::ui::notice(this, QStringLiteral("备份失败，请检查以下几个原因：\n\n    1.请检查您输入的路径是否正确。\n\n"
                                             "    2.请检查您备份到的文件夹是否存在。"));
@@ -175,6 +189,4 @@ void TForm_xtgl_backdata::backup() {
     kv::ui::notice(this, QStringLiteral("数据库备份成功，请保管好备份的数据？"));
     timer_->stop();
     blink_->show();
-    // The next backup from this window gets a name of its own: files are never overwritten.
-    fileName_->setText(kv::backupFileName(db, ctx_.session.clock().now().addSecs(1)));
 }

@@ -90,6 +90,8 @@ TForm_xtgl_mrtx::TForm_xtgl_mrtx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
         layout->addWidget(grid, 1);
         tabs_->addTab(page, QString::fromUtf8(p.caption));
     }
+    // 保险到期 keeps its first column (车牌号码) in place while the list scrolls sideways.
+    grids_[int(Page::Insurance)]->setFrozenColumns(1);
     connect(grids_[int(Page::SalesDebt)], &kv::ui::ListGrid::activated, this, [this] { resetDunningDate(); });
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int p) {
         if (shown_) load(p, 10);

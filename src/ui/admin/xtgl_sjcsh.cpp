@@ -32,6 +32,8 @@ TForm_xtgl_sjcsh::TForm_xtgl_sjcsh(kv::ui::AppContext& ctx, QWidget* parent) : Q
     label->setBuddy(password_);
     auto* enter = new QPushButton(QStringLiteral("确定"), gate);
     enter->setObjectName(QStringLiteral("BitBtn_dl"));
+    // Enter in the box runs the gate itself: the button must not answer the same key again.
+    enter->setAutoDefault(false);
     connect(enter, &QPushButton::clicked, this, &TForm_xtgl_sjcsh::login);
     connect(password_, &QLineEdit::returnPressed, this, &TForm_xtgl_sjcsh::login);
     auto* gateLayout = new QVBoxLayout(gate);

@@ -8,7 +8,7 @@
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
-#include "shell/passwords.h"
+#include "framework/captionedmessages.h"
 #include "shell/session.h"
 #include "text/formats.h"
 
@@ -704,6 +704,10 @@ void TForm_xtgl_xtsz::deletePicture() {
 
 // ---------------------------------------------------------------- 帐套管理
 
+namespace {
+const QString kSetsCaption = QStringLiteral("信息提示");
+}
+
 QWidget* TForm_xtgl_xtsz::buildAccountTab() {
     auto* page = new QWidget(tabs_);
     page->setObjectName(QStringLiteral("TabSheet4"));
@@ -760,13 +764,13 @@ void TForm_xtgl_xtsz::addSet() {
     kv::AccountSetRules rules(ctx_.session.connAll(), ctx_.place);
     const kv::AccountSetForm form{ztdm_->text(), ztmc_->text(), ztsj_->date()};
     const auto r = guarded<kv::Result<kv::AccountSet>>(
-        [&] { return rules.create(form, kv::findTemplate(), kv::passwords::firstAdminPassword()); });
+        [&] { return rules.create(form, kv::findTemplate()); });
     if (!r) {
-        if (r.message() == kv::AccountSetRules::kTooMany) kv::ui::warn(this, r.message());
+        if (r.message() == kv::AccountSetRules::kTooMany) kv::ui::warn(this, r.message(), kSetsCaption);
         else failed(r.status());
         return;
     }
-    kv::ui::warn(this, QStringLiteral("帐套创建成功，请注意管理您的帐套！"));
+    kv::ui::warn(this, QStringLiteral("帐套创建成功，请注意管理您的帐套！"), kSetsCaption);
     try {
         sets_->run(kv::Filter());
         sets_->setCurrentRow(sets_->rowCount() - 1);  // the new set
@@ -784,7 +788,7 @@ void TForm_xtgl_xtsz::renameSet() {
         failed(s);
         return;
     }
-    kv::ui::warn(this, QStringLiteral("帐套修改成功，请注意管理您的帐套！"));
+    kv::ui::warn(this, QStringLiteral("帐套修改成功，请注意管理您的帐套！"), kSetsCaption);
     try {
         sets_->refreshKeepPosition();
     } catch (const kv::Error& e) {
@@ -798,7 +802,7 @@ void TForm_xtgl_xtsz::dropSet() {
     const qint64 id = sets_->currentId();
     const kv::Status check = guarded<kv::Status>([&] { return rules.checkDroppable(id); });
     if (!check) {
-        kv::ui::warn(this, check.message());
+        kv::ui::warn(this, check.message(), check.message() == kv::AccountSetRules::kSystemSet ? kSetsCaption : kv::ui::kCaption);
         return;
     }
     if (!kv::ui::askYesNo(this, QStringLiteral("删除后帐套内的数据不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;

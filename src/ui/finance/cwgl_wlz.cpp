@@ -98,6 +98,7 @@ TForm_cwgl_wlz::TForm_cwgl_wlz(kv::ui::AppContext& ctx, QWidget* parent) : QDial
     receivables_->setQuery(r.receivablesQuery());
     payables_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_yf"), QStringLiteral("应付款"), this);
     payables_->setFrozenColumns(2);
+    payables_->setFooterBackground(QColor(255, 255, 0));  // yellow like the receivables footer
     payables_->setQuery(r.payablesQuery());
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(receivables_);

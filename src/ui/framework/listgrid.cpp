@@ -12,6 +12,8 @@
 #include <QSqlRecord>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kv::ui {
 
 namespace {
@@ -137,11 +139,96 @@ private:
     QList<int> indexes_;
 };
 
+// The grid's own view. With frozen columns it scrolls sideways a whole column at a time and
+// places the first scrolling column right beside the frozen part, so that no column is ever
+// shown cut by the frozen part's edge ("55.00" for 555.00).
+class GridView : public QTableView {
+public:
+    using QTableView::QTableView;
+
+    void setFrozen(int n) {
+        frozen_ = n;
+        if (n > 0) setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+        updateGeometries();
+    }
+
+protected:
+    void updateGeometries() override {
+        QTableView::updateGeometries();
+        if (frozen_ <= 0) return;
+        // The last value shows the last columns whole in the room beside the frozen part.
+        const QList<int> cols = scrolling();
+        const QHeaderView* h = horizontalHeader();
+        const int room = viewport()->width() - frozenWidth(cols);
+        int first = int(cols.size());
+        for (int used = 0; first > 0 && used + h->sectionSize(cols[first - 1]) <= room; --first)
+            used += h->sectionSize(cols[first - 1]);
+        const int last = std::max(0, std::min(first, int(cols.size()) - 1));
+        horizontalScrollBar()->setRange(0, last);
+        horizontalScrollBar()->setPageStep(std::max(1, int(cols.size()) - first));
+        placeColumns();
+    }
+
+    void scrollContentsBy(int dx, int dy) override {
+        QTableView::scrollContentsBy(dx, dy);
+        if (frozen_ > 0 && dx) placeColumns();
+    }
+
+    void scrollTo(const QModelIndex& index, ScrollHint hint) override {
+        const int before = horizontalScrollBar()->value();
+        QTableView::scrollTo(index, hint);
+        if (frozen_ <= 0 || !index.isValid()) return;
+        // Sideways: bring the column whole into the room beside the frozen part (a frozen column
+        // is always in view).
+        const QList<int> cols = scrolling();
+        const int at = int(cols.indexOf(index.column()));
+        int value = before;
+        if (at >= 0) {
+            const QHeaderView* h = horizontalHeader();
+            const int room = viewport()->width() - frozenWidth(cols);
+            if (at < value) value = at;
+            while (value < at && h->sectionPosition(cols[at]) + h->sectionSize(cols[at]) - h->sectionPosition(cols[value]) > room)
+                ++value;
+        }
+        horizontalScrollBar()->setValue(value);
+        placeColumns();
+    }
+
+private:
+    // The shown columns that scroll, in their visual order: all but the first `frozen_` shown ones.
+    QList<int> scrolling() const {
+        QList<int> out;
+        const QHeaderView* h = horizontalHeader();
+        int shown = 0;
+        for (int visual = 0; visual < h->count(); ++visual) {
+            const int logical = h->logicalIndex(visual);
+            if (h->isSectionHidden(logical) || shown++ < frozen_) continue;
+            out << logical;
+        }
+        return out;
+    }
+    int frozenWidth(const QList<int>& cols) const { return cols.isEmpty() ? 0 : horizontalHeader()->sectionPosition(cols[0]); }
+    // Scroll value v puts the v-th scrolling column at the frozen part's right edge.
+    void placeColumns() {
+        const QList<int> cols = scrolling();
+        if (cols.isEmpty()) return;
+        QHeaderView* h = horizontalHeader();
+        const int v = std::clamp(horizontalScrollBar()->value(), 0, int(cols.size()) - 1);
+        const int offset = h->sectionPosition(cols[v]) - frozenWidth(cols);
+        if (h->offset() != offset) {
+            h->setOffset(offset);
+            viewport()->update();
+        }
+    }
+
+    int frozen_ = 0;
+};
+
 }  // namespace
 
 ListGrid::ListGrid(const QString& name, const QString& caption, QWidget* parent) : QWidget(parent) {
     model_ = new ListModel(this);
-    view_ = new QTableView(this);
+    view_ = new GridView(this);
     view_->setObjectName(name);
     view_->setAccessibleName(caption);
     view_->setModel(model_);
@@ -324,6 +411,7 @@ void ListGrid::setFrozenColumns(int n) {
         frozen_->show();
     }
     if (frozen_) frozen_->setVisible(n > 0);
+    static_cast<GridView*>(view_)->setFrozen(n);
     syncFrozen();
 }
 

@@ -1,4 +1,5 @@
 #include "framework/messages.h"
+#include "framework/captionedmessages.h"
 
 namespace kv::ui {
 
@@ -10,9 +11,15 @@ MessageHook& hook() {
     return h;
 }
 
+QString& lastCaptionStore() {
+    static QString c;
+    return c;
+}
+
 QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                  QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def,
                                  const QString& caption = kCaption) {
+    lastCaptionStore() = caption;
     if (hook()) return hook()(icon, text, buttons);
     QMessageBox box(icon, caption, text, buttons, parent);
     box.setDefaultButton(def);
@@ -26,6 +33,9 @@ void info(QWidget* parent, const QString& text) {
 void warn(QWidget* parent, const QString& text) {
     show(parent, QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok);
 }
+void warn(QWidget* parent, const QString& text, const QString& caption) {
+    show(parent, QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok, caption);
+}
 void error(QWidget* parent, const QString& text) {
     show(parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
 }
@@ -34,6 +44,7 @@ void notice(QWidget* parent, const QString& text) {
 }
 
 void setMessageHook(MessageHook h) { hook() = std::move(h); }
+QString lastCaption() { return lastCaptionStore(); }
 
 bool askYesNo(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
     return show(parent, icon, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;

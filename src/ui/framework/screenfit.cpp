@@ -29,4 +29,9 @@ void fitOnScreen(QWidget* window) {
     if (g.topLeft() != window->frameGeometry().topLeft()) window->move(g.topLeft());
 }
 
+void centreOn(QWidget* window, const QWidget* over) {
+    if (over) window->move(over->frameGeometry().center() - QPoint(window->frameGeometry().width() / 2, window->frameGeometry().height() / 2));
+    fitOnScreen(window);
+}
+
 }  // namespace kv::ui

@@ -9,4 +9,8 @@ namespace kv::ui {
 // are often 1366 × 768.
 void fitOnScreen(QWidget* window);
 
+// Centres a window on another one (a dialog on the main window) and keeps it on the screen: a
+// dialog wider than the window it is centred on does not reach past the screen's edge.
+void centreOn(QWidget* window, const QWidget* over);
+
 }  // namespace kv::ui

@@ -1,5 +1,6 @@
 #include "inventory/rkgl_dhd.h"
 
+#include "framework/fieldkeys.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
@@ -281,9 +282,7 @@ bool TForm_rkgl_dhd::eventFilter(QObject* watched, QEvent* event) {
         }
         // The Right arrow moves on like Enter from every field but 发票编号 (at the end of a text).
         if (key == Qt::Key_Right && !mods && w != fph_) {
-            auto* e = qobject_cast<QLineEdit*>(w);
-            if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable()) e = c->lineEdit();
-            if (!e || e->cursorPosition() == e->text().size()) {
+            if (kv::ui::cursorAtEnd(w)) {
                 QWidget* next = headerOrder_.value(index + 1);
                 if (next) {
                     next->setFocus();

@@ -57,10 +57,10 @@ TForm_khgl_clda_lrxg::TForm_khgl_clda_lrxg(ui::AppContext& ctx, QWidget* parent)
 
     // Enter order as added; the vehicle on the left, its owner on the right.
     addField(QStringLiteral("车牌号码"), cphm_, 0);
-    addField(QStringLiteral("车牌助记码"), cphm_ty_, 0);
+    addField(QStringLiteral("车牌号码助记码"), cphm_ty_, 0);
     addField(QStringLiteral("保 单 号"), khdm_, 0);
     addField(QStringLiteral("客户名称"), khmc_, 1);
-    addField(QStringLiteral("客户助记码"), khmc_ty_, 1);
+    addField(QStringLiteral("客户名称助记码"), khmc_ty_, 1);
     addField(QStringLiteral("联 系 人"), lxr_, 1);
     addField(QStringLiteral("联系人助记码"), lxr_ty_, 1);
     addField(QStringLiteral("联系电话"), lxdh_, 1);

@@ -3,6 +3,7 @@
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
+#include "framework/screenfit.h"
 #include "masterdata/ljmc_search.h"
 #include "sales/directstockin.h"
 #include "shell/session.h"
@@ -104,7 +105,7 @@ void TForm_xsgl_ljckje::showEvent(QShowEvent* e) {
     if (QWidget* p = parentWidget()) {
         QWidget* top = p->window();
         if (auto* pw = top->parentWidget()) top = pw->window();
-        move(top->geometry().center() - rect().center());
+        kv::ui::centreOn(this, top);  // and inside the screen when it is wider than the main window
     }
     khmc_->setFocus();
     search();

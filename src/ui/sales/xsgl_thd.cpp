@@ -1,5 +1,6 @@
 #include "sales/xsgl_thd.h"
 
+#include "framework/fieldkeys.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
@@ -78,19 +79,9 @@ bool isPlainKey(QEvent* e, int key) {
     return k->key() == key && !(k->modifiers() & ~Qt::KeypadModifier);
 }
 
-// The cursor stands at the end of the text (or the field has no text cursor).
-bool cursorAtEnd(QWidget* w) {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->cursorPosition() == e->text().size();
-    if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable())
-        return c->lineEdit()->cursorPosition() == c->lineEdit()->text().size();
-    return true;
-}
-
-bool cursorAtStart(QWidget* w) {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->cursorPosition() == 0;
-    if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable()) return c->lineEdit()->cursorPosition() == 0;
-    return true;
-}
+// The cursor stands at the end (start) of the text, or the field has no text cursor.
+using kv::ui::cursorAtEnd;
+using kv::ui::cursorAtStart;
 
 }  // namespace
 

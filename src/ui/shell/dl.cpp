@@ -1,6 +1,7 @@
 #include "shell/dl.h"
 
 #include "db/database.h"
+#include "framework/fieldkeys.h"
 #include "framework/keyboard.h"
 #include "framework/messages.h"
 #include "shell/logincheck.h"
@@ -51,14 +52,10 @@ TForm_dl::TForm_dl(kv::Database& db, const QString& ztSjk, const QString& ztMc, 
     new QShortcut(QKeySequence(Qt::Key_Home), this, [this] { name_->setFocus(); });
     new QShortcut(QKeySequence(Qt::Key_End), this, [this] { password_->setFocus(); });
 
-    // Enter: name -> password -> 确定; Left arrow back to the name.
+    // Enter: name -> password -> 确定; Right from the name to the password; Left arrow back to the name.
     auto* nav = new kv::ui::FieldNavigator(this);
     nav->setOrder({name_, password_, ok_});
-    auto* right = new QShortcut(QKeySequence(Qt::Key_Right), name_, [this] {
-        if (name_->lineEdit()->cursorPosition() == name_->currentText().size()) password_->setFocus();
-        else name_->lineEdit()->cursorForward(false);
-    });
-    right->setContext(Qt::WidgetWithChildrenShortcut);
+    kv::ui::setRightMoves({name_});
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -3,12 +3,12 @@
 #include "db/dataplace.h"
 #include "db/error.h"
 #include "framework/messages.h"
+#include "framework/screenfit.h"
 #include "framework/windowregistry.h"
 #include "shell/artwork.h"
 #include "shell/help_bbxx.h"
 #include "shell/mainmenu.h"
 #include "shell/numbering.h"
-#include "shell/preview.h"
 #include "shell/rights.h"
 #include "shell/session.h"
 #include "shell/shellrules.h"
@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
@@ -35,9 +36,37 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <functional>
+
 using kv::ui::MainMenuItem;
 
 namespace {
+
+// Win+Delete anywhere in the program: an application-wide filter sees the key before any window,
+// whatever modal screen is open. While the lock screen is open the key does nothing more.
+class LockKey : public QObject {
+public:
+    LockKey(QObject* parent, std::function<void()> lock) : QObject(parent), lock_(std::move(lock)) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Delete || (k->modifiers() & ~Qt::KeypadModifier) != Qt::MetaModifier) return false;
+        if (!locked_) {
+            locked_ = true;
+            lock_();
+            locked_ = false;
+        }
+        return true;
+    }
+
+private:
+    std::function<void()> lock_;
+    bool locked_ = false;
+};
 
 class Background : public QWidget {
 public:
@@ -91,11 +120,27 @@ TForm_main::TForm_main(kv::ui::AppContext& ctx, QWidget* parent) : QMainWindow(p
     statusBar()->setSizeGripEnabled(false);
 
     new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { close(); });
-    // Win+Delete: the lock screen, while the program has the focus.
-    auto* lock = new QShortcut(QKeySequence(Qt::META | Qt::Key_Delete), this, [this] {
-        if (kv::hasRight(ctx_.session, QStringLiteral("qx16"))) runItem(QStringLiteral("N1_9"));
+    // Win+Delete: the lock screen over whatever is open, also over a modal screen (a window
+    // shortcut would be blocked by it); unlocking returns to the window and field the user was in.
+    new LockKey(this, [this] {
+        if (!kv::hasRight(ctx_.session, QStringLiteral("qx16"))) return;
+        if (QAction* a = actions_.value(QStringLiteral("N1_9")); a && !a->isEnabled()) return;
+        if (!ctx_.screens.has(QStringLiteral("TForm_xtgl_lock"))) return;
+        const QPointer<QWidget> window = QApplication::activeWindow();
+        const QPointer<QWidget> field = QApplication::focusWidget();
+        QWidget* over = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : window ? window.data() : this;
+        QWidget* w = ctx_.screens.create(QStringLiteral("TForm_xtgl_lock"), ctx_, over, {});
+        auto* lock = qobject_cast<QDialog*>(w);
+        if (!lock) {
+            delete w;
+            return;
+        }
+        kv::ui::centreOn(lock, this);
+        lock->exec();
+        delete lock;
+        if (window) window->activateWindow();
+        if (field) field->setFocus();
     });
-    lock->setContext(Qt::ApplicationShortcut);
 
     const QSize client(792, 516);
     setFixedSize(client.width(), client.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height() +
@@ -169,7 +214,6 @@ void TForm_main::showEvent(QShowEvent* e) {
     } catch (const kv::Error& err) {
         kv::ui::error(this, err.message());
     }
-    kv::ui::TForm_preview::setContactText(ctx_.session.settings().qyxx.dh);
     applyRights();
 }
 
@@ -201,7 +245,6 @@ void TForm_main::reloadSettings() {
     } catch (const kv::Error& e) {
         kv::ui::error(this, e.message());
     }
-    kv::ui::TForm_preview::setContactText(ctx_.session.settings().qyxx.dh);
 }
 
 void TForm_main::refreshRights() {
@@ -309,8 +352,9 @@ void TForm_main::runCommand(const QString& name) {
 }
 
 void TForm_main::closeEvent(QCloseEvent* e) {
+    // The question, two empty lines, the three answers.
     const auto answer = kv::ui::askYesNoCancel(
-        this, QStringLiteral("退出系统之前您是否要备份数据库？\n\n是－备份退出  否－直接退出  取消－不退出"));
+        this, QStringLiteral("退出系统之前您是否要备份数据库？\n\n\n是－备份退出  否－直接退出  取消－不退出"));
     if (answer != QMessageBox::Yes && answer != QMessageBox::No) {
         e->ignore();
         return;

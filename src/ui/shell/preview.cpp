@@ -5,6 +5,7 @@
 #include "engine/output.h"
 
 #include "framework/messages.h"
+#include "text/makercredit.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -152,11 +153,6 @@ namespace {
 const int kZoomEntries[] = {10, 20, 50, 75, 100, 150, 200, 400};
 const QString kNoPrinter = QStringLiteral("没有找到或系统没有安装默认打印机!");
 
-QString& contactStore() {
-    static QString text;
-    return text;
-}
-
 // The document's own page size and orientation, without margins: layouts carry their margins.
 }  // namespace
 
@@ -242,10 +238,9 @@ TForm_preview::TForm_preview(const kv::report::PageSource& doc, const QString& d
     status->setSizeGripEnabled(false);
     panel0_ = new QLabel(status);
     panel0_->setObjectName(QStringLiteral("StBar_print_0"));
-    panel0_->setMinimumWidth(150);  // wider when the contact needs it
+    panel0_->setMinimumWidth(150);  // wider when the credit needs it
     panel0_->setAlignment(Qt::AlignCenter);
-    panel0_->setText(contactText().isEmpty() ? QStringLiteral("Korvex软件")
-                                             : QStringLiteral("Korvex软件(%1)").arg(contactText()));
+    panel0_->setText(kv::makerCredit());  // the same credit as on the printed page
     panel1_ = new QLabel(status);
     panel1_->setObjectName(QStringLiteral("StBar_print_1"));
     status->addWidget(panel0_);
@@ -266,9 +261,6 @@ TForm_preview::TForm_preview(const kv::report::PageSource& doc, const QString& d
 }
 
 TForm_preview::~TForm_preview() = default;
-
-void TForm_preview::setContactText(const QString& text) { contactStore() = text; }
-QString TForm_preview::contactText() { return contactStore(); }
 
 int TForm_preview::pagesAvailable() const { return std::max(0, doc_.pageCount()); }
 

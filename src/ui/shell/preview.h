@@ -32,11 +32,6 @@ public:
                            QWidget* parent = nullptr);
     ~TForm_preview() override;
 
-    // The contact shown in brackets after "Korvex软件" in the status bar of every preview (the
-    // company's telephone from the settings); set by the main window, empty shows no brackets.
-    static void setContactText(const QString& text);
-    static QString contactText();
-
     int currentPage() const { return current_; }  // 1-based; 0 for a document without pages
     int pagesAvailable() const;
     int zoom() const { return zoom_; }            // percent

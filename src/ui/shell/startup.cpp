@@ -10,10 +10,12 @@
 #include "shell/fast.h"
 #include "shell/login.h"
 #include "shell/main.h"
+#include "shell/passwords.h"
 #include "shell/session.h"
 #include "shell/zt.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -31,14 +33,36 @@ void setupApplication(QApplication& app) {
         QApplication::installTranslator(qt);
 }
 
+QString missingMainQuestion(const DataPlace& place, const QStringList& found) {
+    QStringList shown;
+    for (const QString& f : found.mid(0, 8)) shown << QStringLiteral("    ") + QDir::toNativeSeparators(f);
+    if (found.size() > shown.size()) shown << QStringLiteral("    ……（共%1个文件）").arg(found.size());
+    return QStringLiteral("在数据文件夹%1中找不到主数据库%2，但是这个文件夹里还有以下帐套数据库或备份文件：\n\n%3\n\n"
+                          "如果数据库文件被改了名，或者数据文件夹所在的网络共享还没有连接，请先处理好后再启动本系统。\n\n"
+                          "您确定要新建一个空的主数据库吗？")
+        .arg(QDir::toNativeSeparators(place.dir()), DataPlace::kMainDb + QStringLiteral(".db"), shown.join(u'\n'));
+}
+
 int runStartup(QApplication& app) {
     TForm_Fast splash;
     splash.showNow();
     splash.holdAtLeast(1000);
 
+    passwords::takeEnvironmentPassword();
     const DataPlace place = DataPlace::fromEnvironment();
+    std::unique_ptr<DataPlace::UseLock> mainInUse;
     std::unique_ptr<Database> mainDb;
     try {
+        // The main database is gone but the folder still holds sets or backups: a renamed file
+        // or a folder that is not there yet. A new empty one only when the user says so.
+        if (const QStringList found = place.dataWithoutMain(); !found.isEmpty()) {
+            splash.hide();
+            AskOptions ask;
+            ask.defaultButton = QMessageBox::No;
+            if (!askYesNo(nullptr, missingMainQuestion(place, found), QMessageBox::Warning, ask)) return 0;
+        }
+        makePrivateFolder(place.dir());
+        mainInUse = place.lockForUse(DataPlace::kMainDb);
         place.ensureReady(findTemplate());
         mainDb = place.openDatabase(DataPlace::kMainDb);
     } catch (const Error& e) {
@@ -68,10 +92,12 @@ int runStartup(QApplication& app) {
         }
 
         // The main set keeps the connection opened at start; another set gets its own.
+        std::unique_ptr<DataPlace::UseLock> setInUse;
         std::unique_ptr<Database> setDb;
         Database* conn = mainDb.get();
         if (set.ztsjk != DataPlace::kMainDb) {
             try {
+                setInUse = place.lockForUse(set.ztsjk);
                 setDb = place.openDatabase(set.ztsjk);
                 conn = setDb.get();
             } catch (const Error& e) {

@@ -1,6 +1,7 @@
 #include "shell/xtgl_ghyh.h"
 
 #include "db/error.h"
+#include "framework/fieldkeys.h"
 #include "framework/keyboard.h"
 #include "framework/messages.h"
 #include "framework/windowregistry.h"
@@ -48,6 +49,7 @@ TForm_xtgl_ghyh::TForm_xtgl_ghyh(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     new QShortcut(QKeySequence(Qt::Key_End), this, [this] { password_->setFocus(); });
     auto* nav = new kv::ui::FieldNavigator(this);
     nav->setOrder({name_, password_, ok});
+    kv::ui::setRightMoves({name_});
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

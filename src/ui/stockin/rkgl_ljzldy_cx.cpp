@@ -2,11 +2,13 @@
 #include "masterdata/ljmc_search.h"
 
 #include "framework/billwindow.h"
+#include "framework/fieldkeys.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
 #include "shell/session.h"
 #include "stockin/stockinbill.h"
+#include "text/formats.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -19,11 +21,25 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace kv::stockin;
+
+namespace {
+// The four prices of the list with thousands separators and two decimals: "1,234.50", "30.00".
+class PriceDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        if (!value.isValid() || value.toString().isEmpty()) return QStyledItemDelegate::displayText(value, locale);
+        QString text = kv::fmt::yuan(kv::Money::parseOr(value.toString()));
+        return text.remove(QChar(0xFFE5));  // "￥1,234.50" without the currency sign
+    }
+};
+}  // namespace
 
 TForm_ljzldy_cx::TForm_ljzldy_cx(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("TForm_ljzldy_cx"));
@@ -124,6 +140,7 @@ TForm_ljzldy_cx::TForm_ljzldy_cx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     filters->setFixedWidth(250);
 
     grid_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_kh"), QStringLiteral("零件列表"), this);
+    priceDelegate_ = new PriceDelegate(grid_);
     connect(grid_, &kv::ui::ListGrid::activated, this, &TForm_ljzldy_cx::choose);
 
     auto* layout = new QHBoxLayout(this);
@@ -145,6 +162,8 @@ TForm_ljzldy_cx::TForm_ljzldy_cx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     key(QKeySequence(Qt::Key_End), [this] { setSource(PartSource::Stock); });
     key(QKeySequence(Qt::Key_PageUp), [this] { ljdh_->setFocus(); });
     key(QKeySequence(Qt::Key_PageDown), [this] { grid_->view()->setFocus(); });
+    // Home and End switch the source also while a filter box has the focus.
+    kv::ui::letWindowKeysWin(this, {QKeySequence(Qt::Key_Home), QKeySequence(Qt::Key_End)});
 
     connect(ljdh_, &QLineEdit::textChanged, this, &TForm_ljzldy_cx::search);
     connect(ljmc_, &QLineEdit::textChanged, this, &TForm_ljzldy_cx::search);
@@ -175,6 +194,7 @@ void TForm_ljzldy_cx::showEvent(QShowEvent* e) {
         kv::Filter newest;
         newest.raw(QStringLiteral("id IN (SELECT id FROM vm64_ljzldy ORDER BY id DESC LIMIT 50)"));
         grid_->run(newest);
+        showPricesGrouped();
     } catch (const kv::Error& err) {
         kv::ui::error(this, err.message());
     }
@@ -192,6 +212,7 @@ void TForm_ljzldy_cx::search() {
     try {
         grid_->setQuery(partSearchQuery(ctx_.session.conn(), source_));
         grid_->run(partSearchFilter(f));
+        showPricesGrouped();
     } catch (const kv::Error& err) {
         kv::ui::error(this, err.message());
         return;
@@ -199,6 +220,15 @@ void TForm_ljzldy_cx::search() {
     const bool found = grid_->rowCount() > 0;
     choose_->setEnabled(found);
     chooseReturn_->setEnabled(found);
+}
+
+// The price columns move with the 数量 column of the stock source: found again after every search.
+void TForm_ljzldy_cx::showPricesGrouped() {
+    static const QStringList prices{QStringLiteral("ckjj"), QStringLiteral("lsjg"), QStringLiteral("pfjg"), QStringLiteral("tbjg")};
+    QTableView* view = grid_->view();
+    const QList<kv::ListColumn>& cols = grid_->query()->columns();
+    for (int i = 0; i < cols.size(); ++i)
+        view->setItemDelegateForColumn(i + 1, prices.contains(cols[i].field) ? priceDelegate_ : nullptr);
 }
 
 void TForm_ljzldy_cx::clearFilter() {

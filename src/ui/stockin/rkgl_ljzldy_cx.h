@@ -9,6 +9,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QStyledItemDelegate;
 
 namespace kv::ui {
 class FieldNavigator;
@@ -38,6 +39,7 @@ protected:
 private:
     void handOver();
     void nameLookup();
+    void showPricesGrouped();
 
     kv::ui::AppContext& ctx_;
     QLineEdit *ljdh_, *ljmc_, *vmDh_;
@@ -46,6 +48,7 @@ private:
     QPushButton *search_, *clear_, *choose_, *chooseReturn_, *close_;
     kv::ui::ListGrid* grid_;
     kv::ui::FieldNavigator* nav_;
+    QStyledItemDelegate* priceDelegate_ = nullptr;
     kv::stockin::PartSource source_ = kv::stockin::PartSource::Catalogue;
     bool shown_ = false;
 };

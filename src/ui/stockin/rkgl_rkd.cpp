@@ -1,6 +1,7 @@
 #include "stockin/rkgl_rkd.h"
 #include "masterdata/khgl_khda_lrxg.h"
 
+#include "framework/fieldkeys.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
@@ -379,8 +380,10 @@ void TForm_rkgl_rkd::buildTotals() {
     for (AmountEdit* a : {yf_, yhje_, sfje_}) connect(a, &QLineEdit::editingFinished, a, [a] { a->setValue(a->value()); });
 
     // The header's Enter order runs through the freight, discount and paid boxes.
-    headerNav_->setOrder({wldw_, lxr_, lxdh_, wldwCode_, fkfs_, fplx_, fph_, yf_, yhje_, sfje_, ywy_, date_, yhyy_, zy_,
-                          findChild<QToolButton*>(QStringLiteral("SB_7"))});
+    const QList<QWidget*> header{wldw_, lxr_, lxdh_, wldwCode_, fkfs_, fplx_, fph_, yf_, yhje_, sfje_, ywy_, date_, yhyy_, zy_};
+    headerNav_->setOrder(header + QList<QWidget*>{findChild<QToolButton*>(QStringLiteral("SB_7"))});
+    // The Right arrow moves along the same chain; in 摘要 it starts 入库 like Enter.
+    kv::ui::setRightMoves(header);
     // Installed after the navigators, so these handlers see Enter first.
     for (QWidget* w : {static_cast<QWidget*>(ljdh_), static_cast<QWidget*>(ljmc_), static_cast<QWidget*>(ckjj_),
                        static_cast<QWidget*>(lsjg_), static_cast<QWidget*>(pfjg_), static_cast<QWidget*>(tbjg_),

@@ -1,6 +1,7 @@
 #include "stockin/rkgl_thd.h"
 #include "masterdata/khgl_khda_lrxg.h"
 
+#include "framework/fieldkeys.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
@@ -77,13 +78,8 @@ bool isPlainKey(QEvent* e, int key) {
 
 bool isEnter(QEvent* e) { return isPlainKey(e, Qt::Key_Return) || isPlainKey(e, Qt::Key_Enter); }
 
-// The cursor stands at the end of the text (or the field has no text cursor).
-bool cursorAtEnd(QWidget* w) {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->cursorPosition() == e->text().size();
-    if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable())
-        return c->lineEdit()->cursorPosition() == c->lineEdit()->text().size();
-    return true;
-}
+// The cursor stands at the end (start) of the text, or the field has no text cursor.
+using kv::ui::cursorAtEnd;
 
 }  // namespace
 

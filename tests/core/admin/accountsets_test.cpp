@@ -20,8 +20,16 @@ struct Sets {
     DataPlace place{main.dir()};
     AccountSetRules rules{main.db(), place};
 
+    Sets() {
+        passwords::useMinimumCost(true);
+        setPassword(QStringLiteral("admin"), QStringLiteral("mainpw"));
+    }
+    void setPassword(const QString& user, const QString& pw) {
+        main.db().exec(QStringLiteral("UPDATE vm64_users SET dlmm=:h WHERE dlxm=:u"),
+                       {{QStringLiteral("h"), passwords::hash(pw)}, {QStringLiteral("u"), user}});
+    }
     Result<AccountSet> create(const QString& code, const QString& name) {
-        return rules.create({code, name, QDate(2026, 12, 14)}, test::templatePath(), QStringLiteral("firstpw"));
+        return rules.create({code, name, QDate(2026, 12, 14)}, test::templatePath());
     }
     int rows() { return main.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_ztgl")).toInt(); }
     qint64 idOf(const QString& db) {
@@ -54,11 +62,11 @@ TEST(AccountSets, CreateNumbersTheSetAndCopiesTheTemplate) {
     EXPECT_EQ(row->text(QStringLiteral("ztmc")), QStringLiteral("分店"));
     EXPECT_EQ(row->text(QStringLiteral("ztbs")), QStringLiteral("NO"));
     EXPECT_EQ(row->text(QStringLiteral("ztsj")), QStringLiteral("2026-12-14"));
-    // A full database from the template; its built-in user has the first password, hashed.
+    // A full database from the template; its built-in user has the main set's password.
     ASSERT_TRUE(t.place.exists(QStringLiteral("Kvwxdb1")));
     auto db = t.place.openDatabase(QStringLiteral("Kvwxdb1"));
     EXPECT_TRUE(db->hasTable(QStringLiteral("vm64_rkgl_danju")));
-    EXPECT_TRUE(LoginRules::checkPassword(*db, QStringLiteral("admin"), QStringLiteral("firstpw")));
+    EXPECT_TRUE(LoginRules::checkPassword(*db, QStringLiteral("admin"), QStringLiteral("mainpw")));
     // The chooser lists it.
     EXPECT_EQ(LoginRules::accountSets(t.main.db()).size(), 2);
 }
@@ -87,18 +95,67 @@ TEST(AccountSets, NumbersFollowTheHighestAndTheLimitCountsAllRows) {
 TEST(AccountSets, AFailedCopyLeavesNoRow) {
     Sets t;
     const auto r = t.rules.create({QStringLiteral("002"), QStringLiteral("分店"), QDate(2026, 12, 14)},
-                                  t.main.dir() + QStringLiteral("/missing.db"), QStringLiteral("pw"));
+                                  t.main.dir() + QStringLiteral("/missing.db"));
     ASSERT_FALSE(r);
     EXPECT_EQ(t.rows(), 1);
-    // A file already in the way of the new set's name is not overwritten.
+}
+
+TEST(AccountSets, LeftoverFilesAreKeptAndPassedOver) {
+    Sets t;
+    // Files in the way of the next names (a database, a lone journal) are never overwritten:
+    // the set takes the next free name, now and at every later try.
     QFile blocker(t.place.databasePath(QStringLiteral("Kvwxdb1")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.write("keep me");
     blocker.close();
-    EXPECT_FALSE(t.create(QStringLiteral("002"), QStringLiteral("分店")));
-    EXPECT_EQ(t.rows(), 1);
+    QFile wal(t.place.databasePath(QStringLiteral("Kvwxdb2")) + QStringLiteral("-wal"));
+    ASSERT_TRUE(wal.open(QIODevice::WriteOnly));
+    wal.close();
+    for (const char* expected : {"Kvwxdb3", "Kvwxdb4"}) {
+        const auto a = t.create(QStringLiteral("002"), QStringLiteral("分店"));
+        ASSERT_TRUE(a) << a.message().toStdString();
+        EXPECT_EQ(a->ztsjk, QString::fromLatin1(expected));
+        EXPECT_EQ(t.main.db().scalarText(QStringLiteral("SELECT ztbh FROM vm64_ztgl WHERE id=:id"), {{QStringLiteral("id"), a->id}}),
+                  a->ztsjk.mid(6));
+        EXPECT_TRUE(t.place.exists(a->ztsjk));
+    }
     ASSERT_TRUE(blocker.open(QIODevice::ReadOnly));
     EXPECT_EQ(blocker.readAll(), QByteArray("keep me"));
+}
+
+TEST(AccountSets, BuiltInUsersTakeTheMainSetsPasswordsAsTheyAreNow) {
+    Sets t;
+    // The shop changed the password after the first start; a second built-in user has its own.
+    t.setPassword(QStringLiteral("admin"), QStringLiteral("changed"));
+    ASSERT_TRUE(QFile::copy(test::templatePath(), t.main.dir() + QStringLiteral("/tmpl.db")));
+    QFile::setPermissions(t.main.dir() + QStringLiteral("/tmpl.db"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        auto db = Database::open(t.main.dir() + QStringLiteral("/tmpl.db"));
+        db->exec(QStringLiteral("INSERT INTO vm64_users (dlxm, kv_syxt, kv_yhbs) VALUES ('boss', '是', '1'), ('nobody', '是', '1')"));
+        db->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    t.main.db().exec(QStringLiteral("INSERT INTO vm64_users (dlxm, dlmm, kv_syxt, kv_yhbs) VALUES ('boss', :h, '是', '1')"),
+                     {{QStringLiteral("h"), passwords::hash(QStringLiteral("bosspw"))}});
+    const auto a = t.rules.create({QStringLiteral("002"), QStringLiteral("分店"), QDate(2026, 12, 14)},
+                                  t.main.dir() + QStringLiteral("/tmpl.db"));
+    ASSERT_TRUE(a) << a.message().toStdString();
+    auto db = t.place.openDatabase(a->ztsjk);
+    const struct {
+        const char* user;
+        const char* password;
+        bool opens;
+    } cases[] = {
+        {"admin", "changed", true}, {"admin", "admin", false}, {"admin", "mainpw", false},
+        {"boss", "bosspw", true},   {"boss", "admin", false},
+        {"nobody", "changed", true},  // a user the main set lacks: the main set's first built-in user's
+        {"nobody", "admin", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LoginRules::checkPassword(*db, QString::fromLatin1(c.user), QString::fromLatin1(c.password)), c.opens)
+            << c.user << " " << c.password;
+    // Stored as the same hashes, never in clear.
+    EXPECT_EQ(db->scalarText(QStringLiteral("SELECT dlmm FROM vm64_users WHERE dlxm='admin'")),
+              t.main.db().scalarText(QStringLiteral("SELECT dlmm FROM vm64_users WHERE dlxm='admin'")));
 }
 
 TEST(AccountSets, RenameChangesOnlyTheRow) {

@@ -126,9 +126,11 @@ TEST(Backup, CopiesTheDatabaseUnderItsTimeStampedName) {
     auto copy = Database::open(file);
     EXPECT_EQ(copy->scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz")).toInt(),
               t.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz")).toInt());
-    // The same second again does not overwrite the first copy.
-    EXPECT_THROW(backupDatabase(t.db(), t.dir(), QStringLiteral("Kvwxdb"), QDateTime(QDate(2026, 12, 14), QTime(8, 5, 9))),
-                 Error);
+    // The same second again does not overwrite the first copy: it gets a name of its own.
+    const QString again = backupDatabase(t.db(), t.dir(), QStringLiteral("Kvwxdb"), QDateTime(QDate(2026, 12, 14), QTime(8, 5, 9)));
+    EXPECT_EQ(QFileInfo(again).fileName(), QStringLiteral("Kvwxdb_20261214080509_2.bak"));
+    EXPECT_EQ(Database::open(file)->scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz")).toInt(),
+              t.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz")).toInt());
     EXPECT_THROW(backupDatabase(t.db(), t.dir() + QStringLiteral("/missing"), QStringLiteral("Kvwxdb"),
                                 QDateTime::currentDateTime()),
                  Error);

@@ -2,6 +2,7 @@
 
 #include "db/dataplace.h"
 #include "restore/restorerules.h"
+#include "shell/login.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,16 +10,23 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace kv;
 
 namespace {
+
+const QString kSet = QStringLiteral("Kvwxdb1");
+const QDateTime kAt(QDate(2026, 12, 15), QTime(8, 30, 0));
 
 struct Place {
     QTemporaryDir dir;
     DataPlace place{dir.filePath(QStringLiteral("data"))};
     Place() {
         place.ensureReady(test::templatePath());
-        place.createFromTemplate(QStringLiteral("Kvwxdb1"), test::templatePath(), QStringLiteral("pw"));
+        place.createFromTemplate(kSet, test::templatePath(), QStringLiteral("pw"));
         QFile(dir.filePath(QStringLiteral("data/other.db"))).open(QIODevice::WriteOnly);
     }
     int count(const QString& db, const QString& ckmc) {
@@ -26,59 +34,183 @@ struct Place {
             ->scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc=:n"), {{QStringLiteral("n"), ckmc}})
             .toInt();
     }
+    int users(const QString& db) { return place.openDatabase(db)->scalar(QStringLiteral("SELECT count(*) FROM vm64_users")).toInt(); }
+    QStringList backups() { return QDir(place.backupDir()).entryList({QStringLiteral("*.bak")}, QDir::Files, QDir::Name); }
+    Result<QString> restore(const QString& file) { return RestoreRules::restore(place, kSet, file, test::templatePath(), kAt); }
+    QString path(const char* name) { return dir.filePath(QString::fromLatin1(name)); }
 };
+
+const auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+QFileDevice::Permissions modeOf(const QString& path) {
+    return QFile(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
 
 }  // namespace
 
 TEST(Restore, ListsTheProgramsDatabasesOnly) {
     Place p;
-    EXPECT_EQ(RestoreRules::databases(p.place), QStringList({QStringLiteral("Kvwxdb"), QStringLiteral("Kvwxdb1")}));
+    EXPECT_EQ(RestoreRules::databases(p.place), QStringList({QStringLiteral("Kvwxdb"), kSet}));
 }
 
-TEST(Restore, BackupThenRestoreBringsBackEveryRowAndTheCounters) {
+TEST(Restore, RoundTripBringsBackEveryRowAfterASafetyCopyOfTheCurrentData) {
     Place p;
     {
-        auto db = p.place.openDatabase(QStringLiteral("Kvwxdb1"));
+        auto db = p.place.openDatabase(kSet);
         db->exec(QStringLiteral("INSERT INTO vm64_zd_cksz (ckmc) VALUES ('备份前')"));
     }
     const QString file = QDir(p.place.backupDir()).filePath(QStringLiteral("Kvwxdb1_20261214090000.bak"));
-    RestoreRules::backup(p.place, QStringLiteral("Kvwxdb1"), file);
-    EXPECT_THROW(RestoreRules::backup(p.place, QStringLiteral("Kvwxdb1"), file), Error);  // never overwritten
+    RestoreRules::backup(p.place, kSet, file);
+    EXPECT_EQ(modeOf(file), kOwnerOnly);
+    EXPECT_THROW(RestoreRules::backup(p.place, kSet, file), Error);  // never overwritten
 
     qint64 lastId = 0;
     {
-        auto db = p.place.openDatabase(QStringLiteral("Kvwxdb1"));
+        auto db = p.place.openDatabase(kSet);
         db->exec(QStringLiteral("DELETE FROM vm64_zd_cksz WHERE ckmc='备份前'"));
         lastId = db->insert(QStringLiteral("INSERT INTO vm64_zd_cksz (ckmc) VALUES ('备份后')"), {});
     }
-    // Another program keeps the database open meanwhile.
-    auto other = p.place.openDatabase(QStringLiteral("Kvwxdb1"));
-    RestoreRules::restore(p.place, QStringLiteral("Kvwxdb1"), file);
-    EXPECT_EQ(p.count(QStringLiteral("Kvwxdb1"), QStringLiteral("备份前")), 1);
-    EXPECT_EQ(p.count(QStringLiteral("Kvwxdb1"), QStringLiteral("备份后")), 0);
+    EXPECT_TRUE(RestoreRules::checkRestore(p.place, kSet, file, test::templatePath()));
+    // A connection that is no program's use of the set (the tool itself, a second look) may stay open.
+    auto other = p.place.openDatabase(kSet);
+    const auto done = p.restore(file);
+    ASSERT_TRUE(done) << done.message().toStdString();
+    EXPECT_EQ(p.count(kSet, QStringLiteral("备份前")), 1);
+    EXPECT_EQ(p.count(kSet, QStringLiteral("备份后")), 0);
     EXPECT_EQ(other->scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc='备份前'")).toInt(), 1);
     // The id counters come back with the rows: the next id follows the backup's last one.
     EXPECT_EQ(other->insert(QStringLiteral("INSERT INTO vm64_zd_cksz (ckmc) VALUES ('x')"), {}), lastId);
+
+    // The data replaced lies in BACKUPDATA under the backup window's naming, for its owner only,
+    // and is itself a file the tool restores.
+    EXPECT_EQ(*done, QDir(p.place.backupDir()).filePath(QStringLiteral("Kvwxdb1_20261215083000.bak")));
+    EXPECT_EQ(modeOf(*done), kOwnerOnly);
+    EXPECT_TRUE(RestoreRules::checkBackupFile(*done, test::templatePath()));
+    other.reset();
+    const auto back = p.restore(*done);
+    ASSERT_TRUE(back) << back.message().toStdString();
+    EXPECT_EQ(*back, QDir(p.place.backupDir()).filePath(QStringLiteral("Kvwxdb1_20261215083000_2.bak")));  // a free name
+    EXPECT_EQ(p.count(kSet, QStringLiteral("备份后")), 1);
 }
 
-TEST(Restore, AFileThatIsNoBackupChangesNothing) {
+TEST(Restore, AFileThatIsNotADatabaseOfThisSystemIsRefusedAndNothingChanges) {
     Place p;
     {
-        auto db = p.place.openDatabase(QStringLiteral("Kvwxdb"));
+        auto db = p.place.openDatabase(kSet);
         db->exec(QStringLiteral("INSERT INTO vm64_zd_cksz (ckmc) VALUES ('留下')"));
     }
-    const QString junk = p.dir.filePath(QStringLiteral("junk.bak"));
-    QFile f(junk);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("not a database at all, just some bytes that are long enough to look like a header");
-    f.close();
-    EXPECT_THROW(RestoreRules::restore(p.place, QStringLiteral("Kvwxdb"), junk), Error);
-    EXPECT_THROW(RestoreRules::restore(p.place, QStringLiteral("Kvwxdb"), p.dir.filePath(QStringLiteral("missing.bak"))), Error);
-    // A database of another program.
-    const QString foreign = p.dir.filePath(QStringLiteral("foreign.bak"));
-    Database::open(foreign, Database::Open::CreateIfMissing)->exec(QStringLiteral("CREATE TABLE t (a TEXT)"));
-    EXPECT_THROW(RestoreRules::restore(p.place, QStringLiteral("Kvwxdb"), foreign), Error);
-    EXPECT_EQ(p.count(QStringLiteral("Kvwxdb"), QStringLiteral("留下")), 1);
-    // The restore left no attachment behind: the same connection can restore again.
-    EXPECT_THROW(RestoreRules::restore(p.place, QStringLiteral("Kvwxdb"), junk), Error);
+    const QString good = QDir(p.dir.path()).filePath(QStringLiteral("good.bak"));
+    RestoreRules::backup(p.place, kSet, good);
+
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(p.path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    auto sqlite = [&](const char* name, const QStringList& statements) {
+        auto db = Database::open(p.path(name), Database::Open::CreateIfMissing);
+        for (const QString& s : statements) db->exec(s);
+        db->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        return p.path(name);
+    };
+    QFile goodFile(good);
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray goodBytes = goodFile.readAll();
+
+    const QList<std::pair<const char*, QString>> refused = {
+        {"missing", p.path("missing.bak")},
+        {"empty", write("empty.bak", {})},
+        {"bytes", write("junk.bak", QByteArray("not a database at all, just some bytes").repeated(40))},
+        {"truncated", write("half.bak", goodBytes.left(goodBytes.size() / 2))},
+        {"another program", sqlite("foreign.bak", {QStringLiteral("CREATE TABLE t (a TEXT)")})},
+        {"two empty tables",
+         sqlite("two.bak", {QStringLiteral("CREATE TABLE vm64_users (id INTEGER PRIMARY KEY, dlxm TEXT, dlmm TEXT)"),
+                            QStringLiteral("CREATE TABLE vm64_ztgl (id INTEGER PRIMARY KEY, ztsjk TEXT)")})},
+    };
+    // Every table present but one column missing.
+    const QString lacking = p.path("lacking.bak");
+    QFile::copy(good, lacking);
+    Database::open(lacking)->exec(QStringLiteral("ALTER TABLE vm64_zd_cksz DROP COLUMN ckmc"));
+
+    auto cases = refused;
+    cases.append({"a column missing", lacking});
+    for (const auto& [what, file] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(RestoreRules::checkRestore(p.place, kSet, file, test::templatePath()).message(), RestoreRules::kNotOurs);
+        EXPECT_EQ(p.restore(file).message(), RestoreRules::kNotOurs);
+        EXPECT_EQ(p.count(kSet, QStringLiteral("留下")), 1);
+        EXPECT_GE(p.users(kSet), 1);
+        auto db = p.place.openDatabase(kSet);
+        EXPECT_TRUE(LoginRules::checkPassword(*db, QStringLiteral("admin"), QStringLiteral("pw")));
+    }
+    EXPECT_TRUE(p.backups().isEmpty());  // nothing to keep a safety copy of: nothing was replaced
+    // The tool's connection keeps no attachment: the good file still restores.
+    EXPECT_TRUE(p.restore(good));
+}
+
+TEST(Restore, ASetAProgramHasOpenIsNotRestoredAndARestoreKeepsProgramsOut) {
+    Place p;
+    const QString file = p.path("set.bak");
+    RestoreRules::backup(p.place, kSet, file);
+    {
+        auto db = p.place.openDatabase(kSet);
+        db->exec(QStringLiteral("INSERT INTO vm64_zd_cksz (ckmc) VALUES ('使用中')"));
+    }
+    {
+        const auto inUse = p.place.lockForUse(kSet);  // as a running P_kv holds its set
+        const auto second = p.place.lockForUse(kSet);  // and a second station
+        EXPECT_EQ(RestoreRules::checkRestore(p.place, kSet, file, test::templatePath()).message(), DataPlace::kInUse);
+        EXPECT_EQ(p.restore(file).message(), DataPlace::kInUse);
+        EXPECT_EQ(p.count(kSet, QStringLiteral("使用中")), 1);
+        EXPECT_TRUE(p.backups().isEmpty());
+        // Another set is free.
+        EXPECT_TRUE(RestoreRules::checkRestore(p.place, DataPlace::kMainDb, file, test::templatePath()));
+    }
+    {
+        const auto restoring = p.place.lockForRestore(kSet);
+        try {
+            p.place.lockForUse(kSet);
+            ADD_FAILURE() << "a program opened a set under restore";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), DataPlace::kRestoring);
+        }
+    }
+    EXPECT_TRUE(p.restore(file));
+    EXPECT_EQ(p.count(kSet, QStringLiteral("使用中")), 0);
+}
+
+TEST(Restore, TheUseMarkWorksAcrossProgramsAndGoesWithAProgramThatDies) {
+    Place p;
+    int toParent[2];
+    int toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Another P_kv: opens the set, says so, and is killed while it has it open.
+        char c = 'x';
+        try {
+            const auto held = p.place.lockForUse(kSet);
+            c = 'y';
+            (void)!::write(toParent[1], &c, 1);
+            (void)!::read(toChild[0], &c, 1);
+            ::kill(::getpid(), SIGKILL);
+        } catch (...) {
+        }
+        (void)!::write(toParent[1], &c, 1);
+        ::_exit(1);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(toParent[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+    EXPECT_THROW(p.place.lockForRestore(kSet), Error);
+    EXPECT_EQ(p.restore(p.path("whatever.bak")).message(), DataPlace::kInUse);
+    (void)!::write(toChild[1], &c, 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
+    EXPECT_NO_THROW(p.place.lockForRestore(kSet));  // the crash left no mark behind
 }

@@ -3,8 +3,11 @@
 
 #include "admin/xtgl_xtsz.h"
 #include "admin/xtgl_xtsz_zj.h"
+#include "framework/captionedmessages.h"
 #include "framework/listgrid.h"
+#include "shell/login.h"
 #include "shell/main.h"
+#include "shell/passwords.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -277,6 +280,9 @@ TEST(SettingsScreen, PrintSettingsAndPictures) {
 TEST(SettingsScreen, AccountSetsCreateRenameDrop) {
     test::AdminApp app;
     test::Messages msg;
+    passwords::useMinimumCost(true);
+    app.db().exec(QStringLiteral("UPDATE vm64_users SET dlmm=:h WHERE dlxm='admin'"),
+                  {{QStringLiteral("h"), passwords::hash(QStringLiteral("shoppw"))}});
     TForm_xtgl_xtsz w(app.ctx);
     test::showActive(&w);
     auto* tabs = child<QTabWidget>(&w, "PageControl1");
@@ -284,7 +290,10 @@ TEST(SettingsScreen, AccountSetsCreateRenameDrop) {
     auto* grid = w.findChild<ui::ListGrid*>();
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->rowCount(), 1);
-    EXPECT_EQ(child<QDateEdit>(&w, "ztsj")->date(), QDate(2026, 12, 14));
+    // The list's first row is followed into the boxes: the main set's own date (the day its
+    // database was made), not the clock's.
+    EXPECT_EQ(child<QDateEdit>(&w, "ztsj")->date().toString(QStringLiteral("yyyy-MM-dd")),
+              app.db().scalarText(QStringLiteral("SELECT ztsj FROM vm64_ztgl ORDER BY id LIMIT 1")));
     auto* ztdm = child<QLineEdit>(&w, "ztdm");
     auto* ztmc = child<QLineEdit>(&w, "ztmc");
 
@@ -298,8 +307,11 @@ TEST(SettingsScreen, AccountSetsCreateRenameDrop) {
     child<QDateEdit>(&w, "ztsj")->setDate(QDate(2026, 12, 1));
     QTest::keyClick(&w, Qt::Key_F1);
     EXPECT_EQ(msg.last(), QStringLiteral("帐套创建成功，请注意管理您的帐套！"));
+    EXPECT_EQ(ui::lastCaption(), QStringLiteral("信息提示"));
     EXPECT_EQ(grid->rowCount(), 2);
     EXPECT_TRUE(app.place.exists(QStringLiteral("Kvwxdb1")));
+    EXPECT_TRUE(LoginRules::checkPassword(*app.place.openDatabase(QStringLiteral("Kvwxdb1")), QStringLiteral("admin"),
+                                          QStringLiteral("shoppw")));
     EXPECT_EQ(app.db().scalarText(QStringLiteral("SELECT ztmc || '|' || ztsj || '|' || ztbs FROM vm64_ztgl WHERE ztsjk='Kvwxdb1'")),
               QStringLiteral("城东分店|2026-12-01|NO"));
     test::saveScreenshot(&w, QStringLiteral("xtsz-4"));
@@ -311,6 +323,7 @@ TEST(SettingsScreen, AccountSetsCreateRenameDrop) {
     ztmc->setText(QStringLiteral("城西分店"));
     QTest::keyClick(&w, Qt::Key_F2);
     EXPECT_EQ(msg.last(), QStringLiteral("帐套修改成功，请注意管理您的帐套！"));
+    EXPECT_EQ(ui::lastCaption(), QStringLiteral("信息提示"));
     EXPECT_EQ(app.db().scalarText(QStringLiteral("SELECT ztmc FROM vm64_ztgl WHERE ztsjk='Kvwxdb1'")), QStringLiteral("城西分店"));
 
     // 删除 (F3): never the system set; a created one after Yes.
@@ -318,9 +331,11 @@ TEST(SettingsScreen, AccountSetsCreateRenameDrop) {
     msg.texts.clear();
     QTest::keyClick(&w, Qt::Key_F3);
     EXPECT_EQ(msg.texts, QStringList({QStringLiteral("此帐套为系统帐套，您无法删除此帐套！")}));
+    EXPECT_EQ(ui::lastCaption(), QStringLiteral("信息提示"));
     grid->setCurrentRow(1);
     QTest::keyClick(&w, Qt::Key_F3);
     EXPECT_EQ(msg.last(), QStringLiteral("删除后帐套内的数据不能恢复，确定要删除吗？"));
+    EXPECT_EQ(ui::lastCaption(), QStringLiteral("Korvex软件"));
     EXPECT_FALSE(app.place.exists(QStringLiteral("Kvwxdb1")));
     EXPECT_EQ(grid->rowCount(), 1);
     // No command of this tab logs.

@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -318,6 +319,17 @@ TEST(PartnerLedgerScreen, FromTheMenuAndFromABill) {
         EXPECT_TRUE(child<QCheckBox>(w, "C_vm_rq1")->isChecked());
         EXPECT_EQ(app.lastLog(), QStringLiteral("应收应付往来帐(查询)"));
         test::saveScreenshot(w, QStringLiteral("finance-cwgl-wlz"));
+        // Both footers are yellow.
+        for (ui::ListGrid* g : {w->receivables(), w->payables()}) {
+            QWidget* footer = nullptr;
+            for (QWidget* c : g->findChildren<QWidget*>())
+                if (c->parentWidget() == g && c != g->view() && c != g->countLabel()) footer = c;
+            ASSERT_NE(footer, nullptr);
+            const QImage bar = footer->grab().toImage();
+            int yellow = 0;
+            for (int x = 0; x < bar.width(); ++x) yellow += QColor(bar.pixel(x, bar.height() / 2)) == QColor(255, 255, 0) ? 1 : 0;
+            EXPECT_GT(yellow, bar.width() / 2) << g->view()->objectName().toStdString();
+        }
         // 否: only what is still owed; the balance follows.
         choose(child<QComboBox>(w, "vm_sfjq"), QStringLiteral("是"));
         press(w, Qt::Key_Insert);

@@ -1,4 +1,5 @@
 #include "support/fixture.h"
+#include "support/screenshots.h"
 
 #include "framework/listgrid.h"
 
@@ -8,7 +9,9 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTableView>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -170,4 +173,89 @@ TEST(ListGrid, FrozenColumnsStayWhileTheGridScrollsSideways) {
     EXPECT_TRUE(frozen->isColumnHidden(1));
     EXPECT_FALSE(frozen->isColumnHidden(2));
     EXPECT_EQ(frozen->width(), 400);
+}
+
+namespace {
+// Records where the grid paints each cell of a column.
+class PaintedCells : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        rects.append({i.column(), o.rect});
+        QStyledItemDelegate::paint(p, o, i);
+    }
+    mutable QList<QPair<int, QRect>> rects;
+};
+}  // namespace
+
+// Scrolled sideways, a column of the scrolling part is shown whole beside the frozen part or not at
+// all: never cut by the frozen part's edge ("55.00" for 555.00, "·45.00" for a ￥645.00 footer).
+TEST(ListGrid, FrozenPartNeverCutsAScrollingColumn) {
+    test::TempDb t;
+    {
+        Transaction tx(t.db());
+        for (int i = 1; i <= 30; ++i)
+            t.db().insertRow(QStringLiteral("vm64_xsgl_xsd"), {{QStringLiteral("ljdh"), QStringLiteral("P%1").arg(i)},
+                                                              {QStringLiteral("ljmc"), QStringLiteral("机油滤清器")},
+                                                              {QStringLiteral("cx"), QStringLiteral("桑塔纳")},
+                                                              {QStringLiteral("cd"), QStringLiteral("上海")},
+                                                              {QStringLiteral("ckjj"), QStringLiteral("555")},
+                                                              {QStringLiteral("kcsl"), QStringLiteral("21.5")}});
+        tx.commit();
+    }
+    auto col = [](const char* field, const char* title, int width, bool money) {
+        ListColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width, money ? ListColumn::Align::Right : ListColumn::Align::Left};
+        c.money = money;
+        c.footerSum = money;
+        return c;
+    };
+    // Widths that never line up with the frozen part's 120 pixels.
+    ui::ListGrid grid(QStringLiteral("DBGridEh_kc"), QStringLiteral("库存"));
+    grid.setQuery(std::make_unique<ListQuery>(
+        t.db(), QStringLiteral("FROM vm64_xsgl_xsd"),
+        QList<ListColumn>{col("ljdh", "零件编码", 120, false), col("ckjj", "进货单价", 75, true), col("ljmc", "零件名称", 170, false),
+                          col("cx", "车型", 95, false), col("kcsl", "数量", 65, true), col("cd", "产地", 133, false),
+                          col("ckjj", "金额", 88, true)},
+        QStringLiteral("id ASC")));
+    grid.setFrozenColumns(1);
+    auto* cells = new PaintedCells(grid.view());
+    grid.view()->setItemDelegate(cells);
+    grid.resize(420, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.run(Filter());
+    QScrollBar* bar = grid.view()->horizontalScrollBar();
+    const QHeaderView* h = grid.view()->horizontalHeader();
+    const int edge = grid.frozenView()->width();
+    ASSERT_EQ(edge, 120);
+    ASSERT_GT(bar->maximum(), 0);
+    for (int value = 0; value <= bar->maximum(); ++value) {
+        bar->setValue(value);
+        QCoreApplication::processEvents();
+        bool beside = false;
+        for (int c = 2; c <= 7; ++c) {
+            const int x = h->sectionViewportPosition(c);
+            const int right = x + h->sectionSize(c);
+            EXPECT_TRUE(right <= edge || x >= edge) << "value " << value << " column " << c << " at " << x;
+            beside = beside || x == edge;
+        }
+        EXPECT_TRUE(beside) << "value " << value;  // the first scrolling column starts at the edge
+        if (value == 1) test::saveScreenshot(&grid, QStringLiteral("listgrid-frozen-scrolled"));
+        // What is painted agrees: no cell of the scrolling part straddles the edge.
+        cells->rects.clear();
+        grid.view()->viewport()->grab();
+        ASSERT_FALSE(cells->rects.isEmpty());
+        for (const auto& [column, r] : cells->rects)
+            if (column > 1) EXPECT_TRUE(r.right() < edge || r.left() >= edge) << "value " << value << " column " << column;
+    }
+    // At the end the last column is shown whole.
+    EXPECT_LE(h->sectionViewportPosition(7) + h->sectionSize(7), grid.view()->viewport()->width());
+
+    // Moving the current cell sideways brings its column whole into view beside the frozen part.
+    bar->setValue(0);
+    grid.view()->setCurrentIndex(grid.view()->model()->index(0, 7));
+    EXPECT_GE(h->sectionViewportPosition(7), edge);
+    EXPECT_LE(h->sectionViewportPosition(7) + h->sectionSize(7), grid.view()->viewport()->width());
+    grid.view()->setCurrentIndex(grid.view()->model()->index(0, 2));
+    EXPECT_EQ(h->sectionViewportPosition(2), edge);
 }

@@ -81,3 +81,35 @@ TEST(LogViewer, WithoutTheQueryRightTheListStillShowsOnce) {
     EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("BitBtn3"))->isEnabled());
     EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("系统日志  1个事件"));
 }
+
+// The window's keys act wherever the focus is: in a filter box Shift+Del is 全清 (not Cut), Home and
+// End move to the first and the last text filter.
+TEST(LogViewer, KeysActAlsoInAFilterBox) {
+    QStringList messages;
+    ui::setMessageHook([&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+        messages << text;
+        return QMessageBox::No;
+    });
+    Ctx c;
+    TForm_xtgl_xtrz w(c.ctx);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto* gnmk = w.findChild<QLineEdit*>(QStringLiteral("gnmk"));
+    auto* jsj = w.findChild<QLineEdit*>(QStringLiteral("jsj"));
+    for (QLineEdit* box : {gnmk, jsj}) {
+        box->setFocus();
+        box->setText(QStringLiteral("保存"));
+        box->selectAll();
+        messages.clear();
+        QTest::keyClick(box, Qt::Key_Delete, Qt::ShiftModifier);
+        ASSERT_EQ(messages.size(), 1) << box->objectName().toStdString();
+        EXPECT_EQ(messages[0], QStringLiteral("此操作将删除所有日志，请慎重操作！\n\n是－全部删除     否－不删除"));
+        EXPECT_EQ(box->text(), QStringLiteral("保存"));  // not cut
+    }
+    jsj->setFocus();
+    QTest::keyClick(jsj, Qt::Key_Home);
+    EXPECT_TRUE(gnmk->hasFocus());
+    QTest::keyClick(gnmk, Qt::Key_End);
+    EXPECT_TRUE(jsj->hasFocus());
+    ui::setMessageHook({});
+}

@@ -68,6 +68,13 @@ TEST(VehicleScreens, ListDatesAndNewVehicleWithOwnerCopies) {
         EXPECT_EQ(child<QDateEdit>(d, "bxfrq")->date(), QDate(2026, 12, 14));
         child(d, "cphm")->setText(QStringLiteral("京D88888"));
         EXPECT_EQ(child(d, "cphm_ty")->text(), QStringLiteral("JD88888"));
+        // The two code boxes are labelled as the vehicle file names them.
+        for (const auto& [field, label] : {std::pair{"cphm_ty", "车牌号码助记码"}, std::pair{"khmc_ty", "客户名称助记码"}}) {
+            QString caption;
+            for (QLabel* l : d->findChildren<QLabel*>())
+                if (l->buddy() == child(d, field)) caption = l->text();
+            EXPECT_EQ(caption.remove(u'：').remove(u'&'), QString::fromUtf8(label)) << field;
+        }
         child(d, "khmc")->setText(QStringLiteral("赵六"));
         child(d, "khdm")->setText(QStringLiteral("BD88"));
         child<QComboBox>(d, "yc")->setEditText(QStringLiteral("银色"));

@@ -1,7 +1,9 @@
 // The print preview window, offscreen.
 #include "framework/filedialogs.h"
 #include "framework/messages.h"
+#include "layouts/billprinttemplate.h"
 #include "shell/preview.h"
+#include "text/makercredit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -152,7 +154,6 @@ QByteArray fileBytes(const QString& path) {
 }  // namespace
 
 TEST(Preview, ToolbarStatusBarAndNames) {
-    TForm_preview::setContactText(QStringLiteral("0571-88886666"));
     NumberedPages doc(3);
     Window win(doc);
     ASSERT_TRUE(win.ok);
@@ -172,7 +173,9 @@ TEST(Preview, ToolbarStatusBarAndNames) {
     EXPECT_TRUE(child<QWidget>(w, "ToolBar_print"));
     EXPECT_TRUE(child<QScrollArea>(w, "QRP_print"));
     EXPECT_TRUE(child<QWidget>(w, "StBar_print"));
-    EXPECT_EQ(w.statusText(0), QStringLiteral("Korvex软件(0571-88886666)"));
+    // The maker credit: the support telephone number of the build, as printed at the foot of the bills.
+    EXPECT_EQ(w.statusText(0), QStringLiteral("Korvex软件(%1)").arg(kv::supportPhone()));
+    EXPECT_EQ(w.statusText(0), kv::report::brandCredit());
     EXPECT_EQ(w.statusText(1), QStringLiteral(" 第 1 页  总 3 页"));
 
     QStringList entries;
@@ -180,7 +183,6 @@ TEST(Preview, ToolbarStatusBarAndNames) {
     EXPECT_EQ(entries, (QStringList{"10%", "20%", "50%", "75%", "100%", "150%", "200%", "400%"}));
     EXPECT_EQ(w.checkedZoomEntry(), 100);
     EXPECT_EQ(w.zoom(), 100);
-    TForm_preview::setContactText({});
 }
 
 TEST(Preview, PagingThroughThreePages) {

@@ -10,8 +10,11 @@
 #include "framework/windowregistry.h"
 #include "shell/shellrules.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -128,4 +131,27 @@ TEST(DunningDate, DialogWritesTheModeAndDates) {
     EXPECT_EQ(dates.mode, 2);
     EXPECT_FALSE(DunningRules::save(c.f.session(), DunningRules::Bill::Sales, 999, {1, QDate(2026, 12, 20), {}}));
     ui::setMessageHook({});
+}
+
+// 保险到期 keeps 车牌号码 in place while its eleven columns scroll sideways; the other pages scroll whole.
+TEST(DailyReminder, InsurancePageKeepsThePlateInPlace) {
+    Ctx c;
+    c.f.db().exec(QStringLiteral("INSERT INTO kv_khgl_clda (cphm, khmc, bxfrq, gsdz) VALUES ('京B1', '东风车队', '2026-12-01', '北京市朝阳区')"));
+    TForm_xtgl_mrtx w(c.ctx);
+    w.resize(600, 400);
+    w.show();
+    w.showPage(5);
+    ui::ListGrid* g = w.grid(Page::Insurance);
+    QTableView* frozen = g->frozenView();
+    ASSERT_NE(frozen, nullptr);
+    EXPECT_TRUE(frozen->isVisible());
+    EXPECT_EQ(frozen->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("车牌号码"));
+    EXPECT_FALSE(frozen->isColumnHidden(1));
+    for (int col = 2; col < frozen->model()->columnCount(); ++col) EXPECT_TRUE(frozen->isColumnHidden(col)) << col;
+    QScrollBar* bar = g->view()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(frozen->indexAt(QPoint(5, 5)).data().toString(), QStringLiteral("京B1"));
+    EXPECT_EQ(g->view()->horizontalHeader()->sectionViewportPosition(2) + g->view()->columnWidth(2) <= frozen->width(), true);
+    for (Page p : {Page::RepairDebt, Page::SalesDebt, Page::StockShort}) EXPECT_EQ(w.grid(p)->frozenView(), nullptr);
 }

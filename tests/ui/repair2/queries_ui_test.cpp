@@ -157,6 +157,7 @@ TEST(RepairQueries, EstimateHistoryListsFinishedEstimatesAndDeletesOne) {
     app.header(QStringLiteral("GJ20261214-0003"), {{"save_bs", "1"}, {"kd", "1"}, {"kdrq", "2026-12-14"}, {"zwxdh", "WX20261214-0001"}});
     auto s = openScreen<TForm_wxgl_gjls>(app);
     EXPECT_EQ(s->windowTitle(), QStringLiteral("估价历史查询"));
+    EXPECT_EQ(s->grid()->view()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("维修单号"));
     EXPECT_EQ(numbers(s->grid()), QStringList{QStringLiteral("GJ20261214-0001")});
     EXPECT_EQ(s->linesGrid(LineKind::Labour)->rowCount(), 2);
     onModal<kv::ui::TForm_preview>([](kv::ui::TForm_preview* p) { p->reject(); });

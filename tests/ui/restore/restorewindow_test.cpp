@@ -14,10 +14,11 @@
 
 TEST(RestoreTool, MessagesBackupAndRestore) {
     QStringList messages;
-    kv::ui::setMessageHook([&](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons) {
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    kv::ui::setMessageHook([&](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
         EXPECT_EQ(icon, QMessageBox::Question);
         messages << text;
-        return QMessageBox::Ok;
+        return buttons.testFlag(QMessageBox::Yes) ? answer : QMessageBox::Ok;
     });
     QTemporaryDir dir;
     kv::DataPlace place(dir.filePath(QStringLiteral("data")));
@@ -28,7 +29,7 @@ TEST(RestoreTool, MessagesBackupAndRestore) {
         EXPECT_EQ(messages, QStringList({QStringLiteral("请选择您要备份的数据库名称！"), QStringLiteral("请选择您要还原的数据库名！")}));
     }
     place.ensureReady(kv::test::templatePath());
-    restore::TForm_main w(place);
+    restore::TForm_main w(place, nullptr, kv::test::templatePath());
     w.show();
     kv::test::saveScreenshot(&w, QStringLiteral("kv_restore"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Korvex软件－数据库备份还原工具"));
@@ -44,9 +45,54 @@ TEST(RestoreTool, MessagesBackupAndRestore) {
 
     w.restore();
     EXPECT_EQ(messages.last(), QStringLiteral("请选择您要还原的数据库文件名！"));
-    w.findChild<QLineEdit*>(QStringLiteral("datapath1"))->setText(QDir(place.backupDir()).filePath(baks[0]));
+    const QString bak = QDir(place.backupDir()).filePath(baks[0]);
+    w.findChild<QLineEdit*>(QStringLiteral("datapath1"))->setText(bak);
+    {
+        auto db = place.openDatabase(QStringLiteral("Kvwxdb"));
+        db->exec(QStringLiteral("INSERT INTO vm64_zd_cksz (ckmc) VALUES ('备份后')"));
+    }
+    auto rows = [&] {
+        return place.openDatabase(QStringLiteral("Kvwxdb"))->scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc='备份后'")).toInt();
+    };
+    // The question names the set and the file; No (the default) changes nothing.
+    answer = QMessageBox::No;
+    messages.clear();
     w.restore();
-    EXPECT_EQ(messages.last(), QStringLiteral("恭喜您，数据库还原成功！"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("【Kvwxdb】")));
+    EXPECT_TRUE(messages[0].contains(bak));
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(QDir(place.backupDir()).entryList({QStringLiteral("*.bak")}).size(), 1);
+    // Yes: the current data is kept in BACKUPDATA first, and the message says where.
+    answer = QMessageBox::Yes;
+    w.restore();
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("恭喜您，数据库还原成功！"))) << messages.last().toStdString();
+    const QStringList after = QDir(place.backupDir()).entryList({QStringLiteral("*.bak")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(after.size(), 2);
+    const QString safety = after.at(after.at(0) == baks[0] ? 1 : 0);
+    EXPECT_TRUE(safety.startsWith(QStringLiteral("Kvwxdb_")));
+    EXPECT_TRUE(messages.last().contains(QDir(place.backupDir()).filePath(safety)));
+    EXPECT_EQ(rows(), 0);
+
+    // A set a running program has open: refused before the question, nothing changes.
+    {
+        const auto inUse = place.lockForUse(QStringLiteral("Kvwxdb"));
+        messages.clear();
+        w.restore();
+        EXPECT_EQ(messages, QStringList{kv::DataPlace::kInUse});
+    }
+    // A file of two empty tables is no backup of this system.
+    const QString two = dir.filePath(QStringLiteral("two.bak"));
+    {
+        auto db = kv::Database::open(two, kv::Database::Open::CreateIfMissing);
+        db->exec(QStringLiteral("CREATE TABLE vm64_users (id INTEGER PRIMARY KEY, dlxm TEXT)"));
+        db->exec(QStringLiteral("CREATE TABLE vm64_ztgl (id INTEGER PRIMARY KEY, ztsjk TEXT)"));
+    }
+    w.findChild<QLineEdit*>(QStringLiteral("datapath1"))->setText(two);
+    messages.clear();
+    w.restore();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("数据库还原失败，请检查您选择的备份文件是否正确？")});
+    EXPECT_GE(place.openDatabase(QStringLiteral("Kvwxdb"))->scalar(QStringLiteral("SELECT count(*) FROM vm64_users")).toInt(), 1);
     w.findChild<QLineEdit*>(QStringLiteral("datapath1"))->setText(dir.filePath(QStringLiteral("nothing.bak")));
     w.restore();
     EXPECT_EQ(messages.last(), QStringLiteral("数据库还原失败，请检查您选择的备份文件是否正确？"));

@@ -229,7 +229,7 @@ TEST(MainWindow, ExitQuestionThreeAnswersAndTheOpenBills) {
     });
     TForm_main w(app.ctx);
     w.show();
-    const QString question = QStringLiteral("退出系统之前您是否要备份数据库？\n\n是－备份退出  否－直接退出  取消－不退出");
+    const QString question = QStringLiteral("退出系统之前您是否要备份数据库？\n\n\n是－备份退出  否－直接退出  取消－不退出");
 
     msg.answer = QMessageBox::Cancel;
     EXPECT_FALSE(w.close());

@@ -1,5 +1,8 @@
 // The whole start-up chain on a fresh data folder: splash, chooser, login, main window, exit.
+#include "support/fixture.h"
+
 #include "admin/xtgl_mrtx.h"
+#include "db/dataplace.h"
 #include "framework/messages.h"
 #include "shell/dl.h"
 #include "shell/help_nzdm.h"
@@ -9,6 +12,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -83,7 +88,7 @@ TEST(Startup, ChooserLoginMainWindowAndExitOnAFreshDataFolder) {
     qunsetenv("KV_DATA_DIR");
     qunsetenv("KV_ADMIN_PASSWORD");
 
-    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(rc, 0) << messages.join(u'\n').toStdString();
     EXPECT_GE(t.elapsed(), 1000);  // the splash stays at least a second
     EXPECT_TRUE(reminderShown);
     EXPECT_TRUE(tipsShown);
@@ -92,4 +97,52 @@ TEST(Startup, ChooserLoginMainWindowAndExitOnAFreshDataFolder) {
     EXPECT_EQ(messages[0], QStringLiteral("您输入的用户或密码不正确？"));
     EXPECT_TRUE(messages.last().startsWith(QStringLiteral("退出系统之前您是否要备份数据库？")));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("data/Kvwxdb.db"))));
+}
+
+namespace {
+
+// Runs the start-up chain on the data folder `data`, every message box answered `answer`.
+int startOn(const QString& data, QMessageBox::StandardButton answer, QStringList& messages) {
+    qputenv("KV_DATA_DIR", data.toLocal8Bit());
+    kv::ui::setMessageHook([&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+        messages << text;
+        return answer;
+    });
+    const int rc = kv::ui::runStartup(*qApp);
+    kv::ui::setMessageHook({});
+    qunsetenv("KV_DATA_DIR");
+    return rc;
+}
+
+}  // namespace
+
+TEST(Startup, AMissingMainDatabaseBesideOtherSetsIsNotQuietlyMadeAgain) {
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    kv::DataPlace place(data);
+    place.ensureReady(kv::test::templatePath());
+    place.createFromTemplate(QStringLiteral("Kvwxdb1"), kv::test::templatePath(), QStringLiteral("pw"));
+    for (const QString& f : {QStringLiteral(""), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(place.databasePath(QStringLiteral("Kvwxdb")) + f);
+    QStringList messages;
+    const int rc = startOn(data, QMessageBox::No, messages);
+    EXPECT_EQ(rc, 0);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(data)));
+    EXPECT_TRUE(messages[0].contains(place.databasePath(QStringLiteral("Kvwxdb1"))));
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("您确定要新建一个空的主数据库吗？")));
+    EXPECT_FALSE(place.exists(QStringLiteral("Kvwxdb")));
+    EXPECT_TRUE(place.exists(QStringLiteral("Kvwxdb1")));
+}
+
+TEST(Startup, ARestoreRunningOnTheMainSetKeepsTheProgramOut) {
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    kv::DataPlace place(data);
+    place.ensureReady(kv::test::templatePath());
+    const auto restoring = place.lockForRestore(QStringLiteral("Kvwxdb"));
+    QStringList messages;
+    const int rc = startOn(data, QMessageBox::Ok, messages);
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(messages, QStringList{kv::DataPlace::kRestoring});
 }

@@ -33,6 +33,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -706,4 +708,81 @@ TEST(StockInBillWindow, ScreensNotBuiltYetAreNamedHonestly) {
     press(w, Qt::Key_F8);
     EXPECT_EQ(app.text(QStringLiteral("SELECT gnmk FROM kv_xtgl_xtrz ORDER BY id DESC LIMIT 1")), QStringLiteral("入库单(供应商资料查询)"));
     EXPECT_TRUE(w->close());
+}
+
+// The header's key chain: the Right arrow moves along it like Enter once the cursor stands at the
+// end of a text (inside a text it moves the cursor); in 摘要 it presses 入库. Left goes back.
+TEST(StockInBillWindow, RightArrowMovesAlongTheHeaderChain) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_rkgl_rkd* w = openBill(app, main);
+    ASSERT_TRUE(w);
+    const char* chain[] = {"wldw", "lxr", "lxdh", "wldw_code", "fkfs", "fplx", "fph", "vm_yf", "vm_yhje", "vm_sfje",
+                           "vm_ywy", "vm_rq", "yhyy", "zy"};
+    auto* wldw = child<QLineEdit>(w, "wldw");
+    wldw->setFocus();
+    wldw->setText(QStringLiteral("东风配件"));
+    wldw->setCursorPosition(2);
+    press(wldw, Qt::Key_Right);
+    EXPECT_TRUE(wldw->hasFocus());  // editing inside the text
+    EXPECT_EQ(wldw->cursorPosition(), 3);
+    wldw->end(false);
+    for (size_t i = 1; i < std::size(chain); ++i) {
+        QWidget* from = QApplication::focusWidget();
+        for (int presses = 0; presses < 12 && QApplication::focusWidget() == from; ++presses) press(from, Qt::Key_Right);
+        ASSERT_EQ(QApplication::focusWidget(), w->findChild<QWidget*>(QString::fromLatin1(chain[i])))
+            << "after " << chain[i - 1] << " expected " << chain[i];
+    }
+    QSignalSpy posted(child<QToolButton>(w, "SB_7"), &QToolButton::clicked);
+    press(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(posted.count(), 1);
+    auto* zy = child<QLineEdit>(w, "zy");
+    zy->setFocus();
+    zy->setCursorPosition(0);
+    press(zy, Qt::Key_Left);
+    EXPECT_TRUE(child<QLineEdit>(w, "yhyy")->hasFocus());
+    msg.answers = {QMessageBox::No};
+    w->close();
+}
+
+// The part search: prices with thousands separators and two decimals; Home and End switch the
+// source also while a filter box has the focus.
+TEST(StockInBillWindow, PartSearchPricesAndSourceKeys) {
+    Messages msg;
+    App app;
+    app.f.db().insertRow(QStringLiteral("vm64_ljzldy"), {{QStringLiteral("ljdh"), QStringLiteral("JY-1")}, {QStringLiteral("ljmc"), QStringLiteral("机油")},
+                                                         {QStringLiteral("ckjj"), QStringLiteral("1234.5")}, {QStringLiteral("lsjg"), QStringLiteral("30")},
+                                                         {QStringLiteral("pfjg"), QStringLiteral("1000000")}, {QStringLiteral("tbjg"), QStringLiteral("0")}});
+    app.f.db().insertRow(QStringLiteral("vm64_xsgl_xsd"), {{QStringLiteral("ljdh"), QStringLiteral("SC-1")}, {QStringLiteral("ljmc"), QStringLiteral("刹车片")},
+                                                          {QStringLiteral("kcsl"), QStringLiteral("3")}, {QStringLiteral("ckjj"), QStringLiteral("88")}});
+    TForm_ljzldy_cx s(app.ctx);
+    activate(&s);
+    QTableView* list = s.grid()->view();
+    auto shown = [list](int column) {
+        const QModelIndex i = list->model()->index(0, column);
+        return static_cast<QStyledItemDelegate*>(list->itemDelegateForIndex(i))->displayText(i.data(), QLocale());
+    };
+    auto title = [list](int column) { return list->model()->headerData(column, Qt::Horizontal).toString(); };
+    ASSERT_EQ(title(6), QStringLiteral("进货单价"));
+    EXPECT_EQ(shown(6), QStringLiteral("1,234.50"));
+    EXPECT_EQ(shown(7), QStringLiteral("30.00"));
+    EXPECT_EQ(shown(8), QStringLiteral("1,000,000.00"));
+    EXPECT_EQ(shown(9), QStringLiteral("0.00"));
+    EXPECT_EQ(shown(1), QStringLiteral("JY-1"));  // codes stay as they are
+    // End in the code box: the stock, with its 数量 column before the prices.
+    auto* ljdh = child<QLineEdit>(&s, "ljdh");
+    ljdh->setFocus();
+    press(ljdh, Qt::Key_End);
+    EXPECT_TRUE(child<QRadioButton>(&s, "R_kc")->isChecked());
+    EXPECT_EQ(s.grid()->currentText(QStringLiteral("ljdh")), QStringLiteral("SC-1"));
+    ASSERT_EQ(title(7), QStringLiteral("进货单价"));
+    EXPECT_EQ(shown(6), QStringLiteral("3"));
+    EXPECT_EQ(shown(7), QStringLiteral("88.00"));
+    auto* ljmc = child<QLineEdit>(&s, "ljmc");
+    ljmc->setFocus();
+    press(ljmc, Qt::Key_Home);
+    EXPECT_TRUE(child<QRadioButton>(&s, "R_sx")->isChecked());
+    EXPECT_EQ(s.grid()->currentText(QStringLiteral("ljdh")), QStringLiteral("JY-1"));
+    s.reject();
 }

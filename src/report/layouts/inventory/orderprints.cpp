@@ -6,6 +6,8 @@
 #include "text/money.h"
 #include "textprint/backfeedtextprint.h"
 
+#include "text/printable.h"
+
 #include <QStringEncoder>
 
 namespace kv::report {
@@ -81,7 +83,7 @@ T::Labels labels(const BillPrintData& o, bool vat) {
 QByteArray gbk(const QString& text) {
     QStringEncoder enc("GBK");
     if (!enc.isValid()) throw Error(QStringLiteral("系统缺少GBK编码，无法打印退纸。"));
-    QByteArray out = enc.encode(text);
+    QByteArray out = enc.encode(printableText(text));
     if (enc.hasError()) throw Error(QStringLiteral("打印内容中有不能用打印机的GBK字符集打印的字符，请改用打印表格。"));
     return out;
 }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+
+class QWidget;
+
+namespace kv::ui {
+
+// The text cursor of a field stands at the start (end) of its text; a field without a text cursor
+// (a plain drop-down list, a check box) counts as both. In a date box a highlighted first (last)
+// section counts as the start (end) too.
+bool cursorAtStart(const QWidget* w);
+bool cursorAtEnd(const QWidget* w);
+
+// Where a screen's key chain says so, the Right arrow in these fields moves on like Enter along
+// the FieldNavigator order they belong to (to the next field, or it clicks the button that ends
+// the order), once the text cursor stands at the end of the text, so that editing inside a text
+// still works.
+void setRightMoves(const QList<QWidget*>& fields);
+
+// The window's own keys win over the editing keys of its text boxes (Home, End, Shift+Del …), as
+// the key menus of the screens do: while a box of `window` has the focus, these keys go to the
+// window's shortcuts instead of the box.
+void letWindowKeysWin(QWidget* window, const QList<QKeySequence>& keys);
+
+}  // namespace kv::ui
