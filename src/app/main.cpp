@@ -1,9 +1,31 @@
+#include "db/error.h"
+#include "framework/messages.h"
 #include "shell/startup.h"
 
 #include <QApplication>
 
+namespace {
+
+// The last net under every event: a rules error that a window did not catch itself (an amount
+// beyond the range of Money, say) is shown as its message instead of ending the program. Its
+// command has already stopped and its transaction was rolled back.
+class Application : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const kv::Error& e) {
+            kv::ui::error(activeWindow(), e.message());
+            return false;
+        }
+    }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     kv::ui::setupApplication(app);
     return kv::ui::runStartup(app);
 }

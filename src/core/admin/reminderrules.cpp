@@ -1,5 +1,7 @@
 #include "admin/reminderrules.h"
 
+#include "db/amountsql.h"
+
 #include "text/formats.h"
 
 namespace kv {
@@ -41,7 +43,7 @@ std::unique_ptr<ListQuery> ReminderRules::list(Database& db, Page page, const QD
                                   money("ssje", "已收金额", "blue"), money("ysje", "总金额", "fuchsia")},
                 QStringLiteral("id DESC"));
             f.raw(dueToday(), t);
-            f.raw(QStringLiteral("sqje NOT IN ('0', '0.00')"));
+            f.raw(amountsql::isNotZero(QStringLiteral("sqje")));
             break;
         case Page::RepairFollowUp:
             q = std::make_unique<ListQuery>(
@@ -62,16 +64,16 @@ std::unique_ptr<ListQuery> ReminderRules::list(Database& db, Page page, const QD
                                   money("kv_ysje_true", "应收金额", "blue")},
                 QStringLiteral("id DESC"));
             f.raw(dueToday(), t);
-            f.raw(QStringLiteral("kv_sqje NOT IN ('0', '0.00')"));
+            f.raw(amountsql::isNotZero(QStringLiteral("kv_sqje")));
             break;
         case Page::StockShort:
             q = std::make_unique<ListQuery>(db, QStringLiteral("FROM vm64_xsgl_xsd"), stockColumns(), QStringLiteral("id DESC"));
-            f.raw(QStringLiteral("COALESCE(kcxx, '') <> '' AND CAST(kcsl AS REAL) < CAST(kcxx AS REAL)"));
+            f.raw(QStringLiteral("COALESCE(kcxx, '') <> '' AND ") + amountsql::compareColumns(QStringLiteral("kcsl"), QStringLiteral("<"), QStringLiteral("kcxx")));
             q->setLimit(limit);
             break;
         case Page::StockOver:
             q = std::make_unique<ListQuery>(db, QStringLiteral("FROM vm64_xsgl_xsd"), stockColumns(), QStringLiteral("id DESC"));
-            f.raw(QStringLiteral("COALESCE(kcsx, '') <> '' AND CAST(kcsl AS REAL) > CAST(kcsx AS REAL)"));
+            f.raw(QStringLiteral("COALESCE(kcsx, '') <> '' AND ") + amountsql::compareColumns(QStringLiteral("kcsl"), QStringLiteral(">"), QStringLiteral("kcsx")));
             q->setLimit(limit);
             break;
         case Page::Insurance:

@@ -1,6 +1,8 @@
 #include "db/database.h"
 #include "db/collation.h"
 
+#include "db/amountsql.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -105,6 +107,7 @@ std::unique_ptr<Database> Database::open(const QString& filePath, Open mode) {
     // The first statement also proves the file is a database.
     d->scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
     d->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    amountsql::addFunctions(d->db_);
     return d;
 }
 

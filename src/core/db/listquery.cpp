@@ -1,5 +1,6 @@
 #include "db/listquery.h"
 
+#include "db/amountsql.h"
 #include "db/collation.h"
 #include "text/formats.h"
 
@@ -109,12 +110,14 @@ qint64 ListQuery::count() const {
 }
 
 Money ListQuery::sum(const QString& field) const {
-    // Summed as whole ten-thousandths so the total is exact.
-    const QString expr = QStringLiteral("SUM(CAST(ROUND(CAST(%1 AS REAL) * %2) AS INTEGER))")
-                             .arg(checkedIdentifier(field))
-                             .arg(Money::kScale);
-    const QVariant v = db_.scalar(QStringLiteral("SELECT %1 %2 %3").arg(expr, from_, filter_.where()), filter_.params());
-    return Money::fromUnits(v.toLongLong());
+    // Exact: summed as whole ten-thousandths; a text that is not a number is reported with the row's
+    // first column (the bill number on the lists that have one), never summed as 0.
+    QString caption = field;
+    for (const ListColumn& c : columns_)
+        if (c.field == field && !c.title.isEmpty()) caption = c.title;
+    const amountsql::Summed key = columns_.isEmpty() ? amountsql::Summed{QStringLiteral("id"), QStringLiteral("id")}
+                                                     : amountsql::Summed{columns_.first().field, columns_.first().title};
+    return amountsql::sum(db_, from_, filter_.where(), filter_.params(), {{field, caption}}, key).value(0);
 }
 
 void ListQuery::fill(QSqlQueryModel& model) const {

@@ -1,5 +1,6 @@
 #include "finance/settlement.h"
 
+#include "db/amountsql.h"
 #include "db/database.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
@@ -58,6 +59,8 @@ SettlementVariant make(SettlementKind kind) {
             v.owed = L("kv_sqje");
             v.paid = L("kv_ssje");
             v.full = L("kv_ysje_true");
+            v.paidWhenClosed = L("kv_ysje_true");
+            v.owedTwinWhenClosed = L("0.00");
             v.number = L("vm_dh");
             v.partner = L("wldw");
             v.partnerShort = L("wldw_ty");
@@ -113,6 +116,9 @@ SettlementVariant make(SettlementKind kind) {
             v.owed = L("vm_sqje");
             v.paid = L("vm_sfje");
             v.full = L("kv_ysje_true");
+            // The paid column takes the payable before returns, and the owed twin "0" (Part table).
+            v.paidWhenClosed = L("vm_yfje");
+            v.owedTwinWhenClosed = L("0");
             v.number = L("vm_dh");
             v.partner = L("wldw");
             v.partnerShort = L("wldw_ty");
@@ -166,6 +172,8 @@ SettlementVariant make(SettlementKind kind) {
             v.owed = L("kv_sqje");
             v.paid = L("kv_ssje");
             v.full = L("kv_ytje");
+            v.paidWhenClosed = L("kv_ytje");
+            v.owedTwinWhenClosed = sales ? L("0") : L("0.00");
             v.number = L("vm_dh_th");
             v.partner = L("wldw");
             v.partnerShort = L("wldw_ty");
@@ -218,6 +226,8 @@ SettlementVariant make(SettlementKind kind) {
             v.owed = L("sqje");
             v.paid = L("ssje");
             v.full = L("ysje");
+            v.paidWhenClosed = L("ysje");
+            v.owedTwinWhenClosed = L("0.00");
             v.number = L("vm_dh");
             v.partner = L("khmc");
             v.partnerShort = L("khmc_ty");
@@ -432,8 +442,9 @@ QStringList handlerList(Database& db) {
 SettlementRules::SettlementRules(const Session& session, SettlementKind kind) : s_(session), v_(settlementVariant(kind)) {}
 
 QString SettlementRules::owedCondition(const QString& column) {
-    // Exact amounts: the stored text read as ten-thousandths, as kv::Money reads it.
-    return QStringLiteral("CAST(ROUND(CAST(%1 AS REAL) * %2) AS INTEGER) <> 0").arg(checkedIdentifier(column)).arg(Money::kScale);
+    // The one test of "owes nothing" ("0", "0.00", "0.0" alike), shared with the statistics, the
+    // ledger and the reminder.
+    return amountsql::isNotZero(checkedIdentifier(column));
 }
 
 std::unique_ptr<ListQuery> SettlementRules::billsQuery() const {
@@ -652,13 +663,16 @@ SettleOutcome SettlementRules::settleIn(const SettlementBill& shown, const Payme
 
         db.insertRow(v_.journal, journalRow(*b, *owed, out.recorded, in));
         const Money newOwed = *owed - out.recorded;
+        // Paid in full: the paid column takes the bill's full amount of its kind (for a stock-in bill
+        // the payable before returns); otherwise it grows by what was recorded.
+        const QString paidText = fmt::px(out.closed ? amountOf(*b, v_.paidWhenClosed) : paid + out.recorded);
         const int changed = db.exec(
             QStringLiteral("UPDATE %1 SET %2 = :paid, %2_px = :paid_px, %3 = :owed, %3_px = :owed_px WHERE id = :id AND %3 = :was")
                 .arg(table, checkedIdentifier(v_.paid), checkedIdentifier(v_.owed)),
-            {{QStringLiteral(":paid"), fmt::px(paid + out.recorded)},
-             {QStringLiteral(":paid_px"), fmt::px(paid + out.recorded)},
+            {{QStringLiteral(":paid"), paidText},
+             {QStringLiteral(":paid_px"), paidText},
              {QStringLiteral(":owed"), out.closed ? fmt::amount(Money()) : fmt::px(newOwed)},
-             {QStringLiteral(":owed_px"), fmt::px(newOwed)},
+             {QStringLiteral(":owed_px"), out.closed ? v_.owedTwinWhenClosed : fmt::px(newOwed)},
              {QStringLiteral(":id"), shown.id},
              {QStringLiteral(":was"), owedText}});
         if (changed != 1) throw Error(kStale);
@@ -710,7 +724,7 @@ int SettlementRules::settleAllIn(const Filter& listed, Money shownTotal, const P
             const QString owedText = b.text(v_.owed);
             const Money owed = Money::parseOr(owedText.trimmed());
             db.insertRow(v_.journal, journalRow(b, owed, owed, in));
-            const int changed = db.exec(update, {{QStringLiteral(":paid"), fmt::px(amountOf(b, v_.paid) + owed)},
+            const int changed = db.exec(update, {{QStringLiteral(":paid"), fmt::px(amountOf(b, v_.paidWhenClosed))},
                                                  {QStringLiteral(":owed"), fmt::amount(Money())},
                                                  {QStringLiteral(":owed_px"), fmt::px(Money())},
                                                  {QStringLiteral(":id"), b.id()},

@@ -36,6 +36,8 @@ struct SettlementVariant {
     QString billTable;
     QString openCondition;       // the kind's part of the open test (the owed test is added to it)
     QString owed, paid, full;    // owed, paid so far, full amount
+    QString paidWhenClosed;      // the column whose amount the paid column takes on full payment
+    QString owedTwinWhenClosed;  // the owed `_px` twin a full single-bill payment writes ("0" or "0.00")
     QString number;              // the bill's own number: vm_dh, or vm_dh_th on returns
     QString partner, partnerShort;
     QString code;                // khdh / wldw_code / khdm

@@ -1,5 +1,6 @@
 #include "inventory/orderbill.h"
 
+#include "db/amountsql.h"
 #include "db/collation.h"
 #include "shell/numbering.h"
 #include "shell/session.h"
@@ -437,9 +438,11 @@ OrderSearch OrderBillRules::stockLookup(const StockLookup& s) {
         if (!cd.isEmpty()) f.contains(QStringLiteral("cd"), cd);
     }
     if (const auto more = Money::parse(s.more))
-        f.raw(QStringLiteral("CAST(kcsl AS REAL) > :dk_more"), {{QStringLiteral("dk_more"), more->toDouble()}});
+        f.raw(amountsql::compareUnits(QStringLiteral("kcsl"), QStringLiteral(">"), QStringLiteral(":dk_more")),
+              {{QStringLiteral("dk_more"), qint64(more->units())}});
     if (const auto less = Money::parse(s.less))
-        f.raw(QStringLiteral("CAST(kcsl AS REAL) < :dk_less"), {{QStringLiteral("dk_less"), less->toDouble()}});
+        f.raw(amountsql::compareUnits(QStringLiteral("kcsl"), QStringLiteral("<"), QStringLiteral(":dk_less")),
+              {{QStringLiteral("dk_less"), qint64(less->units())}});
     return out;
 }
 

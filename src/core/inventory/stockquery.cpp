@@ -1,5 +1,6 @@
 #include "inventory/stockquery.h"
 
+#include "db/amountsql.h"
 #include "db/collation.h"
 #include "db/rowcheck.h"
 #include "inventory/moneysql.h"
@@ -78,9 +79,11 @@ Filter stockFilter(const StockSearch& s) {
         f.equals(day, fmt::date(s.to));
     }
     if (const auto more = Money::parse(s.more))
-        f.raw(QStringLiteral("CAST(kcsl AS REAL) > :sq_more"), {{QStringLiteral("sq_more"), more->toDouble()}});
+        f.raw(amountsql::compareUnits(QStringLiteral("kcsl"), QStringLiteral(">"), QStringLiteral(":sq_more")),
+              {{QStringLiteral("sq_more"), qint64(more->units())}});
     if (const auto less = Money::parse(s.less))
-        f.raw(QStringLiteral("CAST(kcsl AS REAL) < :sq_less"), {{QStringLiteral("sq_less"), less->toDouble()}});
+        f.raw(amountsql::compareUnits(QStringLiteral("kcsl"), QStringLiteral("<"), QStringLiteral(":sq_less")),
+              {{QStringLiteral("sq_less"), qint64(less->units())}});
     return f;
 }
 
@@ -150,17 +153,41 @@ std::unique_ptr<ListQuery> StockQueryRules::stockQuery(const StockTotals* totals
 }
 
 StockTotals StockQueryRules::totals(const Filter& f) const {
+    // Exact. In SQL for the rows whose texts are well-formed and whose factors are small enough that
+    // the product of their units fits 64 bits (|units| <= 3 037 000 499, i.e. below 303 700): there
+    // every step is an integer step. The other rows, normally none, are computed with Money on the
+    // client; a text that is no number stops the totals with the part and the column named.
     const QString q = sql::units(QStringLiteral("kcsl"));
-    const QString sqlText = QStringLiteral("SELECT count(*) AS n, SUM(") + q + QStringLiteral(") AS q, SUM(") +
-                            sql::times(sql::units(QStringLiteral("ckjj")), q) + QStringLiteral(") AS p, SUM(") +
-                            sql::times(sql::units(QStringLiteral("lsjg")), q) + QStringLiteral(") AS s FROM vm64_xsgl_xsd ") +
-                            f.where();
+    auto fits = [](const QString& c) {
+        return QStringLiteral("(%1 AND abs(%2) <= 3037000499)").arg(amountsql::wellFormed(c), amountsql::units(c));
+    };
+    const QString ok = QStringLiteral("(%1 AND %2 AND %3)").arg(fits(QStringLiteral("kcsl")), fits(QStringLiteral("ckjj")), fits(QStringLiteral("lsjg")));
+    auto when = [&](const QString& e) { return QStringLiteral("SUM(CASE WHEN %1 THEN %2 END)").arg(ok, e); };
+    const QString sqlText = QStringLiteral("SELECT count(*) AS n, ") + when(q) + QStringLiteral(" AS q, ") +
+                            when(sql::times(sql::units(QStringLiteral("ckjj")), q)) + QStringLiteral(" AS p, ") +
+                            when(sql::times(sql::units(QStringLiteral("lsjg")), q)) + QStringLiteral(" AS s, SUM(CASE WHEN ") + ok +
+                            QStringLiteral(" THEN 0 ELSE 1 END) AS b FROM vm64_xsgl_xsd ") + f.where();
     StockTotals t;
-    if (const auto r = s_.conn().selectOne(sqlText, f.params())) {
-        t.rows = r->value(QStringLiteral("n")).toLongLong();
-        t.quantity = Money::fromUnits(r->value(QStringLiteral("q")).toLongLong());
-        t.purchase = Money::fromUnits(r->value(QStringLiteral("p")).toLongLong());
-        t.sales = Money::fromUnits(r->value(QStringLiteral("s")).toLongLong());
+    const auto r = s_.conn().selectOne(sqlText, f.params());
+    if (!r) return t;
+    t.rows = r->value(QStringLiteral("n")).toLongLong();
+    t.quantity = Money::fromUnits(r->value(QStringLiteral("q")).toLongLong());
+    t.purchase = Money::fromUnits(r->value(QStringLiteral("p")).toLongLong());
+    t.sales = Money::fromUnits(r->value(QStringLiteral("s")).toLongLong());
+    if (r->value(QStringLiteral("b")).toLongLong() == 0) return t;
+    const QString rest = (f.isEmpty() ? QStringLiteral("WHERE NOT ") : f.where() + QStringLiteral(" AND NOT ")) + ok;
+    for (const Row& row : s_.conn().select(QStringLiteral("SELECT ljdh, kcsl, ckjj, lsjg FROM vm64_xsgl_xsd ") + rest, f.params())) {
+        auto read = [&](const char* field, const char* caption) {
+            const QString v = row.text(QString::fromLatin1(field));
+            if (v.isEmpty()) return Money();
+            const auto m = Money::parse(v);
+            if (!m) throw amountsql::notANumber(QStringLiteral("零件编码"), row.text(QStringLiteral("ljdh")), QString::fromUtf8(caption), v);
+            return *m;
+        };
+        const Money qty = read("kcsl", "数量");
+        t.quantity += qty;
+        t.purchase += read("ckjj", "进货单价") * qty;
+        t.sales += read("lsjg", "零售价格") * qty;
     }
     return t;
 }
@@ -286,12 +313,6 @@ void StockQueryRules::updateRow(qint64 id, EditGroup group, const stockin::PartR
         case EditGroup::Model: set(QStringLiteral("cx"), r.cx); break;
         case EditGroup::Location: set(QStringLiteral("kw"), r.kw); break;
         case EditGroup::All: {
-            const ParameterSettings& xtcs = s_.settings().xtcs;
-            auto limit = [](const QString& typed, const QString& setting, const char* fallback) {
-                if (!typed.trimmed().isEmpty()) return typed.trimmed();
-                if (!setting.trimmed().isEmpty()) return setting.trimmed();
-                return QString::fromLatin1(fallback);
-            };
             set(QStringLiteral("ljdh"), r.ljdh);
             set(QStringLiteral("ljmc"), r.ljmc);
             set(QStringLiteral("kcfl"), r.kcfl);
@@ -304,12 +325,22 @@ void StockQueryRules::updateRow(qint64 id, EditGroup group, const stockin::PartR
             set(QStringLiteral("ljdh_ty"), shortCode(r.ljdh));
             set(QStringLiteral("ljmc_ty"), QStringLiteral("@@") + r.ljjm);
             set(QStringLiteral("wbdm"), QStringLiteral("@@") + r.wbdm);
-            set(QStringLiteral("kcsx"), limit(r.kcsx, xtcs.kcsx, "100"));
-            set(QStringLiteral("kcxx"), limit(r.kcxx, xtcs.kcxx, "1"));
             break;
         }
         case EditGroup::Price:
         case EditGroup::None: break;
+    }
+    // Every mode writes the limits: the box's value, else the configured default, else "100" / "1"
+    // (a row without limits gets them whichever group is corrected).
+    {
+        const ParameterSettings& xtcs = s_.settings().xtcs;
+        auto limit = [](const QString& typed, const QString& setting, const char* fallback) {
+            if (!typed.trimmed().isEmpty()) return typed.trimmed();
+            if (!setting.trimmed().isEmpty()) return setting.trimmed();
+            return QString::fromLatin1(fallback);
+        };
+        set(QStringLiteral("kcsx"), limit(r.kcsx, xtcs.kcsx, "100"));
+        set(QStringLiteral("kcxx"), limit(r.kcxx, xtcs.kcxx, "1"));
     }
     if (prices) {
         for (const auto& [column, value] : {std::pair{QStringLiteral("ckjj"), ckjj}, std::pair{QStringLiteral("lsjg"), lsjg},

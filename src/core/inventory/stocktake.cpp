@@ -1,6 +1,8 @@
 #include "inventory/stocktake.h"
 
+#include "db/amountsql.h"
 #include "db/collation.h"
+#include "text/entrylimits.h"
 #include "inventory/moneysql.h"
 #include "shell/actionlog.h"
 #include "shell/numbering.h"
@@ -65,26 +67,30 @@ std::unique_ptr<ListQuery> StockTakeRules::linesQuery(const QString& number) con
 }
 
 StockTakeTotals StockTakeRules::totals(const QString& number) const {
-    const QString sqlText = QStringLiteral("SELECT count(*) AS n, SUM(%1) AS a, SUM(%2) AS b, SUM(%3) AS c, SUM(%4) AS d, SUM(%5) AS e "
-                                           "FROM vm64_kcgl_pdd_kd WHERE vm_dh = :dh")
-                                .arg(sql::units(QStringLiteral("sl")), sql::units(QStringLiteral("sjs")), sql::units(QStringLiteral("yks")),
-                                     sql::units(QStringLiteral("yke")), sql::units(QStringLiteral("jhdj_hj")));
+    // Exact; a text that is not a number stops the totals naming the part and the column.
+    const QList<Money> m = amountsql::sum(s_.conn(), QStringLiteral("FROM vm64_kcgl_pdd_kd"), QStringLiteral("WHERE vm_dh = :dh"), dh(number),
+                                          {{QStringLiteral("sl"), QStringLiteral("帐存数")},
+                                           {QStringLiteral("sjs"), QStringLiteral("实际数")},
+                                           {QStringLiteral("yks"), QStringLiteral("盈亏数")},
+                                           {QStringLiteral("yke"), QStringLiteral("盈亏额")},
+                                           {QStringLiteral("jhdj_hj"), QStringLiteral("进货金额")}},
+                                          {QStringLiteral("ljdh"), QStringLiteral("零件编码")});
     StockTakeTotals t;
-    if (const auto r = s_.conn().selectOne(sqlText, dh(number))) {
-        auto m = [&r](const char* c) { return Money::fromUnits(r->value(QString::fromLatin1(c)).toLongLong()); };
-        t.lines = r->value(QStringLiteral("n")).toInt();
-        t.zcs = m("a");
-        t.sjs = m("b");
-        t.yks = m("c");
-        t.yke = m("d");
-        t.jhdj_hj = m("e");
-    }
+    t.lines = s_.conn().scalar(QStringLiteral("SELECT count(*) FROM vm64_kcgl_pdd_kd WHERE vm_dh = :dh"), dh(number)).toInt();
+    t.zcs = m.value(0);
+    t.sjs = m.value(1);
+    t.yks = m.value(2);
+    t.yke = m.value(3);
+    t.jhdj_hj = m.value(4);
     return t;
 }
 
 qint64 StockTakeRules::pick(const QString& number, qint64 stockId, const QString& counted) {
     const auto sjs = Money::parse(counted);
     if (!sjs) throw Error(QStringLiteral("实际数必须是数字！"), QStringLiteral("sjs"));
+    // A count is never below nothing; and it stays within the quantity boxes' limits.
+    if (sjs->isNegative()) throw Error(QStringLiteral("实际数不能小于0！"), QStringLiteral("sjs"));
+    limits::check(*sjs, limits::kQuantityDigits, QStringLiteral("实际数"), QStringLiteral("sjs"));
     Database& db = s_.conn();
     Transaction tx(db);
     if (!db.selectOne(QStringLiteral("SELECT id FROM vm64_kcgl_pdd WHERE vm_dh = :dh"), dh(number)))

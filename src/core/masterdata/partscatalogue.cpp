@@ -1,5 +1,6 @@
 #include "masterdata/partscatalogue.h"
 
+#include "db/amountsql.h"
 #include "db/rowcheck.h"
 #include "masterdata/dictionaries.h"
 #include "shell/actionlog.h"
@@ -45,9 +46,11 @@ std::unique_ptr<ListQuery> PartsCatalogueRules::listQuery() const {
         {QStringLiteral("tbjg"), QStringLiteral("调拨价格"), 75, A::Right, true},
         {QStringLiteral("bz"), QStringLiteral("备注"), 110},
     };
-    const QString select = QStringLiteral(
-        "id, ljdh, ljmc, cx, cd, dw, printf('%.2f', CAST(ckjj AS REAL)) AS ckjj, printf('%.2f', CAST(lsjg AS REAL)) AS lsjg, "
-        "printf('%.2f', CAST(pfjg AS REAL)) AS pfjg, printf('%.2f', CAST(tbjg AS REAL)) AS tbjg, bz");
+    // Prices shown "0.00", rounded exactly as Money rounds (no floating point on the way).
+    QString select = QStringLiteral("id, ljdh, ljmc, cx, cd, dw");
+    for (const char* c : {"ckjj", "lsjg", "pfjg", "tbjg"})
+        select += QStringLiteral(", %1 AS %2").arg(amountsql::px(QString::fromLatin1(c)), QString::fromLatin1(c));
+    select += QStringLiteral(", bz");
     return std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_ljzldy"), cols, QStringLiteral("id DESC"), select);
 }
 

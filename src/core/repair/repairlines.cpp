@@ -1,6 +1,7 @@
 #include "repair/repairlines.h"
 
 #include "repair/repairorder.h"
+#include "text/entrylimits.h"
 #include "shell/session.h"
 #include "stockin/stockposting.h"
 #include "text/formats.h"
@@ -87,6 +88,11 @@ int moveStock(Database& db, qint64 glid, qint64 units) {
 void checkPart(const PartsEntry& e) {
     if (e.ljmc.trimmed().isEmpty()) throw Error(QStringLiteral("【零件名称】不能为空！"), QStringLiteral("ljmc"));
     if (e.sl <= Money()) throw Error(QStringLiteral("【销售数量】不能为空！"), QStringLiteral("sl"));
+    // Within the boxes' limits, so that every amount of the line fits.
+    limits::check(e.sl, limits::kQuantityDigits, QStringLiteral("销售数量"), QStringLiteral("sl"));
+    limits::check(e.xsdj, limits::kPriceDigits, QStringLiteral("销售单价"), QStringLiteral("xsdj"));
+    limits::check(e.kddj, limits::kPriceDigits, QStringLiteral("开单单价"), QStringLiteral("kddj"));
+    limits::check(e.cbdj, limits::kPriceDigits, QStringLiteral("成本单价"), QStringLiteral("cbdj"));
 }
 
 // The parts amounts of a line: real set (zero in BigBillMode), billed set, cost and profit.

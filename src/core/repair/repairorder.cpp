@@ -1,5 +1,6 @@
 #include "repair/repairorder.h"
 
+#include "db/amountsql.h"
 #include "db/collation.h"
 #include "shell/session.h"
 #include "stockin/stockposting.h"
@@ -482,7 +483,7 @@ std::unique_ptr<ListQuery> RepairOrderRules::owingQuery(const QString& plate) co
                   money("wjgf", "外加工费", 70), money("yhje", "优惠金额", 70)},
                  {}, QStringLiteral("id DESC"),
                  plate.trimmed().isEmpty() ? QStringLiteral("0 = 1")
-                                           : QStringLiteral("kd = '1' AND cphm = :r_p AND COALESCE(sqje, '') NOT IN ('0', '0.00')"),
+                                           : QStringLiteral("kd = '1' AND cphm = :r_p AND ") + amountsql::isNotZero(QStringLiteral("sqje")),
                  plate.trimmed().isEmpty() ? Params{} : Params{{QStringLiteral(":r_p"), plate.trimmed()}});
 }
 

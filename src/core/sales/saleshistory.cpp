@@ -1,5 +1,7 @@
 #include "sales/saleshistory.h"
 
+#include "db/amountsql.h"
+
 #include "db/database.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
@@ -265,14 +267,11 @@ GoodsTaxSums SalesHistoryRules::sums(const QString& number) const {
     const auto firstLine = db.selectOne(
         QStringLiteral("SELECT %1 AS g FROM %2 WHERE %3 = :dh ORDER BY %4 LIMIT 1").arg(goods, table, key, kByLineNumber), p);
     if (!firstLine || firstLine->text(QStringLiteral("g")).isEmpty()) return out;
-    // Summed as whole ten-thousandths so the totals are exact.
+    // Summed exactly; a text that is not a number stops the totals naming the bill and the column.
     const auto sumOf = [&](const QString& column) {
-        return Money::fromUnits(db.scalar(QStringLiteral("SELECT SUM(CAST(ROUND(CAST(%1 AS REAL) * %2) AS INTEGER)) FROM %3 WHERE %4 = :dh")
-                                              .arg(column)
-                                              .arg(Money::kScale)
-                                              .arg(table, key),
-                                          p)
-                                    .toLongLong());
+        return amountsql::sum(db, QStringLiteral("FROM ") + table, QStringLiteral("WHERE %1 = :dh").arg(key), p, {{column, column}},
+                              {key, QStringLiteral("单据编号")})
+            .value(0);
     };
     out.goods = sumOf(goods);
     out.tax = sumOf(tax);

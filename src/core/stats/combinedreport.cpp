@@ -1,5 +1,7 @@
 #include "stats/combinedreport.h"
 
+#include "db/amountsql.h"
+
 #include "db/database.h"
 #include "db/error.h"
 #include "db/listquery.h"
@@ -13,12 +15,6 @@ namespace kv::stats {
 
 namespace {
 
-// Exact sum of an amount text column, in ten-thousandths.
-QString exactSum(const char* column) {
-    return QStringLiteral("SUM(CAST(ROUND(CAST(%1 AS REAL) * %2) AS INTEGER))").arg(QLatin1String(column)).arg(Money::kScale);
-}
-
-Money units(const QVariant& v) { return Money::fromUnits(v.toLongLong()); }
 
 // One section: where its rows come from (a derived table with plain column names) and how a
 // row is shown. Goods sections list lines (amounts `a`, `b`), settlement sections headers.
@@ -152,27 +148,31 @@ struct Builder {
     int last_ = -1;  // the last row of the section built before
 
     QHash<QString, Sums> sumsByMethod(const SectionDef& d, const Filter& base) {
-        const QString cols = d.goods ? QStringLiteral("%1 AS a, %2 AS b").arg(exactSum("a"), exactSum("b"))
-                                     : QStringLiteral("%1 AS p5, %2 AS yf, %3 AS yh, %4 AS p7, %5 AS p8, %6 AS p9")
-                                           .arg(exactSum("p5"), exactSum("yf"), exactSum("yh"), exactSum("p7"), exactSum("p8"),
-                                                exactSum("p9"));
-        const QString sql = QStringLiteral("SELECT vm_fkfs, %1 FROM %2 %3 GROUP BY vm_fkfs")
-                                .arg(cols, QString::fromLatin1(d.source), base.where());
+        // Exact, and a text that is not a number stops the report naming the bill and the column.
+        auto t = [&](int i) { return QString::fromUtf8(d.titles[size_t(i)]); };
+        const QList<amountsql::Summed> columns =
+            d.goods ? QList<amountsql::Summed>{{QStringLiteral("a"), t(6)}, {QStringLiteral("b"), t(7)}}
+                    : QList<amountsql::Summed>{{QStringLiteral("p5"), t(4)}, {QStringLiteral("yf"), QStringLiteral("运费")},
+                                               {QStringLiteral("yh"), QStringLiteral("优惠金额")}, {QStringLiteral("p7"), t(6)},
+                                               {QStringLiteral("p8"), t(7)}, {QStringLiteral("p9"), t(8)}};
+        const auto byMethod = amountsql::sumBy(db_, QStringLiteral("FROM ") + QString::fromLatin1(d.source), base.where(), base.params(),
+                                               columns, {QStringLiteral("dh"), t(0)}, QStringLiteral("vm_fkfs"));
         QHash<QString, Sums> out;
-        for (const Row& r : db_.select(sql, base.params())) {
+        for (auto it = byMethod.cbegin(); it != byMethod.cend(); ++it) {
+            const QList<Money>& v = it.value();
             Sums s;
             if (d.goods) {
-                s.a = units(r.value(QStringLiteral("a")));
-                s.b = units(r.value(QStringLiteral("b")));
+                s.a = v.value(0);
+                s.b = v.value(1);
             } else {
-                s.p5 = units(r.value(QStringLiteral("p5")));
-                s.yf = units(r.value(QStringLiteral("yf")));
-                s.yh = units(r.value(QStringLiteral("yh")));
-                s.p7 = units(r.value(QStringLiteral("p7")));
-                s.p8 = units(r.value(QStringLiteral("p8")));
-                s.p9 = units(r.value(QStringLiteral("p9")));
+                s.p5 = v.value(0);
+                s.yf = v.value(1);
+                s.yh = v.value(2);
+                s.p7 = v.value(3);
+                s.p8 = v.value(4);
+                s.p9 = v.value(5);
             }
-            out.insert(r.text(QStringLiteral("vm_fkfs")), s);
+            out.insert(it.key(), s);
         }
         return out;
     }

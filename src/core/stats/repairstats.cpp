@@ -1,5 +1,6 @@
 #include "stats/repairstats.h"
 
+#include "db/amountsql.h"
 #include "db/collation.h"
 #include "db/database.h"
 #include "finance/settlement.h"
@@ -38,11 +39,6 @@ QStringList column(Database& db, const QString& sql) {
     QStringList out;
     for (const Row& r : db.select(sql)) out << r.text(QStringLiteral("v"));
     return out;
-}
-
-// Exact sum of a column as ten-thousandths.
-QString exactSum(const char* column) {
-    return QStringLiteral("SUM(CAST(ROUND(CAST(%1 AS REAL) * %2) AS INTEGER))").arg(QString::fromLatin1(column)).arg(Money::kScale);
 }
 
 const char* kOrders = "FROM kv_wxgl_wxd";
@@ -92,8 +88,8 @@ Filter RepairStatsRules::filter(const RepairStatsSearch& s) const {
     const QDate b = s.to.isValid() ? s.to : s.from;
     f.dateFrom(QStringLiteral("kdrq"), a);
     f.dateTo(QStringLiteral("kdrq"), b);
-    if (s.settled == QStringLiteral("是")) f.raw(QStringLiteral("sqje IN ('0', '0.00')"));
-    else if (s.settled == QStringLiteral("否")) f.raw(QStringLiteral("COALESCE(sqje, '') NOT IN ('0', '0.00')"));
+    if (s.settled == QStringLiteral("是")) f.raw(amountsql::isZero(QStringLiteral("sqje")));
+    else if (s.settled == QStringLiteral("否")) f.raw(amountsql::isNotZero(QStringLiteral("sqje")));
     return f;
 }
 
@@ -101,16 +97,16 @@ RepairFigures RepairStatsRules::figures(const Filter& orders) const {
     Database& db = s_.conn();
     const QString listed = QStringLiteral("SELECT vm_dh %1 %2").arg(QString::fromLatin1(kOrders), orders.where());
     RepairFigures r;
-    r.receivable = Money::fromUnits(
-        db.scalar(QStringLiteral("SELECT %1 %2 %3").arg(exactSum("ysje"), QString::fromLatin1(kOrders), orders.where()), orders.params())
-            .toLongLong());
-    r.commission = Money::fromUnits(
-        db.scalar(QStringLiteral("SELECT %1 FROM kv_wxgl_wxd_wxxm WHERE kd = '1' AND vm_dh IN (%2)").arg(exactSum("tcgz"), listed),
-                  orders.params())
-            .toLongLong());
-    r.partsCost = Money::fromUnits(
-        db.scalar(QStringLiteral("SELECT %1 FROM kv_wxgl_wxd_wxpj WHERE vm_dh IN (%2)").arg(exactSum("ckje"), listed), orders.params())
-            .toLongLong());
+    // Exact; a text that is not a number stops the figures naming the order and the column.
+    const amountsql::Summed order{QStringLiteral("vm_dh"), QStringLiteral("单据编号")};
+    r.receivable = amountsql::sum(db, QString::fromLatin1(kOrders), orders.where(), orders.params(), {{QStringLiteral("ysje"), QStringLiteral("应收金额")}}, order)
+                       .value(0);
+    r.commission = amountsql::sum(db, QStringLiteral("FROM kv_wxgl_wxd_wxxm"), QStringLiteral("WHERE kd = '1' AND vm_dh IN (%1)").arg(listed),
+                                  orders.params(), {{QStringLiteral("tcgz"), QStringLiteral("提成工资")}}, order)
+                       .value(0);
+    r.partsCost = amountsql::sum(db, QStringLiteral("FROM kv_wxgl_wxd_wxpj"), QStringLiteral("WHERE vm_dh IN (%1)").arg(listed), orders.params(),
+                                 {{QStringLiteral("ckje"), QStringLiteral("出库金额")}}, order)
+                      .value(0);
     r.profit = r.receivable - r.commission - r.partsCost;
     return r;
 }

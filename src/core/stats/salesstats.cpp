@@ -1,5 +1,7 @@
 #include "stats/salesstats.h"
 
+#include "db/amountsql.h"
+
 #include "db/database.h"
 #include "finance/settlement.h"
 #include "shell/actionlog.h"
@@ -237,9 +239,9 @@ Filter SalesStatsRules::billFilter(const SalesStatsSearch& s) const {
     f.field(x, QStringLiteral("vm_fplx"), s.invoiceType.trimmed());
     if (!v_.isReturn()) f.field(x, QStringLiteral("vm_ywy"), s.salesman.trimmed());
     addDates(f, QStringLiteral("vm_rq"), s.from, s.to);
-    // Settled as the stored text says: exactly "0" or "0.00".
-    if (s.settled == QStringLiteral("是")) f.raw(QStringLiteral("kv_sqje IN ('0', '0.00')"));
-    else if (s.settled == QStringLiteral("否")) f.raw(QStringLiteral("COALESCE(kv_sqje, '') NOT IN ('0', '0.00')"));
+    // Settled: the one test of "owes nothing" ("0", "0.00", "0.0" alike).
+    if (s.settled == QStringLiteral("是")) f.raw(amountsql::isZero(QStringLiteral("kv_sqje")));
+    else if (s.settled == QStringLiteral("否")) f.raw(amountsql::isNotZero(QStringLiteral("kv_sqje")));
     return f;
 }
 
@@ -266,14 +268,13 @@ Filter SalesStatsRules::lineFilter(const SalesStatsSearch& s) const {
 
 namespace {
 
-// Exact sums of two columns over the rows of a source and filter, in one pass.
-std::pair<Money, Money> sumsOf(Database& db, const QString& from, const Filter& f, const char* a, const char* b) {
-    const auto sum = [](const char* c) {
-        return QStringLiteral("SUM(CAST(ROUND(CAST(%1 AS REAL) * %2) AS INTEGER))").arg(QString::fromLatin1(c)).arg(Money::kScale);
-    };
-    const auto row = db.selectOne(QStringLiteral("SELECT %1 AS a, %2 AS b %3 %4").arg(sum(a), sum(b), from, f.where()), f.params());
-    if (!row) return {};
-    return {Money::fromUnits(row->value(QStringLiteral("a")).toLongLong()), Money::fromUnits(row->value(QStringLiteral("b")).toLongLong())};
+// Exact sums of two columns over the rows of a source and filter, in one pass; a text that is not a
+// number stops the totals naming the bill and the column.
+std::pair<Money, Money> sumsOf(Database& db, const QString& from, const Filter& f, const char* a, const char* b, const QString& key) {
+    const QList<Money> s = amountsql::sum(db, from, f.where(), f.params(),
+                                          {{QString::fromLatin1(a), QString::fromLatin1(a)}, {QString::fromLatin1(b), QString::fromLatin1(b)}},
+                                          {key, QStringLiteral("单据编号")});
+    return {s.value(0), s.value(1)};
 }
 
 }  // namespace
@@ -281,7 +282,7 @@ std::pair<Money, Money> sumsOf(Database& db, const QString& from, const Filter& 
 BillTotals SalesStatsRules::billTotals(const Filter& bills) const {
     BillTotals t;
     if (v_.isReturn()) return t;
-    std::tie(t.parts, t.cost) = sumsOf(s_.conn(), QStringLiteral("FROM vm64_xsgl_khzl"), bills, "kv_pjje", "kv_cbj");
+    std::tie(t.parts, t.cost) = sumsOf(s_.conn(), QStringLiteral("FROM vm64_xsgl_khzl"), bills, "kv_pjje", "kv_cbj", QStringLiteral("vm_dh"));
     t.profit = t.parts - t.cost;
     return t;
 }
@@ -289,7 +290,7 @@ BillTotals SalesStatsRules::billTotals(const Filter& bills) const {
 LineTotals SalesStatsRules::lineTotals(const Filter& lines) const {
     LineTotals t;
     const QString from = QString::fromUtf8(v_.isReturn() ? kReturnLines : kSalesLines);
-    std::tie(t.sales, t.cost) = sumsOf(s_.conn(), from, lines, "sxsj_hj", "cbj_hj");
+    std::tie(t.sales, t.cost) = sumsOf(s_.conn(), from, lines, "sxsj_hj", "cbj_hj", v_.isReturn() ? QStringLiteral("vm_dh_th") : QStringLiteral("vm_dh"));
     t.profit = t.sales - t.cost;
     return t;
 }
@@ -326,7 +327,13 @@ PrintList printList(ListQuery& q, const QStringList& plain, const QStringList& a
         QStringList cells;
         for (const QString& f : plain) cells << rows.value(f).toString();
         for (const QString& f : amounts) cells << twin(rows, f);
-        for (qsizetype i = 0; i < summed.size(); ++i) out.sums[i] += Money::parseOr(twin(rows, summed[i]));
+        for (qsizetype i = 0; i < summed.size(); ++i) {
+            // The printed total never counts a text that is not a number as 0.
+            const QString t = twin(rows, summed[i]);
+            const auto m = Money::parse(t);
+            if (!m) throw amountsql::notANumber(QStringLiteral("单据编号"), rows.value(q.columns().first().field).toString(), summed[i], t);
+            out.sums[i] += *m;
+        }
         out.rows.push_back(cells);
     }
     return out;

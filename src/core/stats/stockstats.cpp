@@ -1,5 +1,7 @@
 #include "stats/stockstats.h"
 
+#include "db/amountsql.h"
+
 #include "db/database.h"
 #include "db/error.h"
 #include "shell/actionlog.h"
@@ -237,9 +239,9 @@ Filter StockStatsRules::billFilter(const StockBillSearch& s) const {
     f.field(s.exact, QStringLiteral("vm_fplx"), s.fplx);
     if (!v_.isReturn()) f.field(s.exact, QStringLiteral("vm_ywy"), s.ywy);
     addDates(f, s.from, s.to);
-    // Settled: the owed text is exactly "0" or "0.00"; a missing value counts as not settled.
-    if (s.settled == QStringLiteral("是")) f.raw(QStringLiteral("%1 IN ('0', '0.00')").arg(owed));
-    else if (s.settled == QStringLiteral("否")) f.raw(QStringLiteral("COALESCE(%1, '') NOT IN ('0', '0.00')").arg(owed));
+    // Settled: the one test of "owes nothing" ("0", "0.00", "0.0" alike).
+    if (s.settled == QStringLiteral("是")) f.raw(amountsql::isZero(owed));
+    else if (s.settled == QStringLiteral("否")) f.raw(amountsql::isNotZero(owed));
     return f;
 }
 

@@ -2,6 +2,7 @@
 
 #include "shell/actionlog.h"
 #include "shell/session.h"
+#include "text/entrylimits.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
 
@@ -29,8 +30,14 @@ Status checkPartRecord(const PartRecord& r) {
             return Status::fail(QString::fromUtf8(q.caption) + QStringLiteral("不能为空！"), QString::fromLatin1(q.field));
     for (const Required& q : required) {
         if (q.text == &r.ljmc || q.text == &r.ljjm) continue;
-        if (!Money::parse(*q.text))
-            return Status::fail(QString::fromUtf8(q.caption) + QStringLiteral("必须是数字！"), QString::fromLatin1(q.field));
+        const auto m = Money::parse(*q.text);
+        if (!m) return Status::fail(QString::fromUtf8(q.caption) + QStringLiteral("必须是数字！"), QString::fromLatin1(q.field));
+        // Quantity and prices within the boxes' limits: the line amounts computed from them fit.
+        const Status inRange = capture([&] {
+            limits::check(*m, q.text == &r.kcsl ? limits::kQuantityDigits : limits::kPriceDigits, QString::fromUtf8(q.caption),
+                          QString::fromLatin1(q.field));
+        });
+        if (!inRange) return inRange;
     }
     return Status::ok();
 }

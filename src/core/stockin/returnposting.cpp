@@ -1,5 +1,6 @@
 #include "stockin/returnposting.h"
 
+#include "db/amountsql.h"
 #include "db/database.h"
 #include "shell/session.h"
 #include "stockin/stockinbill.h"
@@ -21,9 +22,15 @@ Money numberOf(const Row& line, const QString& column, const QString& what) {
     return *m;
 }
 
-// The two stored forms of an amount: plain and its "0.00" twin.
+// The two stored forms of an amount in the refund record: plain and its "0.00" twin.
 void putAmount(Params& p, const QString& column, Money m) {
     p.insert(column, fmt::amount(m.rounded(2)));
+    p.insert(column + QStringLiteral("_px"), fmt::px(m));
+}
+
+// An amount of the return header or of the bill settled with it: both forms "0.00".
+void putPx(Params& p, const QString& column, Money m) {
+    p.insert(column, fmt::px(m));
     p.insert(column + QStringLiteral("_px"), fmt::px(m));
 }
 
@@ -109,9 +116,9 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
             netted = r.owed > billOwed ? billOwed : r.owed;
             if (netted < Money()) netted = Money();
             Params b;
-            putAmount(b, QStringLiteral("kv_thje"), Money::parseOr(bill->text(QStringLiteral("kv_thje"))) + r.refund);
-            putAmount(b, QStringLiteral("vm_sqje"), billOwed - netted);
-            putAmount(b, QStringLiteral("kv_ysje_true"), Money::parseOr(bill->text(QStringLiteral("kv_ysje_true"))) - netted);
+            putPx(b, QStringLiteral("kv_thje"), Money::parseOr(bill->text(QStringLiteral("kv_thje"))) + r.refund);
+            putPx(b, QStringLiteral("vm_sqje"), billOwed - netted);
+            putPx(b, QStringLiteral("kv_ysje_true"), Money::parseOr(bill->text(QStringLiteral("kv_ysje_true"))) - netted);
             db.updateRow(QStringLiteral("vm64_rkgl_danju"), bill->id(), b);
             r.settledTogether = true;
         }
@@ -135,16 +142,19 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
         {QStringLiteral("vm_name"), user},
         {QStringLiteral("vm_time"), fmt::time(now.time())},
     };
-    putAmount(values, QStringLiteral("kv_ytje"), r.refund);
-    putAmount(values, QStringLiteral("kv_bcfk"), r.paid);
-    putAmount(values, QStringLiteral("kv_ssje"), r.paid + netted);
-    putAmount(values, QStringLiteral("kv_sqje"), r.owed - netted);
+    putPx(values, QStringLiteral("kv_ytje"), r.refund);
+    putPx(values, QStringLiteral("kv_bcfk"), r.paid);
+    putPx(values, QStringLiteral("kv_ssje"), r.paid + netted);
+    putPx(values, QStringLiteral("kv_sqje"), r.owed - netted);
+    // Netted in full against the bill: nothing is owed on the return, stored '0' / '0.00'.
+    if (r.settledTogether && netted == r.owed) values.insert(QStringLiteral("kv_sqje"), fmt::amount(Money()));
     db.updateRow(QStringLiteral("vm64_rkgl_khzl_th"), head->id(), values);
 
     // Returned flags and stock.
     const QStringList parts = partColumns(key);
     const QString kcsl = unitsOf(QStringLiteral("kcsl"));
-    const QString priceCents = QStringLiteral("CAST(ROUND(CAST(COALESCE(ckjj, '0') AS REAL) * 100) AS INTEGER) = :cents");
+    const QString priceCents =
+        QStringLiteral("(") + amountsql::wellFormed(QStringLiteral("ckjj")) + QStringLiteral(" AND ") + amountsql::cents(QStringLiteral("ckjj")) + QStringLiteral(" = :cents)");
     for (const Row& l : lines) {
         db.exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET kv_sfth = '1' WHERE id = :id"),
                 {{QStringLiteral(":id"), l.value(QStringLiteral("glid")).toLongLong()}});

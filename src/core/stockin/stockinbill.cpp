@@ -1,5 +1,6 @@
 #include "stockin/stockinbill.h"
 
+#include "db/amountsql.h"
 #include "db/collation.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
@@ -211,17 +212,14 @@ std::unique_ptr<ListQuery> StockInBillRules::openLinesQuery(const QString& numbe
 }
 
 LineSummary StockInBillRules::openLines(const QString& number) const {
-    const auto r = s_.conn().selectOne(
-        QStringLiteral("SELECT count(*) AS n, SUM(CAST(ROUND(CAST(jh_zje AS REAL) * %1) AS INTEGER)) AS units "
-                       "FROM vm64_rkgl_rkd_kd WHERE ")
-                .arg(Money::kScale) +
-            openLinesCondition(),
-        dh(number));
+    // The one sum of the lines' amounts: the window's total, the saved and the posted header (and so
+    // the prints) all come from here, exact (see amountsql::sum).
+    const QString where = QStringLiteral("WHERE ") + openLinesCondition();
     LineSummary s;
-    if (r) {
-        s.count = r->value(QStringLiteral("n")).toInt();
-        s.parts = Money::fromUnits(r->value(QStringLiteral("units")).toLongLong());
-    }
+    s.count = s_.conn().scalar(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd ") + where, dh(number)).toInt();
+    s.parts = amountsql::sum(s_.conn(), QStringLiteral("FROM vm64_rkgl_rkd_kd"), where, dh(number),
+                             {{QStringLiteral("jh_zje"), QStringLiteral("进货金额")}}, {QStringLiteral("xh"), QStringLiteral("序号")})
+                  .value(0);
     return s;
 }
 

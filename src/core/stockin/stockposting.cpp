@@ -1,5 +1,6 @@
 #include "stockin/stockposting.h"
 
+#include "db/amountsql.h"
 #include "shell/session.h"
 #include "text/amountinwords.h"
 #include "text/formats.h"
@@ -50,10 +51,8 @@ Money numberOf(const Row& line, const QString& column) {
 
 }  // namespace
 
-// A stored quantity as whole ten-thousandths, in SQL (an empty or NULL text counts as 0).
-QString unitsOf(const QString& column) {
-    return QStringLiteral("CAST(ROUND(CAST(COALESCE(") + column + QStringLiteral(", '0') AS REAL) * 10000) AS INTEGER)");
-}
+// A stored quantity as whole ten-thousandths, in SQL (an empty or NULL text counts as 0), exact.
+QString unitsOf(const QString& column) { return amountsql::units(column); }
 
 // The text of a number of ten-thousandths held in the SQL expression `u`: no trailing zeros, a
 // whole number without decimals ("12", "12.5", "-0.25"). Built by concatenation: the printf
@@ -132,8 +131,8 @@ PostResult StockPosting::post(const QString& number, const BillHeader& header) {
     if (lines.empty()) throw Error(QStringLiteral("单据【%1】没有要入库的配件！").arg(n));
 
     PostResult result;
-    Money parts;
-    for (const Row& l : lines) parts += Money::parseOr(l.text(QStringLiteral("jh_zje")));
+    // The same exact sum the window shows and the save stores.
+    const Money parts = bill.openLines(n).parts;
     // The rate of the bill's own invoice type, as the dictionary holds it now.
     const Money rate = bill.invoiceRate(header.fplx);
     result.amounts = computeAmounts(parts, header.yf, header.yhje, header.sfje, rate);
@@ -160,7 +159,7 @@ PostResult StockPosting::post(const QString& number, const BillHeader& header) {
     const QString priceExpr = [&] {
         switch (rule) {
             case CostRule::Mean: {
-                const QString c = QStringLiteral("(CAST(ROUND(CAST(COALESCE(ckjj, '0') AS REAL) * 100) AS INTEGER) + :p_cents)");
+                const QString c = QStringLiteral("(") + amountsql::cents(QStringLiteral("ckjj")) + QStringLiteral(" + :p_cents)");
                 const QString m = QStringLiteral("(CASE WHEN ") + c + QStringLiteral(" >= 0 THEN (") + c +
                                   QStringLiteral(" + 1) / 2 ELSE -((1 - ") + c + QStringLiteral(") / 2) END)");
                 return centsText(m);

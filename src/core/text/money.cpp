@@ -4,6 +4,8 @@
 
 namespace kv {
 
+MoneyRangeError::MoneyRangeError() : Error(QStringLiteral("金额或数量超出允许的范围！")) {}
+
 namespace {
 
 __extension__ typedef __int128 i128;
@@ -18,6 +20,12 @@ i128 divRound(i128 a, i128 b) {
     return neg ? -q : q;
 }
 
+// A result in units, or MoneyRangeError when it does not fit.
+std::int64_t narrow(i128 units) {
+    if (units > i128(INT64_MAX) || units < i128(INT64_MIN)) throw MoneyRangeError();
+    return static_cast<std::int64_t>(units);
+}
+
 std::int64_t pow10(int n) {
     std::int64_t p = 1;
     while (n-- > 0) p *= 10;
@@ -27,7 +35,10 @@ std::int64_t pow10(int n) {
 }  // namespace
 
 Money Money::fromDouble(double value) {
-    return fromUnits(static_cast<std::int64_t>(std::llround(value * double(kScale))));
+    const double u = std::round(value * double(kScale));
+    // 2^63 is exactly representable; anything at or beyond it (or not a number) does not fit.
+    if (!(u > -9223372036854775808.0 && u < 9223372036854775808.0)) throw MoneyRangeError();
+    return fromUnits(static_cast<std::int64_t>(u));
 }
 
 std::optional<Money> Money::parse(QStringView text) {
@@ -68,7 +79,10 @@ std::optional<Money> Money::parse(QStringView text) {
     const int used = fracDigits > kDecimals ? kDecimals : fracDigits;
     i128 units = whole * kScale + frac * pow10(kDecimals - used);
     if (roundUp) ++units;
-    return fromUnits(static_cast<std::int64_t>(neg ? -units : units));
+    if (neg) units = -units;
+    // A text beyond the range is not an amount this system can hold.
+    if (units > i128(INT64_MAX) || units < i128(INT64_MIN)) return std::nullopt;
+    return fromUnits(static_cast<std::int64_t>(units));
 }
 
 Money Money::parseOr(QStringView text) { return parseOr(text, Money()); }
@@ -81,15 +95,16 @@ Money Money::parseOr(QStringView text, Money fallback) {
 Money Money::rounded(int decimals) const {
     if (decimals >= kDecimals) return *this;
     const std::int64_t step = pow10(kDecimals - decimals);
-    return fromUnits(static_cast<std::int64_t>(divRound(units_, step) * step));
+    return fromUnits(narrow(divRound(units_, step) * step));
 }
 
 QString Money::fixed(int decimals) const {
     if (decimals > kDecimals) decimals = kDecimals;
     const Money r = rounded(decimals);
-    std::int64_t u = r.units_ < 0 ? -r.units_ : r.units_;
-    const std::int64_t whole = u / kScale;
-    std::int64_t frac = (u % kScale) / pow10(kDecimals - decimals);
+    // INT64_MIN has no positive twin in 64 bits: take the magnitude in 128.
+    const i128 u = r.units_ < 0 ? -i128(r.units_) : i128(r.units_);
+    const auto whole = static_cast<unsigned long long>(u / kScale);
+    const auto frac = static_cast<std::int64_t>((u % kScale) / pow10(kDecimals - decimals));
     QString s = QString::number(whole);
     if (decimals > 0) s += u'.' + QString::number(frac).rightJustified(decimals, u'0');
     if (r.units_ < 0) s.prepend(u'-');
@@ -107,12 +122,12 @@ QString Money::text() const {
 }
 
 Money Money::operator*(Money o) const {
-    return fromUnits(static_cast<std::int64_t>(divRound(i128(units_) * o.units_, kScale)));
+    return fromUnits(narrow(divRound(i128(units_) * o.units_, kScale)));
 }
 
 Money Money::operator/(Money o) const {
     if (o.units_ == 0) return Money();
-    return fromUnits(static_cast<std::int64_t>(divRound(i128(units_) * kScale, o.units_)));
+    return fromUnits(narrow(divRound(i128(units_) * kScale, o.units_)));
 }
 
 }  // namespace kv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/error.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -9,9 +11,17 @@
 
 namespace kv {
 
+// An amount left the range of Money (about ±922 337 203 685 477): reported, never wrapped. A kv::Error,
+// so a command that meets it stops with the message and its transaction is rolled back.
+class MoneyRangeError : public Error {
+public:
+    MoneyRangeError();
+};
+
 // Exact decimal for money, prices, quantities and rates: a whole number of ten-thousandths
 // (the finest stored form is the four-decimal tax text). Sums are exact (1.10 + 2.20 == 3.30);
 // products and quotients round half away from zero to the fourth decimal. Never use a float for an amount that is stored or summed.
+// Every operation whose result would leave the range throws MoneyRangeError instead of wrapping.
 class Money {
 public:
     static constexpr std::int64_t kScale = 10000;
@@ -48,8 +58,8 @@ public:
     constexpr Money operator-(Money o) const;
     Money operator*(Money o) const;
     Money operator/(Money o) const;  // divisor zero -> zero
-    Money& operator+=(Money o) { units_ += o.units_; return *this; }
-    Money& operator-=(Money o) { units_ -= o.units_; return *this; }
+    Money& operator+=(Money o) { return *this = *this + o; }
+    Money& operator-=(Money o) { return *this = *this - o; }
 
     constexpr auto operator<=>(const Money&) const = default;
 
@@ -59,10 +69,25 @@ private:
 };
 
 constexpr Money Money::fromUnits(std::int64_t units) { return Money(units, 0); }
-constexpr Money Money::fromInt(std::int64_t whole) { return Money(whole * kScale, 0); }
-constexpr Money Money::abs() const { return Money(units_ < 0 ? -units_ : units_, 0); }
-constexpr Money Money::operator-() const { return Money(-units_, 0); }
-constexpr Money Money::operator+(Money o) const { return Money(units_ + o.units_, 0); }
-constexpr Money Money::operator-(Money o) const { return Money(units_ - o.units_, 0); }
+constexpr Money Money::fromInt(std::int64_t whole) {
+    std::int64_t u = 0;
+    if (__builtin_mul_overflow(whole, kScale, &u)) throw MoneyRangeError();
+    return Money(u, 0);
+}
+constexpr Money Money::abs() const { return units_ < 0 ? -*this : *this; }
+constexpr Money Money::operator-() const {
+    if (units_ == INT64_MIN) throw MoneyRangeError();
+    return Money(-units_, 0);
+}
+constexpr Money Money::operator+(Money o) const {
+    std::int64_t u = 0;
+    if (__builtin_add_overflow(units_, o.units_, &u)) throw MoneyRangeError();
+    return Money(u, 0);
+}
+constexpr Money Money::operator-(Money o) const {
+    std::int64_t u = 0;
+    if (__builtin_sub_overflow(units_, o.units_, &u)) throw MoneyRangeError();
+    return Money(u, 0);
+}
 
 }  // namespace kv

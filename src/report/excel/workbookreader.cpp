@@ -85,6 +85,8 @@ void trimSheet(WorkbookSheet& sheet) {
 
 namespace {
 
+// A workbook stores numbers as doubles. Fifteen significant digits give back exactly the decimal
+// that was typed whenever it had at most fifteen (DBL_DIG): every amount the boxes accept does.
 QString plainNumber(double value) {
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
         return QString::number(static_cast<qint64>(value));

@@ -30,9 +30,10 @@
 
 namespace kv::ui {
 
-AmountEdit::AmountEdit(const QString& objectName, QWidget* parent) : QLineEdit(parent) {
+AmountEdit::AmountEdit(const QString& objectName, QWidget* parent, int wholeDigits) : QLineEdit(parent) {
     setObjectName(objectName);
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,12}(\\.[0-9]{0,2})?")), this));
+    setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("-?[0-9]{0,%1}(\\.[0-9]{0,2})?").arg(wholeDigits)), this));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/listquery.h"
 #include "framework/screens.h"
+#include "text/entrylimits.h"
 #include "text/money.h"
 
 #include <QHash>
@@ -24,11 +25,12 @@ namespace kv::ui {
 class ListGrid;
 
 // An amount box of a bill: numbers with at most two decimals (a typed space is ignored), shown
-// "0.00"; an empty box or a lone "-" reads as 0.
+// "0.00"; an empty box or a lone "-" reads as 0. `wholeDigits` bounds what can be typed
+// (kv::limits: quantities and prices have fewer digits, so that their product fits).
 class AmountEdit : public QLineEdit {
     Q_OBJECT
 public:
-    explicit AmountEdit(const QString& objectName, QWidget* parent = nullptr);
+    explicit AmountEdit(const QString& objectName, QWidget* parent = nullptr, int wholeDigits = limits::kAmountDigits);
     Money value() const;
     void setValue(Money m);  // "0.00"
     // "0.00" of what was typed (nothing for an empty box).

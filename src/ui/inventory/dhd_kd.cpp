@@ -29,8 +29,8 @@ TForm_dhd_kd::TForm_dhd_kd(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(p
     dw_ = inv::combo(QStringLiteral("dw"), true, this);
     cd_ = inv::combo(QStringLiteral("cd"), true, this);
     pmzjf_ = inv::edit(QStringLiteral("pmzjf"), this);
-    kcsl_ = new kv::ui::AmountEdit(QStringLiteral("kcsl"), this);
-    ckjj_ = new kv::ui::AmountEdit(QStringLiteral("ckjj"), this);
+    kcsl_ = new kv::ui::AmountEdit(QStringLiteral("kcsl"), this, kv::limits::kQuantityDigits);
+    ckjj_ = new kv::ui::AmountEdit(QStringLiteral("ckjj"), this, kv::limits::kPriceDigits);
     kw_ = inv::combo(QStringLiteral("kw"), true, this);
     bz_ = inv::edit(QStringLiteral("bz"), this);
     ljjm_ = inv::edit(QStringLiteral("ljjm"), this);

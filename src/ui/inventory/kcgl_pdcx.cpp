@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+
+#include "text/entrylimits.h"
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -56,7 +58,7 @@ TForm_kcgl_pdcx::TForm_kcgl_pdcx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     sjs_ = inv::edit(QStringLiteral("sjs"), this);
     sjs_->setText(QStringLiteral("1"));
     sjs_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    sjs_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,9}(\\.[0-9]{0,4})?")), sjs_));
+    sjs_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}(\\.[0-9]{0,4})?").arg(kv::limits::kQuantityDigits)), sjs_));
     sjs_->setMaximumWidth(120);
     auto* sjsLabel = new QLabel(QStringLiteral("实际数："), this);
     sjsLabel->setBuddy(sjs_);

@@ -33,11 +33,11 @@ TForm_rkd_xgN::TForm_rkd_xgN(kv::ui::AppContext& ctx, QWidget* parent) : QDialog
     dw_ = inv::combo(QStringLiteral("dw"), true, this);
     cd_ = inv::combo(QStringLiteral("cd"), true, this);
     pmzjf_ = inv::edit(QStringLiteral("pmzjf"), this);
-    kcsl_ = new AmountEdit(QStringLiteral("kcsl"), this);
-    ckjj_ = new AmountEdit(QStringLiteral("ckjj"), this);
-    lsjg_ = new AmountEdit(QStringLiteral("lsjg"), this);
-    pfjg_ = new AmountEdit(QStringLiteral("pfjg"), this);
-    tbjg_ = new AmountEdit(QStringLiteral("tbjg"), this);
+    kcsl_ = new AmountEdit(QStringLiteral("kcsl"), this, kv::limits::kQuantityDigits);
+    ckjj_ = new AmountEdit(QStringLiteral("ckjj"), this, kv::limits::kPriceDigits);
+    lsjg_ = new AmountEdit(QStringLiteral("lsjg"), this, kv::limits::kPriceDigits);
+    pfjg_ = new AmountEdit(QStringLiteral("pfjg"), this, kv::limits::kPriceDigits);
+    tbjg_ = new AmountEdit(QStringLiteral("tbjg"), this, kv::limits::kPriceDigits);
     kw_ = inv::combo(QStringLiteral("kw"), true, this);
     kcsx_ = inv::edit(QStringLiteral("kcsx"), this);
     kcxx_ = inv::edit(QStringLiteral("kcxx"), this);

@@ -29,8 +29,8 @@ TForm_jbxx_ljckje_add_xg::TForm_jbxx_ljckje_add_xg(ui::AppContext& ctx, QWidget*
     ljmc_ = edit("ljmc");
     cx_ = edit("cx");
     cd_ = edit("cd");
-    cbdj_ = new ui::AmountEdit(QStringLiteral("cbdj"), this);
-    xsdj_ = new ui::AmountEdit(QStringLiteral("xsdj"), this);
+    cbdj_ = new ui::AmountEdit(QStringLiteral("cbdj"), this, kv::limits::kPriceDigits);
+    xsdj_ = new ui::AmountEdit(QStringLiteral("xsdj"), this, kv::limits::kPriceDigits);
     sl_ = new QDoubleSpinBox(this);
     sl_->setObjectName(QStringLiteral("sl"));
     sl_->setRange(-1000, 10000);
@@ -94,6 +94,9 @@ ReferencePrice TForm_jbxx_ljckje_add_xg::record() const {
     p.cd = cd_->text();
     p.cbdj = cbdj_->text();
     p.xsdj = xsdj_->text();
+    // Exact: the spin box holds at most two decimals within ±10000, so its double lies within
+    // 10000·2^-53 of that decimal; times 10^4 the error stays far below half a unit and Money rounds
+    // to the decimal's own units.
     p.sl = fmt::amount(Money::fromDouble(sl_->value()).rounded(2));
     return p;
 }

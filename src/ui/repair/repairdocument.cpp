@@ -42,9 +42,10 @@ protected:
 
 }  // namespace
 
-NumberEdit::NumberEdit(const QString& objectName, bool decimals, QWidget* parent) : QLineEdit(parent) {
+NumberEdit::NumberEdit(const QString& objectName, bool decimals, QWidget* parent, int wholeDigits) : QLineEdit(parent) {
     setObjectName(objectName);
-    const QString re = decimals ? QStringLiteral("-?[0-9]{0,12}(\\.[0-9]{0,2})?") : QStringLiteral("[0-9]{0,7}(\\.[0-9]{0,2})?");
+    const int digits = wholeDigits > 0 ? wholeDigits : decimals ? 12 : 7;
+    const QString re = (decimals ? QStringLiteral("-?[0-9]{0,%1}(\\.[0-9]{0,2})?") : QStringLiteral("[0-9]{0,%1}(\\.[0-9]{0,2})?")).arg(digits);
     setValidator(new QRegularExpressionValidator(QRegularExpression(re), this));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }

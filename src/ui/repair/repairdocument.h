@@ -50,7 +50,9 @@ namespace kv::ui {
 class NumberEdit : public QLineEdit {
     Q_OBJECT
 public:
-    NumberEdit(const QString& objectName, bool decimals, QWidget* parent = nullptr);
+    // `wholeDigits` > 0 bounds the whole digits (kv::limits: quantities and prices, so that their
+    // products fit).
+    NumberEdit(const QString& objectName, bool decimals, QWidget* parent = nullptr, int wholeDigits = 0);
     Money value() const { return Money::parseOr(text()); }
     void setValue(Money m) { setText(m.text()); }
 };

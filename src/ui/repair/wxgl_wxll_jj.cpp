@@ -1,4 +1,5 @@
 #include "repair/wxgl_wxll_jj.h"
+#include "text/entrylimits.h"
 
 #include "framework/messages.h"
 #include "masterdata/ljmc_search.h"
@@ -43,13 +44,13 @@ TForm_wxgl_wxll_jj::TForm_wxgl_wxll_jj(kv::ui::AppContext& ctx, QWidget* parent)
     addRow(QStringLiteral("车    型："), cx_);
     cd_ = listBox(QStringLiteral("cd"), this);
     addRow(QStringLiteral("产    地："), cd_);
-    sl_ = new kv::ui::NumberEdit(QStringLiteral("sl"), false, this);
+    sl_ = new kv::ui::NumberEdit(QStringLiteral("sl"), false, this, kv::limits::kQuantityDigits);
     addRow(QStringLiteral("销售数量："), sl_);
     dw_ = listBox(QStringLiteral("dw"), this);
     addRow(QStringLiteral("单    位："), dw_);
-    sxsj_ = new kv::ui::NumberEdit(QStringLiteral("sxsj"), true, this);
+    sxsj_ = new kv::ui::NumberEdit(QStringLiteral("sxsj"), true, this, kv::limits::kPriceDigits);
     addRow(QStringLiteral("销售单价："), sxsj_);
-    kddj_ = new kv::ui::NumberEdit(QStringLiteral("kddj"), true, this);
+    kddj_ = new kv::ui::NumberEdit(QStringLiteral("kddj"), true, this, kv::limits::kPriceDigits);
     addRow(QStringLiteral("开单单价："), kddj_);
     nhsl_ = new kv::ui::NumberEdit(QStringLiteral("nhsl"), false, this);
     addRow(QStringLiteral("拿货数量："), nhsl_);

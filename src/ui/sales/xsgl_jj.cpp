@@ -73,11 +73,11 @@ TForm_xsgl_jj::TForm_xsgl_jj(kv::ui::AppContext& ctx, QWidget* parent, const QSt
     cd_ = combo(QStringLiteral("cd"));
     sl_ = spin(QStringLiteral("sl"));
     dw_ = combo(QStringLiteral("dw"));
-    sxsj_ = new AmountEdit(QStringLiteral("sxsj"), this);
-    kddj_ = new AmountEdit(QStringLiteral("kddj"), this);
+    sxsj_ = new AmountEdit(QStringLiteral("sxsj"), this, kv::limits::kPriceDigits);
+    kddj_ = new AmountEdit(QStringLiteral("kddj"), this, kv::limits::kPriceDigits);
     kddj_->setToolTip(QStringLiteral("打印在单据上的单价"));
     nhsl_ = spin(QStringLiteral("nhsl"));
-    nhdj_ = new AmountEdit(QStringLiteral("nhdj"), this);
+    nhdj_ = new AmountEdit(QStringLiteral("nhdj"), this, kv::limits::kPriceDigits);
     nhrq_ = new QDateEdit(this);
     nhrq_->setObjectName(QStringLiteral("nhrq"));
     nhrq_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -21,6 +21,9 @@ using kv::ui::AmountEdit;
 
 namespace {
 
+// Exact: the spin box holds at most two decimals within ±10000, so its double lies within
+// 10000·2^-53 of that decimal; times 10^4 the error stays far below half a unit and Money rounds
+// to the decimal's own units.
 QString quantityText(const QDoubleSpinBox* s) { return Money::fromDouble(s->value()).rounded(2).text(); }
 
 }  // namespace
@@ -46,8 +49,8 @@ SalesLineDialog::SalesLineDialog(kv::ui::AppContext& ctx, QWidget* parent, Varia
     sl_->setDecimals(2);
     sl_->setValue(1);
     sl_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    xsdj_ = new AmountEdit(QStringLiteral("xsdj"), this);
-    kddj_ = new AmountEdit(QStringLiteral("kddj"), this);
+    xsdj_ = new AmountEdit(QStringLiteral("xsdj"), this, kv::limits::kPriceDigits);
+    kddj_ = new AmountEdit(QStringLiteral("kddj"), this, kv::limits::kPriceDigits);
     kddj_->setToolTip(QStringLiteral("打印在单据上的单价"));
     lastCaption_ = new QLabel(QStringLiteral("上次销售单价："), this);
     lastCaption_->setObjectName(edit ? QStringLiteral("Label8") : QStringLiteral("Label3"));
@@ -92,7 +95,7 @@ SalesLineDialog::SalesLineDialog(kv::ui::AppContext& ctx, QWidget* parent, Varia
     place(QStringLiteral("销售单价"), xsdj_);
     place(QStringLiteral("开单单价"), kddj_);
     if (edit) {
-        cbdj_ = new AmountEdit(QStringLiteral("cbdj"), this);
+        cbdj_ = new AmountEdit(QStringLiteral("cbdj"), this, kv::limits::kPriceDigits);
         costCaption_ = new QLabel(QStringLiteral("进货单价"), this);
         costCaption_->setObjectName(QStringLiteral("L_cbdj"));
         costCaption_->setBuddy(cbdj_);

@@ -54,10 +54,10 @@ TForm_xsgl_rk::TForm_xsgl_rk(kv::ui::AppContext& ctx, QWidget* parent) : QDialog
     sl_->setDecimals(2);
     sl_->setValue(1);
     sl_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ckjj_ = new AmountEdit(QStringLiteral("ckjj"), this);
-    lsjg_ = new AmountEdit(QStringLiteral("lsjg"), this);
-    pfjg_ = new AmountEdit(QStringLiteral("pfjg"), this);
-    tbjg_ = new AmountEdit(QStringLiteral("tbjg"), this);
+    ckjj_ = new AmountEdit(QStringLiteral("ckjj"), this, kv::limits::kPriceDigits);
+    lsjg_ = new AmountEdit(QStringLiteral("lsjg"), this, kv::limits::kPriceDigits);
+    pfjg_ = new AmountEdit(QStringLiteral("pfjg"), this, kv::limits::kPriceDigits);
+    tbjg_ = new AmountEdit(QStringLiteral("tbjg"), this, kv::limits::kPriceDigits);
     wldw_ = lineEdit(QStringLiteral("wldw"));
     auto* pick = new QToolButton(this);
     pick->setObjectName(QStringLiteral("Btn_wldw"));
@@ -188,6 +188,9 @@ void TForm_xsgl_rk::confirm() {
     for (AmountEdit* a : {ckjj_, lsjg_, pfjg_, tbjg_}) a->reformat();
     kv::sales::DirectStockIn in;
     in.stockId = id_->text().trimmed().toLongLong();
+    // Exact: the spin box holds at most two decimals within ±10000, so its double lies within
+    // 10000·2^-53 of that decimal; times 10^4 the error stays far below half a unit and Money rounds
+    // to the decimal's own units.
     in.sl = sl_->cleanText().trimmed().isEmpty() ? QStringLiteral("1") : kv::Money::fromDouble(sl_->value()).rounded(2).text();
     in.ckjj = ckjj_->text();
     in.lsjg = lsjg_->text();

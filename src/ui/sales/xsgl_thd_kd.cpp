@@ -47,10 +47,10 @@ TForm_xsgl_thd_kd::TForm_xsgl_thd_kd(kv::ui::AppContext& ctx, QWidget* parent, V
         e->setFocusPolicy(Qt::ClickFocus);
         e->setStyleSheet(QStringLiteral("QLineEdit { background: #ececec; }"));
     }
-    sl_ = new AmountEdit(QStringLiteral("sl"), this);
+    sl_ = new AmountEdit(QStringLiteral("sl"), this, kv::limits::kQuantityDigits);
     // A quantity from -100000 to 100000, up to four decimals.
     sl_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,6}(\\.[0-9]{0,4})?")), sl_));
-    thdj_ = new AmountEdit(QStringLiteral("thdj"), this);
+    thdj_ = new AmountEdit(QStringLiteral("thdj"), this, kv::limits::kPriceDigits);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("零件编码"), ljdh_);

@@ -250,11 +250,11 @@ void TForm_rkgl_rkd::buildEntry() {
     dw_ = combo(QStringLiteral("dw"), true, box);
     cd_ = combo(QStringLiteral("cd"), true, box);
     pmzjf_ = edit(QStringLiteral("pmzjf"), box);
-    kcsl_ = new AmountEdit(QStringLiteral("kcsl"), box);
-    ckjj_ = new AmountEdit(QStringLiteral("ckjj"), box);
-    lsjg_ = new AmountEdit(QStringLiteral("lsjg"), box);
-    pfjg_ = new AmountEdit(QStringLiteral("pfjg"), box);
-    tbjg_ = new AmountEdit(QStringLiteral("tbjg"), box);
+    kcsl_ = new AmountEdit(QStringLiteral("kcsl"), box, kv::limits::kQuantityDigits);
+    ckjj_ = new AmountEdit(QStringLiteral("ckjj"), box, kv::limits::kPriceDigits);
+    lsjg_ = new AmountEdit(QStringLiteral("lsjg"), box, kv::limits::kPriceDigits);
+    pfjg_ = new AmountEdit(QStringLiteral("pfjg"), box, kv::limits::kPriceDigits);
+    tbjg_ = new AmountEdit(QStringLiteral("tbjg"), box, kv::limits::kPriceDigits);
     kw_ = combo(QStringLiteral("kw"), true, box);
     kcsx_ = edit(QStringLiteral("kcsx"), box);
     kcxx_ = edit(QStringLiteral("kcxx"), box);

@@ -47,11 +47,11 @@ TForm_rkd_xg::TForm_rkd_xg(kv::ui::AppContext& ctx, QWidget* parent)
     dw_ = list(QStringLiteral("dw"), this);
     cd_ = list(QStringLiteral("cd"), this);
     pmzjf_ = edit(QStringLiteral("pmzjf"), this);
-    kcsl_ = new AmountEdit(QStringLiteral("kcsl"), this);
-    ckjj_ = new AmountEdit(QStringLiteral("ckjj"), this);
-    lsjg_ = new AmountEdit(QStringLiteral("lsjg"), this);
-    pfjg_ = new AmountEdit(QStringLiteral("pfjg"), this);
-    tbjg_ = new AmountEdit(QStringLiteral("tbjg"), this);
+    kcsl_ = new AmountEdit(QStringLiteral("kcsl"), this, kv::limits::kQuantityDigits);
+    ckjj_ = new AmountEdit(QStringLiteral("ckjj"), this, kv::limits::kPriceDigits);
+    lsjg_ = new AmountEdit(QStringLiteral("lsjg"), this, kv::limits::kPriceDigits);
+    pfjg_ = new AmountEdit(QStringLiteral("pfjg"), this, kv::limits::kPriceDigits);
+    tbjg_ = new AmountEdit(QStringLiteral("tbjg"), this, kv::limits::kPriceDigits);
     kw_ = list(QStringLiteral("kw"), this);
     kcsx_ = edit(QStringLiteral("kcsx"), this);
     kcxx_ = edit(QStringLiteral("kcxx"), this);

@@ -46,8 +46,8 @@ TForm_rkgl_thd_kd::TForm_rkgl_thd_kd(kv::ui::AppContext& ctx, QWidget* parent, V
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::ClickFocus);
     }
-    sl_ = new AmountEdit(QStringLiteral("sl"), this);
-    thdj_ = new AmountEdit(QStringLiteral("thdj"), this);
+    sl_ = new AmountEdit(QStringLiteral("sl"), this, kv::limits::kQuantityDigits);
+    thdj_ = new AmountEdit(QStringLiteral("thdj"), this, kv::limits::kPriceDigits);
     kts_ = new QLabel(this);
     kts_->setObjectName(QStringLiteral("L_kts"));
 

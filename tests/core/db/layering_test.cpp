@@ -30,3 +30,10 @@ TEST(Layering, WindowsRunNoSql) {
                                 QRegularExpression::CaseInsensitiveOption);
     EXPECT_EQ(offendingFiles(QStringLiteral(KV_SOURCE_DIR "/src/ui"), re), QStringList());
 }
+
+TEST(Layering, AmountsNeverPassThroughFloatingPointInSql) {
+    // Stored amounts are read as whole units by db/amountsql.h; a REAL cast inside arithmetic or a
+    // "%.2f" of one rounds wrongly on large amounts. Sorting by a REAL cast is not arithmetic.
+    const QRegularExpression re(QStringLiteral(R"(AS REAL\)\s*[*/+-]|printf\('%\.\d+f')"), QRegularExpression::CaseInsensitiveOption);
+    EXPECT_EQ(offendingFiles(QStringLiteral(KV_SOURCE_DIR "/src"), re), QStringList());
+}

@@ -159,7 +159,8 @@ TEST(Settlement, PayInPartInFullSettleAllAndDelete) {
         EXPECT_EQ(full->recorded, Money::fromInt(70));
         EXPECT_EQ(full->change, Money::fromInt(30));
         EXPECT_EQ(s.column(c.kind, a, v.owed), QStringLiteral("0"));
-        EXPECT_EQ(s.column(c.kind, a, v.owed + QStringLiteral("_px")), QStringLiteral("0.00"));
+        // The owed twin as the kind's row of the settlement table gives it ("0" or "0.00").
+        EXPECT_EQ(s.column(c.kind, a, v.owed + QStringLiteral("_px")), v.owedTwinWhenClosed);
         EXPECT_EQ(s.column(c.kind, a, v.paid), QStringLiteral("100.00"));
         EXPECT_EQ(s.journalRows(c.kind), 2);
         EXPECT_EQ(listed(r, SettlementSearch{}), 2);

@@ -97,7 +97,7 @@ struct Case {
     std::vector<std::pair<const char*, const char*>> boxes;
     QDate from, to;
     QStringList expected;  // numbers, newest first
-    const char* sumField;
+    const char* sumField;  // "" for a list without an amount column
     const char* sum;       // the footer of sumField
 };
 
@@ -133,7 +133,11 @@ TEST_P(ListCases, RowsAndFooter) {
     q->setFilter(RepairQueryRules::filter(c.list, in));
     EXPECT_EQ(numbers(*q), c.expected);
     EXPECT_EQ(q->count(), c.expected.size());
-    EXPECT_EQ(q->sum(QString::fromLatin1(c.sumField)).text(), QString::fromLatin1(c.sum));
+    if (*c.sumField) {
+        EXPECT_EQ(q->sum(QString::fromLatin1(c.sumField)).text(), QString::fromLatin1(c.sum));
+    } else {
+        EXPECT_THROW(q->sum(QStringLiteral("vm_dh")), Error);  // a document number is not an amount
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,13 +174,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CommissionExactEmptyPlateAddsNothing", RepairList::Commission, true, {{"cphm", ""}}, {}, {},
              L({"WX2026120006", "WX2026120004", "WX2026120003"}), "gsf", "300"},
         Case{"CommissionExactCustomer", RepairList::Commission, true, {{"khmc", "艾比西"}}, {}, {}, L({"WX2026120004"}), "tcgz", "20"},
-        // 投诉历史: every complaint, by 投诉日期.
-        Case{"ComplaintsToday", RepairList::ComplaintHistory, false, {}, {}, d1214, L({"TS20261214-0001"}), "vm_dh", "0"},
+        // 投诉历史: every complaint, by 投诉日期; the list has no amount to sum (a number is never summed as 0).
+        Case{"ComplaintsToday", RepairList::ComplaintHistory, false, {}, {}, d1214, L({"TS20261214-0001"}), "", ""},
         Case{"ComplaintsExactNameOrShortCode", RepairList::ComplaintHistory, true, {{"khmc", "ABC"}}, {}, {},
-             L({"TS20261213-0001", "TS20261214-0001"}), "vm_dh", "0"},
+             L({"TS20261213-0001", "TS20261214-0001"}), "", ""},
         Case{"ComplaintsFuzzyName", RepairList::ComplaintHistory, false, {{"khmc", "ABC"}}, {}, {},
-             L({"TS20261201-0001", "TS20261213-0001", "TS20261214-0001"}), "vm_dh", "0"},
-        Case{"ComplaintsClass", RepairList::ComplaintHistory, false, {{"tsfl", "态度"}}, {}, {}, L({"TS20261213-0001"}), "vm_dh", "0"}),
+             L({"TS20261201-0001", "TS20261213-0001", "TS20261214-0001"}), "", ""},
+        Case{"ComplaintsClass", RepairList::ComplaintHistory, false, {{"tsfl", "态度"}}, {}, {}, L({"TS20261213-0001"}), "", ""}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 TEST(RepairLists, OpeningDates) {

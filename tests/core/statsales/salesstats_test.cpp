@@ -94,11 +94,11 @@ TEST(SalesStats, SettledChoiceComparesTheStoredText) {
     Shop shop;
     SalesStatsSearch yes;
     yes.settled = QStringLiteral("是");
-    EXPECT_EQ(shop.bills(SalesStatsKind::Sales, yes), (QStringList{"XS20261210-0001", "XS20261214-0001"}));
+    // "0", "0.00" and "0.0" all owe nothing: one test everywhere.
+    EXPECT_EQ(shop.bills(SalesStatsKind::Sales, yes), (QStringList{"XS20261214-0003", "XS20261210-0001", "XS20261214-0001"}));
     SalesStatsSearch no;
     no.settled = QStringLiteral("否");
-    // "0.0" is not one of the settled texts.
-    EXPECT_EQ(shop.bills(SalesStatsKind::Sales, no), (QStringList{"XS20261214-0003", "XS20261214-0002"}));
+    EXPECT_EQ(shop.bills(SalesStatsKind::Sales, no), (QStringList{"XS20261214-0002"}));
 }
 
 TEST(SalesStats, CustomerExactByNameOrShortCodeFuzzyByPart) {

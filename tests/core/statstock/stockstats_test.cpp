@@ -80,8 +80,9 @@ TEST_F(StockStatsTest, StockInBillFilters) {
         {"payment method", with<B>(true, [](B& s) { s.fkfs = S("现金"); }), list({"RK20261214-0001"})},
         {"invoice type", with<B>(false, [](B& s) { s.fplx = S("增值"); }), list({"RK20261201-0002"})},
         {"handler", with<B>(true, [](B& s) { s.ywy = S("赵六"); }), list({"RDB20261214-0001"})},
-        {"settled: owed exactly 0 or 0.00", with<B>(false, [](B& s) { s.settled = S("是"); }), list({"RK20261201-0002", "RK20261214-0001"})},
-        {"not settled: 0.0 counts as owed", with<B>(false, [](B& s) { s.settled = S("否"); }), list({"RDB20261214-0001", "RK20261110-0004"})},
+        {"settled: owed 0, 0.00 or 0.0 alike", with<B>(false, [](B& s) { s.settled = S("是"); }),
+         list({"RK20261110-0004", "RK20261201-0002", "RK20261214-0001"})},
+        {"not settled: something owed", with<B>(false, [](B& s) { s.settled = S("否"); }), list({"RDB20261214-0001"})},
         {"typed % is a character, not a wildcard", with<B>(false, [](B& s) { s.wldw = S("%"); }), {}},
     };
     for (const Case& c : cases) {

@@ -51,27 +51,27 @@ TEST(ReturnPosting, TableOfCases) {
     const auto together = SettleChoice::Together;
     const Case cases[] = {
         {"cash, settled alone: refund record, stock down by the code key", "10000", "1", Setup::None, 'A', "2", "12.5", "现金", "",
-         alone, "A100:8 B200:4", "25@25@25@0", 1, "725@0@725", "@@", 0},
+         alone, "A100:8 B200:4", "25.00@25.00@25.00@0.00", 1, "725@0@725", "@@", 0},
         {"on account, settled alone: the return stays owed", "10000", "1", Setup::None, 'A', "2", "12.5", "挂帐", "", alone,
-         "A100:8 B200:4", "25@0@0@25", 0, "725@0@725", "@@", 0},
+         "A100:8 B200:4", "25.00@0.00@0.00@25.00", 0, "725@0@725", "@@", 0},
         {"on account, settled together: netted against the bill", "10000", "1", Setup::None, 'B', "1", "150", "挂帐", "", together,
-         "A100:10 B200:3", "150@0@150@0", 0, "575@150@575", "@@", 0},
+         "A100:10 B200:3", "150.00@0.00@150.00@0", 0, "575.00@150.00@575.00", "@@", 0},
         {"cash, settled together: refunded now, nothing to net", "10000", "1", Setup::None, 'B', "1", "150", "现金", "", together,
-         "A100:10 B200:3", "150@150@150@0", 1, "725@150@725", "@@", 0},
+         "A100:10 B200:3", "150.00@150.00@150.00@0", 1, "725.00@150.00@725.00", "@@", 0},
         {"VAT invoice: the lines get their tax split", "11000", "1", Setup::None, 'A', "3", "113", "转帐", "增值税发票", alone,
-         "A100:7 B200:4", "339@339@339@0", 1, "725@0@725", "100.0000@39.0000@300.0000", 0},
+         "A100:7 B200:4", "339.00@339.00@339.00@0.00", 1, "725@0@725", "100.0000@39.0000@300.0000", 0},
         {"mean price moved on: the part's row is lowered", "10000", "0", Setup::SecondBillOtherPrice, 'A', "3", "12.5", "挂帐", "",
-         alone, "A100:17 B200:4", "37.5@0@0@37.5", 0, "725@0@725", "@@", 0},
+         alone, "A100:17 B200:4", "37.50@0.00@0.00@37.50", 0, "725@0@725", "@@", 0},
         {"one row per price: the line's own batch is lowered", "10000", "1", Setup::SecondBillOtherPrice, 'A', "3", "12.5", "挂帐", "",
-         alone, "A100:7 B200:4 A100:10", "37.5@0@0@37.5", 0, "725@0@725", "@@", 0},
+         alone, "A100:7 B200:4 A100:10", "37.50@0.00@0.00@37.50", 0, "725@0@725", "@@", 0},
         {"storage location never counts: the first row of the part", "10001", "1", Setup::OtherLocationFirst, 'A', "2", "12.5", "挂帐",
-         "", alone, "A100:3 A100:10 B200:4", "25@0@0@25", 0, "725@0@725", "@@", 0},
-        {"name and model key", "01100", "2", Setup::None, 'B', "4", "150", "挂帐", "", alone, "A100:10 B200:0", "600@0@0@600", 0,
+         "", alone, "A100:3 A100:10 B200:4", "25.00@0.00@0.00@25.00", 0, "725@0@725", "@@", 0},
+        {"name and model key", "01100", "2", Setup::None, 'B', "4", "150", "挂帐", "", alone, "A100:10 B200:0", "600.00@0.00@0.00@600.00", 0,
          "725@0@725", "@@", 0},
         {"no stock row: posted, and said so", "10000", "1", Setup::StockGone, 'B', "1", "150", "挂帐", "", alone, "A100:10",
-         "150@0@0@150", 0, "725@0@725", "@@", 1},
+         "150.00@0.00@0.00@150.00", 0, "725@0@725", "@@", 1},
         {"sold meanwhile: stock goes below zero, and said so", "10000", "1", Setup::StockSold, 'A', "2", "12.5", "挂帐", "", alone,
-         "A100:-1 B200:4", "25@0@0@25", 0, "725@0@725", "@@", 1},
+         "A100:-1 B200:4", "25.00@0.00@0.00@25.00", 0, "725@0@725", "@@", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,19 +175,19 @@ TEST(ReturnPosting, NettingNeverTakesMoreThanTheBillOwes) {
     const ReturnPostResult r = ReturnPosting(shop.f.session()).post(n, test::returnHeader(QStringLiteral("挂帐")), SettleChoice::Together);
     EXPECT_TRUE(r.settledTogether);
     EXPECT_EQ(shop.text(QStringLiteral("SELECT vm_sqje || '@' || kv_thje || '@' || kv_ysje_true FROM vm64_rkgl_danju")),
-              QStringLiteral("0@150@625"));
+              QStringLiteral("0.00@150.00@625.00"));
     // The rest stays owed on the return, for the return settlement.
     EXPECT_EQ(shop.text(QStringLiteral("SELECT kv_ssje || '@' || kv_sqje FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :n"), {{QStringLiteral(":n"), n}}),
-              QStringLiteral("100@50"));
+              QStringLiteral("100.00@50.00"));
     // A bill that owes nothing any more is not touched: the return is settled alone.
     EXPECT_FALSE(shop.rules().billOwes(shop.bill));
     const QString n2 = shop.newReturn();
     shop.rules().addLine(n2, shop.lineA, QStringLiteral("1"), QStringLiteral("12.5"));
     const ReturnPostResult r2 = ReturnPosting(shop.f.session()).post(n2, test::returnHeader(QStringLiteral("挂帐")), SettleChoice::Together);
     EXPECT_FALSE(r2.settledTogether);
-    EXPECT_EQ(shop.text(QStringLiteral("SELECT vm_sqje || '@' || kv_thje FROM vm64_rkgl_danju")), QStringLiteral("0@150"));
+    EXPECT_EQ(shop.text(QStringLiteral("SELECT vm_sqje || '@' || kv_thje FROM vm64_rkgl_danju")), QStringLiteral("0.00@150.00"));
     EXPECT_EQ(shop.text(QStringLiteral("SELECT kv_sqje FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :n"), {{QStringLiteral(":n"), n2}}),
-              QStringLiteral("12.5"));
+              QStringLiteral("12.50"));
 }
 
 TEST(ReturnPosting, AReturnIsPostedOnce) {
@@ -336,5 +336,5 @@ TEST(ReturnPosting, TwoConnectionsReturningFromOneStockRowLoseNothing) {
     EXPECT_EQ(shop.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_khzl_th WHERE kd = '1'")), returns);
     EXPECT_EQ(shop.count(QStringLiteral("SELECT count(*) FROM vm64_cwgl_yfkjl_th")), returns);
     // Each return netted its share against the bill: 8 × 12.5 returned.
-    EXPECT_EQ(shop.text(QStringLiteral("SELECT kv_thje FROM vm64_rkgl_danju")), QStringLiteral("100"));
+    EXPECT_EQ(shop.text(QStringLiteral("SELECT kv_thje FROM vm64_rkgl_danju")), QStringLiteral("100.00"));
 }

@@ -1,0 +1,149 @@
+#include "db/amountsql.h"
+
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+namespace kv::amountsql {
+
+namespace {
+
+const char* const kNotANumber = "kv_units: not a number";
+
+// The units of a value as kv_units reads it; false when it is not a number.
+bool unitsOf(sqlite3_value* v, sqlite3_int64& out) {
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL: out = 0; return true;
+        // Not written by this system (the columns are text), but read exactly all the same.
+        case SQLITE_INTEGER: return !__builtin_mul_overflow(sqlite3_value_int64(v), sqlite3_int64(Money::kScale), &out);
+        case SQLITE_FLOAT: return false;  // a binary fraction is no stored amount
+        default: break;
+    }
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const QString text = QString::fromUtf8(bytes, sqlite3_value_bytes(v));
+    if (text.trimmed().isEmpty()) {
+        out = 0;
+        return true;
+    }
+    const auto m = Money::parse(text);
+    if (m) out = m->units();
+    return bool(m);
+}
+
+// kv_units(text): Money::parse in SQL (see the header); NULL for a text that is not a number.
+void unitsFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_int64 u = 0;
+    if (unitsOf(argv[0], u)) sqlite3_result_int64(ctx, u);
+    else sqlite3_result_null(ctx);
+}
+
+// kv_units_strict(text): the same, but a text that is not a number fails the statement (sums read
+// every value once and name the offending row afterwards).
+void strictUnitsFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_int64 u = 0;
+    if (unitsOf(argv[0], u)) sqlite3_result_int64(ctx, u);
+    else sqlite3_result_error(ctx, kNotANumber, -1);
+}
+
+}  // namespace
+
+void addFunctions(QSqlDatabase& db) {
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) throw DbError(QStringLiteral("数据库驱动不是SQLite，不能读取金额"));
+    sqlite3* handle = *static_cast<sqlite3* const*>(h.data());
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    if (sqlite3_create_function_v2(handle, "kv_units", 1, flags, nullptr, &unitsFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(handle, "kv_units_strict", 1, flags, nullptr, &strictUnitsFunction, nullptr, nullptr, nullptr) !=
+            SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+}
+
+QString units(const QString& column) { return QStringLiteral("kv_units(") + column + QStringLiteral(")"); }
+
+QString wellFormed(const QString& column) { return QStringLiteral("(") + units(column) + QStringLiteral(" IS NOT NULL)"); }
+
+QString divRound(const QString& a, long long d) {
+    const QString n = QString::number(d);
+    const QString half = QString::number(d / 2);
+    return QStringLiteral("(CASE WHEN (") + a + QStringLiteral(") >= 0 THEN ((") + a + QStringLiteral(") + ") + half +
+           QStringLiteral(") / ") + n + QStringLiteral(" ELSE -((-(") + a + QStringLiteral(") + ") + half + QStringLiteral(") / ") +
+           n + QStringLiteral(") END)");
+}
+
+QString cents(const QString& column) { return divRound(units(column), Money::kScale / 100); }
+
+QString pxOfUnits(const QString& u) {
+    const QString c = divRound(u, Money::kScale / 100);  // cents
+    // Built by concatenation: the printf format must not meet QString::arg.
+    return QStringLiteral("printf('%s%d.%02d', CASE WHEN ") + c + QStringLiteral(" < 0 THEN '-' ELSE '' END, abs(") + c +
+           QStringLiteral(") / 100, abs(") + c + QStringLiteral(") % 100)");
+}
+
+QString px(const QString& column) {
+    return QStringLiteral("(CASE WHEN ") + wellFormed(column) + QStringLiteral(" THEN ") + pxOfUnits(units(column)) +
+           QStringLiteral(" ELSE ") + column + QStringLiteral(" END)");
+}
+
+// A text that is not a number reads as 1 here: never zero.
+QString isZero(const QString& column) { return QStringLiteral("(COALESCE(") + units(column) + QStringLiteral(", 1) = 0)"); }
+
+QString isNotZero(const QString& column) { return QStringLiteral("(COALESCE(") + units(column) + QStringLiteral(", 1) <> 0)"); }
+
+bool isZeroText(const QString& text) {
+    if (text.trimmed().isEmpty()) return true;
+    const auto m = Money::parse(text);
+    return m && m->isZero();
+}
+
+QString compareColumns(const QString& a, const QString& op, const QString& b) {
+    return QStringLiteral("(%1 %2 %3)").arg(units(a), op, units(b));
+}
+
+QString compareUnits(const QString& column, const QString& op, const QString& unitsParam) {
+    return QStringLiteral("(%1 %2 %3)").arg(units(column), op, unitsParam);
+}
+
+Error notANumber(const QString& keyCaption, const QString& keyValue, const QString& caption, const QString& text) {
+    return Error(QStringLiteral("%1为【%2】的记录中，【%3】“%4”不是数字，不能合计！").arg(keyCaption, keyValue, caption, text));
+}
+
+QHash<QString, QList<Money>> sumBy(Database& db, const QString& from, const QString& where, const Params& params,
+                                   const QList<Summed>& columns, const Summed& key, const QString& group) {
+    QHash<QString, QList<Money>> out;
+    if (columns.isEmpty()) return out;
+    const QString g = group.isEmpty() ? QStringLiteral("''") : checkedIdentifier(group);
+    QStringList parts{g + QStringLiteral(" AS g")};
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        parts << QStringLiteral("SUM(kv_units_strict(%1)) AS s%2").arg(checkedIdentifier(columns[i].field)).arg(i);
+    QString sql = QStringLiteral("SELECT %1 %2 %3").arg(parts.join(QStringLiteral(", ")), from, where);
+    if (!group.isEmpty()) sql += QStringLiteral(" GROUP BY ") + g;
+    std::vector<Row> rows;
+    try {
+        rows = db.select(sql, params);
+    } catch (const DbError& e) {
+        if (!e.message().contains(QLatin1String(kNotANumber))) throw;
+        // Name the first row whose text is no number.
+        for (const Summed& c : columns) {
+            const QString rest = (where.trimmed().isEmpty() ? QStringLiteral("WHERE ") : where + QStringLiteral(" AND ")) +
+                                 units(c.field) + QStringLiteral(" IS NULL");
+            const auto bad = db.selectOne(
+                QStringLiteral("SELECT %1 AS k, %2 AS v %3 %4 LIMIT 1").arg(checkedIdentifier(key.field), c.field, from, rest), params);
+            if (bad) throw notANumber(key.caption, bad->text(QStringLiteral("k")), c.caption, bad->text(QStringLiteral("v")));
+        }
+        throw;
+    }
+    for (const Row& r : rows) {
+        QList<Money>& sums = out[r.text(QStringLiteral("g"))];
+        for (qsizetype i = 0; i < columns.size(); ++i) sums << Money::fromUnits(r.value(QStringLiteral("s%1").arg(i)).toLongLong());
+    }
+    return out;
+}
+
+QList<Money> sum(Database& db, const QString& from, const QString& where, const Params& params, const QList<Summed>& columns,
+                 const Summed& key) {
+    QList<Money> out = sumBy(db, from, where, params, columns, key, QString()).value(QString());
+    while (out.size() < columns.size()) out << Money();
+    return out;
+}
+
+}  // namespace kv::amountsql

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "db/database.h"
+#include "text/money.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// Exact arithmetic on amounts stored as text, in the database and on the client, and the one test of
+// "owes nothing". No floating point anywhere: a text becomes whole ten-thousandths (kv::Money units).
+//
+// The database reads a text through the SQL function kv_units(text), which this layer adds to every
+// connection (addFunctions): it is Money::parse itself, so SQL and client read every text alike,
+// to the unit. It returns NULL for a text that is not a number (or beyond Money's range) and 0 for
+// NULL and an empty or blank text (an empty amount reads as 0 everywhere). kv_units_strict(text)
+// fails the statement instead of returning NULL (sums read each value once). A back end without
+// them offers the same functions under the same names.
+namespace kv::amountsql {
+
+// Adds kv_units and kv_units_strict to a SQLite connection of the Qt driver.
+void addFunctions(QSqlDatabase& db);
+
+// SQL: a text as a whole number of ten-thousandths; NULL when it is not a number.
+QString units(const QString& column);
+// SQL condition: the text reads as a number (NULL and '' do, as 0).
+QString wellFormed(const QString& column);
+
+// SQL: the integer expression `a` / `d` rounded half away from zero (as Money rounds); `d` a positive
+// even constant. Integers only.
+QString divRound(const QString& a, long long d);
+// SQL: a text rounded to whole fen (cents), as an integer.
+QString cents(const QString& column);
+// SQL: the "0.00" text of a number of units held in the integer expression `u`.
+QString pxOfUnits(const QString& u);
+// SQL: a column shown "0.00" (rounded half away from zero, exactly); a text that is not a number is
+// shown as stored.
+QString px(const QString& column);
+
+// SQL condition: the amount is zero ("owes nothing"): "0", "0.00", "0.0", "-0", NULL and '' alike;
+// a text that is not a number is not zero. `isZeroText` is the same test on the client.
+QString isZero(const QString& column);
+QString isNotZero(const QString& column);
+bool isZeroText(const QString& text);
+
+// SQL condition: the amounts of two columns compared exactly (`op` one of < <= = <> >= >); false
+// when either text is not a number.
+QString compareColumns(const QString& a, const QString& op, const QString& b);
+// SQL condition: a column's amount compared exactly with a bound parameter holding Money units.
+QString compareUnits(const QString& column, const QString& op, const QString& unitsParam);
+
+// A column to sum: the field and the caption that an error names.
+struct Summed {
+    QString field;
+    QString caption;
+};
+
+// Exact sums of text columns over `from` (a FROM clause) and `where` ("" or "WHERE ..."), in one
+// pass of the database as integers (SQLite reports an integer overflow instead of wrapping). A text
+// that is not a number stops the sum with an Error naming the row by `key` (a field of the same
+// rows, e.g. the bill number) and the column; it is never summed as its numeric prefix or as 0.
+QList<Money> sum(Database& db, const QString& from, const QString& where, const Params& params, const QList<Summed>& columns,
+                 const Summed& key);
+// As `sum`, per value of `group` (a field of the same rows; GROUP BY in SQL).
+QHash<QString, QList<Money>> sumBy(Database& db, const QString& from, const QString& where, const Params& params,
+                                   const QList<Summed>& columns, const Summed& key, const QString& group);
+
+// The error for a text that is not a number: "单据编号为【RK…】的记录中，【尚欠金额】“abc”不是数字，不能合计！".
+Error notANumber(const QString& keyCaption, const QString& keyValue, const QString& caption, const QString& text);
+
+}  // namespace kv::amountsql

@@ -1,0 +1,81 @@
+// Amounts on a stock-in bill: what the boxes cannot hold is refused before anything is stored, and
+// the window's total, the stored header and the print show one exact sum.
+#include "stockinfixture.h"
+
+#include "stockin/stockinprint.h"
+#include "text/formats.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::stockin;
+
+TEST(StockInAmounts, ALineBeyondTheBoxesIsRefusedAndNothingIsStored) {
+    struct Case {
+        const char* name;
+        const char* qty;
+        const char* price;
+        const char* field;  // "" when accepted
+        const char* amount; // jh_zje stored when accepted
+    };
+    const Case cases[] = {
+        {"the wrapped case: 100000000 x 10000000", "100000000", "10000000", "kcsl", ""},
+        {"quantity one digit beyond", "1000000", "1", "kcsl", ""},
+        {"negative quantity one digit beyond", "-1000000", "1", "kcsl", ""},
+        {"price one digit beyond", "1", "100000000", "ckjj", ""},
+        {"the largest line the boxes allow", "999999.99", "99999999.99", "", "99999998990000.00"},
+        {"the most negative line", "-999999.99", "99999999.99", "", "-99999998990000.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SessionFixture f;
+        const QString n = reserveDocNumber(f.session(), DocKind::RK);
+        StockInBillRules bill(f.session());
+        const PartRecord r = test::part(QStringLiteral("A1"), QStringLiteral("机油"), QString::fromLatin1(c.qty), QString::fromLatin1(c.price));
+        const Status s = capture([&] { bill.addLine(n, r); });
+        EXPECT_EQ(s.field(), QString::fromLatin1(c.field));
+        EXPECT_EQ(checkPartRecord(r).field(), QString::fromLatin1(c.field));
+        const int lines = f.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd")).toInt();
+        if (*c.field) {
+            EXPECT_TRUE(s.message().endsWith(QStringLiteral("超出允许的范围！"))) << s.message().toStdString();
+            EXPECT_EQ(lines, 0);
+        } else {
+            ASSERT_TRUE(s) << s.message().toStdString();
+            EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT jh_zje || '/' || jh_zje_px FROM vm64_rkgl_rkd_kd")),
+                      QString::fromLatin1(c.amount) + u'/' + QString::fromLatin1(c.amount));
+        }
+    }
+}
+
+// Lines whose amounts a double cannot hold to the cent: the window's total, the saved and the
+// posted header, the payables row and the print agree to the cent.
+TEST(StockInAmounts, WindowStoredAndPrintedTotalsAgreeToTheCent) {
+    test::SessionFixture f;
+    const QString n = reserveDocNumber(f.session(), DocKind::RK);
+    StockInBillRules bill(f.session());
+    bill.addLine(n, test::part(QStringLiteral("A1"), QStringLiteral("机油"), QStringLiteral("999999.99"), QStringLiteral("99999999.99")));
+    bill.addLine(n, test::part(QStringLiteral("A2"), QStringLiteral("刹车片"), QStringLiteral("33333.33"), QStringLiteral("12345678.91")));
+    bill.addLine(n, test::part(QStringLiteral("A3"), QStringLiteral("火花塞"), QStringLiteral("3"), QStringLiteral("0.01")));
+    // 99999998990000.00 + 411522589181.07 + 0.03
+    const QString expected = QStringLiteral("100411521579181.10");
+    const LineSummary window = bill.openLines(n);
+    EXPECT_EQ(window.count, 3);
+    EXPECT_EQ(fmt::px(window.parts), expected);
+
+    stockin::BillHeader h = test::header(QStringLiteral("汽配城"), QStringLiteral("现金"));
+    bill.save(n, h);
+    EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT vm_pjzje_px FROM vm64_rkgl_danju WHERE vm_dh = :n"), {{QStringLiteral(":n"), n}}),
+              expected);
+
+    h.sfje = window.parts;
+    const PostResult posted = StockPosting(f.session()).post(n, h);
+    EXPECT_EQ(fmt::px(posted.amounts.parts), expected);
+    const auto head = f.db().selectOne(QStringLiteral("SELECT * FROM vm64_rkgl_danju WHERE vm_dh = :n"), {{QStringLiteral(":n"), n}});
+    ASSERT_TRUE(head);
+    for (const char* c : {"vm_pjzje", "vm_pjzje_px", "vm_yfje_px", "kv_ysje_true_px"})
+        EXPECT_EQ(Money::parseOr(head->text(QString::fromLatin1(c))).fixed(2), expected) << c;
+    EXPECT_EQ(fmt::px(Money::parseOr(readStockInBillPrint(f.db(), n).vm_pjzje)), expected);
+    // The payables journal records the same payment.
+    EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT vm_sfje_px FROM vm64_cwgl_yfkjl WHERE vm_dh = :n"), {{QStringLiteral(":n"), n}}),
+              expected);
+}

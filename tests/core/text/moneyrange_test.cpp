@@ -1,0 +1,137 @@
+// Money never wraps: every operation that would leave its range reports it; the boxes' limits
+// keep every product of one entry inside the range; the SQL forms of amounts are exact.
+#include "db/amountsql.h"
+#include "support/fixture.h"
+#include "text/entrylimits.h"
+#include "text/formats.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace kv;
+
+TEST(MoneyRange, EveryOperationLeavingTheRangeReportsIt) {
+    const Money max = Money::fromUnits(INT64_MAX), min = Money::fromUnits(INT64_MIN), unit = Money::fromUnits(1);
+    struct Case {
+        const char* name;
+        std::function<Money()> op;
+    };
+    const Case cases[] = {
+        {"sum above the top", [&] { return max + unit; }},
+        {"difference below the bottom", [&] { return min - unit; }},
+        {"negated bottom", [&] { return -min; }},
+        {"magnitude of the bottom", [&] { return min.abs(); }},
+        {"accumulated sum", [&] { Money m = max; m += unit; return m; }},
+        {"accumulated difference", [&] { Money m = min; m -= unit; return m; }},
+        {"whole number beyond the range", [] { return Money::fromInt(INT64_MAX / 1000); }},
+        {"quantity 100000000 times price 10000000", [] { return Money::fromInt(100000000) * Money::fromInt(10000000); }},
+        {"quotient beyond the range", [&] { return max / Money::fromUnits(5000); }},
+        {"rounded up beyond the top", [&] { return max.rounded(0); }},
+        {"from a double beyond the range", [] { return Money::fromDouble(1e16); }},
+        {"from a double that is not a number", [] { return Money::fromDouble(std::nan("")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(c.op(), MoneyRangeError);
+        // A command running into it stops with a message for the user.
+        const Status s = capture([&] { c.op(); });
+        EXPECT_FALSE(s);
+        EXPECT_EQ(s.message(), QStringLiteral("金额或数量超出允许的范围！"));
+    }
+    // The edges themselves are fine, and print without wrapping.
+    EXPECT_EQ((max - unit + unit).units(), INT64_MAX);
+    EXPECT_EQ(min.fixed(4), QStringLiteral("-922337203685477.5808"));
+    EXPECT_EQ(max.text(), QStringLiteral("922337203685477.5807"));
+    // A text beyond the range is not an amount (it never wraps into a negative one).
+    EXPECT_EQ(Money::parse(QStringLiteral("922337203685477.5807")), max);
+    EXPECT_FALSE(Money::parse(QStringLiteral("922337203685477.5808")));
+    EXPECT_EQ(Money::parse(QStringLiteral("-922337203685477.5808")), min);
+    EXPECT_FALSE(Money::parse(QStringLiteral("-922337203685477.5809")));
+}
+
+TEST(MoneyRange, WhatTheBoxesAcceptAlwaysFits) {
+    const Money q = limits::largest(limits::kQuantityDigits), p = limits::largest(limits::kPriceDigits);
+    EXPECT_EQ(q.text(), QStringLiteral("999999.9999"));
+    EXPECT_EQ(p.text(), QStringLiteral("99999999.9999"));
+    // The largest line, and its "0.00" form, exactly; it also stays within the 14 whole digits
+    // that the exact SQL sums read.
+    EXPECT_EQ(fmt::px(q * p), QStringLiteral("99999999989900.00"));
+    EXPECT_EQ(fmt::px(-q * p), QStringLiteral("-99999999989900.00"));
+    // One step beyond is refused with the field named.
+    try {
+        limits::check(q + Money::fromUnits(1), limits::kQuantityDigits, QStringLiteral("数量"), QStringLiteral("kcsl"));
+        FAIL() << "accepted";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("【数量】超出允许的范围！"));
+        EXPECT_EQ(e.field(), QStringLiteral("kcsl"));
+    }
+    EXPECT_NO_THROW(limits::check(-q, limits::kQuantityDigits, QStringLiteral("数量"), QStringLiteral("kcsl")));
+}
+
+// The database reads a stored text exactly as Money does, to the unit, with no floating point.
+TEST(AmountSql, ReadsEveryTextAsMoneyDoes) {
+    test::TempDb t;
+    Database& db = t.db();
+    struct Case {
+        const char* text;
+        bool number;
+        bool zero;
+    };
+    const Case cases[] = {
+        {"12", true, false},
+        {"12.5", true, false},
+        {"12.50", true, false},
+        {"-3", true, false},
+        {"0.0001", true, false},
+        {".5", true, false},
+        {"1.", true, false},
+        {"-0.25", true, false},
+        {" 5", true, false},
+        {"+5", true, false},
+        {"1.23456", true, false},                 // rounded at the fourth decimal, as typed amounts are
+        {"99999999999999.9999", true, false},     // beyond what a double holds to the unit
+        {"-99999999989900.01", true, false},
+        {"922337203685477.5807", true, false},    // the top of the range
+        {"0", true, true},
+        {"0.00", true, true},
+        {"0.0", true, true},
+        {"-0", true, true},
+        {"0.00001", true, true},
+        {"", true, true},
+        {"  ", true, true},
+        {"1,000.00", false, false},
+        {"abc", false, false},
+        {"12abc", false, false},
+        {"1-2", false, false},
+        {"1.2.3", false, false},
+        {"-", false, false},
+        {"1e5", false, false},
+        {"922337203685477.5808", false, false},   // beyond the range: not an amount
+    };
+    const QString c = QStringLiteral(":t");
+    const QString sql = QStringLiteral("SELECT %1 AS w, %2 AS z, %3 AS nz, %4 AS u")
+                            .arg(amountsql::wellFormed(c), amountsql::isZero(c), amountsql::isNotZero(c), amountsql::units(c));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        const QString text = QString::fromLatin1(k.text);
+        const auto r = db.selectOne(sql, {{c, text}});
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->value(QStringLiteral("w")).toInt() == 1, k.number);
+        EXPECT_EQ(r->value(QStringLiteral("z")).toInt() == 1, k.zero);
+        EXPECT_EQ(r->value(QStringLiteral("nz")).toInt() == 1, !k.zero);  // a text that is no number owes something
+        EXPECT_EQ(amountsql::isZeroText(text), k.zero);                    // one test, in SQL and on the client
+        if (k.number) {
+            EXPECT_EQ(r->value(QStringLiteral("u")).toLongLong(), Money::parseOr(text).units());
+        } else {
+            EXPECT_TRUE(r->isNull(QStringLiteral("u")));
+        }
+    }
+    // NULL reads as an empty amount: zero.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT %1").arg(amountsql::isZero(QStringLiteral("NULL")))).toInt(), 1);
+    // The "0.00" form rounds half away from zero, as Money does.
+    for (const char* v : {"2.345", "-2.345", "0.005", "99999999999999.995", "12"})
+        EXPECT_EQ(db.scalarText(QStringLiteral("SELECT %1").arg(amountsql::px(c)), {{c, QString::fromLatin1(v)}}),
+                  Money::parseOr(QString::fromLatin1(v)).fixed(2))
+            << v;
+}
