@@ -16,7 +16,7 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const kv::Error& e) {
-            kv::ui::error(activeWindow(), e.message());
+            kv::ui::error(activeWindow(), kv::ui::kCaption, e.message());
             return false;
         }
     }

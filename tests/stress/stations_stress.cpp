@@ -211,7 +211,7 @@ private:
             h.fkfs = QStringLiteral("挂帐");
             // Set off against what the customer owes on the bill, or left to the refund settlement.
             const auto choice = rng_.bounded(2) ? sales::ReturnSettle::Together : sales::ReturnSettle::Alone;
-            sales::SalesReturnPosting(p_.s()).post(n, h, choice, d->vm_dh);
+            sales::SalesReturnPosting(p_.s()).post(n, h, choice);  // set off against the lines' own bill
         } catch (const Error&) {
             returns.discard(n);
             p_.release(n);
@@ -327,7 +327,10 @@ QStringList check(Database& db, const std::map<QString, Money>& start, const QSt
                 setOff += Money::parseOr(r.text(QStringLiteral("kv_ssje"))) - Money::parseOr(r.text(QStringLiteral("kv_bcfk")));
             const Money full = Money::parseOr(b.text(QStringLiteral("f"))), paid = Money::parseOr(b.text(QStringLiteral("p"))),
                         owed = Money::parseOr(b.text(QStringLiteral("o")));
-            if (owed != full - payments - setOff || paid != payments)
+            // The paid column holds the payments, except after a full payment of a bill kind whose
+            // paid column then takes the whole amount (set-offs included).
+            const bool paidRight = paid == payments || (owed.isZero() && paid == full);
+            if (owed != full - payments - setOff || !paidRight)
                 faults << QStringLiteral("%1%2：金额%3 已付%4（付款记录%5） 冲抵%6 尚欠%7")
                               .arg(QString::fromUtf8(k.kind), b.text(QStringLiteral("vm_dh")), full.text(), paid.text(), payments.text(),
                                    setOff.text(), owed.text());

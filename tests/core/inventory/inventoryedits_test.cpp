@@ -53,10 +53,13 @@ TEST(StockEdit, EveryModeFillsEmptyLimitsWithTheDefaults) {
                                         {{QStringLiteral("kcsx"), QStringLiteral("30")}, {QStringLiteral("kcxx"), QStringLiteral("3")}});
             StockQueryRules rules(f.session());
             for (const qint64 id : {bare, own}) {
-                stockin::PartRecord typed = stockin::partRecordOf(*f.db().selectOne(
-                    QStringLiteral("SELECT * FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), id}}));
+                const Row row = *f.db().selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd WHERE id = :id"),
+                                                  {{QStringLiteral(":id"), id}});
+                stockin::PartRecord typed = stockin::partRecordOf(row);
                 typed.ljjm = QStringLiteral("JY");
-                rules.updateRow(id, g, typed, typed.kcsl);
+                Params asRead;  // the fields as the dialog was opened on them
+                for (const QString& c : editableFields(g)) asRead.insert(c, row.text(c));
+                rules.updateRow(id, g, typed, asRead);
             }
             const auto limits = [&](qint64 id) {
                 return f.db().scalarText(QStringLiteral("SELECT kcsx || '/' || kcxx FROM vm64_xsgl_xsd WHERE id = :id"),

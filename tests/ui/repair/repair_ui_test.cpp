@@ -8,7 +8,7 @@
 
 #include "db/dataplace.h"
 #include "framework/listgrid.h"
-#include "framework/captionedmessages.h"
+#include "framework/messages.h"
 #include "framework/messages.h"
 #include "framework/screens.h"
 #include "framework/windowregistry.h"

@@ -5,7 +5,7 @@
 #include "support/fixture.h"
 
 #include "db/dataplace.h"
-#include "framework/captionedmessages.h"
+#include "framework/messages.h"
 #include "framework/messages.h"
 #include "framework/screens.h"
 #include "framework/windowregistry.h"

@@ -155,14 +155,15 @@ TEST(StockInStatisticsScreen, MenuSearchPagesPrintAndExport) {
     child<QCheckBox>(w.get(), "C_vm_rq2")->setChecked(false);
     child<QComboBox>(w.get(), "vm_sfjq")->setCurrentIndex(2);
     press(w.get(), Qt::Key_Insert);
-    EXPECT_EQ(column(w->billGrid(), "vm_dh"), (QStringList{QStringLiteral("RDB20261214-0001"), QStringLiteral("RK20261110-0004")}));
+    // RK20261110-0004 owes "0.0": nothing, like "0" and "0.00".
+    EXPECT_EQ(column(w->billGrid(), "vm_dh"), (QStringList{QStringLiteral("RDB20261214-0001")}));
     // F4 clears the filters, resets the dates, keeps the rows and runs no search.
     child(w.get(), "wldw")->setText(S("华通"));
     press(w.get(), Qt::Key_F4);
     EXPECT_EQ(child(w.get(), "wldw")->text(), QString());
     EXPECT_EQ(child<QComboBox>(w.get(), "vm_sfjq")->currentIndex(), -1);
     EXPECT_TRUE(child<QCheckBox>(w.get(), "C_vm_rq2")->isChecked());
-    EXPECT_EQ(w->billGrid()->rowCount(), 2);
+    EXPECT_EQ(w->billGrid()->rowCount(), 1);
     EXPECT_EQ(app.log().size(), 2);
 
     // Print (F9) in the page style: asked, logged, previewed.

@@ -345,10 +345,10 @@ TEST(StockInReturnWindow, ReturnTwoLinesSettleAndPrint) {
     EXPECT_EQ(app.text(QStringLiteral("SELECT kd || '@' || vm_dh || '@' || wldw || '@' || kv_ytje || '@' || kv_bcfk || '@' || kv_ssje || '@' || "
                                       "kv_sqje || '@' || vm_zy FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :n"),
                        first),
-              QStringLiteral("1@") + app.bill + QStringLiteral("@宏达汽配@370@300@370@0@质量问题"));
+              QStringLiteral("1@") + app.bill + QStringLiteral("@宏达汽配@370.00@300.00@370.00@0@质量问题"));
     EXPECT_EQ(app.text(QStringLiteral("SELECT vm_sqje || '@' || kv_thje || '@' || kv_sfth FROM vm64_rkgl_danju WHERE vm_dh = :b"),
                        {{QStringLiteral(":b"), app.bill}}),
-              QStringLiteral("805@370@1"));
+              QStringLiteral("805.00@370.00@1"));
     EXPECT_EQ(app.text(QStringLiteral("SELECT kv_ytje || '@' || kv_ssje || '@' || kv_sqje FROM vm64_cwgl_yfkjl_th WHERE vm_dh_th = :n"), first),
               QStringLiteral("370@300@70"));
     EXPECT_EQ(app.stock(), QStringLiteral("A100:6 B200:2 C300:6"));
