@@ -10,6 +10,7 @@
 #include "shell/session.h"
 #include "text/formats.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
@@ -221,7 +222,8 @@ bool BillWindow::isCommandVisible(const QString& name) const { return !hidden_.c
 
 void BillWindow::protectCommandKeys() {
     for (QWidget* w : findChildren<QWidget*>())
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w))
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w) ||
+            qobject_cast<QAbstractItemView*>(w))
             w->installEventFilter(this);
 }
 
@@ -230,7 +232,10 @@ bool BillWindow::eventFilter(QObject* watched, QEvent* event) {
         const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
         for (auto it = commands_.cbegin(); it != commands_.cend(); ++it) {
             const QAction* a = it.value();
-            if (!a->shortcut().isEmpty() && a->shortcut() == pressed && !boxKeys_.contains(it.key())) {
+            // A grid claims no command key (Ctrl+A there is the bill's command, not "select all");
+            // an input box keeps the keys left to it.
+            const bool grid = qobject_cast<QAbstractItemView*>(watched) != nullptr;
+            if (!a->shortcut().isEmpty() && a->shortcut() == pressed && (grid || !boxKeys_.contains(it.key()))) {
                 event->ignore();  // not claimed by the box: the command's key runs
                 return true;
             }

@@ -465,7 +465,7 @@ TEST(SalesDirectStockIn, GatedByTheStockInRightAndLeftToInputBoxes) {
     // Elsewhere in the window the key opens the dialog.
     shown = closeAnyShown<TForm_xsgl_rk>();
     w->stockGrid()->view()->setFocus();
-    press(w, Qt::Key_A, Qt::ControlModifier);
+    press(w->stockGrid()->view(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(*shown, 1);
     QTest::qWait(400);
     w->close();
