@@ -1,7 +1,7 @@
 #include "framework/gridprint.h"
 
 #include "layouts/tablelayout.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 
 namespace kv::ui {
 

@@ -3,7 +3,7 @@
 #include "framework/billwindow.h"
 #include "framework/keyboard.h"
 #include "framework/messages.h"
-#include "inventory/invforms.h"
+#include "framework/forms.h"
 #include "shell/session.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
@@ -17,45 +17,45 @@
 
 using kv::Money;
 using namespace kv::inventory;
-namespace inv = kv::ui::inv;
+namespace form = kv::ui::form;
 
 TForm_dhd_kd::TForm_dhd_kd(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("TForm_dhd_kd"));
     setWindowTitle(QStringLiteral("订货单开单"));
-    ljdh_ = inv::edit(QStringLiteral("ljdh"), this);
-    ljmc_ = inv::edit(QStringLiteral("ljmc"), this);
-    kcfl_ = inv::combo(QStringLiteral("kcfl"), true, this);
-    cx_ = inv::combo(QStringLiteral("cx"), true, this);
-    dw_ = inv::combo(QStringLiteral("dw"), true, this);
-    cd_ = inv::combo(QStringLiteral("cd"), true, this);
-    pmzjf_ = inv::edit(QStringLiteral("pmzjf"), this);
+    ljdh_ = form::edit(QStringLiteral("ljdh"), this);
+    ljmc_ = form::edit(QStringLiteral("ljmc"), this);
+    kcfl_ = form::combo(QStringLiteral("kcfl"), true, this);
+    cx_ = form::combo(QStringLiteral("cx"), true, this);
+    dw_ = form::combo(QStringLiteral("dw"), true, this);
+    cd_ = form::combo(QStringLiteral("cd"), true, this);
+    pmzjf_ = form::edit(QStringLiteral("pmzjf"), this);
     kcsl_ = new kv::ui::AmountEdit(QStringLiteral("kcsl"), this, kv::limits::kQuantityDigits);
     ckjj_ = new kv::ui::AmountEdit(QStringLiteral("ckjj"), this, kv::limits::kPriceDigits);
-    kw_ = inv::combo(QStringLiteral("kw"), true, this);
-    bz_ = inv::edit(QStringLiteral("bz"), this);
-    ljjm_ = inv::edit(QStringLiteral("ljjm"), this);
-    wbdm_ = inv::edit(QStringLiteral("wbdm"), this);
-    for (const char* name : {"vm_dh", "id", "idz"}) inv::hiddenEdit(QString::fromLatin1(name), this);
+    kw_ = form::combo(QStringLiteral("kw"), true, this);
+    bz_ = form::edit(QStringLiteral("bz"), this);
+    ljjm_ = form::edit(QStringLiteral("ljjm"), this);
+    wbdm_ = form::edit(QStringLiteral("wbdm"), this);
+    for (const char* name : {"vm_dh", "id", "idz"}) form::hiddenEdit(QString::fromLatin1(name), this);
 
     auto* g = new QGridLayout;
-    inv::place(g, 0, 0, QStringLiteral("零件编码"), ljdh_);
-    inv::place(g, 0, 1, QStringLiteral("零件名称"), ljmc_);
-    inv::place(g, 1, 0, QStringLiteral("货物分类"), kcfl_);
-    inv::place(g, 1, 1, QStringLiteral("车    型"), cx_);
-    inv::place(g, 2, 0, QStringLiteral("计量单位"), dw_);
-    inv::place(g, 2, 1, QStringLiteral("产    地"), cd_);
-    inv::place(g, 3, 0, QStringLiteral("品牌商标"), pmzjf_);
-    inv::place(g, 3, 1, QStringLiteral("数    量"), kcsl_);
-    inv::place(g, 4, 0, QStringLiteral("进货单价"), ckjj_);
-    inv::place(g, 4, 1, QStringLiteral("货    位"), kw_);
-    inv::place(g, 5, 0, QStringLiteral("备    注"), bz_, nullptr, 2);
-    inv::place(g, 6, 0, QStringLiteral("零件简码"), ljjm_);
-    inv::place(g, 6, 1, QStringLiteral("五笔代码"), wbdm_);
+    form::place(g, 0, 0, QStringLiteral("零件编码"), ljdh_);
+    form::place(g, 0, 1, QStringLiteral("零件名称"), ljmc_);
+    form::place(g, 1, 0, QStringLiteral("货物分类"), kcfl_);
+    form::place(g, 1, 1, QStringLiteral("车    型"), cx_);
+    form::place(g, 2, 0, QStringLiteral("计量单位"), dw_);
+    form::place(g, 2, 1, QStringLiteral("产    地"), cd_);
+    form::place(g, 3, 0, QStringLiteral("品牌商标"), pmzjf_);
+    form::place(g, 3, 1, QStringLiteral("数    量"), kcsl_);
+    form::place(g, 4, 0, QStringLiteral("进货单价"), ckjj_);
+    form::place(g, 4, 1, QStringLiteral("货    位"), kw_);
+    form::place(g, 5, 0, QStringLiteral("备    注"), bz_, nullptr, 2);
+    form::place(g, 6, 0, QStringLiteral("零件简码"), ljjm_);
+    form::place(g, 6, 1, QStringLiteral("五笔代码"), wbdm_);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
 
-    ok_ = inv::button(QStringLiteral("Btn_sav"), QStringLiteral("确定(F1)"), this);
-    QPushButton* cancel = inv::button(QStringLiteral("Btn_close"), QStringLiteral("取消(F4)"), this);
+    ok_ = form::button(QStringLiteral("Btn_sav"), QStringLiteral("确定(F1)"), this);
+    QPushButton* cancel = form::button(QStringLiteral("Btn_close"), QStringLiteral("取消(F4)"), this);
     connect(ok_, &QPushButton::clicked, this, &TForm_dhd_kd::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
@@ -69,9 +69,9 @@ TForm_dhd_kd::TForm_dhd_kd(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(p
     auto* nav = new kv::ui::FieldNavigator(this);
     nav->setOrder({ljdh_, ljmc_, kcfl_, cx_, dw_, cd_, pmzjf_, kcsl_, ckjj_, kw_, bz_, ok_});
     keys_ = {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F4)};
-    inv::key(this, keys_[0], [this] { confirm(); });
-    inv::key(this, keys_[1], [this] { reject(); });
-    inv::protectKeys(this, this);
+    form::key(this, keys_[0], [this] { confirm(); });
+    form::key(this, keys_[1], [this] { reject(); });
+    form::protectKeys(this, this);
     // The search codes follow the name; the user may overtype them.
     connect(ljmc_, &QLineEdit::textChanged, this, [this](const QString& name) {
         ljjm_->setText(kv::pinyinInitials(name));
@@ -98,7 +98,7 @@ QString TForm_dhd_kd::field(const QString& name) const {
 }
 
 bool TForm_dhd_kd::eventFilter(QObject* watched, QEvent* event) {
-    if (inv::claimKeys(event, keys_)) return true;
+    if (form::claimKeys(event, keys_)) return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -115,7 +115,7 @@ void TForm_dhd_kd::showEvent(QShowEvent* e) {
             for (const auto& [c, source] : lists) {
                 const QStringList items = rules.dictionary(QString::fromLatin1(source.first), QString::fromLatin1(source.second));
                 if (isEdit()) {
-                    inv::fillValueFirst(c, c->currentText(), items);  // the line's text first
+                    form::fillValueFirst(c, c->currentText(), items);  // the line's text first
                 } else {
                     c->clear();
                     c->addItems(items);

@@ -5,7 +5,7 @@
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
-#include "inventory/invforms.h"
+#include "framework/forms.h"
 #include "inventory/orderhistory.h"
 #include "inventory/rkgl_dhd.h"
 #include "shell/session.h"
@@ -23,19 +23,19 @@
 #include <QVBoxLayout>
 
 using namespace kv::inventory;
-namespace inv = kv::ui::inv;
+namespace form = kv::ui::form;
 
 TForm_dhd_save::TForm_dhd_save(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("TForm_dhd_save"));
     setWindowTitle(QStringLiteral("查找旧单"));
 
     auto* filters = new QGroupBox(QStringLiteral("[查询条件]"), this);
-    rkdh_ = inv::edit(QStringLiteral("rkdh"), filters);
-    lxr_ = inv::edit(QStringLiteral("lxr"), filters);
-    wldw_ = inv::edit(QStringLiteral("wldw"), filters);
-    fresh_ = inv::hiddenEdit(QStringLiteral("vm_dh_new"), this);
-    QToolButton* lxrButton = inv::lookupButton(QStringLiteral("Btn_lxr"), filters);
-    QToolButton* wldwButton = inv::lookupButton(QStringLiteral("Btn_wldw"), filters);
+    rkdh_ = form::edit(QStringLiteral("rkdh"), filters);
+    lxr_ = form::edit(QStringLiteral("lxr"), filters);
+    wldw_ = form::edit(QStringLiteral("wldw"), filters);
+    fresh_ = form::hiddenEdit(QStringLiteral("vm_dh_new"), this);
+    QToolButton* lxrButton = form::lookupButton(QStringLiteral("Btn_lxr"), filters);
+    QToolButton* wldwButton = form::lookupButton(QStringLiteral("Btn_wldw"), filters);
     from_ = new kv::ui::DateField(QStringLiteral("vm_rq1"), filters);
     to_ = new kv::ui::DateField(QStringLiteral("vm_rq2"), filters);
     auto withButton = [](QLineEdit* e, QToolButton* b) {
@@ -67,10 +67,10 @@ TForm_dhd_save::TForm_dhd_save(kv::ui::AppContext& ctx, QWidget* parent) : QDial
     modes->addWidget(exact_);
     modes->addWidget(fuzzy_);
 
-    search_ = inv::button(QStringLiteral("Btn_search"), QStringLiteral("查询(Ins)"), this);
-    clear_ = inv::button(QStringLiteral("Btn_clear"), QStringLiteral("取消(F4)"), this);
-    take_ = inv::button(QStringLiteral("Btn_sav"), QStringLiteral("选中返回(Ctrl+S)"), this);
-    close_ = inv::button(QStringLiteral("Btn_close"), QStringLiteral("关闭返回(Esc)"), this);
+    search_ = form::button(QStringLiteral("Btn_search"), QStringLiteral("查询(Ins)"), this);
+    clear_ = form::button(QStringLiteral("Btn_clear"), QStringLiteral("取消(F4)"), this);
+    take_ = form::button(QStringLiteral("Btn_sav"), QStringLiteral("选中返回(Ctrl+S)"), this);
+    close_ = form::button(QStringLiteral("Btn_close"), QStringLiteral("关闭返回(Esc)"), this);
     take_->setEnabled(false);
     connect(search_, &QPushButton::clicked, this, &TForm_dhd_save::search);
     connect(clear_, &QPushButton::clicked, this, &TForm_dhd_save::clearFilter);
@@ -101,15 +101,15 @@ TForm_dhd_save::TForm_dhd_save(kv::ui::AppContext& ctx, QWidget* parent) : QDial
     auto* nav = new kv::ui::FieldNavigator(this);
     nav->setOrder({rkdh_, lxr_, wldw_, from_->edit()});
     keys_ = {QKeySequence(Qt::Key_Insert), QKeySequence(Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_S)};
-    inv::key(this, keys_[0], [this] { search(); });
-    inv::key(this, keys_[1], [this] { clearFilter(); });
-    inv::key(this, keys_[2], [this] { takeUp(); });
-    inv::protectKeys(this, this);
+    form::key(this, keys_[0], [this] { search(); });
+    form::key(this, keys_[1], [this] { clearFilter(); });
+    form::key(this, keys_[2], [this] { takeUp(); });
+    form::protectKeys(this, this);
     resize(860, 480);
 }
 
 bool TForm_dhd_save::eventFilter(QObject* watched, QEvent* event) {
-    if (inv::claimKeys(event, keys_)) return true;
+    if (form::claimKeys(event, keys_)) return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -2,7 +2,7 @@
 
 #include "framework/keyboard.h"
 #include "framework/messages.h"
-#include "inventory/invforms.h"
+#include "framework/forms.h"
 #include "inventory/rkgl_dhd.h"
 #include "masterdata/ljmc_search.h"
 #include "shell/session.h"
@@ -18,25 +18,25 @@
 #include <QVBoxLayout>
 
 using namespace kv::inventory;
-namespace inv = kv::ui::inv;
+namespace form = kv::ui::form;
 
 TForm_dhgl_kccx::TForm_dhgl_kccx(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("TForm_dhgl_kccx"));
     setWindowTitle(QStringLiteral("查询库存订货"));
     auto* g = new QGridLayout;
-    ljdh_ = inv::edit(QStringLiteral("ljdh"), this);
-    ljmc_ = inv::edit(QStringLiteral("ljmc"), this);
-    cx_ = inv::combo(QStringLiteral("cx"), true, this);
-    cd_ = inv::combo(QStringLiteral("cd"), true, this);
-    more_ = inv::digitsEdit(QStringLiteral("dysl"), this);
-    less_ = inv::digitsEdit(QStringLiteral("xysl"), this);
-    QToolButton* look = inv::lookupButton(QStringLiteral("SpeedButton1"), this);
+    ljdh_ = form::edit(QStringLiteral("ljdh"), this);
+    ljmc_ = form::edit(QStringLiteral("ljmc"), this);
+    cx_ = form::combo(QStringLiteral("cx"), true, this);
+    cd_ = form::combo(QStringLiteral("cd"), true, this);
+    more_ = form::digitsEdit(QStringLiteral("dysl"), this);
+    less_ = form::digitsEdit(QStringLiteral("xysl"), this);
+    QToolButton* look = form::lookupButton(QStringLiteral("SpeedButton1"), this);
     connect(look, &QToolButton::clicked, this,
             [this] { kv::ui::openPartNameLookup(ctx_, this, QStringLiteral("dhgl_kccx"), ljmc_->text().trimmed()); });
-    inv::place(g, 0, 0, QStringLiteral("零件编码"), ljdh_);
-    inv::place(g, 1, 0, QStringLiteral("零件名称"), ljmc_, look);
-    inv::place(g, 2, 0, QStringLiteral("车    型"), cx_);
-    inv::place(g, 3, 0, QStringLiteral("产    地"), cd_);
+    form::place(g, 0, 0, QStringLiteral("零件编码"), ljdh_);
+    form::place(g, 1, 0, QStringLiteral("零件名称"), ljmc_, look);
+    form::place(g, 2, 0, QStringLiteral("车    型"), cx_);
+    form::place(g, 3, 0, QStringLiteral("产    地"), cd_);
     auto* quantity = new QHBoxLayout;
     auto* moreLabel = new QLabel(QStringLiteral("大于"), this);
     moreLabel->setBuddy(more_);
@@ -62,8 +62,8 @@ TForm_dhgl_kccx::TForm_dhgl_kccx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     modes->addWidget(fuzzy_);
     modes->addStretch(1);
 
-    QPushButton* ok = inv::button(QStringLiteral("Btn_sav"), QStringLiteral("确定(F1)"), this);
-    QPushButton* cancel = inv::button(QStringLiteral("Btn_close"), QStringLiteral("取消(F4)"), this);
+    QPushButton* ok = form::button(QStringLiteral("Btn_sav"), QStringLiteral("确定(F1)"), this);
+    QPushButton* cancel = form::button(QStringLiteral("Btn_close"), QStringLiteral("取消(F4)"), this);
     connect(ok, &QPushButton::clicked, this, &TForm_dhgl_kccx::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
@@ -79,14 +79,14 @@ TForm_dhgl_kccx::TForm_dhgl_kccx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     auto* nav = new kv::ui::FieldNavigator(this);
     nav->setOrder({ljdh_, ljmc_, cx_, cd_, more_, less_, ok});
     keys_ = {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F4)};
-    inv::key(this, keys_[0], [this] { confirm(); });
-    inv::key(this, keys_[1], [this] { reject(); });
-    inv::protectKeys(this, this);
+    form::key(this, keys_[0], [this] { confirm(); });
+    form::key(this, keys_[1], [this] { reject(); });
+    form::protectKeys(this, this);
     resize(420, 260);
 }
 
 bool TForm_dhgl_kccx::eventFilter(QObject* watched, QEvent* event) {
-    if (inv::claimKeys(event, keys_)) return true;
+    if (form::claimKeys(event, keys_)) return true;
     return QDialog::eventFilter(watched, event);
 }
 

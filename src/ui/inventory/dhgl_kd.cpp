@@ -2,7 +2,7 @@
 
 #include "framework/keyboard.h"
 #include "framework/messages.h"
-#include "inventory/invforms.h"
+#include "framework/forms.h"
 #include "shell/session.h"
 #include "text/money.h"
 
@@ -15,27 +15,27 @@
 #include <QVBoxLayout>
 
 using namespace kv::inventory;
-namespace inv = kv::ui::inv;
+namespace form = kv::ui::form;
 
 PickedLineDialog::PickedLineDialog(kv::ui::AppContext& ctx, QWidget* parent, bool edit) : QDialog(parent), ctx_(ctx), edit_(edit) {
     setObjectName(edit ? QStringLiteral("TForm_dhgl_kd_xg") : QStringLiteral("TForm_dhgl_kd"));
     setWindowTitle(edit ? QStringLiteral("订货开单[修改]") : QStringLiteral("订货开单"));
-    ljdh_ = inv::edit(QStringLiteral("ljdh"), this);
-    ljmc_ = inv::edit(QStringLiteral("ljmc"), this);
-    cx_ = inv::combo(QStringLiteral("cx"), true, this);
-    cd_ = inv::combo(QStringLiteral("cd"), true, this);
-    dw_ = inv::combo(QStringLiteral("dw"), true, this);
-    kcsl_ = inv::edit(QStringLiteral("kcsl"), this);
+    ljdh_ = form::edit(QStringLiteral("ljdh"), this);
+    ljmc_ = form::edit(QStringLiteral("ljmc"), this);
+    cx_ = form::combo(QStringLiteral("cx"), true, this);
+    cd_ = form::combo(QStringLiteral("cd"), true, this);
+    dw_ = form::combo(QStringLiteral("dw"), true, this);
+    kcsl_ = form::edit(QStringLiteral("kcsl"), this);
     kcsl_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}(\\.[0-9]{0,2})?")), kcsl_));
-    ckjg_ = inv::edit(QStringLiteral("ckjg"), this);
+    ckjg_ = form::edit(QStringLiteral("ckjg"), this);
     ckjg_->setReadOnly(true);
     ckjg_->setFocusPolicy(Qt::NoFocus);
-    ckjj_ = inv::edit(QStringLiteral("ckjj"), this);
+    ckjj_ = form::edit(QStringLiteral("ckjj"), this);
     ckjj_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}(\\.[0-9]{0,4})?")), ckjj_));
     for (QLineEdit* e : {kcsl_, ckjg_, ckjj_}) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Hidden boxes the bill writes.
     for (const char* name : {"vm_dh", "id", "glid", "sl_old", "cx_yw", "cd_yw", "kcfl", "pmzjf", "kw"})
-        inv::hiddenEdit(QString::fromLatin1(name), this);
+        form::hiddenEdit(QString::fromLatin1(name), this);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("零件编码"), ljdh_);
@@ -47,8 +47,8 @@ PickedLineDialog::PickedLineDialog(kv::ui::AppContext& ctx, QWidget* parent, boo
     form->addRow(QStringLiteral("参考价格"), ckjg_);
     form->addRow(QStringLiteral("进货单价"), ckjj_);
 
-    ok_ = inv::button(QStringLiteral("xpBitBtn1"), QStringLiteral("确定(F1)"), this);
-    QPushButton* cancel = inv::button(QStringLiteral("xpBitBtn2"), QStringLiteral("取消(Esc)"), this);
+    ok_ = form::button(QStringLiteral("xpBitBtn1"), QStringLiteral("确定(F1)"), this);
+    QPushButton* cancel = form::button(QStringLiteral("xpBitBtn2"), QStringLiteral("取消(Esc)"), this);
     connect(ok_, &QPushButton::clicked, this, &PickedLineDialog::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
@@ -62,8 +62,8 @@ PickedLineDialog::PickedLineDialog(kv::ui::AppContext& ctx, QWidget* parent, boo
     auto* nav = new kv::ui::FieldNavigator(this);
     nav->setOrder({ljdh_, ljmc_, cx_, cd_, dw_, kcsl_, ckjj_, ok_});
     keys_ = {QKeySequence(Qt::Key_F1)};
-    inv::key(this, keys_[0], [this] { confirm(); });
-    inv::protectKeys(this, this);
+    form::key(this, keys_[0], [this] { confirm(); });
+    form::protectKeys(this, this);
     // Leaving an empty quantity puts the default back: "1", or the line's old quantity.
     connect(kcsl_, &QLineEdit::editingFinished, this, [this] {
         if (kcsl_->text().trimmed().isEmpty()) kcsl_->setText(edit_ ? field(QStringLiteral("sl_old")) : QStringLiteral("1"));
@@ -85,7 +85,7 @@ QString PickedLineDialog::field(const QString& name) const {
 }
 
 bool PickedLineDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (inv::claimKeys(event, keys_)) return true;
+    if (form::claimKeys(event, keys_)) return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -100,14 +100,14 @@ void PickedLineDialog::showEvent(QShowEvent* e) {
             const QStringList units = rules.dictionary(QStringLiteral("vm64_zd_jldw"), QStringLiteral("jldw"));
             if (!edit_) {
                 // Each list keeps the picked row's text first, then the dictionary's other entries.
-                inv::fillValueFirst(cx_, cx_->currentText(), models);
-                inv::fillValueFirst(cd_, cd_->currentText(), origins);
-                inv::fillValueFirst(dw_, dw_->currentText(), units);
+                form::fillValueFirst(cx_, cx_->currentText(), models);
+                form::fillValueFirst(cd_, cd_->currentText(), origins);
+                form::fillValueFirst(dw_, dw_->currentText(), units);
             } else {
                 // The line's model and origin are put first and chosen; the unit starts with the line's.
                 for (auto [c, old, items] : {std::tuple{cx_, field(QStringLiteral("cx_yw")), models},
                                              std::tuple{cd_, field(QStringLiteral("cd_yw")), origins}}) {
-                    if (!field(QStringLiteral("id")).isEmpty() && !old.isEmpty()) inv::fillValueFirst(c, old, items);
+                    if (!field(QStringLiteral("id")).isEmpty() && !old.isEmpty()) form::fillValueFirst(c, old, items);
                     else {
                         c->clear();
                         c->addItems(items);

@@ -7,11 +7,11 @@
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
-#include "inventory/invforms.h"
+#include "framework/forms.h"
 #include "inventory/orderhistory.h"
 #include "layouts/inventory/orderprints.h"
 #include "masterdata/ljmc_search.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "shell/rights.h"
 #include "shell/session.h"
 #include "textprint/backfeedtextprint.h"
@@ -32,7 +32,7 @@
 #include <QVBoxLayout>
 
 using namespace kv::inventory;
-namespace inv = kv::ui::inv;
+namespace form = kv::ui::form;
 
 namespace {
 
@@ -67,8 +67,8 @@ TForm_dhgl_lscx::TForm_dhgl_lscx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     setObjectName(QStringLiteral("TForm_dhgl_lscx"));
     setWindowTitle(QStringLiteral("订货历史查询"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    convert_ = inv::hiddenEdit(QStringLiteral("convert"), this);
-    stockInNumber_ = inv::hiddenEdit(QStringLiteral("vm_rk_dh"), this);
+    convert_ = form::hiddenEdit(QStringLiteral("convert"), this);
+    stockInNumber_ = form::hiddenEdit(QStringLiteral("vm_rk_dh"), this);
 
     const OrderHistoryRules rules(ctx_.session);
     tabs_ = new QTabWidget(this);
@@ -116,7 +116,7 @@ TForm_dhgl_lscx::TForm_dhgl_lscx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
         };
     };
     auto key = [this](QKeySequence k, const std::function<void()>& f) {
-        inv::key(this, k, f);
+        form::key(this, k, f);
         keys_ << k;
     };
     key(QKeySequence(Qt::Key_Insert), [this] { query(); });
@@ -141,12 +141,12 @@ TForm_dhgl_lscx::TForm_dhgl_lscx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
         else filters_[1].fields.first()->setFocus();
     });
     key(QKeySequence(Qt::Key_PageDown), [this] { (tabs_->currentIndex() == 0 ? lines_ : parts_)->view()->setFocus(); });
-    inv::protectKeys(this, this);
+    form::protectKeys(this, this);
     resize(1180, 660);
 }
 
 bool TForm_dhgl_lscx::eventFilter(QObject* watched, QEvent* event) {
-    if (inv::claimKeys(event, keys_)) return true;
+    if (form::claimKeys(event, keys_)) return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -158,7 +158,7 @@ QWidget* TForm_dhgl_lscx::buildFilters(int pageIndex) {
         const QString name = QString::fromLatin1(def.name);
         QWidget* field = nullptr;
         if (def.kind == Handler) {
-            QComboBox* c = inv::combo(name, true, box);
+            QComboBox* c = form::combo(name, true, box);
             try {
                 c->addItems(OrderHistoryRules(ctx_.session).handlers());
             } catch (const kv::Error& e) {
@@ -167,7 +167,7 @@ QWidget* TForm_dhgl_lscx::buildFilters(int pageIndex) {
             c->setCurrentIndex(-1);
             field = c;
         } else {
-            QLineEdit* e = inv::edit(name, box);
+            QLineEdit* e = form::edit(name, box);
             e->setClearButtonEnabled(true);
             field = e;
         }
@@ -180,7 +180,7 @@ QWidget* TForm_dhgl_lscx::buildFilters(int pageIndex) {
             h->setContentsMargins(0, 0, 0, 0);
             h->setSpacing(2);
             h->addWidget(field, 1);
-            QToolButton* look = inv::lookupButton(QStringLiteral("SB_") + name, holder);
+            QToolButton* look = form::lookupButton(QStringLiteral("SB_") + name, holder);
             h->addWidget(look);
             row = holder;
             const QString tag = QString::fromLatin1(def.tag);
@@ -215,10 +215,10 @@ QWidget* TForm_dhgl_lscx::buildFilters(int pageIndex) {
     modes->addWidget(f.fuzzy);
 
     auto name = [pageIndex](int first, int second) { return QStringLiteral("xpBitBtn%1").arg(pageIndex == 0 ? first : second); };
-    f.query = inv::button(name(1, 6), QStringLiteral("查询(Ins)"), box);
-    f.cancel = inv::button(name(2, 7), QStringLiteral("取消(F4)"), box);
-    f.print = inv::button(name(3, 8), QStringLiteral("打印(F9)"), box);
-    f.exportButton = inv::button(name(4, 9), QStringLiteral("导出(F11)"), box);
+    f.query = form::button(name(1, 6), QStringLiteral("查询(Ins)"), box);
+    f.cancel = form::button(name(2, 7), QStringLiteral("取消(F4)"), box);
+    f.print = form::button(name(3, 8), QStringLiteral("打印(F9)"), box);
+    f.exportButton = form::button(name(4, 9), QStringLiteral("导出(F11)"), box);
     connect(f.query, &QPushButton::clicked, this, &TForm_dhgl_lscx::query);
     connect(f.cancel, &QPushButton::clicked, this, &TForm_dhgl_lscx::cancel);
     connect(f.print, &QPushButton::clicked, this, &TForm_dhgl_lscx::printList);
@@ -229,9 +229,9 @@ QWidget* TForm_dhgl_lscx::buildFilters(int pageIndex) {
     grid->addWidget(f.print, 1, 0);
     grid->addWidget(f.exportButton, 1, 1);
     if (pageIndex == 0) {
-        delete_ = inv::button(QStringLiteral("xpBitBtn5"), QStringLiteral("删除(F3)"), box);
-        reprint_ = inv::button(QStringLiteral("dy_old"), QStringLiteral("打旧单(F10)"), box);
-        transfer_ = inv::button(QStringLiteral("Btn_rk"), QStringLiteral("入库(F1)"), box);
+        delete_ = form::button(QStringLiteral("xpBitBtn5"), QStringLiteral("删除(F3)"), box);
+        reprint_ = form::button(QStringLiteral("dy_old"), QStringLiteral("打旧单(F10)"), box);
+        transfer_ = form::button(QStringLiteral("Btn_rk"), QStringLiteral("入库(F1)"), box);
         transfer_->setStyleSheet(QStringLiteral("QPushButton { font-weight: bold; color: #b00000; }"));
         connect(delete_, &QPushButton::clicked, this, &TForm_dhgl_lscx::deleteBill);
         connect(reprint_, &QPushButton::clicked, this, &TForm_dhgl_lscx::reprint);
@@ -240,7 +240,7 @@ QWidget* TForm_dhgl_lscx::buildFilters(int pageIndex) {
         grid->addWidget(reprint_, 2, 1);
         grid->addWidget(transfer_, 3, 0, 1, 2);
     }
-    auto* quit = inv::button(QStringLiteral("Btn_tc") + radio, QStringLiteral("退出(Esc)"), box);
+    auto* quit = form::button(QStringLiteral("Btn_tc") + radio, QStringLiteral("退出(Esc)"), box);
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(box);

@@ -2,7 +2,7 @@
 
 #include "framework/listgrid.h"
 #include "framework/messages.h"
-#include "inventory/invforms.h"
+#include "framework/forms.h"
 #include "inventory/orderbill.h"
 #include "inventory/rkgl_dhd.h"
 #include "shell/session.h"
@@ -14,13 +14,13 @@
 #include <QVBoxLayout>
 
 using namespace kv::inventory;
-namespace inv = kv::ui::inv;
+namespace form = kv::ui::form;
 
 TForm_dhgl_search::TForm_dhgl_search(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("TForm_dhgl_search"));
     setWindowTitle(QStringLiteral("零件属性查询"));
-    ljdh_ = inv::edit(QStringLiteral("ljdh"), this);
-    ljmc_ = inv::edit(QStringLiteral("ljmc"), this);
+    ljdh_ = form::edit(QStringLiteral("ljdh"), this);
+    ljmc_ = form::edit(QStringLiteral("ljmc"), this);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("零件编码"), ljdh_);
     form->addRow(QStringLiteral("零件名称"), ljmc_);
@@ -73,13 +73,13 @@ void TForm_dhgl_search::byName() {
 
 bool TForm_dhgl_search::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
-    const bool enter = inv::isEnter(event);
+    const bool enter = form::isEnter(event);
     if (watched == ljdh_) {
         if (enter) {
             byCode();
             return true;
         }
-        if (inv::isKey(event, Qt::Key_Down)) {
+        if (form::isKey(event, Qt::Key_Down)) {
             ljmc_->setFocus();
             return true;
         }
@@ -91,16 +91,16 @@ bool TForm_dhgl_search::eventFilter(QObject* watched, QEvent* event) {
             }
             return true;
         }
-        if (inv::isKey(event, Qt::Key_Down) && grid_->rowCount() > 0) {
+        if (form::isKey(event, Qt::Key_Down) && grid_->rowCount() > 0) {
             grid_->view()->setFocus();
             if (grid_->currentRow() < 0) grid_->setCurrentRow(0);
             return true;
         }
-        if (inv::isKey(event, Qt::Key_Up)) {
+        if (form::isKey(event, Qt::Key_Up)) {
             ljdh_->setFocus();
             return true;
         }
-    } else if (watched == grid_->view() && inv::isKey(event, Qt::Key_Up) && grid_->currentRow() <= 0) {
+    } else if (watched == grid_->view() && form::isKey(event, Qt::Key_Up) && grid_->currentRow() <= 0) {
         ljmc_->setFocus();
         return true;
     }

@@ -1,9 +1,9 @@
 #include "inventory/kc_dy_sel.h"
 
 #include "framework/messages.h"
-#include "inventory/invforms.h"
+#include "framework/forms.h"
 #include "layouts/inventory/inventoryprints.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "shell/session.h"
 #include "text/formats.h"
 
@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 using namespace kv::inventory;
-namespace inv = kv::ui::inv;
+namespace form = kv::ui::form;
 
 namespace {
 
@@ -36,8 +36,8 @@ const char* const kColumnNames[] = {"C_ljdh", "C_ljmc", "C_cx", "C_cd", "C_kcsl"
 TForm_kc_dy_sel::TForm_kc_dy_sel(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("TForm_kc_dy_sel"));
     setWindowTitle(QStringLiteral("库存打印选项"));
-    title_ = inv::edit(QStringLiteral("dy_title"), this);
-    sql_ = inv::hiddenEdit(QStringLiteral("sql_cx"), this);
+    title_ = form::edit(QStringLiteral("dy_title"), this);
+    sql_ = form::hiddenEdit(QStringLiteral("sql_cx"), this);
     auto* titleRow = new QFormLayout;
     titleRow->addRow(QStringLiteral("打印标题"), title_);
 
@@ -53,9 +53,9 @@ TForm_kc_dy_sel::TForm_kc_dy_sel(kv::ui::AppContext& ctx, QWidget* parent) : QDi
 
     auto* order = new QGroupBox(QStringLiteral("打印方式"), this);
     auto* orderForm = new QFormLayout(order);
-    field_ = inv::combo(QStringLiteral("C_zd"), false, order);
+    field_ = form::combo(QStringLiteral("C_zd"), false, order);
     for (const auto& [caption, column] : kOrders) field_->addItem(QString::fromUtf8(caption), QString::fromLatin1(column));
-    direction_ = inv::combo(QStringLiteral("C_sort"), false, order);
+    direction_ = form::combo(QStringLiteral("C_sort"), false, order);
     direction_->addItems({QStringLiteral("升序"), QStringLiteral("降序")});
     orderForm->addRow(QStringLiteral("排序字段"), field_);
     orderForm->addRow(QStringLiteral("排序方式"), direction_);
@@ -63,9 +63,9 @@ TForm_kc_dy_sel::TForm_kc_dy_sel(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("L_hj"));
 
-    QPushButton* ok = inv::button(QStringLiteral("Btn_sav"), QStringLiteral("确定(F1)"), this);
-    QPushButton* cancel = inv::button(QStringLiteral("Btn_close"), QStringLiteral("取消(F4)"), this);
-    QPushButton* quit = inv::button(QStringLiteral("tc"), QStringLiteral("退出(Esc)"), this);
+    QPushButton* ok = form::button(QStringLiteral("Btn_sav"), QStringLiteral("确定(F1)"), this);
+    QPushButton* cancel = form::button(QStringLiteral("Btn_close"), QStringLiteral("取消(F4)"), this);
+    QPushButton* quit = form::button(QStringLiteral("tc"), QStringLiteral("退出(Esc)"), this);
     connect(ok, &QPushButton::clicked, this, &TForm_kc_dy_sel::confirm);
     connect(cancel, &QPushButton::clicked, this, &TForm_kc_dy_sel::resetOrder);
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
@@ -83,15 +83,15 @@ TForm_kc_dy_sel::TForm_kc_dy_sel(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     layout->addLayout(buttons);
 
     keys_ = {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F4)};
-    inv::key(this, keys_[0], [this] { confirm(); });
-    inv::key(this, keys_[1], [this] { resetOrder(); });
-    inv::protectKeys(this, this);
+    form::key(this, keys_[0], [this] { confirm(); });
+    form::key(this, keys_[1], [this] { resetOrder(); });
+    form::protectKeys(this, this);
     resetOrder();
     resize(420, 360);
 }
 
 bool TForm_kc_dy_sel::eventFilter(QObject* watched, QEvent* event) {
-    if (inv::claimKeys(event, keys_)) return true;
+    if (form::claimKeys(event, keys_)) return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -7,7 +7,7 @@
 #include "framework/listgrid.h"
 #include "framework/messages.h"
 #include "framework/screenfit.h"
-#include "inventory/invforms.h"
+#include "framework/forms.h"
 #include "inventory/kc_dy_sel.h"
 #include "inventory/kcgl_kccx_tj.h"
 #include "masterdata/ljmc_search.h"
@@ -29,7 +29,7 @@
 #include <QVBoxLayout>
 
 using namespace kv::inventory;
-namespace inv = kv::ui::inv;
+namespace form = kv::ui::form;
 
 StockListWindow::StockListWindow(kv::ui::AppContext& ctx, QWidget* parent, Variant variant)
     : QDialog(parent), ctx_(ctx), variant_(variant), rules_(ctx.session) {
@@ -50,12 +50,12 @@ StockListWindow::StockListWindow(kv::ui::AppContext& ctx, QWidget* parent, Varia
     layout->addWidget(buildCommands());
     layout->addWidget(grid_, 1);
 
-    auto* hidden = inv::button(QStringLiteral("Btn_xg_sx"), QStringLiteral("修改刷新"), this);
+    auto* hidden = form::button(QStringLiteral("Btn_xg_sx"), QStringLiteral("修改刷新"), this);
     hidden->hide();
     connect(hidden, &QPushButton::clicked, this, &StockListWindow::refreshAfterEdit);
 
     auto key = [this](QKeySequence k, const std::function<void()>& f) {
-        inv::key(this, k, f);
+        form::key(this, k, f);
         keys_ << k;
     };
     key(QKeySequence(Qt::Key_PageUp), [this] { ljdh_->setFocus(); });
@@ -74,7 +74,7 @@ StockListWindow::StockListWindow(kv::ui::AppContext& ctx, QWidget* parent, Varia
         });
         e->installEventFilter(this);
     }
-    inv::protectKeys(this, this);
+    form::protectKeys(this, this);
     resize(1260, 680);
 }
 
@@ -83,29 +83,29 @@ QWidget* StockListWindow::buildFilters() {
     auto* g = new QGridLayout(box);
     g->setHorizontalSpacing(6);
     g->setVerticalSpacing(4);
-    ljdh_ = inv::edit(QStringLiteral("ljdh"), box);
-    ljmc_ = inv::edit(QStringLiteral("ljmc"), box);
-    kcfl_ = inv::combo(QStringLiteral("kcfl"), true, box);
-    cx_ = inv::combo(QStringLiteral("cx"), true, box);
-    cd_ = inv::combo(QStringLiteral("cd"), true, box);
-    kw_ = inv::combo(QStringLiteral("kw"), true, box);
-    pmzjf_ = inv::edit(QStringLiteral("pmzjf"), box);
-    more_ = inv::digitsEdit(QStringLiteral("dysl"), box);
-    less_ = inv::digitsEdit(QStringLiteral("xysl"), box);
+    ljdh_ = form::edit(QStringLiteral("ljdh"), box);
+    ljmc_ = form::edit(QStringLiteral("ljmc"), box);
+    kcfl_ = form::combo(QStringLiteral("kcfl"), true, box);
+    cx_ = form::combo(QStringLiteral("cx"), true, box);
+    cd_ = form::combo(QStringLiteral("cd"), true, box);
+    kw_ = form::combo(QStringLiteral("kw"), true, box);
+    pmzjf_ = form::edit(QStringLiteral("pmzjf"), box);
+    more_ = form::digitsEdit(QStringLiteral("dysl"), box);
+    less_ = form::digitsEdit(QStringLiteral("xysl"), box);
     from_ = new kv::ui::DateField(QStringLiteral("vm_rq1"), box);
     to_ = new kv::ui::DateField(QStringLiteral("vm_rq2"), box);
-    QToolButton* look = inv::lookupButton(QStringLiteral("SpeedButton1"), box);
+    QToolButton* look = form::lookupButton(QStringLiteral("SpeedButton1"), box);
     connect(look, &QToolButton::clicked, this, [this] {
         kv::ui::openPartNameLookup(ctx_, this, variant_ == Variant::Query ? QStringLiteral("kcgl_kccx") : QStringLiteral("kcgl_kcxg"),
                                    ljmc_->text().trimmed());
     });
-    inv::place(g, 0, 0, QStringLiteral("零件编码"), ljdh_);
-    inv::place(g, 0, 1, QStringLiteral("零件名称"), ljmc_, look);
-    inv::place(g, 0, 2, QStringLiteral("货物分类"), kcfl_);
-    inv::place(g, 0, 3, QStringLiteral("车    型"), cx_);
-    inv::place(g, 1, 0, QStringLiteral("产    地"), cd_);
-    inv::place(g, 1, 1, QStringLiteral("货    位"), kw_);
-    inv::place(g, 1, 2, QStringLiteral("品牌商标"), pmzjf_);
+    form::place(g, 0, 0, QStringLiteral("零件编码"), ljdh_);
+    form::place(g, 0, 1, QStringLiteral("零件名称"), ljmc_, look);
+    form::place(g, 0, 2, QStringLiteral("货物分类"), kcfl_);
+    form::place(g, 0, 3, QStringLiteral("车    型"), cx_);
+    form::place(g, 1, 0, QStringLiteral("产    地"), cd_);
+    form::place(g, 1, 1, QStringLiteral("货    位"), kw_);
+    form::place(g, 1, 2, QStringLiteral("品牌商标"), pmzjf_);
     auto* qty = new QHBoxLayout;
     auto* moreLabel = new QLabel(QStringLiteral("大于"), box);
     moreLabel->setBuddy(more_);
@@ -175,12 +175,12 @@ QWidget* StockListWindow::buildFilters() {
 
 QPushButton* StockListWindow::command(const QString& name, const QString& text, const QKeySequence& key, const QString& right,
                                       const std::function<void()>& run) {
-    QPushButton* b = inv::button(name, text, this);
+    QPushButton* b = form::button(name, text, this);
     connect(b, &QPushButton::clicked, this, run);
     buttons_.insert(name, b);
     if (!right.isEmpty()) rights_.insert(b, right);
     if (!key.isEmpty()) {
-        inv::key(this, key, [b] {
+        form::key(this, key, [b] {
             if (b->isEnabled() && b->isVisible()) b->click();
         });
         keys_ << key;
@@ -225,8 +225,8 @@ QWidget* StockListWindow::buildCommands() {
 }
 
 bool StockListWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (inv::claimKeys(event, keys_)) return true;
-    if ((watched == ljdh_ || watched == ljmc_) && inv::isKey(event, Qt::Key_Down) && grid_->rowCount() > 0) {
+    if (form::claimKeys(event, keys_)) return true;
+    if ((watched == ljdh_ || watched == ljmc_) && form::isKey(event, Qt::Key_Down) && grid_->rowCount() > 0) {
         grid_->view()->setFocus();
         return true;
     }

@@ -2,7 +2,7 @@
 
 #include "framework/keyboard.h"
 #include "framework/messages.h"
-#include "inventory/invforms.h"
+#include "framework/forms.h"
 #include "shell/session.h"
 
 #include <QFormLayout>
@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 using namespace kv::inventory;
-namespace inv = kv::ui::inv;
+namespace form = kv::ui::form;
 
 Tkcgl_kccx_tj_Form::Tkcgl_kccx_tj_Form(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("Tkcgl_kccx_tj_Form"));
@@ -23,12 +23,12 @@ Tkcgl_kccx_tj_Form::Tkcgl_kccx_tj_Form(kv::ui::AppContext& ctx, QWidget* parent)
     auto* warning = new QLabel(QStringLiteral("注意：库存查询调价将对查询结果记录的价格进行调配，请谨慎操作！ "), this);
     warning->setObjectName(QStringLiteral("Label_warn"));
     warning->setStyleSheet(QStringLiteral("QLabel { color: #c00000; font-weight: bold; }"));
-    sql_ = inv::hiddenEdit(QStringLiteral("sql_cx"), this);
+    sql_ = form::hiddenEdit(QStringLiteral("sql_cx"), this);
 
     auto* group = new QGroupBox(QStringLiteral("价格系数"), this);
     auto* form = new QFormLayout(group);
     auto factor = [group](const char* name) {
-        QLineEdit* e = inv::edit(QString::fromLatin1(name), group);
+        QLineEdit* e = form::edit(QString::fromLatin1(name), group);
         // Digits with at most one decimal point.
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}(\\.[0-9]{0,4})?")), e));
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -43,8 +43,8 @@ Tkcgl_kccx_tj_Form::Tkcgl_kccx_tj_Form(kv::ui::AppContext& ctx, QWidget* parent)
     form->addRow(QStringLiteral("批发价格 ＝ 成本价 × "), pfjg_);
     form->addRow(QStringLiteral("调拨价格 ＝ 成本价 × "), tbjg_);
 
-    QPushButton* ok = inv::button(QStringLiteral("Btn_zdtj_tj1"), QStringLiteral("确定(F1)"), this);
-    QPushButton* cancel = inv::button(QStringLiteral("Btn_zdtj_tj2"), QStringLiteral("取消(F4)"), this);
+    QPushButton* ok = form::button(QStringLiteral("Btn_zdtj_tj1"), QStringLiteral("确定(F1)"), this);
+    QPushButton* cancel = form::button(QStringLiteral("Btn_zdtj_tj2"), QStringLiteral("取消(F4)"), this);
     connect(ok, &QPushButton::clicked, this, &Tkcgl_kccx_tj_Form::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
@@ -59,14 +59,14 @@ Tkcgl_kccx_tj_Form::Tkcgl_kccx_tj_Form(kv::ui::AppContext& ctx, QWidget* parent)
     auto* nav = new kv::ui::FieldNavigator(this);
     nav->setOrder({ckjj_, lsjg_, pfjg_, tbjg_, ok});
     keys_ = {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F4)};
-    inv::key(this, keys_[0], [this] { confirm(); });
-    inv::key(this, keys_[1], [this] { reject(); });  // the caption names F4
-    inv::protectKeys(this, this);
+    form::key(this, keys_[0], [this] { confirm(); });
+    form::key(this, keys_[1], [this] { reject(); });  // the caption names F4
+    form::protectKeys(this, this);
     resize(440, 230);
 }
 
 bool Tkcgl_kccx_tj_Form::eventFilter(QObject* watched, QEvent* event) {
-    if (inv::claimKeys(event, keys_)) return true;
+    if (form::claimKeys(event, keys_)) return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -5,10 +5,10 @@
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
-#include "inventory/invforms.h"
+#include "framework/forms.h"
 #include "inventory/stocktake.h"
 #include "layouts/inventory/inventoryprints.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "shell/rights.h"
 #include "shell/session.h"
 
@@ -26,7 +26,7 @@
 #include <QVBoxLayout>
 
 using namespace kv::inventory;
-namespace inv = kv::ui::inv;
+namespace form = kv::ui::form;
 
 TForm_kcgl_pd_lscx::TForm_kcgl_pd_lscx(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("TForm_kcgl_pd_lscx"));
@@ -35,21 +35,21 @@ TForm_kcgl_pd_lscx::TForm_kcgl_pd_lscx(kv::ui::AppContext& ctx, QWidget* parent)
 
     auto* box = new QGroupBox(QStringLiteral("[查询条件]"), this);
     auto* g = new QGridLayout(box);
-    number_ = inv::edit(QStringLiteral("vm_dh"), box);
+    number_ = form::edit(QStringLiteral("vm_dh"), box);
     from_ = new kv::ui::DateField(QStringLiteral("vm_rq1"), box);
     to_ = new kv::ui::DateField(QStringLiteral("vm_rq2"), box);
-    zg_ = inv::combo(QStringLiteral("vm_zg"), false, box);
-    jbr_ = inv::combo(QStringLiteral("vm_jbr"), false, box);
+    zg_ = form::combo(QStringLiteral("vm_zg"), false, box);
+    jbr_ = form::combo(QStringLiteral("vm_jbr"), false, box);
     exact_ = new QRadioButton(QStringLiteral("精确查询"), box);
     exact_->setObjectName(QStringLiteral("R_jq"));
     fuzzy_ = new QRadioButton(QStringLiteral("模糊查询"), box);
     fuzzy_->setObjectName(QStringLiteral("R_mh"));
     fuzzy_->setChecked(true);
-    inv::place(g, 0, 0, QStringLiteral("盘点单号："), number_);
-    inv::place(g, 0, 1, QStringLiteral("日期从："), from_);
-    inv::place(g, 0, 2, QStringLiteral("至："), to_);
-    inv::place(g, 1, 0, QStringLiteral("主管："), zg_);
-    inv::place(g, 1, 1, QStringLiteral("经办人："), jbr_);
+    form::place(g, 0, 0, QStringLiteral("盘点单号："), number_);
+    form::place(g, 0, 1, QStringLiteral("日期从："), from_);
+    form::place(g, 0, 2, QStringLiteral("至："), to_);
+    form::place(g, 1, 0, QStringLiteral("主管："), zg_);
+    form::place(g, 1, 1, QStringLiteral("经办人："), jbr_);
     // DateField: its date box is the label's buddy.
     for (QLabel* l : box->findChildren<QLabel*>())
         if (l->buddy() == from_) l->setBuddy(from_->edit());
@@ -60,12 +60,12 @@ TForm_kcgl_pd_lscx::TForm_kcgl_pd_lscx(kv::ui::AppContext& ctx, QWidget* parent)
     g->addLayout(modes, 1, 5);
     for (int c : {1, 3, 5}) g->setColumnStretch(c, 1);
 
-    find_ = inv::button(QStringLiteral("xpBitBtn1"), QStringLiteral("查询(Ins)"), this);
-    delete_ = inv::button(QStringLiteral("xpBitBtn2"), QStringLiteral("删除(F3)"), this);
-    cancel_ = inv::button(QStringLiteral("xpBitBtn3"), QStringLiteral("取消(F4)"), this);
-    print_ = inv::button(QStringLiteral("xpBitBtn4"), QStringLiteral("打印(F9)"), this);
-    export_ = inv::button(QStringLiteral("xpBitBtn5"), QStringLiteral("导出(F11)"), this);
-    QPushButton* quit = inv::button(QStringLiteral("Btn_tc"), QStringLiteral("退出(Esc)"), this);
+    find_ = form::button(QStringLiteral("xpBitBtn1"), QStringLiteral("查询(Ins)"), this);
+    delete_ = form::button(QStringLiteral("xpBitBtn2"), QStringLiteral("删除(F3)"), this);
+    cancel_ = form::button(QStringLiteral("xpBitBtn3"), QStringLiteral("取消(F4)"), this);
+    print_ = form::button(QStringLiteral("xpBitBtn4"), QStringLiteral("打印(F9)"), this);
+    export_ = form::button(QStringLiteral("xpBitBtn5"), QStringLiteral("导出(F11)"), this);
+    QPushButton* quit = form::button(QStringLiteral("Btn_tc"), QStringLiteral("退出(Esc)"), this);
     connect(find_, &QPushButton::clicked, this, &TForm_kcgl_pd_lscx::search);
     connect(delete_, &QPushButton::clicked, this, &TForm_kcgl_pd_lscx::deleteTake);
     connect(cancel_, &QPushButton::clicked, this, &TForm_kcgl_pd_lscx::clear);
@@ -95,7 +95,7 @@ TForm_kcgl_pd_lscx::TForm_kcgl_pd_lscx(kv::ui::AppContext& ctx, QWidget* parent)
     auto* nav = new kv::ui::FieldNavigator(this);
     nav->setOrder({number_, zg_, jbr_, find_});
     auto key = [this](QKeySequence k, QPushButton* b) {
-        inv::key(this, k, [b] {
+        form::key(this, k, [b] {
             if (b->isEnabled()) b->click();
         });
         keys_ << k;
@@ -106,19 +106,19 @@ TForm_kcgl_pd_lscx::TForm_kcgl_pd_lscx(kv::ui::AppContext& ctx, QWidget* parent)
     key(QKeySequence(Qt::Key_F9), print_);
     key(QKeySequence(Qt::Key_F11), export_);
     auto focusKey = [this](QKeySequence k, const std::function<void()>& f) {
-        inv::key(this, k, f);
+        form::key(this, k, f);
         keys_ << k;
     };
     focusKey(QKeySequence(Qt::Key_Home), [this] { number_->setFocus(); });
     focusKey(QKeySequence(Qt::Key_End), [this] { jbr_->setFocus(); });
     focusKey(QKeySequence(Qt::Key_PageUp), [this] { headers_->view()->setFocus(); });
     focusKey(QKeySequence(Qt::Key_PageDown), [this] { lines_->view()->setFocus(); });
-    inv::protectKeys(this, this);
+    form::protectKeys(this, this);
     resize(1100, 620);
 }
 
 bool TForm_kcgl_pd_lscx::eventFilter(QObject* watched, QEvent* event) {
-    if (inv::claimKeys(event, keys_)) return true;
+    if (form::claimKeys(event, keys_)) return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -3,7 +3,7 @@
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
-#include "inventory/invforms.h"
+#include "framework/forms.h"
 #include "inventory/stocktake.h"
 #include "masterdata/ljmc_search.h"
 #include "shell/session.h"
@@ -23,16 +23,16 @@
 #include <QVBoxLayout>
 
 using namespace kv::inventory;
-namespace inv = kv::ui::inv;
+namespace form = kv::ui::form;
 
 TForm_kcgl_pdcx::TForm_kcgl_pdcx(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("TForm_kcgl_pdcx"));
     setWindowTitle(QStringLiteral("盘点配件查询"));
-    ljdh_ = inv::edit(QStringLiteral("ljdh"), this);
-    ljmc_ = inv::edit(QStringLiteral("ljmc"), this);
-    cx_ = inv::combo(QStringLiteral("cx"), true, this);
-    number_ = inv::hiddenEdit(QStringLiteral("vm_dh"), this);
-    QToolButton* look = inv::lookupButton(QStringLiteral("SpeedButton1"), this);
+    ljdh_ = form::edit(QStringLiteral("ljdh"), this);
+    ljmc_ = form::edit(QStringLiteral("ljmc"), this);
+    cx_ = form::combo(QStringLiteral("cx"), true, this);
+    number_ = form::hiddenEdit(QStringLiteral("vm_dh"), this);
+    QToolButton* look = form::lookupButton(QStringLiteral("SpeedButton1"), this);
     connect(look, &QToolButton::clicked, this,
             [this] { kv::ui::openPartNameLookup(ctx_, this, QStringLiteral("pdd_lscx"), ljmc_->text().trimmed()); });
     exact_ = new QRadioButton(QStringLiteral("精确查询"), this);
@@ -42,9 +42,9 @@ TForm_kcgl_pdcx::TForm_kcgl_pdcx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     fuzzy_->setChecked(true);
 
     auto* g = new QGridLayout;
-    inv::place(g, 0, 0, QStringLiteral("零件编码"), ljdh_);
-    inv::place(g, 0, 1, QStringLiteral("零件名称"), ljmc_, look);
-    inv::place(g, 0, 2, QStringLiteral("车型"), cx_);
+    form::place(g, 0, 0, QStringLiteral("零件编码"), ljdh_);
+    form::place(g, 0, 1, QStringLiteral("零件名称"), ljmc_, look);
+    form::place(g, 0, 2, QStringLiteral("车型"), cx_);
     auto* modes = new QHBoxLayout;
     modes->addWidget(exact_);
     modes->addWidget(fuzzy_);
@@ -55,17 +55,17 @@ TForm_kcgl_pdcx::TForm_kcgl_pdcx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     grid_->setQuery(StockTakeRules(ctx_.session).pickerQuery());
     connect(grid_, &kv::ui::ListGrid::activated, this, &TForm_kcgl_pdcx::choose);
 
-    sjs_ = inv::edit(QStringLiteral("sjs"), this);
+    sjs_ = form::edit(QStringLiteral("sjs"), this);
     sjs_->setText(QStringLiteral("1"));
     sjs_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sjs_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}(\\.[0-9]{0,4})?").arg(kv::limits::kQuantityDigits)), sjs_));
     sjs_->setMaximumWidth(120);
     auto* sjsLabel = new QLabel(QStringLiteral("实际数："), this);
     sjsLabel->setBuddy(sjs_);
-    QPushButton* find = inv::button(QStringLiteral("xpBitBtn1"), QStringLiteral("查询(Ins)"), this);
-    QPushButton* clearButton = inv::button(QStringLiteral("xpBitBtn2"), QStringLiteral("取消(F4)"), this);
-    QPushButton* chooseButton = inv::button(QStringLiteral("xpBitBtn3"), QStringLiteral("选择(F1)"), this);
-    QPushButton* quit = inv::button(QStringLiteral("xpBitBtn4"), QStringLiteral("退出(Esc)"), this);
+    QPushButton* find = form::button(QStringLiteral("xpBitBtn1"), QStringLiteral("查询(Ins)"), this);
+    QPushButton* clearButton = form::button(QStringLiteral("xpBitBtn2"), QStringLiteral("取消(F4)"), this);
+    QPushButton* chooseButton = form::button(QStringLiteral("xpBitBtn3"), QStringLiteral("选择(F1)"), this);
+    QPushButton* quit = form::button(QStringLiteral("xpBitBtn4"), QStringLiteral("退出(Esc)"), this);
     connect(find, &QPushButton::clicked, this, &TForm_kcgl_pdcx::search);
     connect(clearButton, &QPushButton::clicked, this, &TForm_kcgl_pdcx::clear);
     connect(chooseButton, &QPushButton::clicked, this, &TForm_kcgl_pdcx::choose);
@@ -84,7 +84,7 @@ TForm_kcgl_pdcx::TForm_kcgl_pdcx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     auto* nav = new kv::ui::FieldNavigator(this);
     nav->setOrder({ljdh_, ljmc_, cx_, find});
     auto key = [this](QKeySequence k, const std::function<void()>& f) {
-        inv::key(this, k, f);
+        form::key(this, k, f);
         keys_ << k;
     };
     key(QKeySequence(Qt::Key_Insert), [this] { search(); });
@@ -96,12 +96,12 @@ TForm_kcgl_pdcx::TForm_kcgl_pdcx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
         sjs_->selectAll();
     });
     key(QKeySequence(Qt::Key_PageDown), [this] { grid_->view()->setFocus(); });
-    inv::protectKeys(this, this);
+    form::protectKeys(this, this);
     resize(860, 480);
 }
 
 bool TForm_kcgl_pdcx::eventFilter(QObject* watched, QEvent* event) {
-    if (inv::claimKeys(event, keys_)) return true;
+    if (form::claimKeys(event, keys_)) return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -3,9 +3,9 @@
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
-#include "inventory/invforms.h"
+#include "framework/forms.h"
 #include "layouts/inventory/inventoryprints.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "shell/session.h"
 #include "text/formats.h"
 
@@ -22,7 +22,7 @@
 
 using kv::Money;
 using namespace kv::inventory;
-namespace inv = kv::ui::inv;
+namespace form = kv::ui::form;
 
 TForm_kcgl_pdd::TForm_kcgl_pdd(kv::ui::AppContext& ctx, QWidget* parent)
     : BillWindow(ctx, parent, QStringLiteral("TForm_kcgl_pdd"), QStringLiteral("盘点单"), QStringLiteral("pddh"),
@@ -51,15 +51,15 @@ void TForm_kcgl_pdd::buildHeader() {
     auto* box = new QWidget(this);
     auto* g = new QGridLayout(box);
     g->setContentsMargins(0, 0, 0, 0);
-    pdfw_ = inv::edit(QStringLiteral("vm_pdfw"), box);
+    pdfw_ = form::edit(QStringLiteral("vm_pdfw"), box);
     date_ = new QDateEdit(box);
     date_->setObjectName(QStringLiteral("vm_rq"));
     date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     date_->setCalendarPopup(true);
-    pdsm_ = inv::edit(QStringLiteral("vm_pdsm"), box);
-    inv::place(g, 0, 0, QStringLiteral("盘点范围："), pdfw_);
-    inv::place(g, 0, 1, QStringLiteral("盘点日期："), date_);
-    inv::place(g, 0, 2, QStringLiteral("盘点说明："), pdsm_);
+    pdsm_ = form::edit(QStringLiteral("vm_pdsm"), box);
+    form::place(g, 0, 0, QStringLiteral("盘点范围："), pdfw_);
+    form::place(g, 0, 1, QStringLiteral("盘点日期："), date_);
+    form::place(g, 0, 2, QStringLiteral("盘点说明："), pdsm_);
     g->setColumnStretch(1, 2);
     g->setColumnStretch(3, 1);
     g->setColumnStretch(5, 3);
@@ -70,11 +70,11 @@ void TForm_kcgl_pdd::buildFooter() {
     auto* box = new QWidget(this);
     auto* g = new QGridLayout(box);
     g->setContentsMargins(0, 0, 0, 0);
-    zg_ = inv::combo(QStringLiteral("vm_zg"), true, box);
-    jbr_ = inv::combo(QStringLiteral("vm_jbr"), true, box);
-    operator_ = inv::edit(QStringLiteral("vm_name"), box);
+    zg_ = form::combo(QStringLiteral("vm_zg"), true, box);
+    jbr_ = form::combo(QStringLiteral("vm_jbr"), true, box);
+    operator_ = form::edit(QStringLiteral("vm_name"), box);
     auto readOnly = [box](const char* name) {
-        QLineEdit* e = inv::edit(QString::fromLatin1(name), box);
+        QLineEdit* e = form::edit(QString::fromLatin1(name), box);
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -95,15 +95,15 @@ void TForm_kcgl_pdd::buildFooter() {
     }
     count_ = new QLabel(QStringLiteral("0"), box);
     count_->setObjectName(QStringLiteral("L_xm"));
-    inv::place(g, 0, 0, QStringLiteral("主管："), zg_);
-    inv::place(g, 0, 1, QStringLiteral("经办人："), jbr_);
-    inv::place(g, 0, 2, QStringLiteral("操作员："), operator_);
-    inv::place(g, 0, 3, QStringLiteral("项目："), count_);
-    inv::place(g, 1, 0, QStringLiteral("合计：帐存数"), zcs_);
-    inv::place(g, 1, 1, QStringLiteral("实际数"), sjs_);
-    inv::place(g, 1, 2, QStringLiteral("盈亏数"), yks_);
-    inv::place(g, 1, 3, QStringLiteral("盈亏额"), yke_);
-    inv::place(g, 1, 4, QStringLiteral("进货金额"), jhdjHj_);
+    form::place(g, 0, 0, QStringLiteral("主管："), zg_);
+    form::place(g, 0, 1, QStringLiteral("经办人："), jbr_);
+    form::place(g, 0, 2, QStringLiteral("操作员："), operator_);
+    form::place(g, 0, 3, QStringLiteral("项目："), count_);
+    form::place(g, 1, 0, QStringLiteral("合计：帐存数"), zcs_);
+    form::place(g, 1, 1, QStringLiteral("实际数"), sjs_);
+    form::place(g, 1, 2, QStringLiteral("盈亏数"), yks_);
+    form::place(g, 1, 3, QStringLiteral("盈亏额"), yke_);
+    form::place(g, 1, 4, QStringLiteral("进货金额"), jhdjHj_);
     for (int c : {1, 3, 5, 7, 9}) g->setColumnStretch(c, 1);
     totalsLayout()->addWidget(box);
 

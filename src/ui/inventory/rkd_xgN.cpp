@@ -3,7 +3,7 @@
 #include "framework/billwindow.h"
 #include "framework/keyboard.h"
 #include "framework/messages.h"
-#include "inventory/invforms.h"
+#include "framework/forms.h"
 #include "shell/session.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
@@ -19,51 +19,51 @@
 using kv::Money;
 using kv::ui::AmountEdit;
 using namespace kv::inventory;
-namespace inv = kv::ui::inv;
+namespace form = kv::ui::form;
 
 TForm_rkd_xgN::TForm_rkd_xgN(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("TForm_rkd_xgN"));
     setWindowTitle(QStringLiteral("入库单开单"));
-    ljdh_ = inv::edit(QStringLiteral("ljdh"), this);
-    ljmc_ = inv::edit(QStringLiteral("ljmc"), this);
-    ljjm_ = inv::edit(QStringLiteral("ljjm"), this);
-    wbdm_ = inv::edit(QStringLiteral("wbdm"), this);
-    kcfl_ = inv::combo(QStringLiteral("kcfl"), true, this);
-    cx_ = inv::combo(QStringLiteral("cx"), true, this);
-    dw_ = inv::combo(QStringLiteral("dw"), true, this);
-    cd_ = inv::combo(QStringLiteral("cd"), true, this);
-    pmzjf_ = inv::edit(QStringLiteral("pmzjf"), this);
+    ljdh_ = form::edit(QStringLiteral("ljdh"), this);
+    ljmc_ = form::edit(QStringLiteral("ljmc"), this);
+    ljjm_ = form::edit(QStringLiteral("ljjm"), this);
+    wbdm_ = form::edit(QStringLiteral("wbdm"), this);
+    kcfl_ = form::combo(QStringLiteral("kcfl"), true, this);
+    cx_ = form::combo(QStringLiteral("cx"), true, this);
+    dw_ = form::combo(QStringLiteral("dw"), true, this);
+    cd_ = form::combo(QStringLiteral("cd"), true, this);
+    pmzjf_ = form::edit(QStringLiteral("pmzjf"), this);
     kcsl_ = new AmountEdit(QStringLiteral("kcsl"), this, kv::limits::kQuantityDigits);
     ckjj_ = new AmountEdit(QStringLiteral("ckjj"), this, kv::limits::kPriceDigits);
     lsjg_ = new AmountEdit(QStringLiteral("lsjg"), this, kv::limits::kPriceDigits);
     pfjg_ = new AmountEdit(QStringLiteral("pfjg"), this, kv::limits::kPriceDigits);
     tbjg_ = new AmountEdit(QStringLiteral("tbjg"), this, kv::limits::kPriceDigits);
-    kw_ = inv::combo(QStringLiteral("kw"), true, this);
-    kcsx_ = inv::edit(QStringLiteral("kcsx"), this);
-    kcxx_ = inv::edit(QStringLiteral("kcxx"), this);
-    bz_ = inv::edit(QStringLiteral("bz"), this);
-    id_ = inv::hiddenEdit(QStringLiteral("id"), this);
-    bs_ = inv::hiddenEdit(QStringLiteral("bs"), this);
+    kw_ = form::combo(QStringLiteral("kw"), true, this);
+    kcsx_ = form::edit(QStringLiteral("kcsx"), this);
+    kcxx_ = form::edit(QStringLiteral("kcxx"), this);
+    bz_ = form::edit(QStringLiteral("bz"), this);
+    id_ = form::hiddenEdit(QStringLiteral("id"), this);
+    bs_ = form::hiddenEdit(QStringLiteral("bs"), this);
 
     auto* g = new QGridLayout;
-    inv::place(g, 0, 0, QStringLiteral("零件编码"), ljdh_);
-    inv::place(g, 0, 1, QStringLiteral("零件名称"), ljmc_);
-    inv::place(g, 1, 0, QStringLiteral("零件简码"), ljjm_);
-    inv::place(g, 1, 1, QStringLiteral("五笔代码"), wbdm_);
-    inv::place(g, 2, 0, QStringLiteral("货物分类"), kcfl_);
-    inv::place(g, 2, 1, QStringLiteral("车    型"), cx_);
-    inv::place(g, 3, 0, QStringLiteral("计量单位"), dw_);
-    inv::place(g, 3, 1, QStringLiteral("产    地"), cd_);
-    inv::place(g, 4, 0, QStringLiteral("品牌商标"), pmzjf_);
-    inv::place(g, 4, 1, QStringLiteral("数    量"), kcsl_);
-    inv::place(g, 5, 0, QStringLiteral("进货单价"), ckjj_);
-    inv::place(g, 5, 1, QStringLiteral("零售价格"), lsjg_);
-    inv::place(g, 6, 0, QStringLiteral("批发价格"), pfjg_);
-    inv::place(g, 6, 1, QStringLiteral("调拨价格"), tbjg_);
-    inv::place(g, 7, 0, QStringLiteral("货    位"), kw_);
-    inv::place(g, 7, 1, QStringLiteral("库存上限"), kcsx_);
-    inv::place(g, 8, 0, QStringLiteral("库存下限"), kcxx_);
-    inv::place(g, 8, 1, QStringLiteral("备    注"), bz_);
+    form::place(g, 0, 0, QStringLiteral("零件编码"), ljdh_);
+    form::place(g, 0, 1, QStringLiteral("零件名称"), ljmc_);
+    form::place(g, 1, 0, QStringLiteral("零件简码"), ljjm_);
+    form::place(g, 1, 1, QStringLiteral("五笔代码"), wbdm_);
+    form::place(g, 2, 0, QStringLiteral("货物分类"), kcfl_);
+    form::place(g, 2, 1, QStringLiteral("车    型"), cx_);
+    form::place(g, 3, 0, QStringLiteral("计量单位"), dw_);
+    form::place(g, 3, 1, QStringLiteral("产    地"), cd_);
+    form::place(g, 4, 0, QStringLiteral("品牌商标"), pmzjf_);
+    form::place(g, 4, 1, QStringLiteral("数    量"), kcsl_);
+    form::place(g, 5, 0, QStringLiteral("进货单价"), ckjj_);
+    form::place(g, 5, 1, QStringLiteral("零售价格"), lsjg_);
+    form::place(g, 6, 0, QStringLiteral("批发价格"), pfjg_);
+    form::place(g, 6, 1, QStringLiteral("调拨价格"), tbjg_);
+    form::place(g, 7, 0, QStringLiteral("货    位"), kw_);
+    form::place(g, 7, 1, QStringLiteral("库存上限"), kcsx_);
+    form::place(g, 8, 0, QStringLiteral("库存下限"), kcxx_);
+    form::place(g, 8, 1, QStringLiteral("备    注"), bz_);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     fields_ = {{QStringLiteral("ljdh"), ljdh_},   {QStringLiteral("ljmc"), ljmc_}, {QStringLiteral("ljjm"), ljjm_},
@@ -73,8 +73,8 @@ TForm_rkd_xgN::TForm_rkd_xgN(kv::ui::AppContext& ctx, QWidget* parent) : QDialog
                {QStringLiteral("pfjg"), pfjg_},   {QStringLiteral("tbjg"), tbjg_}, {QStringLiteral("kw"), kw_},
                {QStringLiteral("kcsx"), kcsx_},   {QStringLiteral("kcxx"), kcxx_}, {QStringLiteral("bz"), bz_}};
 
-    ok_ = inv::button(QStringLiteral("xpBitBtn1"), QStringLiteral("确定(F1)"), this);
-    QPushButton* cancel = inv::button(QStringLiteral("xpBitBtn2"), QStringLiteral("取消(F4)"), this);
+    ok_ = form::button(QStringLiteral("xpBitBtn1"), QStringLiteral("确定(F1)"), this);
+    QPushButton* cancel = form::button(QStringLiteral("xpBitBtn2"), QStringLiteral("取消(F4)"), this);
     connect(ok_, &QPushButton::clicked, this, &TForm_rkd_xgN::save);
     connect(cancel, &QPushButton::clicked, this, &TForm_rkd_xgN::clearGroup);
     auto* buttons = new QHBoxLayout;
@@ -91,11 +91,11 @@ TForm_rkd_xgN::TForm_rkd_xgN(kv::ui::AppContext& ctx, QWidget* parent) : QDialog
                        static_cast<QWidget*>(tbjg_)})
         w->installEventFilter(this);  // after the navigator: the price proposals come first
     keys_ = {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F4)};
-    inv::key(this, keys_[0], [this] {
+    form::key(this, keys_[0], [this] {
         if (ok_->isEnabled()) save();
     });
-    inv::key(this, keys_[1], [this] { clearGroup(); });
-    inv::protectKeys(this, this);
+    form::key(this, keys_[1], [this] { clearGroup(); });
+    form::protectKeys(this, this);
     connect(ljmc_, &QLineEdit::textChanged, this, [this](const QString& name) {
         ljjm_->setText(kv::pinyinInitials(name));
         wbdm_->setText(ctx_.session.wubi().initials(name));
@@ -123,8 +123,8 @@ QString TForm_rkd_xgN::field(const QString& name) const {
 EditGroup TForm_rkd_xgN::group() const { return editGroupOf(bs_->text()); }
 
 bool TForm_rkd_xgN::eventFilter(QObject* watched, QEvent* event) {
-    if (inv::claimKeys(event, keys_)) return true;
-    if (inv::isEnter(event))
+    if (form::claimKeys(event, keys_)) return true;
+    if (form::isEnter(event))
         if (auto* w = qobject_cast<QWidget*>(watched); w && enterIn(w)) return true;
     return QDialog::eventFilter(watched, event);
 }
@@ -138,7 +138,7 @@ void TForm_rkd_xgN::showEvent(QShowEvent* e) {
             StockQueryRules rules(ctx_.session);
             for (auto [c, items] : {std::pair{kcfl_, rules.goodsClasses()}, std::pair{cx_, rules.vehicleModels()},
                                     std::pair{dw_, rules.units()}, std::pair{cd_, rules.origins()}, std::pair{kw_, rules.locations()}})
-                inv::fillValueFirst(c, c->currentText(), items);
+                form::fillValueFirst(c, c->currentText(), items);
         } catch (const kv::Error& err) {
             kv::ui::error(this, kv::ui::kCaption, err.message());
         }

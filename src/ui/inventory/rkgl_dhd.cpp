@@ -4,11 +4,11 @@
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
-#include "inventory/invforms.h"
+#include "framework/forms.h"
 #include "inventory/orderhistory.h"
 #include "layouts/inventory/orderprints.h"
 #include "masterdata/khgl_khda_lrxg.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "shell/session.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
@@ -32,7 +32,7 @@
 
 using kv::Money;
 using namespace kv::inventory;
-namespace inv = kv::ui::inv;
+namespace form = kv::ui::form;
 
 namespace {
 
@@ -115,41 +115,41 @@ void TForm_rkgl_dhd::buildHeader() {
     g->setHorizontalSpacing(6);
     g->setVerticalSpacing(3);
 
-    wldw_ = inv::edit(QStringLiteral("wldw"), box);
-    lxr_ = inv::edit(QStringLiteral("lxr"), box);
-    lxdh_ = inv::edit(QStringLiteral("lxdh"), box);
-    wldwCode_ = inv::edit(QStringLiteral("wldw_code"), box);
-    ywy_ = inv::combo(QStringLiteral("vm_ywy"), true, box);
+    wldw_ = form::edit(QStringLiteral("wldw"), box);
+    lxr_ = form::edit(QStringLiteral("lxr"), box);
+    lxdh_ = form::edit(QStringLiteral("lxdh"), box);
+    wldwCode_ = form::edit(QStringLiteral("wldw_code"), box);
+    ywy_ = form::combo(QStringLiteral("vm_ywy"), true, box);
     date_ = new QDateEdit(box);
     date_->setObjectName(QStringLiteral("vm_rq"));
     date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     date_->setCalendarPopup(true);
-    zy_ = inv::edit(QStringLiteral("zy"), box);
-    fkfs_ = inv::combo(QStringLiteral("fkfs"), false, box);
-    fplx_ = inv::combo(QStringLiteral("fplx"), true, box);
-    fph_ = inv::edit(QStringLiteral("fph"), box);
-    wldwTy_ = inv::hiddenEdit(QStringLiteral("wldw_ty"), box);
-    lxrTy_ = inv::hiddenEdit(QStringLiteral("lxr_ty"), box);
-    rate_ = inv::hiddenEdit(QStringLiteral("fplx_sl"), box, QStringLiteral("0"));
-    sfcx_ = inv::hiddenEdit(QStringLiteral("sfcx"), box, QStringLiteral("0"));
-    kd_ = inv::hiddenEdit(QStringLiteral("kd"), box);
-    saveOk_ = inv::hiddenEdit(QStringLiteral("rkd_save_ok"), box);
+    zy_ = form::edit(QStringLiteral("zy"), box);
+    fkfs_ = form::combo(QStringLiteral("fkfs"), false, box);
+    fplx_ = form::combo(QStringLiteral("fplx"), true, box);
+    fph_ = form::edit(QStringLiteral("fph"), box);
+    wldwTy_ = form::hiddenEdit(QStringLiteral("wldw_ty"), box);
+    lxrTy_ = form::hiddenEdit(QStringLiteral("lxr_ty"), box);
+    rate_ = form::hiddenEdit(QStringLiteral("fplx_sl"), box, QStringLiteral("0"));
+    sfcx_ = form::hiddenEdit(QStringLiteral("sfcx"), box, QStringLiteral("0"));
+    kd_ = form::hiddenEdit(QStringLiteral("kd"), box);
+    saveOk_ = form::hiddenEdit(QStringLiteral("rkd_save_ok"), box);
 
-    QToolButton* byName = inv::lookupButton(QStringLiteral("Btn_wldw"), box);
-    QToolButton* byContact = inv::lookupButton(QStringLiteral("Btn_lxr"), box);
+    QToolButton* byName = form::lookupButton(QStringLiteral("Btn_wldw"), box);
+    QToolButton* byContact = form::lookupButton(QStringLiteral("Btn_lxr"), box);
     connect(byName, &QToolButton::clicked, this, [this] { openSupplierLookup(QStringLiteral("TForm_rkgl_khcx")); });
     connect(byContact, &QToolButton::clicked, this, [this] { openSupplierLookup(QStringLiteral("TForm_rkgl_khcx_lxr")); });
 
-    inv::place(g, 0, 0, QStringLiteral("供应商名称"), wldw_, byName);
-    inv::place(g, 0, 1, QStringLiteral("联系人"), lxr_, byContact);
-    inv::place(g, 0, 2, QStringLiteral("联系电话"), lxdh_);
-    inv::place(g, 0, 3, QStringLiteral("供应商代号"), wldwCode_);
-    inv::place(g, 1, 0, QStringLiteral("业务员"), ywy_);
-    inv::place(g, 1, 1, QStringLiteral("订货日期"), date_);
-    inv::place(g, 1, 2, QStringLiteral("摘要"), zy_, nullptr, 2);
-    inv::place(g, 2, 0, QStringLiteral("付款方式"), fkfs_);
-    inv::place(g, 2, 1, QStringLiteral("发票类型"), fplx_);
-    inv::place(g, 2, 2, QStringLiteral("发票编号"), fph_);
+    form::place(g, 0, 0, QStringLiteral("供应商名称"), wldw_, byName);
+    form::place(g, 0, 1, QStringLiteral("联系人"), lxr_, byContact);
+    form::place(g, 0, 2, QStringLiteral("联系电话"), lxdh_);
+    form::place(g, 0, 3, QStringLiteral("供应商代号"), wldwCode_);
+    form::place(g, 1, 0, QStringLiteral("业务员"), ywy_);
+    form::place(g, 1, 1, QStringLiteral("订货日期"), date_);
+    form::place(g, 1, 2, QStringLiteral("摘要"), zy_, nullptr, 2);
+    form::place(g, 2, 0, QStringLiteral("付款方式"), fkfs_);
+    form::place(g, 2, 1, QStringLiteral("发票类型"), fplx_);
+    form::place(g, 2, 2, QStringLiteral("发票编号"), fph_);
     for (int c : {1, 3, 5, 7}) g->setColumnStretch(c, 1);
     headerLayout()->addWidget(box);
 
@@ -251,11 +251,11 @@ void TForm_rkgl_dhd::firstShow() {
     sfcx_->setText(QStringLiteral("0"));
     kd_->clear();
     date_->setDate(ctx_.session.clock().today());
-    inv::fill(fkfs_, rules_.paymentMethods());
+    form::fill(fkfs_, rules_.paymentMethods());
     fkfs_->setCurrentIndex(-1);
-    inv::fill(fplx_, rules_.invoiceTypes());
+    form::fill(fplx_, rules_.invoiceTypes());
     fplx_->setEditText(QString());
-    inv::fill(ywy_, rules_.handlers());
+    form::fill(ywy_, rules_.handlers());
     ywy_->setEditText(QString());
     filling_ = false;
 }
@@ -516,7 +516,7 @@ bool TForm_rkgl_dhd::takeUpOrder(const QString& order) {
     const QDate d = kv::fmt::parseDate(h.vm_rq);
     date_->setDate(d.isValid() ? d : ctx_.session.clock().today());
     zy_->setText(h.zy);
-    inv::setComboText(fkfs_, h.fkfs);
+    form::setComboText(fkfs_, h.fkfs);
     fplx_->setEditText(h.fplx);
     fph_->setText(h.fph);
     filling_ = false;

@@ -11,7 +11,7 @@
 #include "repair/complaints.h"
 #include "repair/repairdocument.h"
 #include "repair/repairorder.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "shell/rights.h"
 #include "shell/session.h"
 

@@ -6,7 +6,7 @@
 #include "framework/windowregistry.h"
 #include "layouts/repair/repairprints.h"
 #include "repair/wxgl_wxd.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "shell/session.h"
 #include "text/formats.h"
 

@@ -6,7 +6,7 @@
 #include "framework/messages.h"
 #include "layouts/repair/repairprints.h"
 #include "repair/numberingset.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "shell/session.h"
 #include "text/amountinwords.h"
 #include "text/formats.h"

@@ -12,7 +12,7 @@
 #include "masterdata/ljmc_search.h"
 #include "sales/salesprint.h"
 #include "sales/salesreturnprint.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "shell/rights.h"
 #include "shell/session.h"
 #include "textprint/backfeedtextprint.h"

@@ -9,7 +9,7 @@
 #include "masterdata/khgl_khda_lrxg.h"
 #include "sales/salesbill.h"
 #include "sales/salesreturnprint.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "shell/rights.h"
 #include "shell/session.h"
 #include "text/formats.h"

@@ -8,7 +8,7 @@
 #include "layouts/sales/salesbillprints.h"
 #include "masterdata/khgl_khda_lrxg.h"
 #include "sales/salesprint.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "shell/printpictures.h"
 #include "shell/session.h"
 #include "stockin/stockinbill.h"

@@ -9,7 +9,7 @@
 #include "framework/messages.h"
 #include "layouts/billprinttemplate.h"
 #include "masterdata/ljmc_search.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "shell/rights.h"
 #include "shell/session.h"
 #include "stats/stockstatsprints.h"

@@ -8,7 +8,7 @@
 #include "framework/messages.h"
 #include "framework/screenfit.h"
 #include "layouts/repair/repairprints.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "shell/rights.h"
 #include "shell/session.h"
 #include "text/formats.h"

@@ -6,7 +6,7 @@
 #include "framework/listgrid.h"
 #include "framework/messages.h"
 #include "layouts/stockin/stockinbillprints.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "shell/session.h"
 #include "stockin/stockinprint.h"
 #include "stockin/stockposting.h"

@@ -7,7 +7,7 @@
 #include "framework/messages.h"
 #include "framework/windowregistry.h"
 #include "layouts/stockin/stockinbillprints.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "shell/rights.h"
 #include "shell/session.h"
 #include "stockin/stockinbill.h"

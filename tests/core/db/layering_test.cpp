@@ -37,3 +37,23 @@ TEST(Layering, AmountsNeverPassThroughFloatingPointInSql) {
     const QRegularExpression re(QStringLiteral(R"(AS REAL\)\s*[*/+-]|printf\('%\.\d+f')"), QRegularExpression::CaseInsensitiveOption);
     EXPECT_EQ(offendingFiles(QStringLiteral(KV_SOURCE_DIR "/src"), re), QStringList());
 }
+
+TEST(Layering, FrameworkReachesIntoNoScreenHeader) {
+    // The framework serves the screens: no framework file includes a header that lives among the
+    // screens (src/ui outside the framework), such as a window of the shell.
+    const QString ui = QStringLiteral(KV_SOURCE_DIR "/src/ui/");
+    const QRegularExpression include(QStringLiteral(R"re(#include\s*"([^"]+)")re"));
+    QStringList offending;
+    QDirIterator it(ui + QStringLiteral("framework"), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        auto m = include.globalMatch(QString::fromUtf8(f.readAll()));
+        while (m.hasNext()) {
+            const QString header = m.next().captured(1);
+            if (!header.startsWith(QStringLiteral("framework/")) && QFile::exists(ui + header)) offending << path + QStringLiteral(": ") + header;
+        }
+    }
+    EXPECT_EQ(offending, QStringList());
+}

@@ -19,7 +19,7 @@
 #include "framework/screens.h"
 #include "framework/windowregistry.h"
 #include "shell/main.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "shell/session.h"
 #include "stockin/rkgl_khcx.h"
 

@@ -12,7 +12,7 @@
 #include "framework/screens.h"
 #include "framework/windowregistry.h"
 #include "shell/mainmenu.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "stockin/rkgl_lscx.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "masterdata/jbxx_ljckje_add_xg.h"
 #include "masterdata/referenceprices.h"
 #include "shell/main.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "text/searchcodes.h"
 
 #include <QAction>

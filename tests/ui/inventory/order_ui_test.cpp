@@ -13,7 +13,7 @@
 #include "inventory/orderbill.h"
 #include "inventory/rkgl_dhd.h"
 #include "shell/main.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "masterdata/khgl_khda_lrxg.h"
 #include "stockin/rkgl_khcx.h"
 #include "stockin/rkgl_lscx.h"

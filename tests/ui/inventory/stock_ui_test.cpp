@@ -9,7 +9,7 @@
 #include "inventory/kcgl_kccx_tj.h"
 #include "inventory/rkd_xgN.h"
 #include "shell/main.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "stockin/rkgl_rkd_xg.h"
 
 #include <QCheckBox>

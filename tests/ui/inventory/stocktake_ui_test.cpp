@@ -7,7 +7,7 @@
 #include "inventory/kcgl_pdcx.h"
 #include "inventory/kcgl_pdd.h"
 #include "shell/main.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 
 #include <QComboBox>
 #include <QLabel>

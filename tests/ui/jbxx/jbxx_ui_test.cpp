@@ -12,7 +12,7 @@
 #include "masterdata/jbxx_lrxg.h"
 #include "masterdata/jbxx_wxsjdy.h"
 #include "shell/mainmenu.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "framework/filedialogs.h"
 #include "framework/messages.h"
 #include "layouts/billprinttemplate.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "text/makercredit.h"
 
 #include <QAction>

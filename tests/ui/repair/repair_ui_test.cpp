@@ -21,7 +21,7 @@
 #include "repair/wxgl_wxmm_kd.h"
 #include "repair/wxgl_wxmm_xz.h"
 #include "shell/main.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 
 #include <QAction>
 #include <QApplication>

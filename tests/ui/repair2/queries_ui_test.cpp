@@ -8,7 +8,7 @@
 #include "framework/listgrid.h"
 #include "repair/repairqueryscreen.h"
 #include "repair/wxgl_wxd_cphm.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -15,7 +15,7 @@
 #include "sales/xsgl_search.h"
 #include "sales/xsgl_xsd.h"
 #include "shell/main.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "text/searchcodes.h"
 
 #include <QAction>

@@ -14,7 +14,7 @@
 #include "framework/windowregistry.h"
 #include "sales/xsgl_lscx.h"
 #include "shell/mainmenu.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "textprint/salesreturntextprint.h"
 #include "textprint/salestextprint.h"
 

@@ -15,7 +15,7 @@
 #include "sales/xsgl_thd_kd.h"
 #include "sales/xsgl_thd_sel.h"
 #include "shell/main.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 
 #include <QAction>
 #include <QApplication>

@@ -14,7 +14,7 @@
 #include "masterdata/ljmc_search.h"
 #include "sales/xsgl_khcx.h"
 #include "shell/main.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "shell/session.h"
 #include "stats/cwgl_wxtj.h"
 #include "stats/cwgl_xstj.h"

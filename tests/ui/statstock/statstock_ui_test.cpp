@@ -14,7 +14,7 @@
 #include "framework/screens.h"
 #include "framework/windowregistry.h"
 #include "shell/mainmenu.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "stats/cwgl_jyqkbb.h"
 #include "stats/cwgl_rktj.h"
 #include "stats/zh_tj.h"

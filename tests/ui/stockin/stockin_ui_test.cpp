@@ -12,7 +12,7 @@
 #include "masterdata/khgl_khda_lrxg.h"
 #include "shell/main.h"
 #include "shell/numbering.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "stockin/rkgl_khcx.h"
 #include "stockin/rkgl_khcx_lxr.h"
 #include "stockin/rkgl_ljzldy_cx.h"

@@ -12,7 +12,7 @@
 #include "masterdata/khgl_khda_lrxg.h"
 #include "shell/main.h"
 #include "shell/numbering.h"
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "stockin/rkgl_thd.h"
 #include "stockin/rkgl_thd_cx.h"
 #include "stockin/rkgl_thd_kd.h"

@@ -1,4 +1,4 @@
-#include "inventory/invforms.h"
+#include "framework/forms.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -12,7 +12,7 @@
 #include <QShortcut>
 #include <QToolButton>
 
-namespace kv::ui::inv {
+namespace kv::ui::form {
 
 QLineEdit* edit(const QString& name, QWidget* parent) {
     auto* e = new QLineEdit(parent);
@@ -125,4 +125,4 @@ bool claimKeys(QEvent* e, const QList<QKeySequence>& keys) {
     return true;
 }
 
-}  // namespace kv::ui::inv
+}  // namespace kv::ui::form

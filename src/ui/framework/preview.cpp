@@ -1,4 +1,4 @@
-#include "shell/preview.h"
+#include "framework/preview.h"
 #include "framework/filedialogs.h"
 
 #include "db/error.h"

@@ -14,8 +14,8 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 
-// Small building blocks of the ordering and inventory windows.
-namespace kv::ui::inv {
+// Small building blocks of the windows' forms: named boxes, captions as buddies, key helpers.
+namespace kv::ui::form {
 
 QLineEdit* edit(const QString& name, QWidget* parent);
 QLineEdit* hiddenEdit(const QString& name, QWidget* parent, const QString& text = {});
@@ -41,4 +41,4 @@ void protectKeys(QWidget* window, QObject* filter);
 // True (and the event ignored) when a ShortcutOverride event is for one of `keys`.
 bool claimKeys(QEvent* e, const QList<QKeySequence>& keys);
 
-}  // namespace kv::ui::inv
+}  // namespace kv::ui::form
