@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/dataplace.h"
+#include "db/rowcheck.h"
 #include "masterdata/sharedprices.h"
 #include "shell/loginstate.h"
 #include "text/formats.h"
@@ -97,9 +98,14 @@ Result<AccountSet> AccountSetRules::create(const AccountSetForm& form, const QSt
     return set;
 }
 
-Status AccountSetRules::rename(qint64 id, const AccountSetForm& form) {
+Status AccountSetRules::rename(qint64 id, const AccountSetForm& form, const Params& asRead) {
     if (Status s = checkForm(form); !s) return s;
     Transaction tx(db_);
+    if (!asRead.isEmpty()) {
+        if (Status same = capture([&] { requireAsRead(db_, QStringLiteral("vm64_ztgl"), id, asRead, changedMeanwhile(QStringLiteral("帐套")), kGone); });
+            !same)
+            return same;
+    }
     const int changed = db_.updateRow(QStringLiteral("vm64_ztgl"), id,
                                       {{QStringLiteral("ztdm"), form.ztdm},
                                        {QStringLiteral("ztmc"), form.ztmc},

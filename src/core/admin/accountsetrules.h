@@ -46,8 +46,10 @@ public:
     // (one the main set lacks gets the main set's first built-in user's). When the copy fails
     // the row is taken back: there is never a row without its database.
     Result<AccountSet> create(const AccountSetForm& form, const QString& templatePath);
-    // Changes code, name and date of the row; the database keeps its name.
-    Status rename(qint64 id, const AccountSetForm& form);
+    // Changes code, name and date of the row; the database keeps its name. `asRead`: the row's
+    // columns (ztdm, ztmc, ztsj) as the list showed them; a row another station changed since is
+    // not overwritten.
+    Status rename(qint64 id, const AccountSetForm& form, const Params& asRead = {});
     // Refuses the system set (and a row that is gone); the check before asking the user.
     Status checkDroppable(qint64 id);
     // Deletes the set's database file (with its -wal / -shm), its shared reference prices and its

@@ -1,6 +1,7 @@
 #include "admin/dictionaryrules.h"
 
 #include "db/database.h"
+#include "db/rowcheck.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
 #include "text/money.h"
@@ -83,14 +84,20 @@ Result<qint64> DictionaryRules::add(const DictionaryEntry& entry) {
     }
 }
 
-Status DictionaryRules::change(qint64 id, const DictionaryEntry& entry) {
+Status DictionaryRules::change(qint64 id, const DictionaryEntry& entry, const std::optional<DictionaryEntry>& asRead) {
     log(QStringLiteral("修改"));
     const Result<Params> p = capture([&] { return values(entry); });
     if (!p) return p.status();
     int changed = 0;
     try {
         Transaction tx(session_.conn());
-        if (id > 0) changed = session_.conn().updateRow(v_.table, id, *p);
+        if (id > 0) {
+            if (const Status same = unchangedSinceRead(asRead, id, [&](qint64 at) { return read(at); },
+                                                       changedMeanwhile(v_.caption));
+                !same)
+                return Error(same.message(), v_.nameColumn);
+            changed = session_.conn().updateRow(v_.table, id, *p);
+        }
         tx.commit();
     } catch (const DbError&) {
         return Error(kChangeFailed, v_.nameColumn);

@@ -42,6 +42,8 @@ struct DictionaryEntry {
     QString bz;
     QString sl;
     QString khlb;
+
+    bool operator==(const DictionaryEntry&) const = default;
 };
 
 // Adds, changes and deletes the rows of one dictionary. Each command writes its action-log row
@@ -58,8 +60,9 @@ public:
     // (`sl` with `sl_px` = `sl` + "%", or `khlb`). Empty names are allowed. Returns the new id.
     Result<qint64> add(const DictionaryEntry& entry);
     // Sets the same columns on the row `id`. A row that no longer exists (deleted from another
-    // station, or nothing selected) is refused; nothing else is touched.
-    Status change(qint64 id, const DictionaryEntry& entry);
+    // station, or nothing selected) is refused; nothing else is touched. `asRead`: the row as the
+    // entry panel read it; a row another station changed since is not overwritten.
+    Status change(qint64 id, const DictionaryEntry& entry, const std::optional<DictionaryEntry>& asRead = std::nullopt);
     // Deletes the row `id` (nothing when it is gone), then logs.
     Status remove(qint64 id);
 

@@ -1,11 +1,14 @@
 #include "admin/settingsrules.h"
 
 #include "db/database.h"
+#include "db/rowcheck.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
 #include "text/money.h"
 
 #include <QRegularExpression>
+
+#include <functional>
 
 namespace kv {
 
@@ -21,13 +24,72 @@ std::optional<Row> newest(Database& db, const QString& table) {
     return db.selectOne(QStringLiteral("SELECT * FROM %1 ORDER BY id DESC LIMIT 1").arg(checkedIdentifier(table)));
 }
 
-// Edits the row `id` when it is still there, else appends one; returns the id written.
-qint64 writeRow(Database& db, const QString& table, qint64 id, const Params& values) {
+// Edits the row `id` when it is still there, else appends one; returns the id written. `check`
+// runs first inside the write's transaction.
+qint64 writeRow(Database& db, const QString& table, qint64 id, const Params& values, const std::function<void()>& check) {
     Transaction tx(db);
+    check();
     qint64 written = id;
     if (id <= 0 || db.updateRow(table, id, values) == 0) written = db.insertRow(table, values);
     tx.commit();
     return written;
+}
+
+// The guard of a block's save, inside its transaction: the newest row of `table` must still be
+// the block the tab read (a table that had no row must still have none). A table left without
+// rows passes: the save appends one.
+template <class Block>
+void requireNewestAsRead(Database& db, const QString& table, const std::optional<Block>& asRead, Block (*of)(const Row&),
+                         const QString& noun) {
+    if (!asRead) return;
+    const auto row = newest(db, table);
+    if (row && !(of(*row) == *asRead)) throw Error(changedMeanwhile(noun));
+}
+
+CompanyBlock companyOf(const Row& row) {
+    CompanyBlock b;
+    b.id = row.id();
+    for (auto [member, column] : std::initializer_list<std::pair<QString CompanyBlock::*, const char*>>{
+             {&CompanyBlock::bmmc, "bmmc"}, {&CompanyBlock::qymc, "qymc"}, {&CompanyBlock::dz, "dz"},
+             {&CompanyBlock::dh, "dh"},     {&CompanyBlock::cz, "cz"},     {&CompanyBlock::khyh, "khyh"},
+             {&CompanyBlock::zh, "zh"},     {&CompanyBlock::sh, "sh"},     {&CompanyBlock::dzyx, "dzyx"},
+             {&CompanyBlock::yb, "yb"},     {&CompanyBlock::wz, "wz"},     {&CompanyBlock::zjxx, "zjxx"}})
+        b.*member = row.text(QLatin1String(column));
+    return b;
+}
+
+ParameterBlock parametersOf(const Row& row) {
+    ParameterBlock b;
+    b.id = row.id();
+    for (auto [member, column] : std::initializer_list<std::pair<QString ParameterBlock::*, const char*>>{
+             {&ParameterBlock::xsjg, "xsjg"},       {&ParameterBlock::pfjg, "pfjg"},
+             {&ParameterBlock::tbjg, "tbjg"},       {&ParameterBlock::kcsx, "kcsx"},
+             {&ParameterBlock::kcxx, "kcxx"},       {&ParameterBlock::kv_cbjs, "kv_cbjs"},
+             {&ParameterBlock::wx_qz1, "wx_qz1"},   {&ParameterBlock::wx_qz2, "wx_qz2"},
+             {&ParameterBlock::sjcs, "sjcs"}})
+        b.*member = row.text(QLatin1String(column));
+    // A cost rule or a flag outside its values leaves the screen's default.
+    const QString jjrk = row.text(QStringLiteral("jjrk"));
+    if (jjrk == u"0" || jjrk == u"1" || jjrk == u"2") b.jjrk = jjrk;
+    for (auto [member, column] : std::initializer_list<std::pair<QString ParameterBlock::*, const char*>>{
+             {&ParameterBlock::ljdh, "ljdh"}, {&ParameterBlock::ljmc, "ljmc"}, {&ParameterBlock::cx, "cx"},
+             {&ParameterBlock::cd, "cd"},     {&ParameterBlock::kw, "kw"},     {&ParameterBlock::wx_qz2_true, "wx_qz2_true"}})
+        b.*member = row.text(QLatin1String(column)) == u"1" ? QStringLiteral("1") : QStringLiteral("0");
+    b.wx_qz1_true = QStringLiteral("1");
+    return b;
+}
+
+PrintBlock printOf(const Row& row) {
+    PrintBlock b;
+    b.id = row.id();
+    for (auto [member, column] : std::initializer_list<std::pair<QString PrintBlock::*, const char*>>{
+             {&PrintBlock::kv_dyhb, "kv_dyhb"}, {&PrintBlock::kv_dybt, "kv_dybt"}, {&PrintBlock::kv_dycx, "kv_dycx"},
+             {&PrintBlock::kv_dycd, "kv_dycd"}, {&PrintBlock::kv_dyhw, "kv_dyhw"}, {&PrintBlock::kv_dyys, "kv_dyys"},
+             {&PrintBlock::kv_font, "kv_font"}, {&PrintBlock::kv_btys, "kv_btys"}, {&PrintBlock::kv_size, "kv_size"},
+             {&PrintBlock::kv_hhjj, "kv_hhjj"}, {&PrintBlock::kv_dyj, "kv_dyj"},   {&PrintBlock::kv_zzs, "kv_zzs"},
+             {&PrintBlock::kv_tzs, "kv_tzs"},   {&PrintBlock::kv_ztdx_tz, "kv_ztdx_tz"}})
+        b.*member = row.text(QLatin1String(column));
+    return b;
 }
 
 // A price factor: a decimal number above 0 ("1", "1.2", ".5").
@@ -46,35 +108,24 @@ bool isWholeNumber(const QString& text) {
 }  // namespace
 
 CompanyBlock SettingsRules::loadCompany() {
-    CompanyBlock b;
     const auto row = newest(session_.conn(), kCompany);
-    if (!row) return b;
-    b.id = row->id();
-    b.bmmc = row->text(QStringLiteral("bmmc"));
-    b.qymc = row->text(QStringLiteral("qymc"));
-    b.dz = row->text(QStringLiteral("dz"));
-    b.dh = row->text(QStringLiteral("dh"));
-    b.cz = row->text(QStringLiteral("cz"));
-    b.khyh = row->text(QStringLiteral("khyh"));
-    b.zh = row->text(QStringLiteral("zh"));
-    b.sh = row->text(QStringLiteral("sh"));
-    b.dzyx = row->text(QStringLiteral("dzyx"));
-    b.yb = row->text(QStringLiteral("yb"));
-    b.wz = row->text(QStringLiteral("wz"));
-    b.zjxx = row->text(QStringLiteral("zjxx"));
-    return b;
+    return row ? companyOf(*row) : CompanyBlock();
 }
 
-Result<qint64> SettingsRules::saveCompany(const CompanyBlock& b) {
+Result<qint64> SettingsRules::saveCompany(const CompanyBlock& b, const std::optional<CompanyBlock>& asRead) {
     writeLog(session_, QStringLiteral("企业信息(保存)"));
     const Params values{{QStringLiteral("bmmc"), b.bmmc}, {QStringLiteral("qymc"), b.qymc}, {QStringLiteral("dz"), b.dz},
                         {QStringLiteral("dh"), b.dh},     {QStringLiteral("cz"), b.cz},     {QStringLiteral("khyh"), b.khyh},
                         {QStringLiteral("zh"), b.zh},     {QStringLiteral("sh"), b.sh},     {QStringLiteral("dzyx"), b.dzyx},
                         {QStringLiteral("yb"), b.yb},     {QStringLiteral("wz"), b.wz},     {QStringLiteral("zjxx"), b.zjxx}};
+    Database& db = session_.conn();
     try {
-        return writeRow(session_.conn(), kCompany, b.id, values);
+        return writeRow(db, kCompany, b.id, values,
+                        [&] { requireNewestAsRead(db, kCompany, asRead, &companyOf, QStringLiteral("企业信息")); });
     } catch (const DbError&) {
         return Error(kSaveFailed, QStringLiteral("bmmc"));
+    } catch (const Error& e) {
+        return e;
     }
 }
 
@@ -88,12 +139,14 @@ FooterNotes SettingsRules::loadFooter(qint64 companyId) {
     return n;
 }
 
-Status SettingsRules::saveFooter(const FooterNotes& notes) {
+Status SettingsRules::saveFooter(const FooterNotes& notes, const std::optional<FooterNotes>& asRead) {
     Params values;
     for (int i = 0; i < 8; ++i) values.insert(QStringLiteral("zj%1").arg(i + 1), notes.lines.value(i));
     int changed = 0;
     try {
         Transaction tx(session_.conn());
+        if (asRead && notes.id > 0 && !(loadFooter(notes.id) == *asRead))
+            return Error(changedMeanwhile(QStringLiteral("注脚信息")));
         if (notes.id > 0) changed = session_.conn().updateRow(kCompany, notes.id, values);
         tx.commit();
     } catch (const DbError&) {
@@ -104,29 +157,11 @@ Status SettingsRules::saveFooter(const FooterNotes& notes) {
 }
 
 ParameterBlock SettingsRules::loadParameters() {
-    ParameterBlock b;
     const auto row = newest(session_.conn(), kParameters);
-    if (!row) return b;
-    b.id = row->id();
-    for (auto [member, column] : std::initializer_list<std::pair<QString ParameterBlock::*, const char*>>{
-             {&ParameterBlock::xsjg, "xsjg"},       {&ParameterBlock::pfjg, "pfjg"},
-             {&ParameterBlock::tbjg, "tbjg"},       {&ParameterBlock::kcsx, "kcsx"},
-             {&ParameterBlock::kcxx, "kcxx"},       {&ParameterBlock::kv_cbjs, "kv_cbjs"},
-             {&ParameterBlock::wx_qz1, "wx_qz1"},   {&ParameterBlock::wx_qz2, "wx_qz2"},
-             {&ParameterBlock::sjcs, "sjcs"}})
-        b.*member = row->text(QLatin1String(column));
-    // A cost rule or a flag outside its values leaves the screen's default.
-    const QString jjrk = row->text(QStringLiteral("jjrk"));
-    if (jjrk == u"0" || jjrk == u"1" || jjrk == u"2") b.jjrk = jjrk;
-    for (auto [member, column] : std::initializer_list<std::pair<QString ParameterBlock::*, const char*>>{
-             {&ParameterBlock::ljdh, "ljdh"}, {&ParameterBlock::ljmc, "ljmc"}, {&ParameterBlock::cx, "cx"},
-             {&ParameterBlock::cd, "cd"},     {&ParameterBlock::kw, "kw"},     {&ParameterBlock::wx_qz2_true, "wx_qz2_true"}})
-        b.*member = row->text(QLatin1String(column)) == u"1" ? QStringLiteral("1") : QStringLiteral("0");
-    b.wx_qz1_true = QStringLiteral("1");
-    return b;
+    return row ? parametersOf(*row) : ParameterBlock();
 }
 
-Result<qint64> SettingsRules::saveParameters(const ParameterBlock& b) {
+Result<qint64> SettingsRules::saveParameters(const ParameterBlock& b, const std::optional<ParameterBlock>& asRead) {
     struct Factor {
         const QString& value;
         const char* field;
@@ -170,29 +205,23 @@ Result<qint64> SettingsRules::saveParameters(const ParameterBlock& b) {
                         {QStringLiteral("wx_qz1"), b.wx_qz1},
                         {QStringLiteral("wx_qz2"), b.wx_qz2},
                         {QStringLiteral("sjcs"), b.sjcs}};
+    Database& db = session_.conn();
     try {
-        return writeRow(session_.conn(), kParameters, b.id, values);
+        return writeRow(db, kParameters, b.id, values,
+                        [&] { requireNewestAsRead(db, kParameters, asRead, &parametersOf, QStringLiteral("系统参数")); });
     } catch (const DbError&) {
         return Error(kSaveFailed, QStringLiteral("xsjg"));
+    } catch (const Error& e) {
+        return e;
     }
 }
 
 PrintBlock SettingsRules::loadPrint() {
-    PrintBlock b;
     const auto row = newest(session_.conn(), kPrint);
-    if (!row) return b;
-    b.id = row->id();
-    for (auto [member, column] : std::initializer_list<std::pair<QString PrintBlock::*, const char*>>{
-             {&PrintBlock::kv_dyhb, "kv_dyhb"}, {&PrintBlock::kv_dybt, "kv_dybt"}, {&PrintBlock::kv_dycx, "kv_dycx"},
-             {&PrintBlock::kv_dycd, "kv_dycd"}, {&PrintBlock::kv_dyhw, "kv_dyhw"}, {&PrintBlock::kv_dyys, "kv_dyys"},
-             {&PrintBlock::kv_font, "kv_font"}, {&PrintBlock::kv_btys, "kv_btys"}, {&PrintBlock::kv_size, "kv_size"},
-             {&PrintBlock::kv_hhjj, "kv_hhjj"}, {&PrintBlock::kv_dyj, "kv_dyj"},   {&PrintBlock::kv_zzs, "kv_zzs"},
-             {&PrintBlock::kv_tzs, "kv_tzs"},   {&PrintBlock::kv_ztdx_tz, "kv_ztdx_tz"}})
-        b.*member = row->text(QLatin1String(column));
-    return b;
+    return row ? printOf(*row) : PrintBlock();
 }
 
-Result<qint64> SettingsRules::savePrint(const PrintBlock& b) {
+Result<qint64> SettingsRules::savePrint(const PrintBlock& b, const std::optional<PrintBlock>& asRead) {
     writeLog(session_, QStringLiteral("系统参数二(保存)"));
     const auto yes = [](const QString& v) { return v == u"是" ? QStringLiteral("是") : QStringLiteral("否"); };
     const Params values{{QStringLiteral("kv_dyhb"), yes(b.kv_dyhb)}, {QStringLiteral("kv_dybt"), yes(b.kv_dybt)},
@@ -202,7 +231,15 @@ Result<qint64> SettingsRules::savePrint(const PrintBlock& b) {
                         {QStringLiteral("kv_size"), b.kv_size},      {QStringLiteral("kv_hhjj"), b.kv_hhjj},
                         {QStringLiteral("kv_dyj"), b.kv_dyj},        {QStringLiteral("kv_zzs"), b.kv_zzs},
                         {QStringLiteral("kv_tzs"), b.kv_tzs},        {QStringLiteral("kv_ztdx_tz"), b.kv_ztdx_tz}};
-    return writeRow(session_.conn(), kPrint, b.id, values);
+    Database& db = session_.conn();
+    try {
+        return writeRow(db, kPrint, b.id, values,
+                        [&] { requireNewestAsRead(db, kPrint, asRead, &printOf, QStringLiteral("打印设置")); });
+    } catch (const DbError&) {
+        throw;
+    } catch (const Error& e) {
+        return e;
+    }
 }
 
 std::vector<PictureRow> SettingsRules::pictures() {
@@ -249,12 +286,22 @@ Status SettingsRules::removePicture(qint64 rowId) {
     return Status::ok();
 }
 
-Status SettingsRules::setPicturePosition(qint64 rowId, const QString& top, const QString& left) {
+Status SettingsRules::setPicturePosition(qint64 rowId, const QString& top, const QString& left,
+                                         const std::optional<PictureRow>& asRead) {
     if (!isWholeNumber(top)) return Error(QStringLiteral("【靠上距离】必须是整数！"), QStringLiteral("p_top"));
     if (!isWholeNumber(left)) return Error(QStringLiteral("【靠左距离】必须是整数！"), QStringLiteral("p_left"));
-    const int changed = session_.conn().exec(QStringLiteral("UPDATE vm64_xtxz_photo SET p_top=:t, p_left=:l WHERE rowid=:r"),
-                                             {{QStringLiteral("t"), top}, {QStringLiteral("l"), left}, {QStringLiteral("r"), rowId}});
+    Database& db = session_.conn();
+    Transaction tx(db);
+    if (asRead) {
+        const auto row = db.selectOne(QStringLiteral("SELECT p_top, p_left FROM vm64_xtxz_photo WHERE rowid=:r"),
+                                      {{QStringLiteral("r"), rowId}});
+        if (row && (row->text(QStringLiteral("p_top")) != asRead->top || row->text(QStringLiteral("p_left")) != asRead->left))
+            return Error(changedMeanwhile(QStringLiteral("徽标位置")));
+    }
+    const int changed = db.exec(QStringLiteral("UPDATE vm64_xtxz_photo SET p_top=:t, p_left=:l WHERE rowid=:r"),
+                                {{QStringLiteral("t"), top}, {QStringLiteral("l"), left}, {QStringLiteral("r"), rowId}});
     if (changed == 0) return Error(QStringLiteral("该徽标已不存在，请重新打开系统设置！"));
+    tx.commit();
     return Status::ok();
 }
 

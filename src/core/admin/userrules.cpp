@@ -1,6 +1,7 @@
 #include "admin/userrules.h"
 
 #include "db/database.h"
+#include "db/rowcheck.h"
 #include "shell/actionlog.h"
 #include "shell/passwords.h"
 #include "shell/session.h"
@@ -15,6 +16,7 @@ const QString UserRules::kBuiltInUser = QStringLiteral("此用户为系统内置
 namespace {
 
 const QString kUserGone = QStringLiteral("此用户已不存在，请刷新用户列表！");
+const QString kUserChanged = changedMeanwhile(QStringLiteral("用户"));
 
 QString dateOrEmpty(const QString& d) { return d.isEmpty() ? fmt::kEmptyDate : d; }
 
@@ -94,7 +96,7 @@ Result<qint64> UserRules::add(const UserRecord& user) {
     }
 }
 
-Status UserRules::update(const UserRecord& user) {
+Status UserRules::update(const UserRecord& user, const std::optional<UserRecord>& asRead) {
     if (Status s = checkFields(user, true); !s) return s;
     writeLog(session_, QStringLiteral("用户管理(修改用户)"));
     Database& db = session_.conn();
@@ -107,6 +109,8 @@ Status UserRules::update(const UserRecord& user) {
         if (row->text(QStringLiteral("kv_yhbs")) != QStringLiteral("0") && !viewerIsBuiltIn())
             return Error(QStringLiteral("此用户为系统内置用户，您不能修改！"), QStringLiteral("dlxm"));
         if (nameTakenByOther(db, user.dlxm, user.id)) return Error(kNameTaken, QStringLiteral("dlxm"));
+        if (const Status same = unchangedSinceRead(asRead, user.id, [&](qint64 id) { return read(id); }, kUserChanged); !same)
+            return same;
         db.updateRow(QStringLiteral("vm64_users"), user.id, values);
         tx.commit();
     } catch (const DbError& e) {
@@ -220,15 +224,24 @@ std::optional<QString> UserRules::rightsOf(const QString& name) const {
     return row->text(QStringLiteral("kv_qx"));
 }
 
-Status UserRules::setRights(const QString& name, const QString& rightsString) {
+Status UserRules::setRights(const QString& name, const QString& rightsString, const std::optional<QString>& asRead) {
     writeLog(session_, QStringLiteral("用户管理(设定权限)"));
+    Database& db = session_.conn();
+    const Error gone(QStringLiteral("用户【%1】已不存在，权限设定失败！").arg(name));
+    Transaction tx(db);
+    if (asRead) {
+        const std::optional<QString> stored = rightsOf(name);
+        if (!stored) return gone;
+        if (*stored != *asRead) return Error(changedMeanwhile(QStringLiteral("用户权限")));
+    }
     // An ordinary user never changes the rights of a built-in one.
-    const int changed = session_.conn().exec(
+    const int changed = db.exec(
         QStringLiteral("UPDATE vm64_users SET kv_qx=:q WHERE dlxm=:n AND (kv_yhbs='0' OR :b='1')"),
         {{QStringLiteral("q"), rightsString},
          {QStringLiteral("n"), name},
          {QStringLiteral("b"), viewerIsBuiltIn() ? QStringLiteral("1") : QStringLiteral("0")}});
-    if (changed == 0) return Error(QStringLiteral("用户【%1】已不存在，权限设定失败！").arg(name));
+    if (changed == 0) return gone;
+    tx.commit();
     return Status::ok();
 }
 

@@ -23,6 +23,8 @@ struct UserRecord {
     QString kv_xb, kv_mz, kv_csrq, kv_dh, kv_zz, kv_bm, kv_zw, kv_rzsj, kv_gz, kv_qqh, kv_lzsj, kv_jt, kv_yx;
     QString kv_syxt, kv_bz, kv_sfzh, kv_jtzz, kv_hyzk, kv_jtcy, kv_grjj;
     QString kv_yhbs;  // read only: "0" ordinary, "1" built-in
+
+    bool operator==(const UserRecord&) const = default;
 };
 
 // Users (vm64_users): add, change, delete, the change of one's own password and the rights
@@ -41,8 +43,9 @@ public:
     Result<qint64> add(const UserRecord& user);
     // The same checks, except that two empty password boxes keep the stored password; the log
     // row "用户管理(修改用户)"; a name another user has is refused; the row must still exist.
-    // kv_yhbs and kv_qx keep their values.
-    Status update(const UserRecord& user);
+    // kv_yhbs and kv_qx keep their values. `asRead`: the user as the dialog read it (read());
+    // when another station changed the user since, nothing is written and the failure says so.
+    Status update(const UserRecord& user, const std::optional<UserRecord>& asRead = std::nullopt);
     // Built-in users are never deleted; the log row "用户管理(删除用户)" follows the delete.
     Status remove(qint64 id);
     // The row without its password.
@@ -59,9 +62,12 @@ public:
     // The rights editor: the names it offers (all users for a built-in user, else the ordinary
     // ones, in id order), a user's RightsString (nullopt when the name has no row) and its save
     // (the log row "用户管理(设定权限)"; a name without a row is an error, not a success).
+    // `asRead`: the RightsString the editor showed; rights another station set since are not
+    // overwritten.
     QStringList rightsNames() const;
     std::optional<QString> rightsOf(const QString& name) const;
-    Status setRights(const QString& name, const QString& rightsString);
+    Status setRights(const QString& name, const QString& rightsString,
+                     const std::optional<QString>& asRead = std::nullopt);
 
 private:
     Status checkFields(const UserRecord& u, bool passwordOptional) const;

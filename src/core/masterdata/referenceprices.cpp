@@ -1,5 +1,6 @@
 #include "masterdata/referenceprices.h"
 
+#include "db/rowcheck.h"
 #include "masterdata/sharedprices.h"
 #include "shell/session.h"
 #include "text/formats.h"
@@ -154,7 +155,7 @@ qint64 ReferencePriceRules::sharedId(qint64 id) const {
         .toLongLong();
 }
 
-Result<qint64> ReferencePriceRules::save(const ReferencePrice& p) {
+Result<qint64> ReferencePriceRules::save(const ReferencePrice& p, const std::optional<ReferencePrice>& asRead) {
     return capture([&]() -> qint64 {
         const QString ljmc = p.ljmc.trimmed();
         if (ljmc.isEmpty()) throw Error(kNameEmpty, QStringLiteral("ljmc"));
@@ -176,6 +177,10 @@ Result<qint64> ReferencePriceRules::save(const ReferencePrice& p) {
                 shared.insertRow(kShared, sharedValues(s_, v, id));
                 return;
             }
+            if (const Status same = unchangedSinceRead(asRead, id, [&](qint64 at) { return load(at); },
+                                                       changedMeanwhile(QStringLiteral("参考价格")));
+                !same)
+                throw same.error();
             if (own.updateRow(kPrices, id, v) != 1)
                 throw Error(QStringLiteral("该参考价格已不存在（可能已被其他用户删除），修改没有保存！"));
             const Params sv = sharedValues(s_, v, id);

@@ -17,6 +17,8 @@ class Session;
 struct ReferencePrice {
     qint64 id = 0;  // 0: a new price
     QString khmc, ljdh, ljmc, cbdj, xsdj, sl, cx, cd;
+
+    bool operator==(const ReferencePrice&) const = default;
 };
 
 // The search fields of the list.
@@ -53,8 +55,10 @@ public:
     // Saves a new price (id 0) or changes the price `id`, with its shared copy. Fails before
     // anything is written on an empty part name (field `ljmc`) or an amount that is not a number;
     // an empty quantity or price is "0". An edit of a price deleted meanwhile changes nothing and
-    // fails; a shared copy that went missing is made again. Returns the price's id.
-    Result<qint64> save(const ReferencePrice& p);
+    // fails; a shared copy that went missing is made again. Returns the price's id. `asRead`: the
+    // price as the dialog was opened on it; a price another station changed since is not
+    // overwritten (nothing is written, the failure says so).
+    Result<qint64> save(const ReferencePrice& p, const std::optional<ReferencePrice>& asRead = std::nullopt);
     // Deletes the price and its shared copy.
     Status remove(qint64 id);
     // Deletes every price of the account set and this account set's shared copies (only those).

@@ -1,6 +1,7 @@
 #include "masterdata/repairdefinitions.h"
 
 #include "db/database.h"
+#include "db/rowcheck.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
 #include "text/formats.h"
@@ -152,10 +153,12 @@ qint64 RepairDefinitionRules::add(const RepairEntry& entry) {
     return id;
 }
 
-Status RepairDefinitionRules::change(qint64 id, const RepairEntry& entry) {
+Status RepairDefinitionRules::change(qint64 id, const RepairEntry& entry, const std::optional<RepairEntry>& asRead) {
     if (id <= 0) return Error(kNothingSelected, d_.fields.first().box);
     Database& db = s_.conn();
     Transaction tx(db);
+    if (const Status same = unchangedSinceRead(asRead, id, [&](qint64 at) { return read(at); }, changedMeanwhile(d_.caption)); !same)
+        return Error(same.message(), d_.fields.first().box);
     const int changed = db.updateRow(d_.table, id, values(entry));
     tx.commit();
     if (changed == 0) return Error(kRowGone, d_.fields.first().box);

@@ -73,8 +73,9 @@ public:
     // 保存: a new row from the edits, also while a row is selected. Returns its id.
     qint64 add(const RepairEntry& entry);
     // 修改: overwrites row `id` with the edits. A row that does not exist (nothing selected, or
-    // deleted at another station) is refused and nothing is written.
-    Status change(qint64 id, const RepairEntry& entry);
+    // deleted at another station) is refused and nothing is written. `asRead`: the row as the tab
+    // read it; a row another station changed since is not overwritten.
+    Status change(qint64 id, const RepairEntry& entry, const std::optional<RepairEntry>& asRead = std::nullopt);
     // 删除: deletes row `id`, then writes "<caption>(删除)".
     void remove(qint64 id);
     // The edits of a stored row: the short code without any "@".

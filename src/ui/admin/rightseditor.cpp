@@ -156,6 +156,8 @@ void RightsEditor::loadRights() {
         return;
     }
     if (!rights) return;  // the user is gone: the boxes stay as they are
+    readName_ = names_->currentText();
+    readRights_ = rights;
     const QSet<QString> granted = kv::RightsCatalogue::grantedCodes(*rights);
     for (auto it = boxes_.cbegin(); it != boxes_.cend(); ++it) it.value()->setChecked(granted.contains(it.key()));
 }
@@ -176,9 +178,10 @@ QSet<QString> RightsEditor::ticked() const {
 void RightsEditor::saveRights() {
     if (!set_->isEnabled() || names_->currentIndex() < 0) return;
     const QString name = names_->currentText();
+    const QString rightsString = kv::RightsCatalogue::rightsString(ticked());
     kv::Status s;
     try {
-        s = kv::UserRules(ctx_.session).setRights(name, kv::RightsCatalogue::rightsString(ticked()));
+        s = kv::UserRules(ctx_.session).setRights(name, rightsString, name == readName_ ? readRights_ : std::nullopt);
     } catch (const kv::Error& e) {
         s = e;
     }
@@ -186,6 +189,8 @@ void RightsEditor::saveRights() {
         kv::ui::error(this, kv::ui::kCaption, s.message());
         return;
     }
+    readName_ = name;
+    readRights_ = rightsString;
     kv::ui::info(this, kv::ui::kCaption, QStringLiteral("用户【") + name + QStringLiteral("】权限设定成功，请注意管理！"));
     // One's own rights take effect at once.
     if (name == ctx_.session.login().currentUser) refreshMainRights(ctx_);

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QWidget>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -42,6 +44,8 @@ private:
     QPushButton* all_;
     QHash<QString, QCheckBox*> boxes_;
     bool filling_ = false;
+    QString readName_;                   // whose rights the boxes show
+    std::optional<QString> readRights_;  // that user's RightsString as it was read
 };
 
 }  // namespace kv::ui

@@ -229,6 +229,8 @@ void TForm_xtgl_sjdy::follow(Page& p) {
         return;
     }
     if (!e) return;
+    p.read = e;
+    p.readId = p.grid->currentId();
     p.id->setText(QString::number(p.grid->currentId()));
     p.name->setText(e->name);
     p.code->setText(e->shortCode);
@@ -279,7 +281,8 @@ void TForm_xtgl_sjdy::changeEntry() {
     Page& p = current();
     kv::Status s;
     try {
-        s = DictionaryRules(ctx_.session, p.variant).change(p.id->text().trimmed().toLongLong(), entryOf(p));
+        const qint64 id = p.id->text().trimmed().toLongLong();
+        s = DictionaryRules(ctx_.session, p.variant).change(id, entryOf(p), id == p.readId ? p.read : std::nullopt);
     } catch (const kv::Error& e) {
         s = e;
     }
@@ -287,6 +290,14 @@ void TForm_xtgl_sjdy::changeEntry() {
         kv::ui::error(this, kv::ui::kCaption, s.message());
         if (QWidget* w = findChild<QWidget*>(s.field())) w->setFocus();
         return;
+    }
+    // What this station wrote is the row as read from now on.
+    if (p.readId > 0) {
+        try {
+            p.read = DictionaryRules(ctx_.session, p.variant).read(p.readId);
+        } catch (const kv::Error&) {
+            p.read.reset();
+        }
     }
     refreshKeepingRow(p);
     clearPanel(p);

@@ -47,6 +47,8 @@ private:
         QPushButton* add = nullptr;
         QPushButton* change = nullptr;
         QPushButton* remove = nullptr;
+        std::optional<kv::DictionaryEntry> read;  // the row in the panel as it was read
+        qint64 readId = 0;
     };
 
     QWidget* buildPage(Page& p, int index);

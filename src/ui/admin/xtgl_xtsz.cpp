@@ -223,7 +223,7 @@ void TForm_xtgl_xtsz::loadCompany() {
         kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
-    companyId_ = b.id;
+    companyRead_ = b;
     if (b.id == 0) return;  // left as designed
     const QString values[] = {b.bmmc, b.qymc, b.dz, b.dh, b.cz, b.khyh, b.zh, b.sh, b.dzyx, b.yb, b.wz, b.zjxx};
     for (int i = 0; i < company_.size(); ++i) company_[i]->setText(values[i]);
@@ -231,23 +231,24 @@ void TForm_xtgl_xtsz::loadCompany() {
 
 void TForm_xtgl_xtsz::saveCompany() {
     kv::CompanyBlock b;
-    b.id = companyId_;
+    b.id = companyRead_.id;
     QString* members[] = {&b.bmmc, &b.qymc, &b.dz, &b.dh, &b.cz, &b.khyh, &b.zh, &b.sh, &b.dzyx, &b.yb, &b.wz, &b.zjxx};
     for (int i = 0; i < company_.size(); ++i) *members[i] = company_[i]->text();
-    const auto r = guarded<kv::Result<qint64>>([&] { return rules_.saveCompany(b); });
+    const auto r = guarded<kv::Result<qint64>>([&] { return rules_.saveCompany(b, companyRead_); });
     if (!r) {
         failed(r.status());
         return;
     }
-    companyId_ = *r;
+    companyRead_ = b;  // what this station wrote is the block as read from now on
+    companyRead_.id = *r;
     company_.first()->setFocus();
     kv::ui::info(this, kv::ui::kCaption, QStringLiteral("数据已保存"));
     kv::ui::reloadMainSettings(ctx_);
 }
 
 void TForm_xtgl_xtsz::openFooter() {
-    if (companyId_ == 0) return;  // no company row: nothing to add notes to
-    TForm_xtgl_zjxx dialog(ctx_, companyId_, this);
+    if (companyRead_.id == 0) return;  // no company row: nothing to add notes to
+    TForm_xtgl_zjxx dialog(ctx_, companyRead_.id, this);
     dialog.exec();
 }
 
@@ -404,7 +405,7 @@ void TForm_xtgl_xtsz::saveParameters() {
     b.kw = oneZero(kw_);
     b.wx_qz1_true = QStringLiteral("1");
     b.wx_qz2_true = oneZero(cQz2_);
-    const auto r = guarded<kv::Result<qint64>>([&] { return rules_.saveParameters(b); });
+    const auto r = guarded<kv::Result<qint64>>([&] { return rules_.saveParameters(b, params_); });
     if (!r) {
         const kv::Status& s = r.status();
         kv::ui::info(this, kv::ui::kCaption, s.message());
@@ -547,7 +548,7 @@ void TForm_xtgl_xtsz::loadPrintTab() {
         kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
-    printId_ = b.id;
+    printRead_ = b;
     dyhb_->setChecked(b.kv_dyhb == u"是");
     dybt_->setChecked(b.kv_dybt == u"是");
     dycx_->setChecked(b.kv_dycx == u"是");
@@ -567,7 +568,7 @@ void TForm_xtgl_xtsz::loadPrintTab() {
 
 void TForm_xtgl_xtsz::savePrint() {
     kv::PrintBlock b;
-    b.id = printId_;
+    b.id = printRead_.id;
     b.kv_dyhb = yesNo(dyhb_);
     b.kv_dybt = yesNo(dybt_);
     b.kv_dycx = yesNo(dycx_);
@@ -584,12 +585,13 @@ void TForm_xtgl_xtsz::savePrint() {
     b.kv_ztdx_tz = ztdx_->currentText();
     kv::ui::info(this, kv::ui::kCaption, b.kv_dyys == QStringLiteral("打印退纸") ? QStringLiteral("请设置[打印退纸]中的项目，以保证打印的正确性！")
                                                           : QStringLiteral("请注意：[打印退纸]项目中的设置将不起作用！"));
-    const auto r = guarded<kv::Result<qint64>>([&] { return rules_.savePrint(b); });
+    const auto r = guarded<kv::Result<qint64>>([&] { return rules_.savePrint(b, printLoaded_ ? std::optional(printRead_) : std::nullopt); });
     if (!r) {
         kv::ui::error(this, kv::ui::kCaption, r.message());
         return;
     }
-    printId_ = *r;
+    printRead_ = b;  // what this station wrote is the block as read from now on
+    printRead_.id = *r;
     kv::ui::info(this, kv::ui::kCaption, QStringLiteral("数据已保存"));
     kv::ui::reloadMainSettings(ctx_);
 }
@@ -654,6 +656,7 @@ void TForm_xtgl_xtsz::reloadPictures(int selectRow) {
                 item->setData(Qt::UserRole, p.rowId);
                 item->setData(Qt::UserRole + 1, p.photo);
             }
+            if (c == ColTop || c == ColLeft) item->setData(Qt::UserRole, texts[c]);  // the place as read
             if (c != ColName) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             pictures_->setItem(r, c, item);
         }
@@ -681,11 +684,20 @@ void TForm_xtgl_xtsz::showPicture(int row) {
 void TForm_xtgl_xtsz::pictureCellChanged(int row, int column) {
     if (fillingPictures_ || (column != ColTop && column != ColLeft)) return;
     const qint64 rowId = pictures_->item(row, ColXh)->data(Qt::UserRole).toLongLong();
-    const kv::Status s = guarded<kv::Status>([&] {
-        return rules_.setPicturePosition(rowId, pictures_->item(row, ColTop)->text().trimmed(),
-                                         pictures_->item(row, ColLeft)->text().trimmed());
-    });
-    if (!s) {
+    QTableWidgetItem* top = pictures_->item(row, ColTop);
+    QTableWidgetItem* left = pictures_->item(row, ColLeft);
+    kv::PictureRow asRead;
+    asRead.rowId = rowId;
+    asRead.top = top->data(Qt::UserRole).toString();
+    asRead.left = left->data(Qt::UserRole).toString();
+    const kv::Status s = guarded<kv::Status>(
+        [&] { return rules_.setPicturePosition(rowId, top->text().trimmed(), left->text().trimmed(), asRead); });
+    if (s) {
+        fillingPictures_ = true;
+        top->setData(Qt::UserRole, top->text().trimmed());
+        left->setData(Qt::UserRole, left->text().trimmed());
+        fillingPictures_ = false;
+    } else {
         kv::ui::info(this, kv::ui::kCaption, s.message());
         QTimer::singleShot(0, this, [this, row] { reloadPictures(row); });
     }
@@ -749,6 +761,10 @@ QWidget* TForm_xtgl_xtsz::buildAccountTab() {
 }
 
 void TForm_xtgl_xtsz::followSet() {
+    setReadId_ = sets_->currentId();
+    setRead_.clear();
+    for (const char* c : {"ztdm", "ztmc", "ztsj"})
+        setRead_.insert(QString::fromLatin1(c), sets_->currentText(QString::fromLatin1(c)));
     ztdm_->setText(sets_->currentText(QStringLiteral("ztdm")));
     ztmc_->setText(sets_->currentText(QStringLiteral("ztmc")));
     const QDate d = kv::fmt::parseDate(sets_->currentText(QStringLiteral("ztsj")));
@@ -778,7 +794,10 @@ void TForm_xtgl_xtsz::renameSet() {
     if (sets_->rowCount() == 0) return;
     kv::AccountSetRules rules(ctx_.session.connAll(), ctx_.place);
     const kv::AccountSetForm form{ztdm_->text(), ztmc_->text(), ztsj_->date()};
-    const kv::Status s = guarded<kv::Status>([&] { return rules.rename(sets_->currentId(), form); });
+    const kv::Status s = guarded<kv::Status>([&] { 
+        const qint64 id = sets_->currentId();
+        return rules.rename(id, form, id == setReadId_ ? setRead_ : kv::Params());
+    });
     if (!s) {
         failed(s);
         return;

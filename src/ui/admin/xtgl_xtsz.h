@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/settingsrules.h"
+#include "db/database.h"
 #include "framework/screens.h"
 
 #include <QDialog>
@@ -85,15 +86,15 @@ private:
     bool printLoaded_ = false;
 
     // 企业信息
-    qint64 companyId_ = 0;
+    kv::CompanyBlock companyRead_;  // the block as the tab read it (id 0: there was no row)
     QList<QLineEdit*> company_;  // bmmc … zjxx in the order of the tab
     // 系统参数一
-    kv::ParameterBlock params_;
+    kv::ParameterBlock params_;  // the block as the tab read it
     QLineEdit *xsjg_, *pfjg_, *tbjg_, *kcsx_, *kcxx_, *cbjs_, *qz1_, *qz2_, *sjcs_;
     QRadioButton* jjrk_[3];
     QCheckBox *ljdh_, *ljmc_, *cx_, *cd_, *kw_, *cQz1_, *cQz2_;
     // 系统参数二
-    qint64 printId_ = 0;
+    kv::PrintBlock printRead_;  // the block as the tab read it
     QCheckBox *dyhb_, *dybt_, *dycx_, *dycd_, *dyhw_;
     QComboBox *dyys_, *font_, *btys_, *ztdx_;
     DefaultSpinBox *size_, *hhjj_, *zzs_, *tzs_;
@@ -107,4 +108,6 @@ private:
     kv::ui::ListGrid* sets_;
     QLineEdit *ztdm_, *ztmc_;
     QDateEdit* ztsj_;
+    qint64 setReadId_ = 0;
+    kv::Params setRead_;  // the chosen set's columns as the list showed them
 };

@@ -21,6 +21,7 @@ TForm_xtgl_zjxx::TForm_xtgl_zjxx(kv::ui::AppContext& ctx, qint64 companyId, QWid
     kv::FooterNotes notes;
     try {
         notes = kv::SettingsRules(ctx.session).loadFooter(companyId);
+        read_ = notes;
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
     }
@@ -68,7 +69,7 @@ void TForm_xtgl_zjxx::save() {
     for (int i = 0; i < 8; ++i) notes.lines[i] = lines_[i]->text();
     kv::Status s;
     try {
-        s = kv::SettingsRules(ctx_.session).saveFooter(notes);
+        s = kv::SettingsRules(ctx_.session).saveFooter(notes, read_);
     } catch (const kv::Error& e) {
         s = e;
     }
@@ -76,6 +77,7 @@ void TForm_xtgl_zjxx::save() {
         kv::ui::error(this, kv::ui::kCaption, s.message());
         return;
     }
+    read_ = notes;  // what this station wrote is the notes as read from now on
     lines_.first()->setFocus();
     kv::ui::info(this, kv::ui::kCaption, QStringLiteral("数据已保存"));
     kv::ui::reloadMainSettings(ctx_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/settingsrules.h"
 #include "framework/screens.h"
 
 #include <QDialog>
@@ -22,4 +23,5 @@ private:
     kv::ui::AppContext& ctx_;
     qint64 companyId_;
     QList<QLineEdit*> lines_;
+    std::optional<kv::FooterNotes> read_;  // the lines as the dialog read them
 };

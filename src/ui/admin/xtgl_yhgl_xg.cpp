@@ -43,6 +43,7 @@ TForm_xtgl_yhgl_xg::TForm_xtgl_yhgl_xg(kv::ui::AppContext& ctx, qint64 userId, Q
     try {
         if (const auto u = kv::UserRules(ctx.session).read(userId)) {
             fields_->setRecord(*u);
+            opened_ = u;
             loaded_ = true;
         }
     } catch (const kv::Error& e) {
@@ -60,7 +61,7 @@ void TForm_xtgl_yhgl_xg::save() {
     u.id = id_;
     kv::Status s;
     try {
-        s = kv::UserRules(ctx_.session).update(u);
+        s = kv::UserRules(ctx_.session).update(u, opened_);
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/userrules.h"
 #include "framework/screens.h"
 
 #include <QDialog>
@@ -27,4 +28,5 @@ private:
     qint64 id_;
     kv::ui::UserFields* fields_;
     bool loaded_ = false;
+    std::optional<kv::UserRecord> opened_;  // the user as the dialog read it
 };

@@ -60,6 +60,7 @@ TForm_jbxx_ljckje_add_xg::TForm_jbxx_ljckje_add_xg(ui::AppContext& ctx, QWidget*
 }
 
 void TForm_jbxx_ljckje_add_xg::startNew() {
+    opened_.reset();
     id_->setText(QStringLiteral("0"));
     allId_->setText(QStringLiteral("0"));
     setWindowTitle(ReferencePriceRules::kCaption + QStringLiteral("【新增】"));
@@ -68,6 +69,7 @@ void TForm_jbxx_ljckje_add_xg::startNew() {
 
 void TForm_jbxx_ljckje_add_xg::startEdit(const ReferencePrice& p) {
     setWindowTitle(ReferencePriceRules::kCaption + QStringLiteral("【修改】"));
+    opened_ = p;
     id_->setText(QString::number(p.id));
     try {
         allId_->setText(QString::number(rules_.sharedId(p.id)));
@@ -111,7 +113,7 @@ void TForm_jbxx_ljckje_add_xg::clearFields() {
 
 void TForm_jbxx_ljckje_add_xg::save() {
     const ReferencePrice p = record();
-    const Result<qint64> r = rules_.save(p);
+    const Result<qint64> r = rules_.save(p, p.id != 0 ? opened_ : std::nullopt);
     if (!r) {
         showFailure(r.status());
         return;

@@ -38,4 +38,5 @@ private:
     kv::ui::AmountEdit *cbdj_, *xsdj_;
     QDoubleSpinBox* sl_;
     QLabel* saved_;
+    std::optional<kv::ReferencePrice> opened_;  // the price as the dialog was opened on it
 };

@@ -308,6 +308,8 @@ void TForm_jbxx_wxsjdy::follow(Page& p) {
         return;
     }
     if (!e) return;
+    p.read = e;
+    p.readId = p.grid->currentId();
     p.id->setText(QString::number(p.grid->currentId()));
     // In Enter order: the name before its short code, so the stored short code is what shows.
     for (const RepairField& f : p.d->fields) setEdit(p.edits.value(f.box), e->value(f.box));
@@ -329,8 +331,14 @@ void TForm_jbxx_wxsjdy::changeEntry() {
     Page& p = current();
     kv::Status s;
     try {
-        s = RepairDefinitionRules(ctx_.session, *p.d).change(p.id->text().trimmed().toLongLong(), entryOf(p));
-        if (s) p.grid->refreshKeepPosition();
+        RepairDefinitionRules rules(ctx_.session, *p.d);
+        const qint64 id = p.id->text().trimmed().toLongLong();
+        s = rules.change(id, entryOf(p), id == p.readId ? p.read : std::nullopt);
+        if (s) {
+            p.read = rules.read(id);  // what this station wrote is the row as read from now on
+            p.readId = id;
+            p.grid->refreshKeepPosition();
+        }
     } catch (const kv::Error& e) {
         s = e;
     }

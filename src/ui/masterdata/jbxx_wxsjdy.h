@@ -52,6 +52,8 @@ private:
         QPushButton* save = nullptr;
         QPushButton* change = nullptr;
         QPushButton* remove = nullptr;
+        std::optional<kv::RepairEntry> read;  // the selected row as it was read
+        qint64 readId = 0;
     };
 
     QWidget* buildPage(Page& p, int index);

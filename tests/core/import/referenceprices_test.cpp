@@ -170,6 +170,34 @@ TEST(ReferencePrices, AnEditOfAVanishedPriceChangesNothingAndAMissingCopyIsMadeA
     EXPECT_EQ(t.shared(QStringLiteral("data_bs = 'ZT_A' AND cbdj = '15' AND glid = '%1'").arg(*id)), 1);
 }
 
+// Two stations edit the same price: the later save of a price changed since the dialog opened
+// it is refused and changes neither the price nor its shared copy; opened again, it saves.
+TEST(ReferencePrices, AnEditOfAPriceChangedMeanwhileWritesNothing) {
+    TwoSets t;
+    ReferencePriceRules rules(t.onA);
+    const Result<qint64> id = rules.save(price(QStringLiteral("刹车片")));
+    ASSERT_TRUE(id);
+    const std::optional<ReferencePrice> opened = rules.load(*id);
+    t.setA.openAnother()->exec(QStringLiteral("UPDATE kv_jbxx_ljckje SET xsdj = '25' WHERE id = :id"), {{QStringLiteral("id"), *id}});
+
+    ReferencePrice typed = *opened;
+    typed.cbdj = QStringLiteral("14");
+    const Result<qint64> refused = rules.save(typed, opened);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.message(), QStringLiteral("该参考价格已被其他用户修改，修改没有保存，请重新打开后再修改！"));
+    EXPECT_EQ(rules.load(*id)->cbdj, QStringLiteral("12.5"));
+    EXPECT_EQ(rules.load(*id)->xsdj, QStringLiteral("25"));
+    EXPECT_EQ(t.shared(QStringLiteral("cbdj = '12.5'")), 1);
+
+    const std::optional<ReferencePrice> fresh = rules.load(*id);
+    typed = *fresh;
+    typed.cbdj = QStringLiteral("14");
+    ASSERT_TRUE(rules.save(typed, fresh));
+    EXPECT_EQ(rules.load(*id)->cbdj, QStringLiteral("14"));
+    EXPECT_EQ(rules.load(*id)->xsdj, QStringLiteral("25"));
+    EXPECT_EQ(t.shared(QStringLiteral("cbdj = '14'")), 1);
+}
+
 TEST(ReferencePrices, AFailedSharedWriteLeavesNoPriceBehind) {
     TwoSets t;
     t.main.db().exec(QStringLiteral("DROP TABLE kv_jbxx_ljckje_all"));

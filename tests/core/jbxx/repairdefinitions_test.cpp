@@ -135,3 +135,32 @@ TEST(RepairDefinitions, ListsOfTheMechanicsTab) {
     EXPECT_EQ(RepairDefinitionRules::workshops().first(), QStringLiteral("1车间"));
     EXPECT_EQ(RepairDefinitionRules::teams().last(), QStringLiteral("5班组"));
 }
+
+// Two stations edit the same row of a tab: the later 修改 of a row changed since it was selected
+// is refused and writes nothing; selected again, the same 修改 goes through.
+TEST(RepairDefinitions, AChangeFromAnotherStationIsNotOverwritten) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.caption);
+        test::SessionFixture f;
+        const RepairDictionary& d = dictionary(S(c.caption));
+        RepairDefinitionRules rules(f.session(), d);
+        const qint64 id = rules.add(c.typed);
+        const RepairField& first = d.fields.first();
+        const std::optional<RepairEntry> read = rules.read(id);
+        f.temp().openAnother()->exec(QStringLiteral("UPDATE %1 SET %2 = '7' WHERE id = :id").arg(d.table, first.column),
+                                     {{QStringLiteral("id"), id}});
+
+        RepairEntry typed = *read;
+        typed[first.box] = QStringLiteral("8");
+        const Status refused = rules.change(id, typed, read);
+        EXPECT_EQ(refused.message(), QStringLiteral("该%1已被其他用户修改，修改没有保存，请重新打开后再修改！").arg(d.caption));
+        EXPECT_EQ(refused.field(), first.box);
+        EXPECT_EQ(rules.read(id)->value(first.box), QStringLiteral("7"));
+
+        const std::optional<RepairEntry> again = rules.read(id);
+        typed = *again;
+        typed[first.box] = QStringLiteral("8");
+        ASSERT_TRUE(rules.change(id, typed, again).isOk());
+        EXPECT_EQ(rules.read(id)->value(first.box), QStringLiteral("8"));
+    }
+}
