@@ -1,5 +1,6 @@
 #include "admin/userform.h"
 
+#include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/messages.h"
 #include "text/formats.h"
@@ -49,16 +50,9 @@ bool OptionalDateEdit::eventFilter(QObject* watched, QEvent* event) {
 }
 
 UserFields::UserFields(QWidget* parent) : QWidget(parent) {
-    const auto line = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
+    const auto line = [this](const char* name) { return form::edit(QString::fromLatin1(name), this); };
     const auto combo = [this](const char* name, const QStringList& items, bool editable) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(editable);
-        c->setInsertPolicy(QComboBox::NoInsert);
+        QComboBox* c = form::combo(QString::fromLatin1(name), editable, this);
         c->addItems(items);
         return c;
     };

@@ -1,9 +1,10 @@
 #include "admin/xtgl_sjdy.h"
 
+#include "framework/dialogframe.h"
+#include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
-#include "shell/rights.h"
 #include "shell/session.h"
 #include "text/searchcodes.h"
 
@@ -26,8 +27,7 @@ TForm_xtgl_sjdy::TForm_xtgl_sjdy(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     setObjectName(QStringLiteral("TForm_xtgl_sjdy"));
     setWindowTitle(QStringLiteral("数据定义"));
 
-    tabs_ = new QTabWidget(this);
-    tabs_->setObjectName(QStringLiteral("PageControl1"));
+    tabs_ = kv::ui::pagesAboveQuit(this);
     const auto& variants = kv::dictionaryVariants();
     pages_.resize(size_t(variants.size()));
     for (int i = 0; i < variants.size(); ++i) {
@@ -38,30 +38,10 @@ TForm_xtgl_sjdy::TForm_xtgl_sjdy(kv::ui::AppContext& ctx, QWidget* parent) : QDi
         if (shown_) refreshTab(index);
     });
 
-    auto* quit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    quit->setObjectName(QStringLiteral("Btn_tc"));
-    quit->setAutoDefault(false);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(quit);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tabs_, 1);
-    layout->addLayout(bottom);
-
     // F1 / F2 / F3 run the commands of the active tab; Esc closes (QDialog).
-    const auto action = [this](const char* name, const char* text, Qt::Key key, void (TForm_xtgl_sjdy::*slot)()) {
-        auto* a = new QAction(QString::fromUtf8(text), this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(QKeySequence(key));
-        a->setShortcutContext(Qt::WindowShortcut);
-        connect(a, &QAction::triggered, this, slot);
-        addAction(a);
-        return a;
-    };
-    addAct_ = action("N_xz", "新增", Qt::Key_F1, &TForm_xtgl_sjdy::addEntry);
-    changeAct_ = action("N_xg", "修改", Qt::Key_F2, &TForm_xtgl_sjdy::changeEntry);
-    removeAct_ = action("N_sc", "删除", Qt::Key_F3, &TForm_xtgl_sjdy::removeEntry);
+    addAct_ = kv::ui::windowCommand(this, QStringLiteral("N_xz"), QStringLiteral("新增"), Qt::Key_F1, [this] { addEntry(); });
+    changeAct_ = kv::ui::windowCommand(this, QStringLiteral("N_xg"), QStringLiteral("修改"), Qt::Key_F2, [this] { changeEntry(); });
+    removeAct_ = kv::ui::windowCommand(this, QStringLiteral("N_sc"), QStringLiteral("删除"), Qt::Key_F3, [this] { removeEntry(); });
     resize(820, 520);
 }
 
@@ -73,18 +53,13 @@ QWidget* TForm_xtgl_sjdy::buildPage(Page& p, int index) {
     p.grid = new kv::ui::ListGrid(QStringLiteral("DBGridEh%1").arg(index + 1), v.caption, page);
     p.grid->setQuery(DictionaryRules(ctx_.session, v).listQuery());
 
-    p.name = new QLineEdit(page);
-    p.name->setObjectName(v.nameColumn);
-    p.code = new QLineEdit(page);
-    p.code->setObjectName(v.shortCodeColumn());
+    p.name = kv::ui::form::edit(v.nameColumn, page);
+    p.code = kv::ui::form::edit(v.shortCodeColumn(), page);
     p.code->setAccessibleName(QStringLiteral("简码"));
     p.code->setToolTip(QStringLiteral("简码（由名称自动生成，可修改）"));
     p.code->setMaximumWidth(90);
-    p.bz = new QLineEdit(page);
-    p.bz->setObjectName(QStringLiteral("bz") + v.suffix);
-    p.id = new QLineEdit(page);
-    p.id->setObjectName(QStringLiteral("id") + v.suffix);
-    p.id->hide();
+    p.bz = kv::ui::form::edit(QStringLiteral("bz") + v.suffix, page);
+    p.id = kv::ui::form::hiddenEdit(QStringLiteral("id") + v.suffix, page);
 
     auto* form = new QGridLayout;
     form->setColumnStretch(1, 1);
@@ -100,8 +75,7 @@ QWidget* TForm_xtgl_sjdy::buildPage(Page& p, int index) {
     ++row;
     QList<QWidget*> order{p.name, p.code};
     if (v.extra == DictionaryVariant::Extra::TaxRate) {
-        p.sl = new QLineEdit(page);
-        p.sl->setObjectName(QStringLiteral("sl"));
+        p.sl = kv::ui::form::edit(QStringLiteral("sl"), page);
         p.sl->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(R"(\d{0,4}(\.\d{0,4})?)")), p.sl));
         p.sl->setToolTip(QStringLiteral("0～2000"));
         // A rate box left empty holds 0.
@@ -113,12 +87,9 @@ QWidget* TForm_xtgl_sjdy::buildPage(Page& p, int index) {
         order << p.sl;
     }
     if (v.extra == DictionaryVariant::Extra::PartnerKind) {
-        p.khlb = new QComboBox(page);
-        p.khlb->setObjectName(QStringLiteral("khlb"));
-        p.khlb->setEditable(true);
+        p.khlb = kv::ui::form::combo(QStringLiteral("khlb"), true, page);
         p.khlb->addItems({QStringLiteral("客户"), QStringLiteral("供应商")});
         p.khlb->setCurrentIndex(-1);
-        p.khlb->setInsertPolicy(QComboBox::NoInsert);
         label(QStringLiteral("客户标识"), p.khlb);
         form->addWidget(p.khlb, row++, 1, 1, 2);
         order << p.khlb;
@@ -128,10 +99,8 @@ QWidget* TForm_xtgl_sjdy::buildPage(Page& p, int index) {
     order << p.bz;
 
     const auto button = [&](const QString& name, const QString& text, const QString& hint) {
-        auto* b = new QPushButton(text, page);
-        b->setObjectName(name + v.suffix);
+        QPushButton* b = kv::ui::form::button(name + v.suffix, text, page);
         b->setToolTip(hint);
-        b->setAutoDefault(false);
         return b;
     };
     p.add = button(QStringLiteral("Btn_xz"), QStringLiteral("新增"), QStringLiteral("新增：F1"));
@@ -187,27 +156,15 @@ void TForm_xtgl_sjdy::showEvent(QShowEvent* e) {
 }
 
 void TForm_xtgl_sjdy::applyRights() {
-    const bool add = kv::hasRight(ctx_.session, QStringLiteral("qx18"));
-    const bool change = kv::hasRight(ctx_.session, QStringLiteral("qx19"));
-    const bool remove = kv::hasRight(ctx_.session, QStringLiteral("qx20"));
-    addAct_->setEnabled(add);
-    changeAct_->setEnabled(change);
-    removeAct_->setEnabled(remove);
-    for (Page& p : pages_) {
-        p.add->setEnabled(add);
-        p.change->setEnabled(change);
-        p.remove->setEnabled(remove);
-    }
+    kv::ui::gateCommand(ctx_.session, QStringLiteral("qx18"), addAct_, kv::ui::ofEachPage(pages_, &Page::add));
+    kv::ui::gateCommand(ctx_.session, QStringLiteral("qx19"), changeAct_, kv::ui::ofEachPage(pages_, &Page::change));
+    kv::ui::gateCommand(ctx_.session, QStringLiteral("qx20"), removeAct_, kv::ui::ofEachPage(pages_, &Page::remove));
 }
 
 void TForm_xtgl_sjdy::refreshTab(int index) {
     if (index < 0 || index >= int(pages_.size())) return;
     Page& p = pages_[size_t(index)];
-    try {
-        p.grid->run(kv::Filter());
-    } catch (const kv::Error& e) {
-        kv::ui::error(this, kv::ui::kCaption, e.message());
-    }
+    kv::ui::runWhole(this, p.grid);
     p.name->setFocus();
 }
 

@@ -1,6 +1,8 @@
 #include "admin/xtgl_xgmm.h"
 
 #include "admin/userrules.h"
+#include "framework/dialogframe.h"
+#include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/messages.h"
 #include "shell/session.h"
@@ -16,8 +18,7 @@ TForm_xtgl_xgmm::TForm_xtgl_xgmm(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     setObjectName(QStringLiteral("TForm_xtgl_xgmm"));
     setWindowTitle(QStringLiteral("修改密码"));
     const auto box = [this](const char* name, bool masked) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
+        QLineEdit* e = kv::ui::form::edit(QString::fromLatin1(name), this);
         if (masked) e->setEchoMode(QLineEdit::Password);
         e->setMinimumWidth(200);
         return e;
@@ -34,26 +35,16 @@ TForm_xtgl_xgmm::TForm_xtgl_xgmm(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     form->addRow(QStringLiteral("新 密 码："), new_);
     form->addRow(QStringLiteral("确认密码："), again_);
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("Btn_qd"));
+    QPushButton* ok = kv::ui::form::button(QStringLiteral("Btn_qd"), QStringLiteral("确定"), this);
     ok->setToolTip(QStringLiteral("确定：F1"));
-    ok->setAutoDefault(false);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("Btn_qx"));
+    QPushButton* cancel = kv::ui::form::button(QStringLiteral("Btn_qx"), QStringLiteral("取消"), this);
     cancel->setToolTip(QStringLiteral("取消：Esc"));
-    cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &TForm_xtgl_xgmm::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    new QShortcut(QKeySequence(Qt::Key_F1), this, [this] { confirm(); });
+    QHBoxLayout* buttons = kv::ui::okCloseRow(this, ok, cancel, [this] { confirm(); });
     new QShortcut(QKeySequence(Qt::Key_Home), this, [this] { old_->setFocus(); });
     new QShortcut(QKeySequence(Qt::Key_End), this, [this] { again_->setFocus(); });
     auto* nav = new kv::ui::FieldNavigator(this);
     nav->setOrder({old_, new_, again_, ok});
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);

@@ -5,6 +5,8 @@
 #include "admin/mainlink.h"
 #include "admin/xtgl_xtsz_zj.h"
 #include "db/dataplace.h"
+#include "framework/dialogframe.h"
+#include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
@@ -41,20 +43,9 @@
 
 namespace {
 
+namespace form = kv::ui::form;
+
 enum Tab { Company = 0, Parameters = 1, Print = 2, Sets = 3 };
-
-QLineEdit* edit(QWidget* parent, const QString& name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLabel* buddyLabel(QWidget* parent, const QString& text, QWidget* buddy) {
     auto* l = new QLabel(text, parent);
@@ -127,8 +118,7 @@ TForm_xtgl_xtsz::TForm_xtgl_xtsz(kv::ui::AppContext& ctx, QWidget* parent)
     setObjectName(QStringLiteral("TForm_xtgl_xtsz"));
     setWindowTitle(QStringLiteral("系统设置"));
 
-    tabs_ = new QTabWidget(this);
-    tabs_->setObjectName(QStringLiteral("PageControl1"));
+    tabs_ = kv::ui::pagesAboveQuit(this);
     tabs_->addTab(buildCompanyTab(), QStringLiteral("企业信息"));
     tabs_->addTab(buildParameterTab(), QStringLiteral("系统参数一"));
     tabs_->addTab(buildPrintTab(), QStringLiteral("系统参数二"));
@@ -136,15 +126,6 @@ TForm_xtgl_xtsz::TForm_xtgl_xtsz(kv::ui::AppContext& ctx, QWidget* parent)
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
         if (shown_) enterTab(index);
     });
-
-    auto* quit = button(this, QStringLiteral("Btn_tc"), QStringLiteral("退出(Esc)"));
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(quit);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tabs_, 1);
-    layout->addLayout(bottom);
 
     const auto key = [this](const QKeySequence& k, auto f) {
         auto* s = new QShortcut(k, this);
@@ -188,17 +169,17 @@ QWidget* TForm_xtgl_xtsz::buildCompanyTab() {
     grid->setColumnStretch(1, 1);
     int row = 0;
     for (const auto& [name, label] : fields) {
-        QLineEdit* e = edit(page, QString::fromLatin1(name));
+        QLineEdit* e = form::edit(QString::fromLatin1(name), page);
         company_ << e;
         grid->addWidget(buddyLabel(page, QString::fromUtf8(label), e), row, 0);
         grid->addWidget(e, row, 1);
         ++row;
     }
-    auto* more = button(page, QStringLiteral("Btn_more"), QStringLiteral("更多.."));
+    auto* more = form::button(QStringLiteral("Btn_more"), QStringLiteral("更多.."), page);
     more->setToolTip(QStringLiteral("详细注脚信息"));
     connect(more, &QPushButton::clicked, this, &TForm_xtgl_xtsz::openFooter);
     grid->addWidget(more, row - 1, 2);
-    auto* save = button(page, QStringLiteral("Btn_bc1"), QStringLiteral("保存(F1)"));
+    auto* save = form::button(QStringLiteral("Btn_bc1"), QStringLiteral("保存(F1)"), page);
     connect(save, &QPushButton::clicked, this, &TForm_xtgl_xtsz::saveCompany);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -266,9 +247,9 @@ QWidget* TForm_xtgl_xtsz::buildParameterTab() {
 
     auto* prices = new QGroupBox(QStringLiteral("价格系数"), page);
     auto* pricesForm = new QFormLayout(prices);
-    xsjg_ = edit(prices, QStringLiteral("xsjg"));
-    pfjg_ = edit(prices, QStringLiteral("pfjg"));
-    tbjg_ = edit(prices, QStringLiteral("tbjg"));
+    xsjg_ = form::edit(QStringLiteral("xsjg"), prices);
+    pfjg_ = form::edit(QStringLiteral("pfjg"), prices);
+    tbjg_ = form::edit(QStringLiteral("tbjg"), prices);
     for (QLineEdit* e : {xsjg_, pfjg_, tbjg_}) decimal(e);
     pricesForm->addRow(QStringLiteral("零售价格 ＝ 进货单价 × "), xsjg_);
     pricesForm->addRow(QStringLiteral("批发价格 ＝ 进货单价 × "), pfjg_);
@@ -276,8 +257,8 @@ QWidget* TForm_xtgl_xtsz::buildParameterTab() {
 
     auto* limits = new QGroupBox(QStringLiteral("默认库存警界线"), page);
     auto* limitsForm = new QFormLayout(limits);
-    kcsx_ = edit(limits, QStringLiteral("kcsx"));
-    kcxx_ = edit(limits, QStringLiteral("kcxx"));
+    kcsx_ = form::edit(QStringLiteral("kcsx"), limits);
+    kcxx_ = form::edit(QStringLiteral("kcxx"), limits);
     digits(kcsx_);
     digits(kcxx_);
     limitsForm->addRow(QStringLiteral("库存上限"), kcsx_);
@@ -308,7 +289,7 @@ QWidget* TForm_xtgl_xtsz::buildParameterTab() {
 
     auto* hidden = new QGroupBox(QStringLiteral("隐藏成本基数"), page);
     auto* hiddenForm = new QFormLayout(hidden);
-    cbjs_ = edit(hidden, QStringLiteral("kv_cbjs"));
+    cbjs_ = form::edit(QStringLiteral("kv_cbjs"), hidden);
     digits(cbjs_);
     connect(cbjs_, &QLineEdit::editingFinished, cbjs_, [this] {
         if (cbjs_->text().isEmpty()) cbjs_->setText(QStringLiteral("0"));
@@ -321,8 +302,8 @@ QWidget* TForm_xtgl_xtsz::buildParameterTab() {
     cQz1_->setChecked(true);
     cQz1_->setEnabled(false);
     cQz2_ = check(prefixes, QStringLiteral("C_qz2"), QStringLiteral("前缀二"));
-    qz1_ = edit(prefixes, QStringLiteral("wx_qz1"));
-    qz2_ = edit(prefixes, QStringLiteral("wx_qz2"));
+    qz1_ = form::edit(QStringLiteral("wx_qz1"), prefixes);
+    qz2_ = form::edit(QStringLiteral("wx_qz2"), prefixes);
     qz1_->setAccessibleName(QStringLiteral("前缀一"));
     qz2_->setAccessibleName(QStringLiteral("前缀二"));
     prefixGrid->addWidget(cQz1_, 0, 0);
@@ -330,12 +311,12 @@ QWidget* TForm_xtgl_xtsz::buildParameterTab() {
     prefixGrid->addWidget(cQz2_, 1, 0);
     prefixGrid->addWidget(qz2_, 1, 1);
 
-    sjcs_ = edit(page, QStringLiteral("sjcs"));
+    sjcs_ = form::edit(QStringLiteral("sjcs"), page);
     sjcs_->hide();
-    auto* reload = button(page, QStringLiteral("Btn_sx1"), QStringLiteral("刷新"));
+    auto* reload = form::button(QStringLiteral("Btn_sx1"), QStringLiteral("刷新"), page);
     reload->hide();
     connect(reload, &QPushButton::clicked, this, &TForm_xtgl_xtsz::loadParameters);
-    auto* save = button(page, QStringLiteral("Btn_bc2"), QStringLiteral("保存(F1)"));
+    auto* save = form::button(QStringLiteral("Btn_bc2"), QStringLiteral("保存(F1)"), page);
     connect(save, &QPushButton::clicked, this, &TForm_xtgl_xtsz::saveParameters);
 
     auto* grid = new QGridLayout;
@@ -436,8 +417,7 @@ QWidget* TForm_xtgl_xtsz::buildPrintTab() {
     dycd_ = check(QStringLiteral("D_dycd"), QStringLiteral("打印产地"));
     dyhw_ = check(QStringLiteral("D_dyhw"), QStringLiteral("打印货位"));
     const auto combo = [](QWidget* parent, const QString& name, const QStringList& items) {
-        auto* c = new QComboBox(parent);
-        c->setObjectName(name);
+        QComboBox* c = form::combo(name, false, parent);
         c->addItems(items);
         return c;
     };
@@ -464,7 +444,7 @@ QWidget* TForm_xtgl_xtsz::buildPrintTab() {
     printLayout->addLayout(printForm);
 
     auto* text = new QGroupBox(QStringLiteral("打印退纸"), page);
-    dyj_ = edit(text, QStringLiteral("kv_dyj"));
+    dyj_ = form::edit(QStringLiteral("kv_dyj"), text);
     dyj_->setPlaceholderText(QStringLiteral("/dev/usb/lp0"));
     zzs_ = new DefaultSpinBox(0, 200, 20, text);
     zzs_->setObjectName(QStringLiteral("kv_zzs"));
@@ -477,15 +457,15 @@ QWidget* TForm_xtgl_xtsz::buildPrintTab() {
     textForm->addRow(QStringLiteral("退纸行数"), tzs_);
     textForm->addRow(QStringLiteral("标题大小"), ztdx_);
 
-    auto* save = button(page, QStringLiteral("Btn_bc3"), QStringLiteral("保存(F1)"));
+    auto* save = form::button(QStringLiteral("Btn_bc3"), QStringLiteral("保存(F1)"), page);
     connect(save, &QPushButton::clicked, this, &TForm_xtgl_xtsz::savePrint);
 
     auto* logos = new QGroupBox(QStringLiteral("上传徽标"), page);
-    path_ = edit(logos, QStringLiteral("Edit_path"));
+    path_ = form::edit(QStringLiteral("Edit_path"), logos);
     path_->setReadOnly(true);
     path_->setAccessibleName(QStringLiteral("徽标文件"));
-    auto* choose = button(logos, QStringLiteral("Btn_xz_photo"), QStringLiteral("选择(Ins)"));
-    auto* upload = button(logos, QStringLiteral("Btn_bc_photo"), QStringLiteral("保存(Ctrl+S)"));
+    auto* choose = form::button(QStringLiteral("Btn_xz_photo"), QStringLiteral("选择(Ins)"), logos);
+    auto* upload = form::button(QStringLiteral("Btn_bc_photo"), QStringLiteral("保存(Ctrl+S)"), logos);
     connect(choose, &QPushButton::clicked, this, &TForm_xtgl_xtsz::choosePicture);
     connect(upload, &QPushButton::clicked, this, &TForm_xtgl_xtsz::uploadPicture);
     pictures_ = new QTableWidget(0, 6, logos);
@@ -724,8 +704,8 @@ QWidget* TForm_xtgl_xtsz::buildAccountTab() {
         if (row >= 0) followSet();
     });
 
-    ztdm_ = edit(page, QStringLiteral("ztdm"));
-    ztmc_ = edit(page, QStringLiteral("ztmc"));
+    ztdm_ = form::edit(QStringLiteral("ztdm"), page);
+    ztmc_ = form::edit(QStringLiteral("ztmc"), page);
     ztsj_ = new QDateEdit(page);
     ztsj_->setObjectName(QStringLiteral("ztsj"));
     ztsj_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -734,9 +714,9 @@ QWidget* TForm_xtgl_xtsz::buildAccountTab() {
     form->addRow(QStringLiteral("帐套编号"), ztdm_);
     form->addRow(QStringLiteral("帐套名称"), ztmc_);
     form->addRow(QStringLiteral("创建日期"), ztsj_);
-    auto* add = button(page, QStringLiteral("Btn_zt_xz"), QStringLiteral("新增(F1)"));
-    auto* change = button(page, QStringLiteral("Btn_zt_xg"), QStringLiteral("修改(F2)"));
-    auto* drop = button(page, QStringLiteral("Btn_zt_sc"), QStringLiteral("删除(F3)"));
+    auto* add = form::button(QStringLiteral("Btn_zt_xz"), QStringLiteral("新增(F1)"), page);
+    auto* change = form::button(QStringLiteral("Btn_zt_xg"), QStringLiteral("修改(F2)"), page);
+    auto* drop = form::button(QStringLiteral("Btn_zt_sc"), QStringLiteral("删除(F3)"), page);
     connect(add, &QPushButton::clicked, this, &TForm_xtgl_xtsz::addSet);
     connect(change, &QPushButton::clicked, this, &TForm_xtgl_xtsz::renameSet);
     connect(drop, &QPushButton::clicked, this, &TForm_xtgl_xtsz::dropSet);

@@ -2,6 +2,8 @@
 
 #include "admin/mainlink.h"
 #include "admin/settingsrules.h"
+#include "framework/dialogframe.h"
+#include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/messages.h"
 
@@ -27,26 +29,15 @@ TForm_xtgl_zjxx::TForm_xtgl_zjxx(kv::ui::AppContext& ctx, qint64 companyId, QWid
     }
     auto* form = new QFormLayout;
     for (int i = 0; i < 8; ++i) {
-        auto* e = new QLineEdit(notes.lines.value(i), this);
-        e->setObjectName(QStringLiteral("zj%1").arg(i + 1));
+        QLineEdit* e = kv::ui::form::edit(QStringLiteral("zj%1").arg(i + 1), this);
+        e->setText(notes.lines.value(i));
         e->setMinimumWidth(420);
         form->addRow(QString::fromUtf8(captions[i]), e);
         lines_ << e;
     }
-    auto* saveButton = new QPushButton(QStringLiteral("保存(F1)"), this);
-    saveButton->setObjectName(QStringLiteral("Btn_bc"));
-    saveButton->setAutoDefault(false);
-    auto* quit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    quit->setObjectName(QStringLiteral("Btn_tc"));
-    quit->setAutoDefault(false);
-    connect(saveButton, &QPushButton::clicked, this, &TForm_xtgl_zjxx::save);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
-    new QShortcut(QKeySequence(Qt::Key_F1), this, [this] { save(); });
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(saveButton);
-    buttons->addWidget(quit);
+    QPushButton* saveButton = kv::ui::form::button(QStringLiteral("Btn_bc"), QStringLiteral("保存(F1)"), this);
+    QPushButton* quit = kv::ui::form::button(QStringLiteral("Btn_tc"), QStringLiteral("退出(Esc)"), this);
+    QHBoxLayout* buttons = kv::ui::okCloseRow(this, saveButton, quit, [this] { save(); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);

@@ -1,5 +1,6 @@
 #include "masterdata/jbxx.h"
 
+#include "framework/forms.h"
 #include "framework/messages.h"
 #include "masterdata/jbxx_lrxg.h"
 #include "shell/session.h"
@@ -18,23 +19,12 @@
 using kv::RegisterKind;
 
 TForm_jbxx::TForm_jbxx(kv::ui::AppContext& ctx, QWidget* parent, RegisterKind kind)
-    : ListScreen(ctx, parent, QStringLiteral("TForm_jbxx"), kv::registerVariant(kind).caption, kv::registerVariant(kind).caption),
+    : FileList(ctx, parent, QStringLiteral("TForm_jbxx"), kv::registerVariant(kind).caption, kv::registerVariant(kind).caption),
       rules_(ctx.session, kind) {
     const kv::RegisterVariant& v = rules_.variant();
     grid()->view()->setObjectName(v.gridName);
-    const auto combo = [this](const char* name) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        return c;
-    };
-    const auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setClearButtonEnabled(true);
-        return e;
-    };
+    const auto combo = [this](const char* name) { return kv::ui::form::combo(QString::fromLatin1(name), true, this); };
+    const auto edit = [this](const char* name) { return filterEdit(QString::fromLatin1(name)); };
     switch (kind) {
         case RegisterKind::Wages:
             people_ = combo("xm");
@@ -92,12 +82,7 @@ TForm_jbxx::TForm_jbxx(kv::ui::AppContext& ctx, QWidget* parent, RegisterKind ki
     }
 
     setQuery(rules_.listQuery());
-    try {
-        people_->addItems(rules_.people());
-    } catch (const kv::Error& e) {
-        kv::ui::error(this, kv::ui::kCaption, e.message());
-    }
-    people_->setCurrentIndex(-1);
+    fillChoices(people_, [this] { return rules_.people(); });
     resetPeriod();
     resize(kind == RegisterKind::Wages ? 1040 : 960, 600);
 }
@@ -153,20 +138,9 @@ void TForm_jbxx::add() {
 }
 
 void TForm_jbxx::edit() {
-    const qint64 id = grid()->currentId();
-    if (grid()->rowCount() == 0 || id == 0) return;
-    std::optional<kv::RegisterRecord> r;
-    try {
-        r = rules_.load(id);
-    } catch (const kv::Error& e) {
-        kv::ui::error(this, kv::ui::kCaption, e.message());
-        return;
-    }
-    if (!r) {
-        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("该记录已不存在（可能已被其他用户删除）！"));
-        refreshKeepPosition();
-        return;
-    }
+    const auto r = currentRecord<kv::RegisterRecord>([this](qint64 id) { return rules_.load(id); },
+                                                     QStringLiteral("该记录已不存在（可能已被其他用户删除）！"));
+    if (!r) return;
     std::unique_ptr<RegisterDialog> d(kv::ui::makeRegisterDialog(ctx_, this, kind()));
     d->startEdit(*r);
     connect(d.get(), &RegisterDialog::rowChanged, this, [this] {

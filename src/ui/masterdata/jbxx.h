@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/listscreen.h"
+#include "masterdata/filelist.h"
 #include "masterdata/financeregisters.h"
 
 class QComboBox;
@@ -11,7 +11,7 @@ class QSpinBox;
 // at a time (the menu chooses the page and the caption). Opening fills the people list, sets the
 // wage page's month and year filters to the current ones and runs the query. 新增 / 修改 open the
 // register's dialog (jbxx_lrxg.h); the dialog presses the hidden refresh of its page after an edit.
-class TForm_jbxx : public kv::ui::ListScreen {
+class TForm_jbxx : public kv::ui::FileList {
     Q_OBJECT
 public:
     TForm_jbxx(kv::ui::AppContext& ctx, QWidget* parent, kv::RegisterKind kind);

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -21,27 +20,15 @@ using namespace kv;
 
 TForm_jbxx_ljckje::TForm_jbxx_ljckje(ui::AppContext& ctx, QWidget* parent)
     // No log name: this screen writes no action-log rows.
-    : ListScreen(ctx, parent, QStringLiteral("TForm_jbxx_ljckje"), ReferencePriceRules::kCaption, QString()),
+    : FileList(ctx, parent, QStringLiteral("TForm_jbxx_ljckje"), ReferencePriceRules::kCaption, QString()),
       rules_(ctx.session) {
     grid()->view()->setObjectName(QStringLiteral("DBGridEh_show"));
 
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setClearButtonEnabled(true);
-        return e;
-    };
-    khmc_ = edit("khmc_1");
-    ljdh_ = edit("ljdh_1");
-    ljmc_ = edit("ljmc_1");
+    khmc_ = filterEdit(QStringLiteral("khmc_1"));
+    ljdh_ = filterEdit(QStringLiteral("ljdh_1"));
+    ljmc_ = filterEdit(QStringLiteral("ljmc_1"));
     ljmc_->setPlaceholderText(QStringLiteral("名称/简码/五笔码"));
-    auto* look = new QAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("零件查询"), ljmc_);
-    look->setObjectName(QStringLiteral("ljmc_search"));
-    look->setToolTip(QStringLiteral("零件查询（Alt+↓）"));
-    look->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
-    look->setShortcutContext(Qt::WidgetShortcut);
-    ljmc_->addAction(look, QLineEdit::TrailingPosition);
-    connect(look, &QAction::triggered, this, &TForm_jbxx_ljckje::lookUpName);
+    addNameLookup(ljmc_, [this] { lookUpName(); });
     addFilterField(QStringLiteral("客户名称"), khmc_);
     addFilterField(QStringLiteral("零件编码"), ljdh_);
     addFilterField(QStringLiteral("零件名称"), ljmc_);
@@ -133,31 +120,15 @@ void TForm_jbxx_ljckje::lookUpName() { ui::openPartNameLookup(ctx_, this, QStrin
 
 void TForm_jbxx_ljckje::add() {
     TForm_jbxx_ljckje_add_xg d(ctx_, this);
-    d.startNew();
-    connect(&d, &TForm_jbxx_ljckje_add_xg::rowAdded, this, &TForm_jbxx_ljckje::query);
-    d.exec();
+    addThrough(d, &ListScreen::query);
 }
 
 void TForm_jbxx_ljckje::edit() {
-    if (grid()->rowCount() == 0) return;
-    const qint64 id = grid()->currentId();
-    if (id == 0) return;
-    std::optional<ReferencePrice> p;
-    try {
-        p = rules_.load(id);
-    } catch (const Error& e) {
-        ui::error(this, ui::kCaption, e.message());
-        return;
-    }
-    if (!p) {
-        ui::info(this, ui::kCaption, QStringLiteral("该参考价格已不存在（可能已被其他用户删除）！"));
-        refreshKeepPosition();
-        return;
-    }
+    const auto p = currentRecord<ReferencePrice>([this](qint64 id) { return rules_.load(id); },
+                                                 QStringLiteral("该参考价格已不存在（可能已被其他用户删除）！"));
+    if (!p) return;
     TForm_jbxx_ljckje_add_xg d(ctx_, this);
-    d.startEdit(*p);
-    connect(&d, &TForm_jbxx_ljckje_add_xg::rowChanged, this, &TForm_jbxx_ljckje::refreshKeepPosition);
-    d.exec();
+    editThrough(d, *p);
 }
 
 void TForm_jbxx_ljckje::remove() {

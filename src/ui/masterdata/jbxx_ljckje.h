@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/listscreen.h"
+#include "masterdata/filelist.h"
 #include "masterdata/referenceprices.h"
 
 class QLineEdit;
@@ -13,7 +13,7 @@ class ExcelImportPanel;
 // 零件参考价格: the account set's reference prices with their search, add / edit dialog, single and
 // full delete, print, export and the Excel import group "上传参考价格Execl文件". The list shows every
 // price when the screen opens. This screen writes no action-log rows.
-class TForm_jbxx_ljckje : public kv::ui::ListScreen {
+class TForm_jbxx_ljckje : public kv::ui::FileList {
     Q_OBJECT
 public:
     TForm_jbxx_ljckje(kv::ui::AppContext& ctx, QWidget* parent);

@@ -1,6 +1,7 @@
 #include "masterdata/jbxx_ljckje_add_xg.h"
 
 #include "framework/billwindow.h"
+#include "framework/forms.h"
 #include "framework/messages.h"
 #include "text/formats.h"
 
@@ -13,17 +14,9 @@ using namespace kv;
 
 TForm_jbxx_ljckje_add_xg::TForm_jbxx_ljckje_add_xg(ui::AppContext& ctx, QWidget* parent)
     : EditDialog(ctx, parent, QStringLiteral("TForm_jbxx_ljckje_add_xg"), ReferencePriceRules::kCaption), rules_(ctx.session) {
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    id_ = edit("id");
-    id_->setText(QStringLiteral("0"));
-    id_->hide();
-    allId_ = edit("all_id");
-    allId_->setText(QStringLiteral("0"));
-    allId_->hide();
+    id_ = ui::form::hiddenEdit(QStringLiteral("id"), this, QStringLiteral("0"));
+    allId_ = ui::form::hiddenEdit(QStringLiteral("all_id"), this, QStringLiteral("0"));
+    const auto edit = [this](const char* name) { return ui::form::edit(QString::fromLatin1(name), this); };
     khmc_ = edit("khmc");
     ljdh_ = edit("ljdh");
     ljmc_ = edit("ljmc");

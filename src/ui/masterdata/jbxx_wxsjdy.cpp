@@ -1,10 +1,11 @@
 #include "masterdata/jbxx_wxsjdy.h"
 
 #include "framework/billwindow.h"
+#include "framework/dialogframe.h"
+#include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
-#include "shell/rights.h"
 #include "shell/session.h"
 #include "text/searchcodes.h"
 
@@ -36,9 +37,7 @@ TForm_jbxx_wxsjdy::TForm_jbxx_wxsjdy(kv::ui::AppContext& ctx, QWidget* parent) :
     setObjectName(QStringLiteral("TForm_jbxx_wxsjdy"));
     setWindowTitle(QStringLiteral("维修数据定义"));
 
-    xzBs_ = new QLineEdit(this);
-    xzBs_->setObjectName(QStringLiteral("xz_bs"));
-    xzBs_->hide();
+    xzBs_ = kv::ui::form::hiddenEdit(QStringLiteral("xz_bs"), this);
 
     try {
         departments_ = RepairDefinitionRules(ctx_.session, kv::repairDictionaries().first()).departments();
@@ -46,8 +45,7 @@ TForm_jbxx_wxsjdy::TForm_jbxx_wxsjdy(kv::ui::AppContext& ctx, QWidget* parent) :
         kv::ui::error(this, kv::ui::kCaption, e.message());
     }
 
-    tabs_ = new QTabWidget(this);
-    tabs_->setObjectName(QStringLiteral("PageControl1"));
+    tabs_ = kv::ui::pagesAboveQuit(this);
     const auto& dictionaries = kv::repairDictionaries();
     pages_.resize(size_t(dictionaries.size()));
     for (int i = 0; i < dictionaries.size(); ++i) {
@@ -58,32 +56,16 @@ TForm_jbxx_wxsjdy::TForm_jbxx_wxsjdy(kv::ui::AppContext& ctx, QWidget* parent) :
         if (shown_) showTab(index);
     });
 
-    auto* quit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    quit->setObjectName(QStringLiteral("Btn_tc"));
-    quit->setAutoDefault(false);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(quit);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tabs_, 1);
-    layout->addLayout(bottom);
-
     // F1 / F2 / F3 run the commands of the active tab, except on 税金; Esc closes (QDialog).
-    const auto action = [this](const char* name, const char* text, Qt::Key key, void (TForm_jbxx_wxsjdy::*slot)()) {
-        auto* a = new QAction(QString::fromUtf8(text), this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(QKeySequence(key));
-        a->setShortcutContext(Qt::WindowShortcut);
-        connect(a, &QAction::triggered, this, [this, a, slot] {
-            if (runKey(a)) (this->*slot)();
-        });
-        addAction(a);
-        return a;
-    };
-    saveAct_ = action("N_bc", "保存", Qt::Key_F1, &TForm_jbxx_wxsjdy::saveEntry);
-    changeAct_ = action("N_xg", "修改", Qt::Key_F2, &TForm_jbxx_wxsjdy::changeEntry);
-    removeAct_ = action("N_sc", "删除", Qt::Key_F3, &TForm_jbxx_wxsjdy::removeEntry);
+    saveAct_ = kv::ui::windowCommand(this, QStringLiteral("N_bc"), QStringLiteral("保存"), Qt::Key_F1, [this] {
+        if (runKey(saveAct_)) saveEntry();
+    });
+    changeAct_ = kv::ui::windowCommand(this, QStringLiteral("N_xg"), QStringLiteral("修改"), Qt::Key_F2, [this] {
+        if (runKey(changeAct_)) changeEntry();
+    });
+    removeAct_ = kv::ui::windowCommand(this, QStringLiteral("N_sc"), QStringLiteral("删除"), Qt::Key_F3, [this] {
+        if (runKey(removeAct_)) removeEntry();
+    });
     resize(960, 560);
 }
 
@@ -147,9 +129,7 @@ QWidget* TForm_jbxx_wxsjdy::buildPage(Page& p, int index) {
     p.grid = new kv::ui::ListGrid(QStringLiteral("DBGridEh%1").arg(index + 1), d.caption, page);
     p.grid->setQuery(RepairDefinitionRules(ctx_.session, d).listQuery());
 
-    p.id = new QLineEdit(page);
-    p.id->setObjectName(d.idBox);
-    p.id->hide();
+    p.id = kv::ui::form::hiddenEdit(d.idBox, page);
 
     auto* form = new QGridLayout;
     form->setColumnStretch(1, 1);
@@ -255,27 +235,15 @@ void TForm_jbxx_wxsjdy::done(int r) {
 }
 
 void TForm_jbxx_wxsjdy::applyRights() {
-    const bool save = kv::hasRight(ctx_.session, QStringLiteral("qx591"));
-    const bool change = kv::hasRight(ctx_.session, QStringLiteral("qx592"));
-    const bool remove = kv::hasRight(ctx_.session, QStringLiteral("qx593"));
-    saveAct_->setEnabled(save);
-    changeAct_->setEnabled(change);
-    removeAct_->setEnabled(remove);
-    for (Page& p : pages_) {
-        p.save->setEnabled(save);
-        p.change->setEnabled(change);
-        p.remove->setEnabled(remove);
-    }
+    kv::ui::gateCommand(ctx_.session, QStringLiteral("qx591"), saveAct_, kv::ui::ofEachPage(pages_, &Page::save));
+    kv::ui::gateCommand(ctx_.session, QStringLiteral("qx592"), changeAct_, kv::ui::ofEachPage(pages_, &Page::change));
+    kv::ui::gateCommand(ctx_.session, QStringLiteral("qx593"), removeAct_, kv::ui::ofEachPage(pages_, &Page::remove));
 }
 
 void TForm_jbxx_wxsjdy::showTab(int index) {
     if (index < 0 || index >= int(pages_.size())) return;
     Page& p = pages_[size_t(index)];
-    try {
-        p.grid->run(kv::Filter());
-    } catch (const kv::Error& e) {
-        kv::ui::error(this, kv::ui::kCaption, e.message());
-    }
+    kv::ui::runWhole(this, p.grid);
     if (p.d->focusOnShow) focusFirst(p);
 }
 

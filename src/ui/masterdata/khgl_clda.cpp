@@ -1,6 +1,6 @@
 #include "masterdata/khgl_clda.h"
 
-#include "framework/messages.h"
+#include "framework/forms.h"
 #include "masterdata/khgl_clda_lrxg.h"
 #include "shell/session.h"
 
@@ -8,30 +8,21 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 
 using namespace kv;
 
 TForm_khgl_clda::TForm_khgl_clda(ui::AppContext& ctx, QWidget* parent)
-    : ListScreen(ctx, parent, QStringLiteral("TForm_khgl_clda"), VehicleFileRules::kCaption, VehicleFileRules::kCaption),
+    : FileList(ctx, parent, QStringLiteral("TForm_khgl_clda"), VehicleFileRules::kCaption, VehicleFileRules::kCaption),
       rules_(ctx.session) {
     grid()->view()->setObjectName(QStringLiteral("DBGridEh_cl"));
     grid()->setFrozenColumns(1);
-    auto line = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setClearButtonEnabled(true);
-        return e;
-    };
-    cphm_ = line("cphm");
-    khmc_ = line("khmc");
-    khdm_ = line("khdm");
-    lxr_ = line("lxr");
-    lxdh_ = line("lxdh");
-    khlb_ = new QComboBox(this);
-    khlb_->setObjectName(QStringLiteral("khlb"));
+    cphm_ = filterEdit(QStringLiteral("cphm"));
+    khmc_ = filterEdit(QStringLiteral("khmc"));
+    khdm_ = filterEdit(QStringLiteral("khdm"));
+    lxr_ = filterEdit(QStringLiteral("lxr"));
+    lxdh_ = filterEdit(QStringLiteral("lxdh"));
+    khlb_ = ui::form::combo(QStringLiteral("khlb"), false, this);
     addFilterField(QStringLiteral("车牌号码"), cphm_);
     addFilterField(QStringLiteral("客户名称"), khmc_);
     addFilterField(QStringLiteral("保 单 号"), khdm_);
@@ -67,13 +58,7 @@ TForm_khgl_clda::TForm_khgl_clda(ui::AppContext& ctx, QWidget* parent)
     setupCommands(QStringLiteral("qx601"), QStringLiteral("qx602"), QStringLiteral("qx603"), QStringLiteral("qx604"),
                   QStringLiteral("qx605"));
     setQuery(rules_.listQuery(true));
-    try {
-        khlb_->addItem(QString());
-        khlb_->addItems(rules_.classes());
-    } catch (const Error& e) {
-        ui::error(this, ui::kCaption, e.message());
-    }
-    khlb_->setCurrentIndex(-1);
+    fillChoices(khlb_, [this] { return rules_.classes(); }, true);
     resize(1200, 620);
 }
 
@@ -92,14 +77,12 @@ Filter TForm_khgl_clda::filter() const {
 }
 
 void TForm_khgl_clda::reloadAll() {
-    setQuery(rules_.listQuery(true));
-    grid()->view()->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    useQuery(rules_.listQuery(true));
     ListScreen::reloadAll();
 }
 
 void TForm_khgl_clda::query() {
-    setQuery(rules_.listQuery(false));
-    grid()->view()->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    useQuery(rules_.listQuery(false));
     ListScreen::query();
     if (grid()->rowCount() == 0) khmc_->setFocus();
 }
@@ -111,30 +94,15 @@ void TForm_khgl_clda::cancel() {
 
 void TForm_khgl_clda::add() {
     TForm_khgl_clda_lrxg d(ctx_, this);
-    d.startNew();
-    connect(&d, &TForm_khgl_clda_lrxg::rowAdded, this, &TForm_khgl_clda::reloadAll);
-    d.exec();
+    addThrough(d, &ListScreen::reloadAll);
 }
 
 void TForm_khgl_clda::edit() {
-    const qint64 id = grid()->currentId();
-    if (id == 0) return;
-    std::optional<VehicleRecord> r;
-    try {
-        r = rules_.load(id);
-    } catch (const Error& e) {
-        ui::error(this, ui::kCaption, e.message());
-        return;
-    }
-    if (!r) {
-        ui::info(this, ui::kCaption, QStringLiteral("该车辆已不存在（可能已被其他用户删除）！"));
-        refreshKeepPosition();
-        return;
-    }
+    const auto r = currentRecord<VehicleRecord>([this](qint64 id) { return rules_.load(id); },
+                                                QStringLiteral("该车辆已不存在（可能已被其他用户删除）！"));
+    if (!r) return;
     TForm_khgl_clda_lrxg d(ctx_, this);
-    d.startEdit(*r);
-    connect(&d, &TForm_khgl_clda_lrxg::rowChanged, this, &TForm_khgl_clda::refreshKeepPosition);
-    d.exec();
+    editThrough(d, *r);
 }
 
 void TForm_khgl_clda::remove() {

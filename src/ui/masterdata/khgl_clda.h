@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/listscreen.h"
+#include "masterdata/filelist.h"
 #include "masterdata/vehiclefile.h"
 
 class QCheckBox;
@@ -10,7 +10,7 @@ class QLineEdit;
 
 // The list of the vehicle file (caption "车辆档案"): plate, owner and contact filters and the
 // insurance-date boxes "保险日期从" / "保险日期至" with their tick boxes.
-class TForm_khgl_clda : public kv::ui::ListScreen {
+class TForm_khgl_clda : public kv::ui::FileList {
     Q_OBJECT
 public:
     TForm_khgl_clda(kv::ui::AppContext& ctx, QWidget* parent);

@@ -1,5 +1,6 @@
 #include "masterdata/khgl_clda_lrxg.h"
 
+#include "framework/forms.h"
 #include "framework/messages.h"
 #include "masterdata/partnerfile.h"
 #include "shell/session.h"
@@ -20,68 +21,38 @@ const QDate kNoDate(1899, 12, 30);  // an empty date box
 }
 
 TForm_khgl_clda_lrxg::TForm_khgl_clda_lrxg(ui::AppContext& ctx, QWidget* parent)
-    : EditDialog(ctx, parent, QStringLiteral("TForm_khgl_clda_lrxg"), VehicleFileRules::kCaption), rules_(ctx.session) {
-    id_ = edit("id");
-    idz_ = edit("idz");
-    khlbYw_ = edit("khlb_yw");
-    cxYw_ = edit("cx_yw");
-    for (QLineEdit* hidden : {id_, idz_, khlbYw_, cxYw_}) hidden->hide();
-    id_->setText(QStringLiteral("0"));
-
-    cphm_ = edit("cphm");
-    cphm_ty_ = edit("cphm_ty");
-    khdm_ = edit("khdm");
-    khmc_ = edit("khmc");
-    khmc_ty_ = edit("khmc_ty");
-    lxr_ = edit("lxr");
-    lxr_ty_ = edit("lxr_ty");
-    lxdh_ = edit("lxdh");
-    khlb_ = combo("khlb");
-    sj_ = edit("sj");
-    cx_ = combo("cx");
-    yc_ = combo("yc");
-    fdjh_ = edit("fdjh");
-    bsxh_ = edit("bsxh");
-    dpwin_ = edit("dpwin");
-    ccrq_ = date("ccrq");
-    zjhm_ = edit("zjhm");
-    nsrq_ = date("nsrq");
-    jfrq_ = date("jfrq");
-    bxfrq_ = date("bxfrq");
-    gsdz_ = edit("gsdz");
-    yb_ = edit("yb");
-    sh_ = edit("sh");
-    khyh_ = edit("khyh");
-    khzh_ = edit("khzh");
-    bz_ = edit("bz");
+    : RecordDialog(ctx, parent, QStringLiteral("TForm_khgl_clda_lrxg"), VehicleFileRules::kCaption), rules_(ctx.session) {
+    cxYw_ = ui::form::hiddenEdit(QStringLiteral("cx_yw"), this);
+    const auto edit = [this](const char* name) { return ui::form::edit(QString::fromLatin1(name), this); };
+    const auto combo = [this](const char* name) { return ui::form::combo(QString::fromLatin1(name), true, this); };
 
     // Enter order as added; the vehicle on the left, its owner on the right.
-    addField(QStringLiteral("车牌号码"), cphm_, 0);
-    addField(QStringLiteral("车牌号码助记码"), cphm_ty_, 0);
-    addField(QStringLiteral("保 单 号"), khdm_, 0);
-    addField(QStringLiteral("客户名称"), khmc_, 1);
-    addField(QStringLiteral("客户名称助记码"), khmc_ty_, 1);
-    addField(QStringLiteral("联 系 人"), lxr_, 1);
-    addField(QStringLiteral("联系人助记码"), lxr_ty_, 1);
-    addField(QStringLiteral("联系电话"), lxdh_, 1);
-    addField(QStringLiteral("客户类别"), khlb_, 1);
-    addField(QStringLiteral("司    机"), sj_, 0);
-    addField(QStringLiteral("车    型"), cx_, 0);
-    addField(QStringLiteral("颜    色"), yc_, 0);
-    addField(QStringLiteral("发动机号"), fdjh_, 0);
-    addField(QStringLiteral("变速箱号"), bsxh_, 0);
-    addField(QStringLiteral("底盘VIN"), dpwin_, 0);
-    addField(QStringLiteral("出厂日期"), ccrq_, 0);
-    addField(QStringLiteral("证件号码"), zjhm_, 1);
-    addField(QStringLiteral("年审日期"), nsrq_, 0);
-    addField(QStringLiteral("缴费日期"), jfrq_, 0);
-    addField(QStringLiteral("保险费日期"), bxfrq_, 0);
-    addField(QStringLiteral("公司地址"), gsdz_, 1);
-    addField(QStringLiteral("邮    编"), yb_, 1);
-    addField(QStringLiteral("税    号"), sh_, 1);
-    addField(QStringLiteral("开户银行"), khyh_, 1);
-    addField(QStringLiteral("开户帐号"), khzh_, 1);
-    addField(QStringLiteral("备    注"), bz_, 0, 2);
+    addField(QStringLiteral("车牌号码"), cphm_ = edit("cphm"), 0);
+    addField(QStringLiteral("车牌号码助记码"), cphm_ty_ = edit("cphm_ty"), 0);
+    addField(QStringLiteral("保 单 号"), khdm_ = edit("khdm"), 0);
+    addField(QStringLiteral("客户名称"), khmc_ = edit("khmc"), 1);
+    addField(QStringLiteral("客户名称助记码"), khmc_ty_ = edit("khmc_ty"), 1);
+    addField(QStringLiteral("联 系 人"), lxr_ = edit("lxr"), 1);
+    addField(QStringLiteral("联系人助记码"), lxr_ty_ = edit("lxr_ty"), 1);
+    addField(QStringLiteral("联系电话"), lxdh_ = edit("lxdh"), 1);
+    addField(QStringLiteral("客户类别"), khlb_ = combo("khlb"), 1);
+    addField(QStringLiteral("司    机"), sj_ = edit("sj"), 0);
+    addField(QStringLiteral("车    型"), cx_ = combo("cx"), 0);
+    addField(QStringLiteral("颜    色"), yc_ = combo("yc"), 0);
+    addField(QStringLiteral("发动机号"), fdjh_ = edit("fdjh"), 0);
+    addField(QStringLiteral("变速箱号"), bsxh_ = edit("bsxh"), 0);
+    addField(QStringLiteral("底盘VIN"), dpwin_ = edit("dpwin"), 0);
+    addField(QStringLiteral("出厂日期"), ccrq_ = date("ccrq"), 0);
+    addField(QStringLiteral("证件号码"), zjhm_ = edit("zjhm"), 1);
+    addField(QStringLiteral("年审日期"), nsrq_ = date("nsrq"), 0);
+    addField(QStringLiteral("缴费日期"), jfrq_ = date("jfrq"), 0);
+    addField(QStringLiteral("保险费日期"), bxfrq_ = date("bxfrq"), 0);
+    addField(QStringLiteral("公司地址"), gsdz_ = edit("gsdz"), 1);
+    addField(QStringLiteral("邮    编"), yb_ = edit("yb"), 1);
+    addField(QStringLiteral("税    号"), sh_ = edit("sh"), 1);
+    addField(QStringLiteral("开户银行"), khyh_ = edit("khyh"), 1);
+    addField(QStringLiteral("开户帐号"), khzh_ = edit("khzh"), 1);
+    addField(QStringLiteral("备    注"), bz_ = edit("bz"), 0, 2);
 
     gysbs_ = new QCheckBox(QStringLiteral("也是供应商"), this);
     gysbs_->setObjectName(QStringLiteral("gysbs"));
@@ -117,20 +88,6 @@ TForm_khgl_clda_lrxg::TForm_khgl_clda_lrxg(ui::AppContext& ctx, QWidget* parent)
     resize(680, sizeHint().height());
 }
 
-QLineEdit* TForm_khgl_clda_lrxg::edit(const char* name) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-QComboBox* TForm_khgl_clda_lrxg::combo(const char* name) {
-    auto* c = new QComboBox(this);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
 QDateEdit* TForm_khgl_clda_lrxg::date(const char* name) {
     auto* d = new QDateEdit(this);
     d->setObjectName(QString::fromLatin1(name));
@@ -149,18 +106,6 @@ void TForm_khgl_clda_lrxg::setDate(QDateEdit* d, const QString& stored) {
 
 QString TForm_khgl_clda_lrxg::dateText(const QDateEdit* d) const {
     return d->date() == kNoDate ? fmt::kEmptyDate : fmt::date(d->date());
-}
-
-void TForm_khgl_clda_lrxg::putFirst(QComboBox* c, const QString& value) {
-    if (value.isEmpty()) {
-        c->setCurrentIndex(-1);
-        c->setEditText(QString());
-        return;
-    }
-    const int at = c->findText(value);
-    if (at >= 0) c->removeItem(at);
-    c->insertItem(0, value);
-    c->setCurrentIndex(0);
 }
 
 void TForm_khgl_clda_lrxg::startNew() {
@@ -197,9 +142,9 @@ void TForm_khgl_clda_lrxg::startEdit(const VehicleRecord& r) {
     khyh_->setText(r.khyh);
     khzh_->setText(r.khzh);
     bz_->setText(r.bz);
-    putFirst(khlb_, r.khlb);
-    putFirst(cx_, r.cx);
-    if (r.yc.isEmpty()) putFirst(yc_, QString());
+    showFirst(khlb_, r.khlb);
+    showFirst(cx_, r.cx);
+    if (r.yc.isEmpty()) showFirst(yc_, QString());
     else yc_->setEditText(r.yc);
     setDate(ccrq_, r.ccrq);
     setDate(nsrq_, r.nsrq);
@@ -254,25 +199,10 @@ void TForm_khgl_clda_lrxg::clearFields() {
 }
 
 void TForm_khgl_clda_lrxg::save() {
-    okButton()->setEnabled(false);
     const VehicleRecord r = record();
-    const Result<qint64> saved = rules_.save(r, r.id != 0 ? opened_ : std::nullopt);
-    okButton()->setEnabled(true);
-    if (!saved) {
-        if (saved.message() == PartnerFileRules::kSaveFailed) ui::error(this, ui::kCaption, saved.message());
-        else showFailure(saved.status());
-        return;
-    }
+    if (!runSave([&] { return rules_.save(r, r.id != 0 ? opened_ : std::nullopt).status(); }, PartnerFileRules::kSaveFailed)) return;
     savedPlate_ = r.cphm;
-    if (add_bs == QStringLiteral("add")) {
-        accept();
-    } else if (r.id != 0) {
-        if (idz_->text() != QStringLiteral("2")) emit rowChanged();
-        accept();
-    } else {
-        emit rowAdded();
-        clearFields();
-    }
+    finishSaved(r.id != 0);
 }
 
 namespace kv::ui {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/editdialog.h"
+#include "masterdata/recorddialog.h"
 #include "masterdata/vehiclefile.h"
 
 class QCheckBox;
@@ -9,15 +9,13 @@ class QDateEdit;
 class QLineEdit;
 
 // The add/edit dialog of the vehicle file (caption "车辆档案"). It follows the partner dialog
-// protocol of the customer file (hidden `id`, `idz`, `khlb_yw`, public `add_bs`) and keeps the
+// protocol (recorddialog.h: hidden `id`, `idz`, `khlb_yw`, public `add_bs`) and keeps the
 // edited row's vehicle type in the hidden `cx_yw`. A new vehicle can copy its owner into the
 // customer file (也是客户) and the supplier file (也是供应商).
-class TForm_khgl_clda_lrxg : public kv::ui::EditDialog {
+class TForm_khgl_clda_lrxg : public kv::ui::RecordDialog {
     Q_OBJECT
 public:
     TForm_khgl_clda_lrxg(kv::ui::AppContext& ctx, QWidget* parent);
-
-    QString add_bs;  // "add": opened by a picker to add one vehicle
 
     void startNew();
     void startEdit(const kv::VehicleRecord& r);
@@ -28,21 +26,14 @@ public:
     // 取消: empties the boxes, the dates become today, 也是客户 keeps its state.
     void clearFields() override;
 
-signals:
-    void rowAdded();
-    void rowChanged();
-
 private:
     std::optional<kv::VehicleRecord> opened_;  // the row as the dialog was opened on it
-    QLineEdit* edit(const char* name);
-    QComboBox* combo(const char* name);
     QDateEdit* date(const char* name);
     void setDate(QDateEdit* d, const QString& stored);
     QString dateText(const QDateEdit* d) const;
-    void putFirst(QComboBox* c, const QString& value);
 
     kv::VehicleFileRules rules_;
-    QLineEdit *id_, *idz_, *khlbYw_, *cxYw_;
+    QLineEdit* cxYw_;
     QLineEdit *cphm_, *cphm_ty_, *khdm_, *khmc_, *khmc_ty_, *lxr_, *lxr_ty_, *lxdh_, *sj_, *fdjh_, *bsxh_, *dpwin_, *zjhm_;
     QLineEdit *gsdz_, *yb_, *sh_, *khyh_, *khzh_, *bz_;
     QComboBox *khlb_, *cx_, *yc_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/listscreen.h"
+#include "masterdata/filelist.h"
 #include "masterdata/partnerfile.h"
 
 class QComboBox;
@@ -9,7 +9,7 @@ class QLineEdit;
 // The list of the customer file (TForm_khgl_khda, "客户档案") and of the supplier file
 // (TForm_khgl_gysda, "供应商档案"): one screen, two variants. Opens with the whole file newest
 // first; a query lists the matches oldest first.
-class TForm_khgl_khda : public kv::ui::ListScreen {
+class TForm_khgl_khda : public kv::ui::FileList {
     Q_OBJECT
 public:
     TForm_khgl_khda(kv::ui::AppContext& ctx, QWidget* parent, kv::PartnerKind kind);

@@ -1,5 +1,6 @@
 #include "masterdata/khgl_khda_lrxg.h"
 
+#include "framework/forms.h"
 #include "framework/messages.h"
 #include "shell/session.h"
 #include "text/searchcodes.h"
@@ -13,55 +14,31 @@
 using namespace kv;
 
 TForm_khgl_khda_lrxg::TForm_khgl_khda_lrxg(ui::AppContext& ctx, QWidget* parent, PartnerKind kind)
-    : EditDialog(ctx, parent, partnerVariant(kind).dialogName, partnerVariant(kind).caption), rules_(ctx.session, kind) {
+    : RecordDialog(ctx, parent, partnerVariant(kind).dialogName, partnerVariant(kind).caption), rules_(ctx.session, kind) {
     const PartnerVariant& v = rules_.variant();
-    id_ = edit("id");
-    idz_ = edit("idz");
-    khlbYw_ = edit("khlb_yw");
-    for (QLineEdit* hidden : {id_, idz_, khlbYw_}) hidden->hide();
-    id_->setText(QStringLiteral("0"));
-
-    khmc_ = edit("khmc");
-    khmc_ty_ = edit("khmc_ty");
-    khdm_ = edit("khdm");
-    khlb_ = new QComboBox(this);
-    khlb_->setObjectName(QStringLiteral("khlb"));
-    khlb_->setEditable(true);
-    khlb_->setInsertPolicy(QComboBox::NoInsert);
-    lxr_ = edit("lxr");
-    lxr_ty_ = edit("lxr_ty");
-    lxdh_ = edit("lxdh");
-    cz_ = edit("cz");
-    yb_ = edit("yb");
-    email_ = edit("email");
-    wz_ = edit("wz");
-    gsdz_ = edit("gsdz");
-    sh_ = edit("sh");
-    khyh_ = edit("khyh");
-    khzh_ = edit("khzh");
-    bz_ = edit("bz");
+    const auto edit = [this](const char* name) { return ui::form::edit(QString::fromLatin1(name), this); };
+    // Enter order: the order of the fields below.
+    addField(v.nameLabel(), khmc_ = edit("khmc"), 0);
+    addField(QStringLiteral("助记码"), khmc_ty_ = edit("khmc_ty"), 1);
+    addField(v.codeLabel(), khdm_ = edit("khdm"), 0);
+    addField(v.classLabel(), khlb_ = ui::form::combo(QStringLiteral("khlb"), true, this), 1);
+    addField(QStringLiteral("联 系 人"), lxr_ = edit("lxr"), 0);
+    addField(QStringLiteral("联系人助记码"), lxr_ty_ = edit("lxr_ty"), 1);
+    addField(QStringLiteral("联系电话"), lxdh_ = edit("lxdh"), 0);
+    addField(QStringLiteral("传    真"), cz_ = edit("cz"), 1);
+    addField(QStringLiteral("邮    编"), yb_ = edit("yb"), 0);
+    addField(QStringLiteral("邮    箱"), email_ = edit("email"), 1);
+    addField(QStringLiteral("网    址"), wz_ = edit("wz"), 0, 2);
+    addField(QStringLiteral("公司地址"), gsdz_ = edit("gsdz"), 0, 2);
+    addField(QStringLiteral("税    号"), sh_ = edit("sh"), 0);
+    addField(QStringLiteral("开户银行"), khyh_ = edit("khyh"), 1);
+    addField(QStringLiteral("开户帐号"), khzh_ = edit("khzh"), 0, 2);
+    addField(QStringLiteral("备    注"), bz_ = edit("bz"), 0, 2);
     gysbs_ = new QCheckBox(v.copyFlagText, this);
     gysbs_->setObjectName(QStringLiteral("gysbs"));
     tzwl_ = new QCheckBox(QStringLiteral("停止往来"), this);
     tzwl_->setObjectName(QStringLiteral("tzwl"));
 
-    // Enter order: the order of the fields below.
-    addField(v.nameLabel(), khmc_, 0);
-    addField(QStringLiteral("助记码"), khmc_ty_, 1);
-    addField(v.codeLabel(), khdm_, 0);
-    addField(v.classLabel(), khlb_, 1);
-    addField(QStringLiteral("联 系 人"), lxr_, 0);
-    addField(QStringLiteral("联系人助记码"), lxr_ty_, 1);
-    addField(QStringLiteral("联系电话"), lxdh_, 0);
-    addField(QStringLiteral("传    真"), cz_, 1);
-    addField(QStringLiteral("邮    编"), yb_, 0);
-    addField(QStringLiteral("邮    箱"), email_, 1);
-    addField(QStringLiteral("网    址"), wz_, 0, 2);
-    addField(QStringLiteral("公司地址"), gsdz_, 0, 2);
-    addField(QStringLiteral("税    号"), sh_, 0);
-    addField(QStringLiteral("开户银行"), khyh_, 1);
-    addField(QStringLiteral("开户帐号"), khzh_, 0, 2);
-    addField(QStringLiteral("备    注"), bz_, 0, 2);
     auto* flags = new QWidget(this);
     auto* flagRow = new QHBoxLayout(flags);
     flagRow->setContentsMargins(0, 0, 0, 0);
@@ -77,12 +54,6 @@ TForm_khgl_khda_lrxg::TForm_khgl_khda_lrxg(ui::AppContext& ctx, QWidget* parent,
     connect(khmc_, &QLineEdit::textChanged, this, [this](const QString& t) { khmc_ty_->setText(pinyinInitials(t)); });
     connect(lxr_, &QLineEdit::textChanged, this, [this](const QString& t) { lxr_ty_->setText(pinyinInitials(t)); });
     resize(620, sizeHint().height());
-}
-
-QLineEdit* TForm_khgl_khda_lrxg::edit(const char* name) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
 }
 
 void TForm_khgl_khda_lrxg::startNew() {
@@ -115,16 +86,7 @@ void TForm_khgl_khda_lrxg::startEdit(const PartnerRecord& r, bool fromBill) {
     bz_->setText(r.bz);
     tzwl_->setChecked(r.tzwl);
     gysbs_->setChecked(r.gysbs);
-    // The row's class first in the combo.
-    if (!r.khlb.isEmpty()) {
-        const int at = khlb_->findText(r.khlb);
-        if (at >= 0) khlb_->removeItem(at);
-        khlb_->insertItem(0, r.khlb);
-        khlb_->setCurrentIndex(0);
-    } else {
-        khlb_->setCurrentIndex(-1);
-        khlb_->setEditText(QString());
-    }
+    showFirst(khlb_, r.khlb);  // the row's class first in the combo
 }
 
 PartnerRecord TForm_khgl_khda_lrxg::record() const {
@@ -152,25 +114,10 @@ PartnerRecord TForm_khgl_khda_lrxg::record() const {
 }
 
 void TForm_khgl_khda_lrxg::save() {
-    okButton()->setEnabled(false);
     const PartnerRecord r = record();
-    const Result<qint64> saved = rules_.save(r, r.id != 0 ? opened_ : std::nullopt);
-    okButton()->setEnabled(true);
-    if (!saved) {
-        if (saved.message() == PartnerFileRules::kSaveFailed) ui::error(this, ui::kCaption, saved.message());
-        else showFailure(saved.status());
-        return;
-    }
+    if (!runSave([&] { return rules_.save(r, r.id != 0 ? opened_ : std::nullopt).status(); }, PartnerFileRules::kSaveFailed)) return;
     savedName_ = r.khmc;
-    if (add_bs == QStringLiteral("add")) {
-        accept();
-    } else if (r.id != 0) {
-        if (idz_->text() != QStringLiteral("2")) emit rowChanged();
-        accept();
-    } else {
-        emit rowAdded();
-        clearFields();
-    }
+    finishSaved(r.id != 0);
 }
 
 namespace kv::ui {

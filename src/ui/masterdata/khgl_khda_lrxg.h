@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/editdialog.h"
 #include "masterdata/partnerfile.h"
+#include "masterdata/recorddialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -11,25 +11,20 @@ class QLineEdit;
 // (object name TForm_khgl_khda_lrxg or TForm_khgl_gysda_lrxg, captions, messages, the file the
 // `gysbs` box copies into).
 //
-// Partner dialog protocol: the opener creates the dialog for one use, sets
-//   hidden `id`   "0" for a new partner, else the row's id (startNew / startEdit),
-//   `add_bs`      "add" when a look-up opens it to add one partner: it closes after one save,
-//   hidden `idz`  "2" when a bill opens it to edit its partner: it closes without refreshing a list,
-// shows it modally and deletes it. After a save opened by a list, the dialog signals rowAdded()
-// (the list reloads, the dialog empties itself and stays open) or rowChanged() (the list re-runs
-// its query keeping the position, the dialog closes).
-class TForm_khgl_khda_lrxg : public kv::ui::EditDialog {
+// It follows the partner dialog protocol (recorddialog.h): the opener creates the dialog for one
+// use, starts it (startNew / startEdit), shows it modally and deletes it. After a save opened by a
+// list, the dialog signals rowAdded() (the list reloads, the dialog empties itself and stays open)
+// or rowChanged() (the list re-runs its query keeping the position, the dialog closes).
+class TForm_khgl_khda_lrxg : public kv::ui::RecordDialog {
     Q_OBJECT
 public:
     TForm_khgl_khda_lrxg(kv::ui::AppContext& ctx, QWidget* parent, kv::PartnerKind kind);
-
-    QString add_bs;  // "add": opened by a look-up
 
     // A new partner: `id` "0", caption + "【新增】".
     void startNew();
     // A row of the file: `id`, every box, `khlb_yw` first in the class combo; `idz` "2" when a
     // bill opened the dialog. Caption + "【修改】".
-    void startEdit(const kv::PartnerRecord& r, bool fromBill);
+    void startEdit(const kv::PartnerRecord& r, bool fromBill = false);
     // The boxes as a record.
     kv::PartnerRecord record() const;
     // The name of the last partner saved ("" before).
@@ -37,17 +32,8 @@ public:
 
     void save() override;
 
-signals:
-    void rowAdded();
-    void rowChanged();
-
 private:
-    QLineEdit* edit(const char* name);
-
     kv::PartnerFileRules rules_;
-    QLineEdit* id_;
-    QLineEdit* idz_;
-    QLineEdit* khlbYw_;
     QLineEdit *khmc_, *khmc_ty_, *khdm_, *lxr_, *lxr_ty_, *lxdh_, *cz_, *yb_, *email_, *wz_, *gsdz_, *sh_, *khyh_, *khzh_, *bz_;
     QComboBox* khlb_;
     QCheckBox* gysbs_;

@@ -1,5 +1,6 @@
 #include "masterdata/ljzldy.h"
 
+#include "framework/forms.h"
 #include "framework/messages.h"
 #include "masterdata/dictionaries.h"
 #include "masterdata/ljmc_search.h"
@@ -11,41 +12,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QStyle>
 
 using namespace kv;
 
 TForm_ljzldy::TForm_ljzldy(ui::AppContext& ctx, QWidget* parent)
-    : ListScreen(ctx, parent, QStringLiteral("TForm_ljzldy"), PartsCatalogueRules::kCaption, PartsCatalogueRules::kCaption),
+    : FileList(ctx, parent, QStringLiteral("TForm_ljzldy"), PartsCatalogueRules::kCaption, PartsCatalogueRules::kCaption),
       rules_(ctx.session) {
     grid()->view()->setObjectName(QStringLiteral("DBGridEh_lj"));
     grid()->setFrozenColumns(2);
-    ljdh_ = new QLineEdit(this);
-    ljdh_->setObjectName(QStringLiteral("ljdh"));
-    ljdh_->setClearButtonEnabled(true);
-    ljmc_ = new QLineEdit(this);
-    ljmc_->setObjectName(QStringLiteral("ljmc"));
+    ljdh_ = filterEdit(QStringLiteral("ljdh"));
+    ljmc_ = ui::form::edit(QStringLiteral("ljmc"), this);
     ljmc_->setPlaceholderText(QStringLiteral("名称/简码/五笔码"));
-    auto* look = new QAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("零件查询"), ljmc_);
-    look->setObjectName(QStringLiteral("ljmc_search"));
-    look->setToolTip(QStringLiteral("零件查询（Alt+↓）"));
-    look->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
-    look->setShortcutContext(Qt::WidgetShortcut);
-    ljmc_->addAction(look, QLineEdit::TrailingPosition);
-    connect(look, &QAction::triggered, this, &TForm_ljzldy::lookUpName);
+    addNameLookup(ljmc_, [this] { lookUpName(); });
 
     auto combo = [this](const char* name, const QString& table, const QString& column) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        try {
-            c->addItems(dictionaryValues(ctx_.session.conn(), table, column));
-        } catch (const Error& e) {
-            ui::error(this, ui::kCaption, e.message());
-        }
-        c->setCurrentIndex(-1);
-        c->setEditText(QString());
+        QComboBox* c = ui::form::combo(QString::fromLatin1(name), true, this);
+        fillChoices(c, [this, table, column] { return dictionaryValues(ctx_.session.conn(), table, column); });
         return c;
     };
     cx_ = combo("cx", QStringLiteral("vm64_zd_cllx"), QStringLiteral("cllx"));
@@ -105,30 +87,15 @@ void TForm_ljzldy::lookUpName() { openPartNameLookup(ctx_, this, QStringLiteral(
 
 void TForm_ljzldy::add() {
     TForm_ljzldy_lr d(ctx_, this);
-    d.startNew();
-    connect(&d, &TForm_ljzldy_lr::rowAdded, this, &TForm_ljzldy::reloadAll);
-    d.exec();
+    addThrough(d, &ListScreen::reloadAll);
 }
 
 void TForm_ljzldy::edit() {
-    const qint64 id = grid()->currentId();
-    if (id == 0) return;
-    std::optional<CataloguePart> r;
-    try {
-        r = rules_.load(id);
-    } catch (const Error& e) {
-        ui::error(this, ui::kCaption, e.message());
-        return;
-    }
-    if (!r) {
-        ui::info(this, ui::kCaption, QStringLiteral("该零件资料已不存在（可能已被其他用户删除）！"));
-        refreshKeepPosition();
-        return;
-    }
+    const auto r = currentRecord<CataloguePart>([this](qint64 id) { return rules_.load(id); },
+                                                QStringLiteral("该零件资料已不存在（可能已被其他用户删除）！"));
+    if (!r) return;
     TForm_ljzldy_lr d(ctx_, this);
-    d.startEdit(*r);
-    connect(&d, &TForm_ljzldy_lr::rowChanged, this, &TForm_ljzldy::refreshKeepPosition);
-    d.exec();
+    editThrough(d, *r);
 }
 
 void TForm_ljzldy::remove() {

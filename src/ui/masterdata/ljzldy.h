@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/listscreen.h"
+#include "masterdata/filelist.h"
 #include "masterdata/partscatalogue.h"
 
 class QComboBox;
@@ -8,7 +8,7 @@ class QLineEdit;
 
 // The list of the parts catalogue (caption "零件资料定义"). Opens empty; 查询 lists the matches
 // newest first. The part-name box opens the part-name look-up (tag "ljzldy_main").
-class TForm_ljzldy : public kv::ui::ListScreen {
+class TForm_ljzldy : public kv::ui::FileList {
     Q_OBJECT
 public:
     TForm_ljzldy(kv::ui::AppContext& ctx, QWidget* parent);

@@ -1,5 +1,6 @@
 #include "masterdata/ljzldy_lr.h"
 
+#include "framework/forms.h"
 #include "framework/messages.h"
 #include "shell/session.h"
 #include "text/searchcodes.h"
@@ -19,57 +20,31 @@ const QString kZero = QStringLiteral("0.00");
 
 TForm_ljzldy_lr::TForm_ljzldy_lr(ui::AppContext& ctx, QWidget* parent)
     : EditDialog(ctx, parent, QStringLiteral("TForm_ljzldy_lr"), PartsCatalogueRules::kCaption), rules_(ctx.session) {
-    id_ = edit("id");
-    idz_ = edit("idz");
-    id_->hide();
-    idz_->hide();
-    id_->setText(QStringLiteral("0"));
+    id_ = ui::form::hiddenEdit(QStringLiteral("id"), this, QStringLiteral("0"));
+    idz_ = ui::form::hiddenEdit(QStringLiteral("idz"), this);
 
-    auto combo = [this](const char* name) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        return c;
-    };
-    ljdh_ = edit("ljdh");
-    ljmc_ = edit("ljmc");
-    ljjm_ = edit("ljjm");
-    wbdm_ = edit("wbdm");
-    kcfl_ = combo("kcfl");
-    cx_ = combo("cx");
-    dw_ = combo("dw");
-    cd_ = combo("cd");
-    pmzjf_ = edit("pmzjf");
-    ckjj_ = edit("ckjj");
-    lsjg_ = edit("lsjg");
-    pfjg_ = edit("pfjg");
-    tbjg_ = edit("tbjg");
-    kw_ = combo("kw");
-    kcsx_ = edit("kcsx");
-    kcxx_ = edit("kcxx");
-    bz_ = edit("bz");
-
-    addField(QStringLiteral("零件编码"), ljdh_, 0);
-    addField(QStringLiteral("零件名称"), ljmc_, 0);
-    addField(QStringLiteral("零件简码"), ljjm_, 0);
-    addField(QStringLiteral("五笔代码"), wbdm_, 0);
+    const auto edit = [this](const char* name) { return ui::form::edit(QString::fromLatin1(name), this); };
+    const auto combo = [this](const char* name) { return ui::form::combo(QString::fromLatin1(name), true, this); };
+    addField(QStringLiteral("零件编码"), ljdh_ = edit("ljdh"));
+    addField(QStringLiteral("零件名称"), ljmc_ = edit("ljmc"));
+    addField(QStringLiteral("零件简码"), ljjm_ = edit("ljjm"));
+    addField(QStringLiteral("五笔代码"), wbdm_ = edit("wbdm"));
     // The two code boxes are filled from the name and stay outside the Enter order.
     fields_.removeAll(ljjm_);
     fields_.removeAll(wbdm_);
-    addField(QStringLiteral("货物分类"), kcfl_, 0);
-    addField(QStringLiteral("车    型"), cx_, 0);
-    addField(QStringLiteral("计量单位"), dw_, 0);
-    addField(QStringLiteral("产    地"), cd_, 0);
-    addField(QStringLiteral("品牌商标"), pmzjf_, 1);
-    addField(QStringLiteral("进货单价"), ckjj_, 1);
-    addField(QStringLiteral("零售价格"), lsjg_, 1);
-    addField(QStringLiteral("批发价格"), pfjg_, 1);
-    addField(QStringLiteral("调拨价格"), tbjg_, 1);
-    addField(QStringLiteral("货    位"), kw_, 1);
-    addField(QStringLiteral("库存上限"), kcsx_, 1);
-    addField(QStringLiteral("库存下限"), kcxx_, 1);
-    addField(QStringLiteral("备    注"), bz_, 0, 2);
+    addField(QStringLiteral("货物分类"), kcfl_ = combo("kcfl"));
+    addField(QStringLiteral("车    型"), cx_ = combo("cx"));
+    addField(QStringLiteral("计量单位"), dw_ = combo("dw"));
+    addField(QStringLiteral("产    地"), cd_ = combo("cd"));
+    addField(QStringLiteral("品牌商标"), pmzjf_ = edit("pmzjf"), 1);
+    addField(QStringLiteral("进货单价"), ckjj_ = edit("ckjj"), 1);
+    addField(QStringLiteral("零售价格"), lsjg_ = edit("lsjg"), 1);
+    addField(QStringLiteral("批发价格"), pfjg_ = edit("pfjg"), 1);
+    addField(QStringLiteral("调拨价格"), tbjg_ = edit("tbjg"), 1);
+    addField(QStringLiteral("货    位"), kw_ = combo("kw"), 1);
+    addField(QStringLiteral("库存上限"), kcsx_ = edit("kcsx"), 1);
+    addField(QStringLiteral("库存下限"), kcxx_ = edit("kcxx"), 1);
+    addField(QStringLiteral("备    注"), bz_ = edit("bz"), 0, 2);
 
     auto* money = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d{0,12}(\\.\\d{0,4})?$")), this);
     for (QLineEdit* p : {ckjj_, lsjg_, pfjg_, tbjg_}) {
@@ -93,12 +68,6 @@ TForm_ljzldy_lr::TForm_ljzldy_lr(ui::AppContext& ctx, QWidget* parent)
         if (okButton()->isEnabled()) save();
     });
     resize(620, sizeHint().height());
-}
-
-QLineEdit* TForm_ljzldy_lr::edit(const char* name) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
 }
 
 void TForm_ljzldy_lr::fillCombos() {

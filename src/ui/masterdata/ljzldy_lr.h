@@ -35,7 +35,6 @@ protected:
 
 private:
     std::optional<kv::CataloguePart> opened_;  // the row as the dialog was opened on it
-    QLineEdit* edit(const char* name);
     void fillCombos();
     void emptyBoxes();
 
