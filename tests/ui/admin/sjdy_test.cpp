@@ -22,6 +22,17 @@ QString cell(Database& db, const QString& sql, qint64 id) {
     return db.scalarText(sql, {{QStringLiteral("id"), id}});
 }
 
+// The payment methods hold `names` (in that order); the window shows their tab.
+QWidget* paymentTab(test::AdminApp& app, TForm_xtgl_sjdy& w, std::initializer_list<const char*> names) {
+    app.db().exec(QStringLiteral("DELETE FROM vm64_zd_fkfs"));
+    for (const char* n : names)
+        app.db().exec(QStringLiteral("INSERT INTO vm64_zd_fkfs (fkfs, fkfs_ty, bz) VALUES (:n, '@@', '')"), {{QStringLiteral("n"), QString::fromUtf8(n)}});
+    test::showActive(&w);
+    auto* tabs = w.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    tabs->setCurrentIndex(1);
+    return tabs->widget(1);
+}
+
 }  // namespace
 
 TEST(DictionaryScreen, EveryTabAddsChangesAndDeletes) {
@@ -111,15 +122,8 @@ TEST(DictionaryScreen, EveryTabAddsChangesAndDeletes) {
 TEST(DictionaryScreen, AddKeepsTheSelectedRowAndAVanishedRowIsNotChanged) {
     test::AdminApp app;
     test::Messages msg;
-    // Five rows in the payment methods.
-    app.db().exec(QStringLiteral("DELETE FROM vm64_zd_fkfs"));
-    for (const char* n : {"一", "二", "三", "四", "五"})
-        app.db().exec(QStringLiteral("INSERT INTO vm64_zd_fkfs (fkfs, fkfs_ty, bz) VALUES (:n, '@@', '')"), {{QStringLiteral("n"), QString::fromUtf8(n)}});
     TForm_xtgl_sjdy w(app.ctx);
-    test::showActive(&w);
-    auto* tabs = w.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-    tabs->setCurrentIndex(1);
-    QWidget* page = tabs->widget(1);
+    QWidget* page = paymentTab(app, w, {"一", "二", "三", "四", "五"});  // five payment methods
     auto* grid = page->findChild<ui::ListGrid*>();
     auto* name = page->findChild<QLineEdit*>(QStringLiteral("fkfs"));
     grid->setCurrentRow(2);
@@ -183,4 +187,41 @@ TEST(DictionaryScreen, TaxRateLeftEmptyHoldsZero) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // the last field: 新增
     EXPECT_EQ(app.db().scalarText(QStringLiteral("SELECT sl || '|' || sl_px FROM vm64_zd_fplx WHERE fplx='专票'")),
               QStringLiteral("0|0%"));
+}
+
+// Two stations: a row another station changed after this panel read it is not overwritten; the
+// panel keeps what was typed. Read again, the change goes through, and so does a second change
+// of the same row from this panel.
+TEST(DictionaryScreen, ARowChangedAtAnotherStationIsNotOverwritten) {
+    test::AdminApp app;
+    test::Messages msg;
+    TForm_xtgl_sjdy w(app.ctx);
+    QWidget* page = paymentTab(app, w, {"一", "二"});
+    const qint64 first = app.db().scalar(QStringLiteral("SELECT min(id) FROM vm64_zd_fkfs")).toLongLong();
+    auto* grid = page->findChild<ui::ListGrid*>();
+    auto* name = page->findChild<QLineEdit*>(QStringLiteral("fkfs"));
+    grid->setCurrentRow(1);
+    grid->setCurrentRow(0);
+    ASSERT_EQ(page->findChild<QLineEdit*>(QStringLiteral("id1"))->text(), QString::number(first));
+
+    app.f.temp().openAnother()->exec(QStringLiteral("UPDATE vm64_zd_fkfs SET bz='另一站' WHERE id=:id"), {{QStringLiteral("id"), first}});
+    name->setText(QStringLiteral("本站"));
+    QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_EQ(msg.last(), QStringLiteral("该付款方式已被其他用户修改，修改没有保存，请重新打开后再修改！"));
+    EXPECT_EQ(cell(app.db(), QStringLiteral("SELECT fkfs || '/' || bz FROM vm64_zd_fkfs WHERE id=:id"), first), QStringLiteral("一/另一站"));
+    EXPECT_EQ(name->text(), QStringLiteral("本站"));
+
+    msg.texts.clear();
+    grid->setCurrentRow(1);
+    grid->setCurrentRow(0);
+    name->setText(QStringLiteral("本站"));
+    QTest::keyClick(&w, Qt::Key_F2);
+    ASSERT_TRUE(msg.texts.isEmpty()) << msg.last().toStdString();
+    EXPECT_EQ(cell(app.db(), QStringLiteral("SELECT fkfs || '/' || bz FROM vm64_zd_fkfs WHERE id=:id"), first), QStringLiteral("本站/另一站"));
+
+    name->setText(QStringLiteral("再改"));
+    page->findChild<QLineEdit*>(QStringLiteral("bz1"))->setText(QStringLiteral("另一站"));
+    QTest::keyClick(&w, Qt::Key_F2);
+    ASSERT_TRUE(msg.texts.isEmpty()) << msg.last().toStdString();
+    EXPECT_EQ(cell(app.db(), QStringLiteral("SELECT fkfs FROM vm64_zd_fkfs WHERE id=:id"), first), QStringLiteral("再改"));
 }
