@@ -33,6 +33,19 @@ RepairBillWindow::RepairBillWindow(kv::ui::AppContext& ctx, QWidget* parent, con
 
 // --- building ---
 
+void RepairBillWindow::addDocumentCommands(const std::function<void()>& create, const std::function<void()>& open,
+                                           const std::function<void()>& save, const std::function<void()>& remove, const char* partsText,
+                                           bool tips) {
+    addCommands({{"SB_1", "新建", QKeySequence(Qt::CTRL | Qt::Key_N), create},
+                 {"SB_2", "打开", QKeySequence(Qt::CTRL | Qt::Key_O), open},
+                 {"SB_3", "保存", QKeySequence(Qt::CTRL | Qt::Key_S), save},
+                 {"SB_4", "作废", QKeySequence(Qt::SHIFT | Qt::Key_Delete), remove},
+                 {"SB_5", "维修项目", QKeySequence(Qt::Key_F5), [this] { labourPicker(); }},
+                 {"SB_6", partsText, QKeySequence(Qt::Key_F6), [this] { partsPicker(); }},
+                 {"SB_7", "其它项目", QKeySequence(Qt::Key_F7), [this] { otherPicker(); }}},
+                tips);
+}
+
 void RepairBillWindow::addTabKeys(int pages) {
     for (int i = 1; i <= pages; ++i)
         addCommand({QStringLiteral("K_tab%1").arg(i), QStringLiteral("第%1页").arg(i), QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + i)), {}},
@@ -219,6 +232,10 @@ void RepairBillWindow::openPicker(const QString& screen, int tab, const QString&
     args.texts = {{QStringLiteral("vm_dh"), number()}, {QStringLiteral("kdd_bs"), entryModeText()}, {QStringLiteral("cphm"), plateText()}};
     kv::ui::openModalScreen(ctx_, this, screen, args, caption);
 }
+
+void RepairBillWindow::labourPicker() { openPicker(QStringLiteral("TForm_wxgl_wxmm_xz"), 0, QStringLiteral("选择[维修项目]")); }
+void RepairBillWindow::partsPicker() { openPicker(QStringLiteral("TForm_wxgl_wxll_xz"), 1, QStringLiteral("选择[维修配件]")); }
+void RepairBillWindow::otherPicker() { openPicker(QStringLiteral("TForm_wxgl_qtmm_xz"), 2, QStringLiteral("选择[其它项目]")); }
 
 void RepairBillWindow::editLine() {
     bool lineTab = false;

@@ -37,8 +37,11 @@ public:
     void reloadLineGrid(kv::repair::LineKind kind) override;
     void reloadLabourKeepRow() override;
 
-    void editLine();    // 修改 (F2): the line dialog of the current line
-    void deleteLine();  // 删除 (F3)
+    void labourPicker();  // SB_5 维修项目 (F5)
+    void partsPicker();   // SB_6 (F6)
+    void otherPicker();   // SB_7 其它项目 (F7)
+    void editLine();      // 修改 (F2): the line dialog of the current line
+    void deleteLine();    // 删除 (F3)
 
     kv::repair::LineSums sums() const { return sums_; }
     kv::ui::ListGrid* grid(kv::repair::LineKind kind) const;
@@ -51,6 +54,10 @@ protected:
 
     // Building: 第1页.. (Ctrl+1..) and 表格 (PageDown) keys, the hidden reload buttons of the line
     // grids, 开单总金额 at the end of the number row, the line tabs, the amount boxes of the lines.
+    // SB_1 新建 (Ctrl+N), SB_2 打开 (Ctrl+O), SB_3 保存 (Ctrl+S), SB_4 作废 (Shift+Del) running the
+    // window's own, then the pickers SB_5 .. SB_7 (SB_6 captioned `partsText`).
+    void addDocumentCommands(const std::function<void()>& create, const std::function<void()>& open, const std::function<void()>& save,
+                             const std::function<void()>& remove, const char* partsText, bool tips);
     void addTabKeys(int pages);
     void addLineButtons(const QString& partsCaption);
     void addBilledTotal();

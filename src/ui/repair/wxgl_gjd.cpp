@@ -53,14 +53,8 @@ TForm_wxgl_gjd::TForm_wxgl_gjd(kv::ui::AppContext& ctx, QWidget* parent)
 // --- building ---
 
 void TForm_wxgl_gjd::buildCommands() {
-    addCommands({{"SB_1", "新建", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { newEstimate(); }},
-                 {"SB_2", "打开", QKeySequence(Qt::CTRL | Qt::Key_O), [this] { openOrCancel(); }},
-                 {"SB_3", "保存", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); }},
-                 {"SB_4", "作废", QKeySequence(Qt::SHIFT | Qt::Key_Delete), [this] { voidEstimate(); }},
-                 {"SB_5", "维修项目", QKeySequence(Qt::Key_F5), [this] { labourPicker(); }},
-                 {"SB_6", "维修材料", QKeySequence(Qt::Key_F6), [this] { partsPicker(); }},
-                 {"SB_7", "其它项目", QKeySequence(Qt::Key_F7), [this] { otherPicker(); }},
-                 {"SB_8", "修改", QKeySequence(Qt::Key_F2), [this] { editLine(); }},
+    addDocumentCommands([this] { newEstimate(); }, [this] { openOrCancel(); }, [this] { save(); }, [this] { voidEstimate(); }, "维修材料", true);
+    addCommands({{"SB_8", "修改", QKeySequence(Qt::Key_F2), [this] { editLine(); }},
                  {"SB_9", "删除", QKeySequence(Qt::Key_F3), [this] { deleteLine(); }},
                  {"SB_10", "估价", QKeySequence(Qt::Key_F1), [this] { finish(); }},
                  {"SB_11", "转维修单", QKeySequence(Qt::Key_F12), [this] { convert(); }},
@@ -236,9 +230,6 @@ void TForm_wxgl_gjd::voidEstimate() {
     newEstimate();
 }
 
-void TForm_wxgl_gjd::labourPicker() { openPicker(QStringLiteral("TForm_wxgl_wxmm_xz"), 0, QStringLiteral("选择[维修项目]")); }
-void TForm_wxgl_gjd::partsPicker() { openPicker(QStringLiteral("TForm_wxgl_wxll_xz"), 1, QStringLiteral("选择[维修配件]")); }
-void TForm_wxgl_gjd::otherPicker() { openPicker(QStringLiteral("TForm_wxgl_qtmm_xz"), 2, QStringLiteral("选择[其它项目]")); }
 
 bool TForm_wxgl_gjd::checkPrintable() {
     int lines = 0;

@@ -63,14 +63,8 @@ TForm_wxgl_wxd::TForm_wxgl_wxd(kv::ui::AppContext& ctx, QWidget* parent)
 // --- building ---
 
 void TForm_wxgl_wxd::buildCommands() {
-    addCommands({{"SB_1", "新建", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { newOrder(); }},
-                 {"SB_2", "打开", QKeySequence(Qt::CTRL | Qt::Key_O), [this] { openOrCancel(); }},
-                 {"SB_3", "保存", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); }},
-                 {"SB_4", "作废", QKeySequence(Qt::SHIFT | Qt::Key_Delete), [this] { voidOrder(); }},
-                 {"SB_5", "维修项目", QKeySequence(Qt::Key_F5), [this] { labourPicker(); }},
-                 {"SB_6", "添加配件", QKeySequence(Qt::Key_F6), [this] { partsPicker(); }},
-                 {"SB_7", "其它项目", QKeySequence(Qt::Key_F7), [this] { otherPicker(); }},
-                 {"SB_8", "派工", QKeySequence(Qt::Key_F8), [this] { dispatch(); }},
+    addDocumentCommands([this] { newOrder(); }, [this] { openOrCancel(); }, [this] { save(); }, [this] { voidOrder(); }, "添加配件", false);
+    addCommands({{"SB_8", "派工", QKeySequence(Qt::Key_F8), [this] { dispatch(); }},
                  {"SB_9", "修改", QKeySequence(Qt::Key_F2), [this] { editLine(); }},
                  {"SB_10", "删除", QKeySequence(Qt::Key_F3), [this] { deleteLine(); }},
                  {"SB_11", "施工", QKeySequence(Qt::Key_F1), [this] { workOrSettle(); }},
@@ -512,9 +506,6 @@ void TForm_wxgl_wxd::voidOrder() {
     nextOrder();
 }
 
-void TForm_wxgl_wxd::labourPicker() { openPicker(QStringLiteral("TForm_wxgl_wxmm_xz"), 0, QStringLiteral("选择[维修项目]")); }
-void TForm_wxgl_wxd::partsPicker() { openPicker(QStringLiteral("TForm_wxgl_wxll_xz"), 1, QStringLiteral("选择[维修配件]")); }
-void TForm_wxgl_wxd::otherPicker() { openPicker(QStringLiteral("TForm_wxgl_qtmm_xz"), 2, QStringLiteral("选择[其它项目]")); }
 
 void TForm_wxgl_wxd::dispatch() {
     if (lineGrid()->rowCount() == 0) return;
