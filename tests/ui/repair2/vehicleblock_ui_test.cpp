@@ -59,6 +59,25 @@ std::unique_ptr<W> shownWindow(App& app) {
     return w;
 }
 
+// Takes the stored document up, checks the block (and the sender, when the window has one), saves
+// and checks the stored row.
+template <class W>
+void roundTrip(App& app, bool (W::*takeUp)(const QString&), const char* table, const QString& number, const char* sender) {
+    auto w = shownWindow<W>(app);
+    ASSERT_TRUE(((*w).*takeUp)(number));
+    expectVehicleShown(w.get());
+    if (sender) {
+        EXPECT_EQ(shown(w.get(), "jclr"), QString::fromUtf8(sender));
+    } else {
+        EXPECT_EQ(w->template findChild<QWidget*>(QStringLiteral("jclr")), nullptr);  // no sender on this document
+    }
+    ASSERT_TRUE(w->save());
+    expectVehicleStored(app, table, number);
+    if (sender) {
+        EXPECT_EQ(app.text(QStringLiteral("SELECT jclr FROM %1 WHERE vm_dh = '%2'").arg(QLatin1String(table), number)), QString::fromUtf8(sender));
+    }
+}
+
 }  // namespace
 
 TEST(RepairDocumentVehicle, EachWindowShowsTheStoredVehicleAndSavesItBack) {
@@ -71,31 +90,14 @@ TEST(RepairDocumentVehicle, EachWindowShowsTheStoredVehicleAndSavesItBack) {
 
     {
         SCOPED_TRACE("estimate");
-        auto w = shownWindow<TForm_wxgl_gjd>(app);
-        ASSERT_TRUE(w->takeUpEstimate(QStringLiteral("GJ20261213-0001")));
-        expectVehicleShown(w.get());
-        EXPECT_EQ(shown(w.get(), "jclr"), QStringLiteral("王五"));
-        ASSERT_TRUE(w->save());
-        expectVehicleStored(app, "kv_wxgl_wxd", QStringLiteral("GJ20261213-0001"));
-        EXPECT_EQ(app.text(QStringLiteral("SELECT jclr FROM kv_wxgl_wxd WHERE vm_dh = 'GJ20261213-0001'")), QStringLiteral("王五"));
+        roundTrip<TForm_wxgl_gjd>(app, &TForm_wxgl_gjd::takeUpEstimate, "kv_wxgl_wxd", QStringLiteral("GJ20261213-0001"), "王五");
     }
     {
         SCOPED_TRACE("repair order");
-        auto w = shownWindow<TForm_wxgl_wxd>(app);
-        ASSERT_TRUE(w->takeUpOrder(QStringLiteral("WX20261213-0001")));
-        expectVehicleShown(w.get());
-        EXPECT_EQ(shown(w.get(), "jclr"), QStringLiteral("赵六"));
-        ASSERT_TRUE(w->save());
-        expectVehicleStored(app, "kv_wxgl_wxd", QStringLiteral("WX20261213-0001"));
-        EXPECT_EQ(app.text(QStringLiteral("SELECT jclr FROM kv_wxgl_wxd WHERE vm_dh = 'WX20261213-0001'")), QStringLiteral("赵六"));
+        roundTrip<TForm_wxgl_wxd>(app, &TForm_wxgl_wxd::takeUpOrder, "kv_wxgl_wxd", QStringLiteral("WX20261213-0001"), "赵六");
     }
     {
         SCOPED_TRACE("complaint");
-        auto w = shownWindow<TForm_wxgl_tsgl>(app);
-        ASSERT_TRUE(w->takeUpComplaint(QStringLiteral("TS20261213-0001")));
-        expectVehicleShown(w.get());
-        EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("jclr")), nullptr);  // a complaint names no sender
-        ASSERT_TRUE(w->save());
-        expectVehicleStored(app, "kv_wxgl_tsgl", QStringLiteral("TS20261213-0001"));
+        roundTrip<TForm_wxgl_tsgl>(app, &TForm_wxgl_tsgl::takeUpComplaint, "kv_wxgl_tsgl", QStringLiteral("TS20261213-0001"), nullptr);
     }
 }
