@@ -1,5 +1,7 @@
 #include "admin/xtgl_folder.h"
 
+#include "framework/dialogframe.h"
+
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
@@ -28,16 +30,10 @@ TForm_xtgl_folder::TForm_xtgl_folder(QWidget* parent) : QDialog(parent) {
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
     cancel->setObjectName(QStringLiteral("BitBtn2"));
     cancel->setToolTip(QStringLiteral("取消：Esc"));
-    connect(ok, &QPushButton::clicked, this, &TForm_xtgl_folder::choose);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QHBoxLayout* buttons = kv::ui::okCloseRow(this, ok, cancel, [this] { choose(); });
     connect(tree_, &QTreeView::doubleClicked, this, &TForm_xtgl_folder::choose);
-    new QShortcut(QKeySequence(Qt::Key_F1), this, [this] { choose(); });
     new QShortcut(QKeySequence(Qt::Key_PageDown), this, [this] { tree_->setFocus(); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tree_, 1);
     layout->addLayout(buttons);
