@@ -2,6 +2,7 @@
 
 #include "db/amountsql.h"
 #include "db/database.h"
+#include "db/historysearch.h"
 #include "db/listcolumns.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
@@ -204,16 +205,7 @@ QList<ListColumn> recordColumns(SettlementKind kind, bool history) {
     return {};
 }
 
-void addDates(Filter& f, const QString& column, const QDate& from, const QDate& to) {
-    if (from.isValid() && to.isValid()) {
-        f.dateFrom(column, from);
-        f.dateTo(column, to);
-    } else if (from.isValid()) {
-        f.equals(column, fmt::date(from));
-    } else if (to.isValid()) {
-        f.equals(column, fmt::date(to));
-    }
-}
+void addDates(Filter& f, const QString& column, const QDate& from, const QDate& to) { addDayOrRange(f, column, from, to); }
 
 Money amountOf(const Row& r, const QString& column) { return Money::parseOr(r.text(column).trimmed()); }
 

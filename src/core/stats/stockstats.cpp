@@ -4,6 +4,7 @@
 
 #include "db/database.h"
 #include "db/droplists.h"
+#include "db/historysearch.h"
 #include "db/listcolumns.h"
 #include "db/error.h"
 #include "shell/actionlog.h"
@@ -53,17 +54,7 @@ const QString kReturnLines = QStringLiteral(
     "h.vm_rq AS vm_rq, h.kd AS h_kd "
     "FROM vm64_rkgl_rkd_kd_th k JOIN vm64_rkgl_khzl_th h ON h.vm_dh_th = k.vm_dh_th) AS t");
 
-void addDates(Filter& f, const QDate& from, const QDate& to) {
-    const QString column = QStringLiteral("vm_rq");
-    if (from.isValid() && to.isValid()) {
-        f.dateFrom(column, from);
-        f.dateTo(column, to);
-    } else if (from.isValid()) {
-        f.equals(column, fmt::date(from));
-    } else if (to.isValid()) {
-        f.equals(column, fmt::date(to));
-    }
-}
+void addDates(Filter& f, const QDate& from, const QDate& to) { addDayOrRange(f, QStringLiteral("vm_rq"), from, to); }
 
 // The part name: exact matches the name or its codes; fuzzy finds the text in the name or its
 // ShortCode, or "@@" + text in the WubiCode.

@@ -86,14 +86,10 @@ void keepUnsorted(kv::ui::ListGrid* grid, const QStringList& fields) {
 }
 
 kv::ui::HistoryWindow::Design design(bool returns) {
-    kv::ui::HistoryWindow::Design d;
-    d.screen = returns ? QStringLiteral("TForm_xsgl_thlscx") : QStringLiteral("TForm_xsgl_lscx");
-    d.caption = returns ? QStringLiteral("销售退货历史查询") : QStringLiteral("销售历史查询");
-    d.kindText = returns ? QString() : QStringLiteral("XS");
-    d.onDemandBox = QStringLiteral("His_xs");
-    d.reprintButton = QStringLiteral("dy_old");
-    d.numberField = returns ? QStringLiteral("vm_dh_th") : QStringLiteral("vm_dh");
-    return d;
+    return {returns ? QStringLiteral("TForm_xsgl_thlscx") : QStringLiteral("TForm_xsgl_lscx"),
+            returns ? QStringLiteral("销售退货历史查询") : QStringLiteral("销售历史查询"),
+            returns ? QString() : QStringLiteral("XS"),
+            QStringLiteral("His_xs"), QStringLiteral("dy_old"), returns ? QStringLiteral("vm_dh_th") : QStringLiteral("vm_dh")};
 }
 
 }  // namespace

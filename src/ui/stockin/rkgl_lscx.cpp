@@ -42,14 +42,10 @@ namespace {
 const kv::ui::HistoryWindow::Captions kCaptions{QStringLiteral("供应商名称"), QStringLiteral("供应商代码"), QStringLiteral("入库单号")};
 
 kv::ui::HistoryWindow::Design design(bool returns) {
-    kv::ui::HistoryWindow::Design d;
-    d.screen = returns ? QStringLiteral("TForm_rkgl_thlscx") : QStringLiteral("TForm_rkgl_lscx");
-    d.caption = returns ? QStringLiteral("入库退货历史查询") : QStringLiteral("入库历史查询");
-    d.kindText = returns ? QString() : QStringLiteral("RK");
-    d.onDemandBox = QStringLiteral("His_jh");
-    d.reprintButton = QStringLiteral("Btn_djd");
-    d.numberField = returns ? QStringLiteral("vm_dh_th") : QStringLiteral("vm_dh");
-    return d;
+    return {returns ? QStringLiteral("TForm_rkgl_thlscx") : QStringLiteral("TForm_rkgl_lscx"),
+            returns ? QStringLiteral("入库退货历史查询") : QStringLiteral("入库历史查询"),
+            returns ? QString() : QStringLiteral("RK"),
+            QStringLiteral("His_jh"), QStringLiteral("Btn_djd"), returns ? QStringLiteral("vm_dh_th") : QStringLiteral("vm_dh")};
 }
 
 }  // namespace
