@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,7 +64,8 @@ TEST(FilterPanel, BoxesByKeyTheirNamesAndTheEnterChain) {
     EXPECT_EQ(f.partner->placeholderText(), QStringLiteral("名称/简码"));
     EXPECT_TRUE(f.method->isEditable());
     EXPECT_EQ(f.method->currentIndex(), -1);
-    ASSERT_NE(f.p->findChild<kv::ui::DateField*>(QStringLiteral("vm_rq1_1")), nullptr);
+    EXPECT_EQ(f.p->from()->edit()->objectName(), QStringLiteral("vm_rq1_1"));
+    EXPECT_EQ(f.p->to()->edit()->objectName(), QStringLiteral("vm_rq2_1"));
     EXPECT_TRUE(f.p->fuzzyButton()->isChecked());
     EXPECT_FALSE(f.p->exact());
     EXPECT_EQ(f.p->exactButton()->objectName(), QStringLiteral("R_jq1"));
