@@ -2,33 +2,28 @@
 
 #include "db/amountsql.h"
 #include "db/database.h"
+#include "db/historysearch.h"
+#include "db/listcolumns.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
 #include "text/amountinwords.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
+#include "text/varianttexts.h"
+
+#include <array>
 
 namespace kv::finance {
 
 namespace {
 
-using A = ListColumn::Align;
 
 QString L(const char* s) { return QString::fromUtf8(s); }
 
-ListColumn text(const char* field, const char* title, int width) { return ListColumn{QString::fromLatin1(field), L(title), width}; }
-
-ListColumn first(const char* field, const char* title, int width) {
-    ListColumn c = text(field, title, width);
-    c.footer = QStringLiteral("合计");
-    return c;
-}
-
-ListColumn money(const char* field, const char* title, bool sum, int width = 90) {
-    ListColumn c{QString::fromLatin1(field), L(title), width, A::Right, true, sum};
-    c.money = true;
-    return c;
-}
+using columns::first;
+using columns::selectOf;
+using columns::text;
+ListColumn money(const char* field, const char* title, bool sum, int width = 90) { return columns::money(field, title, width, sum); }
 
 const QString kStale = QStringLiteral("该单据的尚欠金额已被其他用户修改，请重新查询后再结算！");
 const QString kGone = QStringLiteral("该单据已不存在，请重新查询！");
@@ -44,235 +39,80 @@ auto reportingDbFailure(F f) -> decltype(f()) {
     }
 }
 
+// The texts of the kinds, one row a field, in the order of SettlementKind: sales receivable,
+// stock-in payable, sales return refund, stock-in return refund, repair receivable (nullptr: none).
+const VariantText<SettlementVariant, 5> kTexts[] = {
+    {&SettlementVariant::screenClass, {"TForm_ysk_main", "TForm_yfk_main", "TForm_ysk_th_main", "TForm_yfk_th_main", "TForm_wx_ysk_main"}},
+    {&SettlementVariant::caption, {"应收款", "应付款", "销售退货结算", "入库退货结算", "维修应收款"}},
+    {&SettlementVariant::tab1, {"应收款结算", "应付款结算", "销售退货结算", "入库退货结算", "应收款结算"}},
+    {&SettlementVariant::tab2, {"应收款历史", "应付款历史", "退货结算历史", "退货结算历史", "应收款历史"}},
+    {&SettlementVariant::logPrefix, {"销售应收款结算", "采购应付款结算", "销售退货结算", "入库退货结算", "维修应收款结算"}},
+    {&SettlementVariant::billTable, {"vm64_xsgl_khzl", "vm64_rkgl_danju", "vm64_xsgl_khzl_th", "vm64_rkgl_khzl_th", "kv_wxgl_wxd"}},
+    {&SettlementVariant::openCondition, {"kd = '1' AND vm_dh NOT LIKE '%BJ%'", "kd = '2'", "kd = '1'", "kd = '1'", "kd = '1' AND vm_dh LIKE '%WX%'"}},
+    {&SettlementVariant::owed, {"kv_sqje", "vm_sqje", "kv_sqje", "kv_sqje", "sqje"}},
+    {&SettlementVariant::paid, {"kv_ssje", "vm_sfje", "kv_ssje", "kv_ssje", "ssje"}},
+    {&SettlementVariant::full, {"kv_ysje_true", "kv_ysje_true", "kv_ytje", "kv_ytje", "ysje"}},
+    // The payable's paid column takes the payable before returns, and its owed twin "0".
+    {&SettlementVariant::paidWhenClosed, {"kv_ysje_true", "vm_yfje", "kv_ytje", "kv_ytje", "ysje"}},
+    {&SettlementVariant::owedTwinWhenClosed, {"0.00", "0", "0", "0.00", "0.00"}},
+    {&SettlementVariant::number, {"vm_dh", "vm_dh", "vm_dh_th", "vm_dh_th", "vm_dh"}},
+    {&SettlementVariant::partner, {"wldw", "wldw", "wldw", "wldw", "khmc"}},
+    {&SettlementVariant::partnerShort, {"wldw_ty", "wldw_ty", "wldw_ty", "wldw_ty", "khmc_ty"}},
+    {&SettlementVariant::code, {"khdh", "wldw_code", "khdh", "khdh", "khdm"}},
+    {&SettlementVariant::billDate, {"vm_rq", "vm_rq", "vm_rq", "vm_rq", "kdrq"}},
+    {&SettlementVariant::journal, {"vm64_cwgl_yskjl", "vm64_cwgl_yfkjl", "vm64_cwgl_yskjl_th", "vm64_cwgl_yfkjl_th", "kv_wxgl_cwgl_wxjsjl"}},
+    {&SettlementVariant::journalDate, {"vm_rq", "vm_rq", "vm_rq", "vm_rq", "jsrq"}},
+    {&SettlementVariant::journalCode, {"khdh", "wldw_code", "khdh", "khdh", "khdm"}},
+    {&SettlementVariant::journalPaid, {"kv_ssje", "vm_sfje", "kv_ssje", "kv_ssje", "ssje"}},
+    {&SettlementVariant::partnerLabel, {"客户名称", "供应商名称", "客户名称", "供应商名称", "客户名称"}},
+    {&SettlementVariant::numberLabel, {"单据编号", "单据编号", "销售单号", "入库单号", "单据编号"}},
+    {&SettlementVariant::codeLabel, {"客户代码", "供应商代码", "客户代码", "供应商代码", "保 单 号"}},
+    {&SettlementVariant::deleteRight, {"qx232", "qx240", "qx263", "qx271", "qx573"}},
+    {&SettlementVariant::settleRight, {"qx233", "qx241", "qx264", "qx272", "qx571"}},
+    {&SettlementVariant::settleAllRight, {"qx234", "qx242", "qx265", "qx273", "qx572"}},
+    {&SettlementVariant::dunningRight, {"qx408", nullptr, nullptr, nullptr, "qx574"}},
+    {&SettlementVariant::printRight, {"qx235", "qx243", "qx266", "qx274", "qx575"}},
+    {&SettlementVariant::exportRight, {"qx236", "qx244", "qx267", "qx275", "qx576"}},
+    {&SettlementVariant::historyPrintRight, {"qx237", "qx245", "qx268", "qx276", "qx237"}},
+    {&SettlementVariant::historyExportRight, {"qx238", "qx246", "qx269", "qx277", "qx238"}},
+    {&SettlementVariant::nameLookup, {"TForm_xsgl_khcx", "TForm_rkgl_khcx", "TForm_xsgl_khcx", "TForm_rkgl_khcx", "TForm_wxgl_wxd_khmc"}},
+    {&SettlementVariant::contactLookup, {"TForm_xsgl_khcx_lxr", "TForm_rkgl_khcx_lxr", "TForm_xsgl_khcx_lxr", "TForm_rkgl_khcx_lxr", "TForm_wxgl_wxd_lxr"}},
+    {&SettlementVariant::tag1, {"ysk", "yfk", "ysk_th", "yfk_th", "wxcw_tj"}},
+    {&SettlementVariant::tag2, {"ysk1", "yfk1", "ysk_th1", "yfk_th1", "wx_cw_jkls"}},
+    {&SettlementVariant::singleClass, {"Tysk_js_Form", "Tyfk_js_Form", "Tysk_th_js_Form", "Tyfk_th_js_Form", "Twx_ysk_js_Form"}},
+    {&SettlementVariant::singleCaption, {"应收款结算", "应付款结算", "销售退货结算", "入库退货结算", "维修应收款结算"}},
+    {&SettlementVariant::dialogNumberLabel, {"单据编号", "单据编号", "退货单号", "退货单号", "单据编号"}},
+    {&SettlementVariant::fullLabel, {"实际应收", "应付金额", "应退金额", "应退金额", "实际应收"}},
+    {&SettlementVariant::paidLabel, {"已收金额", "已付金额", "已付金额", "已收金额", "已收金额"}},
+    {&SettlementVariant::paymentLabel, {"本次收款金额", "本次付款金额", "本次支付金额", "本次收款金额", "本次收款金额"}},
+    {&SettlementVariant::paymentMessageLabel, {"本次收款金额", "本次付款金额", "本次付款金额", "本次收款金额", "本次收款金额"}},
+    {&SettlementVariant::methodMessage, {"[收款方式]不能为空！", "[付款方式]不能为空！", "[付款方式]不能为空！", "[付款方式]不能为空！", "[收款方式]不能为空！"}},
+    {&SettlementVariant::exactHint, {"收款刚好", "付款刚好", "付款刚好", "收款刚好", "收款刚好"}},
+    {&SettlementVariant::allClass, {"TForm_ysk_jsall", "TForm_yfk_jsall", "TForm_ysk_th_jsall", "TForm_yfk_th_jsall", "TForm_wx_ysk_jsall"}},
+    {&SettlementVariant::allCaption, {"应收款结算", "应付款结算", "销售退货结算", "入库退货结算", "维修应收款结算"}},
+    {&SettlementVariant::allTotalField, {"kv_ssje", "vm_yfje", "vm_yfje", "vm_yfje", "kv_ssje"}},
+    {&SettlementVariant::allPaymentLabel, {"本次收款金额", "本次付款金额", "本次支付金额", "本次收款金额", "本次收款金额"}},
+    {&SettlementVariant::deleteQuestion, {"删除后数据将不能恢复，且数量不能回归库存\n\n若要数量回归库存，请到销售退货中退货！！\n\n确定要删除【%1】号单吗？？", "删除后数据将不能恢复，且库存数量不会减少\n\n若要退回此单零件，请到入库退货中退货！！\n\n确定要删除【%1】号单吗？？", "删除后数据将不能恢复，且数量不能退回\n\n原单据中，同时数量也不能回归库存中！！\n\n确定要删除【%1】号单吗？", "删除后数据将不能恢复，且数量不能退回\n\n原单据中，同时数量也不能回归库存中！！\n\n确定要删除【%1】号单吗？", "删除后数据将不能恢复，且配件数量不能回归库存\n\n您确定要删除【%1】号单吗？？？"}},
+    {&SettlementVariant::plateLookup, {nullptr, nullptr, nullptr, nullptr, "TForm_wxgl_wxd_cphm"}},
+};
+
+// What a bill's number is removed from before the bill itself (in this order).
+const std::array<QList<const char*>, 5> kCascade = {
+    QList<const char*>{"vm64_xsgl_xsd_kd", "vm64_xsgl_xsd_kd_th", "vm64_xsgl_khzl_th", "vm64_cwgl_yskjl", "vm64_cwgl_yskjl_th", "vm64_xsgl_xsd_jj"},
+    QList<const char*>{"vm64_rkgl_rkd_kd", "vm64_rkgl_rkd_kd_th", "vm64_rkgl_khzl_th", "vm64_cwgl_yfkjl", "vm64_cwgl_yfkjl_th"},
+    QList<const char*>{"vm64_xsgl_xsd_kd_th", "vm64_cwgl_yskjl_th"},
+    QList<const char*>{"vm64_rkgl_rkd_kd_th", "vm64_cwgl_yfkjl_th"},
+    QList<const char*>{"kv_wxgl_wxd_wxxm", "kv_wxgl_wxd_wxpj", "kv_wxgl_wxd_qtxm", "vm64_xsgl_xsd_jj", "kv_wxgl_cwgl_wxjsjl"}};
+
 SettlementVariant make(SettlementKind kind) {
+    const auto k = static_cast<std::size_t>(kind);
     SettlementVariant v;
     v.kind = kind;
-    switch (kind) {
-        case SettlementKind::SalesReceivable:
-            v.screenClass = L("TForm_ysk_main");
-            v.caption = L("应收款");
-            v.tab1 = L("应收款结算");
-            v.tab2 = L("应收款历史");
-            v.logPrefix = L("销售应收款结算");
-            v.billTable = L("vm64_xsgl_khzl");
-            v.openCondition = L("kd = '1' AND vm_dh NOT LIKE '%BJ%'");
-            v.owed = L("kv_sqje");
-            v.paid = L("kv_ssje");
-            v.full = L("kv_ysje_true");
-            v.paidWhenClosed = L("kv_ysje_true");
-            v.owedTwinWhenClosed = L("0.00");
-            v.number = L("vm_dh");
-            v.partner = L("wldw");
-            v.partnerShort = L("wldw_ty");
-            v.code = L("khdh");
-            v.billDate = L("vm_rq");
-            v.journal = L("vm64_cwgl_yskjl");
-            v.journalDate = L("vm_rq");
-            v.journalCode = L("khdh");
-            v.journalPaid = L("kv_ssje");
-            v.partnerLabel = L("客户名称");
-            v.numberLabel = L("单据编号");
-            v.codeLabel = L("客户代码");
-            v.deleteRight = L("qx232");
-            v.settleRight = L("qx233");
-            v.settleAllRight = L("qx234");
-            v.dunningRight = L("qx408");
-            v.printRight = L("qx235");
-            v.exportRight = L("qx236");
-            v.historyPrintRight = L("qx237");
-            v.historyExportRight = L("qx238");
-            v.nameLookup = L("TForm_xsgl_khcx");
-            v.contactLookup = L("TForm_xsgl_khcx_lxr");
-            v.tag1 = L("ysk");
-            v.tag2 = L("ysk1");
-            v.singleClass = L("Tysk_js_Form");
-            v.singleCaption = L("应收款结算");
-            v.dialogNumberLabel = L("单据编号");
-            v.fullLabel = L("实际应收");
-            v.paidLabel = L("已收金额");
-            v.paymentLabel = L("本次收款金额");
-            v.paymentMessageLabel = L("本次收款金额");
-            v.methodMessage = L("[收款方式]不能为空！");
-            v.exactHint = L("收款刚好");
-            v.allClass = L("TForm_ysk_jsall");
-            v.allCaption = L("应收款结算");
-            v.allTotalField = L("kv_ssje");
-            v.allPaymentLabel = L("本次收款金额");
-            v.dunning = true;
-            v.statement = true;
-            v.deleteQuestion = L("删除后数据将不能恢复，且数量不能回归库存\n\n若要数量回归库存，请到销售退货中退货！！\n\n确定要删除【%1】号单吗？？");
-            for (const char* t : {"vm64_xsgl_xsd_kd", "vm64_xsgl_xsd_kd_th", "vm64_xsgl_khzl_th", "vm64_cwgl_yskjl", "vm64_cwgl_yskjl_th",
-                                  "vm64_xsgl_xsd_jj"})
-                v.cascade.append({QString::fromLatin1(t), L("vm_dh")});
-            break;
-        case SettlementKind::StockInPayable:
-            v.screenClass = L("TForm_yfk_main");
-            v.caption = L("应付款");
-            v.tab1 = L("应付款结算");
-            v.tab2 = L("应付款历史");
-            v.logPrefix = L("采购应付款结算");
-            v.billTable = L("vm64_rkgl_danju");
-            v.openCondition = L("kd = '2'");
-            v.owed = L("vm_sqje");
-            v.paid = L("vm_sfje");
-            v.full = L("kv_ysje_true");
-            // The paid column takes the payable before returns, and the owed twin "0" (Part table).
-            v.paidWhenClosed = L("vm_yfje");
-            v.owedTwinWhenClosed = L("0");
-            v.number = L("vm_dh");
-            v.partner = L("wldw");
-            v.partnerShort = L("wldw_ty");
-            v.code = L("wldw_code");
-            v.billDate = L("vm_rq");
-            v.journal = L("vm64_cwgl_yfkjl");
-            v.journalDate = L("vm_rq");
-            v.journalCode = L("wldw_code");
-            v.journalPaid = L("vm_sfje");
-            v.partnerLabel = L("供应商名称");
-            v.numberLabel = L("单据编号");
-            v.codeLabel = L("供应商代码");
-            v.deleteRight = L("qx240");
-            v.settleRight = L("qx241");
-            v.settleAllRight = L("qx242");
-            v.printRight = L("qx243");
-            v.exportRight = L("qx244");
-            v.historyPrintRight = L("qx245");
-            v.historyExportRight = L("qx246");
-            v.nameLookup = L("TForm_rkgl_khcx");
-            v.contactLookup = L("TForm_rkgl_khcx_lxr");
-            v.tag1 = L("yfk");
-            v.tag2 = L("yfk1");
-            v.singleClass = L("Tyfk_js_Form");
-            v.singleCaption = L("应付款结算");
-            v.dialogNumberLabel = L("单据编号");
-            v.fullLabel = L("应付金额");
-            v.paidLabel = L("已付金额");
-            v.paymentLabel = L("本次付款金额");
-            v.paymentMessageLabel = L("本次付款金额");
-            v.methodMessage = L("[付款方式]不能为空！");
-            v.exactHint = L("付款刚好");
-            v.allClass = L("TForm_yfk_jsall");
-            v.allCaption = L("应付款结算");
-            v.allTotalField = L("vm_yfje");
-            v.allPaymentLabel = L("本次付款金额");
-            v.deleteQuestion = L("删除后数据将不能恢复，且库存数量不会减少\n\n若要退回此单零件，请到入库退货中退货！！\n\n确定要删除【%1】号单吗？？");
-            for (const char* t : {"vm64_rkgl_rkd_kd", "vm64_rkgl_rkd_kd_th", "vm64_rkgl_khzl_th", "vm64_cwgl_yfkjl", "vm64_cwgl_yfkjl_th"})
-                v.cascade.append({QString::fromLatin1(t), L("vm_dh")});
-            break;
-        case SettlementKind::SalesReturnRefund:
-        case SettlementKind::StockInReturnRefund: {
-            const bool sales = kind == SettlementKind::SalesReturnRefund;
-            v.screenClass = sales ? L("TForm_ysk_th_main") : L("TForm_yfk_th_main");
-            v.caption = sales ? L("销售退货结算") : L("入库退货结算");
-            v.tab1 = v.caption;
-            v.tab2 = L("退货结算历史");
-            v.logPrefix = v.caption;
-            v.billTable = sales ? L("vm64_xsgl_khzl_th") : L("vm64_rkgl_khzl_th");
-            v.openCondition = L("kd = '1'");
-            v.owed = L("kv_sqje");
-            v.paid = L("kv_ssje");
-            v.full = L("kv_ytje");
-            v.paidWhenClosed = L("kv_ytje");
-            v.owedTwinWhenClosed = sales ? L("0") : L("0.00");
-            v.number = L("vm_dh_th");
-            v.partner = L("wldw");
-            v.partnerShort = L("wldw_ty");
-            v.code = L("khdh");
-            v.billDate = L("vm_rq");
-            v.journal = sales ? L("vm64_cwgl_yskjl_th") : L("vm64_cwgl_yfkjl_th");
-            v.journalDate = L("vm_rq");
-            v.journalCode = L("khdh");
-            v.journalPaid = L("kv_ssje");
-            v.partnerLabel = sales ? L("客户名称") : L("供应商名称");
-            v.numberLabel = sales ? L("销售单号") : L("入库单号");
-            v.codeLabel = sales ? L("客户代码") : L("供应商代码");
-            v.deleteRight = sales ? L("qx263") : L("qx271");
-            v.settleRight = sales ? L("qx264") : L("qx272");
-            v.settleAllRight = sales ? L("qx265") : L("qx273");
-            v.printRight = sales ? L("qx266") : L("qx274");
-            v.exportRight = sales ? L("qx267") : L("qx275");
-            v.historyPrintRight = sales ? L("qx268") : L("qx276");
-            v.historyExportRight = sales ? L("qx269") : L("qx277");
-            v.nameLookup = sales ? L("TForm_xsgl_khcx") : L("TForm_rkgl_khcx");
-            v.contactLookup = sales ? L("TForm_xsgl_khcx_lxr") : L("TForm_rkgl_khcx_lxr");
-            v.tag1 = sales ? L("ysk_th") : L("yfk_th");
-            v.tag2 = sales ? L("ysk_th1") : L("yfk_th1");
-            v.singleClass = sales ? L("Tysk_th_js_Form") : L("Tyfk_th_js_Form");
-            v.singleCaption = v.caption;
-            v.dialogNumberLabel = L("退货单号");
-            v.fullLabel = L("应退金额");
-            v.paidLabel = sales ? L("已付金额") : L("已收金额");
-            v.paymentLabel = sales ? L("本次支付金额") : L("本次收款金额");
-            v.paymentMessageLabel = sales ? L("本次付款金额") : L("本次收款金额");
-            v.methodMessage = L("[付款方式]不能为空！");
-            v.exactHint = sales ? L("付款刚好") : L("收款刚好");
-            v.allClass = sales ? L("TForm_ysk_th_jsall") : L("TForm_yfk_th_jsall");
-            v.allCaption = v.caption;
-            v.allTotalField = L("vm_yfje");
-            v.allPaymentLabel = v.paymentLabel;
-            v.deleteQuestion = L("删除后数据将不能恢复，且数量不能退回\n\n原单据中，同时数量也不能回归库存中！！\n\n确定要删除【%1】号单吗？");
-            v.cascade.append({sales ? L("vm64_xsgl_xsd_kd_th") : L("vm64_rkgl_rkd_kd_th"), L("vm_dh_th")});
-            v.cascade.append({v.journal, L("vm_dh_th")});
-            break;
-        }
-        case SettlementKind::RepairReceivable:
-            v.screenClass = L("TForm_wx_ysk_main");
-            v.caption = L("维修应收款");
-            v.tab1 = L("应收款结算");
-            v.tab2 = L("应收款历史");
-            v.logPrefix = L("维修应收款结算");
-            v.billTable = L("kv_wxgl_wxd");
-            v.openCondition = L("kd = '1' AND vm_dh LIKE '%WX%'");
-            v.owed = L("sqje");
-            v.paid = L("ssje");
-            v.full = L("ysje");
-            v.paidWhenClosed = L("ysje");
-            v.owedTwinWhenClosed = L("0.00");
-            v.number = L("vm_dh");
-            v.partner = L("khmc");
-            v.partnerShort = L("khmc_ty");
-            v.code = L("khdm");
-            v.billDate = L("kdrq");
-            v.salesman = false;
-            v.journal = L("kv_wxgl_cwgl_wxjsjl");
-            v.journalDate = L("jsrq");
-            v.journalCode = L("khdm");
-            v.journalPaid = L("ssje");
-            v.partnerLabel = L("客户名称");
-            v.numberLabel = L("单据编号");
-            v.codeLabel = L("保 单 号");
-            v.deleteRight = L("qx573");
-            v.settleRight = L("qx571");
-            v.settleAllRight = L("qx572");
-            v.dunningRight = L("qx574");
-            v.printRight = L("qx575");
-            v.exportRight = L("qx576");
-            v.historyPrintRight = L("qx237");
-            v.historyExportRight = L("qx238");
-            v.nameLookup = L("TForm_wxgl_wxd_khmc");
-            v.contactLookup = L("TForm_wxgl_wxd_lxr");
-            v.plateLookup = L("TForm_wxgl_wxd_cphm");
-            v.tag1 = L("wxcw_tj");
-            v.tag2 = L("wx_cw_jkls");
-            v.singleClass = L("Twx_ysk_js_Form");
-            v.singleCaption = L("维修应收款结算");
-            v.dialogNumberLabel = L("单据编号");
-            v.fullLabel = L("实际应收");
-            v.paidLabel = L("已收金额");
-            v.paymentLabel = L("本次收款金额");
-            v.paymentMessageLabel = L("本次收款金额");
-            v.methodMessage = L("[收款方式]不能为空！");
-            v.exactHint = L("收款刚好");
-            v.allClass = L("TForm_wx_ysk_jsall");
-            v.allCaption = L("维修应收款结算");
-            v.allTotalField = L("kv_ssje");
-            v.allPaymentLabel = L("本次收款金额");
-            v.dunning = true;
-            v.deleteQuestion = L("删除后数据将不能恢复，且配件数量不能回归库存\n\n您确定要删除【%1】号单吗？？？");
-            for (const char* t : {"kv_wxgl_wxd_wxxm", "kv_wxgl_wxd_wxpj", "kv_wxgl_wxd_qtxm", "vm64_xsgl_xsd_jj", "kv_wxgl_cwgl_wxjsjl"})
-                v.cascade.append({QString::fromLatin1(t), L("vm_dh")});
-            break;
-    }
+    applyVariantTexts(v, kTexts, k);
+    v.salesman = kind != SettlementKind::RepairReceivable;
+    v.dunning = kind == SettlementKind::SalesReceivable || kind == SettlementKind::RepairReceivable;
+    v.statement = kind == SettlementKind::SalesReceivable;
+    for (const char* table : kCascade[k]) v.cascade.append({QString::fromLatin1(table), v.number});
     // The receivable dialogs word the message of an empty partner box as the payables dialog does.
     v.partnerMessageLabel = kind == SettlementKind::SalesReceivable || kind == SettlementKind::RepairReceivable
                                 ? L("供应商名称")
@@ -365,30 +205,7 @@ QList<ListColumn> recordColumns(SettlementKind kind, bool history) {
     return {};
 }
 
-QString selectOf(const QList<ListColumn>& columns, const QStringList& hidden) {
-    QStringList fields{QStringLiteral("id")};
-    for (const ListColumn& c : columns) fields << checkedIdentifier(c.field);
-    for (const QString& h : hidden)
-        if (!fields.contains(h)) fields << checkedIdentifier(h);
-    return fields.join(QStringLiteral(", "));
-}
-
-QStringList column(Database& db, const QString& sql) {
-    QStringList out;
-    for (const Row& r : db.select(sql)) out << r.text(r.record().fieldName(0));
-    return out;
-}
-
-void addDates(Filter& f, const QString& column, const QDate& from, const QDate& to) {
-    if (from.isValid() && to.isValid()) {
-        f.dateFrom(column, from);
-        f.dateTo(column, to);
-    } else if (from.isValid()) {
-        f.equals(column, fmt::date(from));
-    } else if (to.isValid()) {
-        f.equals(column, fmt::date(to));
-    }
-}
+void addDates(Filter& f, const QString& column, const QDate& from, const QDate& to) { addDayOrRange(f, column, from, to); }
 
 Money amountOf(const Row& r, const QString& column) { return Money::parseOr(r.text(column).trimmed()); }
 
@@ -426,17 +243,6 @@ PaymentHint paymentHint(const QString& owed, const QString& payment) {
     h.kind = h.difference.isZero() ? PaymentHint::Kind::Exact
                                    : h.difference.isNegative() ? PaymentHint::Kind::Short : PaymentHint::Kind::Change;
     return h;
-}
-
-QStringList paymentMethodList(Database& db, bool withOnAccount) {
-    return column(db, withOnAccount ? QStringLiteral("SELECT fkfs FROM vm64_zd_fkfs ORDER BY id")
-                                    : QStringLiteral("SELECT fkfs FROM vm64_zd_fkfs WHERE fkfs IS NULL OR fkfs <> '挂帐' ORDER BY id"));
-}
-
-QStringList invoiceTypeList(Database& db) { return column(db, QStringLiteral("SELECT fplx FROM vm64_zd_fplx ORDER BY id")); }
-
-QStringList handlerList(Database& db) {
-    return column(db, QStringLiteral("SELECT dlxm FROM vm64_users WHERE kv_yhbs = '0' ORDER BY id"));
 }
 
 SettlementRules::SettlementRules(const Session& session, SettlementKind kind) : s_(session), v_(settlementVariant(kind)) {}

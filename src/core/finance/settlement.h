@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/droplists.h"
 #include "db/listquery.h"
 #include "text/money.h"
 
@@ -207,10 +208,10 @@ private:
     const SettlementVariant& v_;
 };
 
-// Stored-text forms of the amount lists.
-QStringList paymentMethodList(Database& db, bool withOnAccount);
-QStringList invoiceTypeList(Database& db);
-QStringList handlerList(Database& db);
+// The drop-down lists (shared with the other subsystems).
+using kv::handlerList;
+using kv::invoiceTypeList;
+using kv::paymentMethodList;
 
 }  // namespace finance
 }  // namespace kv

@@ -1,6 +1,8 @@
 #include "inventory/orderhistory.h"
 
 #include "db/database.h"
+#include "db/historysearch.h"
+#include "db/listcolumns.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
 #include "text/formats.h"
@@ -10,29 +12,10 @@ namespace kv::inventory {
 
 namespace {
 
-using A = ListColumn::Align;
-
-ListColumn text(const char* field, const char* title, int width) {
-    return ListColumn{QString::fromLatin1(field), QString::fromUtf8(title), width};
-}
-
-ListColumn first(const char* field, const char* title, int width) {
-    ListColumn c = text(field, title, width);
-    c.footer = QStringLiteral("合计");
-    return c;
-}
-
-ListColumn money(const char* field, const char* title, int width = 90, bool sum = true) {
-    ListColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width, A::Right, true, sum};
-    c.money = true;
-    return c;
-}
-
-ListColumn quantity(const char* field, const char* title, int width = 60) {
-    ListColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width, A::Right, true, true};
-    c.plainSum = true;
-    return c;
-}
+using columns::first;
+using columns::text;
+ListColumn money(const char* field, const char* title, int width = 90, bool sum = true) { return columns::money(field, title, width, sum); }
+ListColumn quantity(const char* field, const char* title, int width = 60) { return columns::quantity(field, title, width); }
 
 const QString kParts = QStringLiteral(
     "FROM (SELECT k.id AS id, k.xh AS xh, k.ljdh AS ljdh, k.ljdh_ty AS ljdh_ty, k.ljmc AS ljmc, k.ljmc_ty AS ljmc_ty, "
@@ -98,14 +81,7 @@ std::unique_ptr<ListQuery> OrderHistoryRules::partsQuery() const {
 }
 
 void OrderHistoryRules::addDates(Filter& f, const QString& column, const QDate& from, const QDate& to) const {
-    if (from.isValid() && to.isValid()) {
-        f.dateFrom(column, from);
-        f.dateTo(column, to);
-    } else if (from.isValid()) {
-        f.equals(column, fmt::date(from));
-    } else if (to.isValid()) {
-        f.equals(column, fmt::date(to));
-    }
+    addDayOrRange(f, column, from, to);
 }
 
 Filter OrderHistoryRules::billFilter(const OrderBillSearch& s) const {

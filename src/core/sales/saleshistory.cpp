@@ -3,6 +3,9 @@
 #include "db/amountsql.h"
 
 #include "db/database.h"
+#include "db/droplists.h"
+#include "db/historysearch.h"
+#include "db/listcolumns.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
 #include "text/formats.h"
@@ -11,38 +14,11 @@ namespace kv::sales {
 
 namespace {
 
-using A = ListColumn::Align;
-
-ListColumn text(const char* field, const char* title, int width) {
-    return ListColumn{QString::fromLatin1(field), QString::fromUtf8(title), width};
-}
-
-// The first column carries "合计" in the footer.
-ListColumn first(const char* field, const char* title, int width) {
-    ListColumn c = text(field, title, width);
-    c.footer = QStringLiteral("合计");
-    return c;
-}
-
-ListColumn money(const char* field, const char* title, int width = 80, bool sum = true) {
-    ListColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width, A::Right, true, sum};
-    c.money = true;
-    return c;
-}
-
-ListColumn quantity(const char* field, const char* title, int width = 55, bool sum = true) {
-    ListColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width, A::Right, true, sum};
-    c.plainSum = true;
-    return c;
-}
-
-// The select list of a ListQuery: id, the columns' fields, and fields read but never shown.
-QString selectOf(const QList<ListColumn>& columns, const QStringList& hidden) {
-    QStringList fields{QStringLiteral("id")};
-    for (const ListColumn& c : columns) fields << checkedIdentifier(c.field);
-    for (const QString& h : hidden) fields << checkedIdentifier(h);
-    return fields.join(QStringLiteral(", "));
-}
+using columns::first;
+using columns::selectOf;
+using columns::text;
+ListColumn money(const char* field, const char* title, int width = 80, bool sum = true) { return columns::money(field, title, width, sum); }
+ListColumn quantity(const char* field, const char* title, int width = 55, bool sum = true) { return columns::quantity(field, title, width, sum); }
 
 const QString kSfth = QStringLiteral("kv_sfth");
 
@@ -172,17 +148,7 @@ std::unique_ptr<ListQuery> SalesHistoryRules::statementReturnsQuery() const {
     return std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_xsgl_xsd_kd_th"), c, kByLineNumber);
 }
 
-void SalesHistoryRules::addDates(Filter& f, const QDate& from, const QDate& to) const {
-    const QString column = QStringLiteral("vm_rq");
-    if (from.isValid() && to.isValid()) {
-        f.dateFrom(column, from);
-        f.dateTo(column, to);
-    } else if (from.isValid()) {
-        f.equals(column, fmt::date(from));
-    } else if (to.isValid()) {
-        f.equals(column, fmt::date(to));
-    }
-}
+void SalesHistoryRules::addDates(Filter& f, const QDate& from, const QDate& to) const { addDayOrRange(f, QStringLiteral("vm_rq"), from, to); }
 
 Filter SalesHistoryRules::billFilter(const BillSearch& s) const {
     Filter f;
@@ -213,30 +179,7 @@ Filter SalesHistoryRules::partFilter(const PartSearch& s) const {
         f.raw(QStringLiteral("kd = '1'"));
         f.contains(QStringLiteral("vm_dh"), v_.marker);
     }
-    f.name(s.exact, s.ljdh, QStringLiteral("ljdh"), QStringLiteral("ljdh_ty"));
-    if (!s.ljmc.isEmpty()) {
-        if (s.exact) {
-            f.name(true, s.ljmc, QStringLiteral("ljmc"), QStringLiteral("ljmc_ty"), QStringLiteral("wbdm"));
-        } else {
-            // The name or its ShortCode contain the text; the WubiCode contains "@@" + text, so it
-            // matches the code's leading letters.
-            f.raw(QStringLiteral("ljmc LIKE :sh_name ESCAPE '\\' OR ljmc_ty LIKE :sh_name ESCAPE '\\' "
-                                 "OR wbdm LIKE :sh_wubi ESCAPE '\\'"),
-                  {{QStringLiteral("sh_name"), likeContains(s.ljmc)},
-                   {QStringLiteral("sh_wubi"), likeContains(QStringLiteral("@@") + s.ljmc)}});
-        }
-    }
-    f.name(s.exact, s.wldw, QStringLiteral("wldw"), QStringLiteral("wldw_ty"));
-    f.name(s.exact, s.lxr, QStringLiteral("lxr"), QStringLiteral("lxr_ty"));
-    f.field(s.exact, QStringLiteral("vm_fkfs"), s.fkfs);
-    f.field(s.exact, QStringLiteral("vm_fplx"), s.fplx);
-    if (v_.isReturn()) {
-        f.field(s.exact, QStringLiteral("vm_dh_th"), s.vm_dh_th);
-        f.field(s.exact, QStringLiteral("vm_dh"), s.vm_dh);
-    } else {
-        f.field(s.exact, QStringLiteral("vm_ywy"), s.ywy);
-    }
-    addDates(f, s.from, s.to);
+    addPartSearch(f, s, v_.isReturn());
     return f;
 }
 
@@ -280,25 +223,18 @@ GoodsTaxSums SalesHistoryRules::sums(const QString& number) const {
 
 void SalesHistoryRules::deleteBill(const QString& number, const QString& page) {
     if (number.isEmpty()) return;
-    Database& db = s_.conn();
-    const Params p{{QStringLiteral(":dh"), number}};
-    {
-        Transaction tx(db);
-        if (v_.isReturn()) {
-            db.exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :dh"), p);
-            db.exec(QStringLiteral("DELETE FROM vm64_cwgl_yskjl_th WHERE vm_dh_th = :dh"), p);
-            db.exec(QStringLiteral("DELETE FROM vm64_xsgl_khzl_th WHERE vm_dh_th = :dh AND kd = '1'"), p);
-        } else {
-            db.exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh"), p);
-            db.exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd_kd_th WHERE vm_dh = :dh"), p);
-            db.exec(QStringLiteral("DELETE FROM vm64_xsgl_khzl_th WHERE vm_dh = :dh"), p);
-            db.exec(QStringLiteral("DELETE FROM vm64_cwgl_yskjl WHERE vm_dh = :dh"), p);
-            db.exec(QStringLiteral("DELETE FROM vm64_cwgl_yskjl_th WHERE vm_dh = :dh"), p);
-            db.exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd_jj WHERE vm_dh = :dh"), p);
-            db.exec(QStringLiteral("DELETE FROM vm64_xsgl_khzl WHERE vm_dh = :dh AND kd = '1'"), p);
-        }
-        tx.commit();
-    }
+    if (v_.isReturn())
+        deleteByNumber(s_.conn(), number, {QStringLiteral("DELETE FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :dh"),
+                                           QStringLiteral("DELETE FROM vm64_cwgl_yskjl_th WHERE vm_dh_th = :dh"),
+                                           QStringLiteral("DELETE FROM vm64_xsgl_khzl_th WHERE vm_dh_th = :dh AND kd = '1'")});
+    else
+        deleteByNumber(s_.conn(), number, {QStringLiteral("DELETE FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh"),
+                                           QStringLiteral("DELETE FROM vm64_xsgl_xsd_kd_th WHERE vm_dh = :dh"),
+                                           QStringLiteral("DELETE FROM vm64_xsgl_khzl_th WHERE vm_dh = :dh"),
+                                           QStringLiteral("DELETE FROM vm64_cwgl_yskjl WHERE vm_dh = :dh"),
+                                           QStringLiteral("DELETE FROM vm64_cwgl_yskjl_th WHERE vm_dh = :dh"),
+                                           QStringLiteral("DELETE FROM vm64_xsgl_xsd_jj WHERE vm_dh = :dh"),
+                                           QStringLiteral("DELETE FROM vm64_xsgl_khzl WHERE vm_dh = :dh AND kd = '1'")});
     log(page, QStringLiteral("删除"));
 }
 
@@ -308,26 +244,10 @@ QString SalesHistoryRules::logText(const QString& page, const QString& action) c
 
 void SalesHistoryRules::log(const QString& page, const QString& action) const { writeLog(s_, logText(page, action)); }
 
-namespace {
+QStringList SalesHistoryRules::paymentMethods() const { return paymentMethodList(s_.conn()); }
 
-QStringList names(Database& db, const char* sql, const char* column) {
-    QStringList out;
-    for (const Row& r : db.select(QString::fromLatin1(sql))) out << r.text(QString::fromLatin1(column));
-    return out;
-}
+QStringList SalesHistoryRules::invoiceTypes() const { return invoiceTypeList(s_.conn()); }
 
-}  // namespace
-
-QStringList SalesHistoryRules::paymentMethods() const {
-    return names(s_.conn(), "SELECT fkfs FROM vm64_zd_fkfs ORDER BY id", "fkfs");
-}
-
-QStringList SalesHistoryRules::invoiceTypes() const {
-    return names(s_.conn(), "SELECT fplx FROM vm64_zd_fplx ORDER BY id", "fplx");
-}
-
-QStringList SalesHistoryRules::salesmen() const {
-    return names(s_.conn(), "SELECT dlxm FROM vm64_users WHERE kv_yhbs = '0' ORDER BY id", "dlxm");
-}
+QStringList SalesHistoryRules::salesmen() const { return handlerList(s_.conn()); }
 
 }  // namespace kv::sales

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/historysearch.h"
 #include "db/listquery.h"
 #include "text/money.h"
 
@@ -36,26 +37,9 @@ const HistoryVariant& historyVariant(HistoryKind kind);
 // The sales kind named by the hidden kind box ("XS", "BJ", "DB"); anything else is XS.
 HistoryKind historyKindOf(const QString& bs);
 
-// The filters of a bill page (bills of page 1 and of the statement page, returns of page 1).
-// Empty texts add nothing; an invalid date is an unticked box. Dates: both -> between
-// (inclusive), only `from` -> that day, only `to` -> that day.
-struct BillSearch {
-    bool exact = false;
-    QString vm_dh_th;  // return number (returns only)
-    QString vm_dh;     // bill number; for returns the sales bill returned against
-    QString wldw, khdh, lxr, fkfs, fplx;
-    QString ywy;       // salesman (not for returns)
-    QDate from, to;
-};
-
-// The filters of the part page.
-struct PartSearch {
-    bool exact = false;
-    QString ljdh, ljmc, wldw, lxr, fkfs, fplx;
-    QString ywy;               // not for returns
-    QString vm_dh_th, vm_dh;   // returns only
-    QDate from, to;
-};
+// The filters of the bill and part pages.
+using BillSearch = HistoryBillSearch;
+using PartSearch = HistoryPartSearch;
 
 // The goods and tax amounts of a bill's lines (sales: the billed split `bhse_px_kddj`,
 // `se_px_kddj`; returns: `bhse_px`, `se_px`). Zero when the bill has no lines or its first

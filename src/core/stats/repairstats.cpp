@@ -3,6 +3,7 @@
 #include "db/amountsql.h"
 #include "db/collation.h"
 #include "db/database.h"
+#include "db/listcolumns.h"
 #include "finance/settlement.h"
 #include "shell/session.h"
 #include "text/formats.h"
@@ -11,29 +12,12 @@ namespace kv::stats {
 
 namespace {
 
-using A = ListColumn::Align;
 
-QString L(const char* s) { return QString::fromUtf8(s); }
 
-ListColumn text(const char* field, const char* title, int width) { return ListColumn{QString::fromLatin1(field), L(title), width}; }
-
-ListColumn first(const char* field, const char* title, int width) {
-    ListColumn c = text(field, title, width);
-    c.footer = L("合计");
-    return c;
-}
-
-ListColumn money(const char* field, const char* title, bool sum = true, int width = 78) {
-    ListColumn c{QString::fromLatin1(field), L(title), width, A::Right, true, sum};
-    c.money = true;
-    return c;
-}
-
-ListColumn quantity(const char* field, const char* title, int width = 60) {
-    ListColumn c{QString::fromLatin1(field), L(title), width, A::Right, true, true};
-    c.plainSum = true;
-    return c;
-}
+using columns::first;
+using columns::text;
+ListColumn money(const char* field, const char* title, bool sum = true, int width = 78) { return columns::money(field, title, width, sum); }
+ListColumn quantity(const char* field, const char* title, int width = 60) { return columns::quantity(field, title, width); }
 
 QStringList column(Database& db, const QString& sql) {
     QStringList out;

@@ -3,12 +3,14 @@
 #include "db/amountsql.h"
 
 #include "db/database.h"
+#include "db/listcolumns.h"
 #include "finance/settlement.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
 #include "stats/statstext.h"
 #include "text/formats.h"
 #include "text/makercredit.h"
+#include "text/varianttexts.h"
 
 #include <tuple>
 #include <utility>
@@ -17,77 +19,45 @@ namespace kv::stats {
 
 namespace {
 
-using A = ListColumn::Align;
 
-QString L(const char* s) { return QString::fromUtf8(s); }
 
-ListColumn text(const char* field, const char* title, int width) { return ListColumn{QString::fromLatin1(field), L(title), width}; }
-
-ListColumn first(const char* field, const char* title, int width) {
-    ListColumn c = text(field, title, width);
-    c.footer = L("合计");
-    return c;
-}
+using columns::first;
+using columns::selectOf;
+using columns::text;
 
 ListColumn money(const char* field, const char* title, bool sum, int width = 82, const char* color = "") {
-    ListColumn c{QString::fromLatin1(field), L(title), width, A::Right, true, sum};
-    c.money = true;
+    ListColumn c = columns::money(field, title, width, sum);
     c.color = QString::fromLatin1(color);
     return c;
 }
 
-ListColumn quantity(const char* field, const char* title, int width = 52) {
-    ListColumn c{QString::fromLatin1(field), L(title), width, A::Right, true, true};
-    c.plainSum = true;
-    return c;
-}
+ListColumn quantity(const char* field, const char* title, int width = 52) { return columns::quantity(field, title, width); }
+
+// The texts of the kinds in the order of SalesStatsKind: sales, quotation, sales return.
+const VariantText<SalesStatsVariant, 3> kTexts[] = {
+    {&SalesStatsVariant::screenClass, {"TForm_cwgl_xstj", "TForm_cwgl_xstj", "TForm_cwgl_xsthtj"}},
+    {&SalesStatsVariant::mode, {"XS", "BJ", "XSTH"}},
+    {&SalesStatsVariant::caption, {"销售单统计", "销售报价单统计", "销售退货单统计"}},
+    {&SalesStatsVariant::tab1, {"销售单据", "报价单号", "销售退货单据"}},
+    {&SalesStatsVariant::tab2, {"销售明细", "报价配件", "销售退货明细"}},
+    {&SalesStatsVariant::headerTable, {"vm64_xsgl_khzl", "vm64_xsgl_khzl", "vm64_xsgl_khzl_th"}},
+    {&SalesStatsVariant::lineTable, {"vm64_xsgl_xsd_kd", "vm64_xsgl_xsd_kd", "vm64_xsgl_xsd_kd_th"}},
+    {&SalesStatsVariant::number, {"vm_dh", "vm_dh", "vm_dh_th"}},
+    {&SalesStatsVariant::printRight1, {"qx278", "qx286", "qx282"}},
+    {&SalesStatsVariant::exportRight1, {"qx279", "qx287", "qx283"}},
+    {&SalesStatsVariant::printRight2, {"qx280", "qx288", "qx284"}},
+    {&SalesStatsVariant::exportRight2, {"qx281", "qx289", "qx285"}},
+    {&SalesStatsVariant::nameTag1, {"tj_xslscx", "tj_xslscx", "xsthlscx_tj"}},
+    {&SalesStatsVariant::nameTag2, {"tj_xslscx1", "tj_xslscx1", "xsthlscx_tj1"}},
+    {&SalesStatsVariant::partTag, {"xstj", "xstj", "xsthtj"}},
+    {&SalesStatsVariant::billTitle, {"－销售清单", "－报价清单", "－销售退货清单"}},
+    {&SalesStatsVariant::lineTitle, {"－配件销售清单", "－配件报价清单", "－配件退货清单"}},
+};
 
 SalesStatsVariant make(SalesStatsKind kind) {
     SalesStatsVariant v;
     v.kind = kind;
-    switch (kind) {
-        case SalesStatsKind::Sales:
-        case SalesStatsKind::Quotation: {
-            const bool q = kind == SalesStatsKind::Quotation;
-            v.screenClass = L("TForm_cwgl_xstj");
-            v.mode = q ? L("BJ") : L("XS");
-            v.caption = q ? L("销售报价单统计") : L("销售单统计");
-            v.tab1 = q ? L("报价单号") : L("销售单据");
-            v.tab2 = q ? L("报价配件") : L("销售明细");
-            v.headerTable = L("vm64_xsgl_khzl");
-            v.lineTable = L("vm64_xsgl_xsd_kd");
-            v.number = L("vm_dh");
-            v.printRight1 = q ? L("qx286") : L("qx278");
-            v.exportRight1 = q ? L("qx287") : L("qx279");
-            v.printRight2 = q ? L("qx288") : L("qx280");
-            v.exportRight2 = q ? L("qx289") : L("qx281");
-            v.nameTag1 = L("tj_xslscx");
-            v.nameTag2 = L("tj_xslscx1");
-            v.partTag = L("xstj");
-            v.billTitle = q ? L("－报价清单") : L("－销售清单");
-            v.lineTitle = q ? L("－配件报价清单") : L("－配件销售清单");
-            break;
-        }
-        case SalesStatsKind::SalesReturn:
-            v.screenClass = L("TForm_cwgl_xsthtj");
-            v.mode = L("XSTH");
-            v.caption = L("销售退货单统计");
-            v.tab1 = L("销售退货单据");
-            v.tab2 = L("销售退货明细");
-            v.headerTable = L("vm64_xsgl_khzl_th");
-            v.lineTable = L("vm64_xsgl_xsd_kd_th");
-            v.number = L("vm_dh_th");
-            v.printRight1 = L("qx282");
-            v.exportRight1 = L("qx283");
-            v.printRight2 = L("qx284");
-            v.exportRight2 = L("qx285");
-            v.nameTag1 = L("xsthlscx_tj");
-            v.nameTag2 = L("xsthlscx_tj1");
-            v.partTag = L("xsthtj");
-            v.billTitle = L("－销售退货清单");
-            v.lineTitle = L("－配件退货清单");
-            break;
-    }
+    applyVariantTexts(v, kTexts, static_cast<std::size_t>(kind));
     return v;
 }
 
@@ -139,14 +109,6 @@ QList<ListColumn> returnLineColumns() {
             text("kw", "货位", 60),             text("vm_fkfs", "付款方式", 70),
             text("vm_fplx", "发票类型", 80),    text("vm_name", "录入员", 60),
             text("vm_dh", "销售单号", 130)};
-}
-
-QString selectOf(const QList<ListColumn>& cols, const QStringList& extra) {
-    QStringList f{QStringLiteral("id")};
-    for (const ListColumn& c : cols) f << checkedIdentifier(c.field);
-    for (const QString& e : extra)
-        if (!f.contains(e)) f << checkedIdentifier(e);
-    return f.join(QStringLiteral(", "));
 }
 
 // The line source: each line with the columns of its header, only lines of settled headers (and,

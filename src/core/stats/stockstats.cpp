@@ -3,6 +3,9 @@
 #include "db/amountsql.h"
 
 #include "db/database.h"
+#include "db/droplists.h"
+#include "db/historysearch.h"
+#include "db/listcolumns.h"
 #include "db/error.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
@@ -17,16 +20,12 @@ namespace kv::stats {
 
 namespace {
 
-using A = ListColumn::Align;
 
-ListColumn text(const char* field, const char* title, int width) {
-    return ListColumn{QString::fromLatin1(field), QString::fromUtf8(title), width};
-}
+using columns::text;
 
 // The first column carries "合计" in the footer.
 ListColumn first(const char* field, const char* title, int width, const char* footerColor = "") {
-    ListColumn c = text(field, title, width);
-    c.footer = QStringLiteral("合计");
+    ListColumn c = columns::first(field, title, width);
     c.footerColor = QString::fromLatin1(footerColor);
     return c;
 }
@@ -36,17 +35,8 @@ ListColumn coloured(ListColumn c, const char* footerColor) {
     return c;
 }
 
-ListColumn money(const char* field, const char* title, int width = 90, bool sum = true) {
-    ListColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width, A::Right, true, sum};
-    c.money = true;
-    return c;
-}
-
-ListColumn quantity(const char* field, const char* title, int width = 60) {
-    ListColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width, A::Right, true, true};
-    c.plainSum = true;
-    return c;
-}
+ListColumn money(const char* field, const char* title, int width = 90, bool sum = true) { return columns::money(field, title, width, sum); }
+ListColumn quantity(const char* field, const char* title, int width = 60) { return columns::quantity(field, title, width); }
 
 const QString kStockInLines = QStringLiteral(
     "FROM (SELECT k.id AS id, k.ljdh AS ljdh, k.ljdh_ty AS ljdh_ty, k.ljmc AS ljmc, k.ljmc_ty AS ljmc_ty, "
@@ -64,17 +54,7 @@ const QString kReturnLines = QStringLiteral(
     "h.vm_rq AS vm_rq, h.kd AS h_kd "
     "FROM vm64_rkgl_rkd_kd_th k JOIN vm64_rkgl_khzl_th h ON h.vm_dh_th = k.vm_dh_th) AS t");
 
-void addDates(Filter& f, const QDate& from, const QDate& to) {
-    const QString column = QStringLiteral("vm_rq");
-    if (from.isValid() && to.isValid()) {
-        f.dateFrom(column, from);
-        f.dateTo(column, to);
-    } else if (from.isValid()) {
-        f.equals(column, fmt::date(from));
-    } else if (to.isValid()) {
-        f.equals(column, fmt::date(to));
-    }
-}
+void addDates(Filter& f, const QDate& from, const QDate& to) { addDayOrRange(f, QStringLiteral("vm_rq"), from, to); }
 
 // The part name: exact matches the name or its codes; fuzzy finds the text in the name or its
 // ShortCode, or "@@" + text in the WubiCode.
@@ -87,12 +67,6 @@ void addPartName(Filter& f, bool exact, const QString& ljmc) {
     f.raw(QStringLiteral("(ljmc LIKE :st_name ESCAPE '\\' OR ljmc_ty LIKE :st_name ESCAPE '\\' "
                          "OR wbdm LIKE :st_wubi ESCAPE '\\')"),
           {{QStringLiteral("st_name"), likeContains(ljmc)}, {QStringLiteral("st_wubi"), likeContains(QStringLiteral("@@") + ljmc)}});
-}
-
-QStringList names(Database& db, const char* sql, const char* column) {
-    QStringList out;
-    for (const Row& r : db.select(QString::fromLatin1(sql))) out << r.text(QString::fromLatin1(column));
-    return out;
 }
 
 // --- text print ---
@@ -275,13 +249,11 @@ QString StockStatsRules::logText(const QString& page, const QString& action) con
 
 void StockStatsRules::log(const QString& page, const QString& action) const { writeLog(s_, logText(page, action)); }
 
-QStringList StockStatsRules::paymentMethods() const { return names(s_.conn(), "SELECT fkfs FROM vm64_zd_fkfs ORDER BY id", "fkfs"); }
+QStringList StockStatsRules::paymentMethods() const { return paymentMethodList(s_.conn()); }
 
-QStringList StockStatsRules::invoiceTypes() const { return names(s_.conn(), "SELECT fplx FROM vm64_zd_fplx ORDER BY id", "fplx"); }
+QStringList StockStatsRules::invoiceTypes() const { return invoiceTypeList(s_.conn()); }
 
-QStringList StockStatsRules::handlers() const {
-    return names(s_.conn(), "SELECT dlxm FROM vm64_users WHERE kv_yhbs = '0' ORDER BY id", "dlxm");
-}
+QStringList StockStatsRules::handlers() const { return handlerList(s_.conn()); }
 
 std::vector<StockBillPrintRow> StockStatsRules::billPrintRows(const Filter& f) const {
     auto q = billsQuery();

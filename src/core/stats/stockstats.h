@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/historysearch.h"
 #include "db/listquery.h"
 #include "text/money.h"
 
@@ -37,24 +38,12 @@ const StockStatsVariant& stockStatsVariant(StockStatsKind kind);
 
 // The filters of the bill page; empty texts add nothing. Dates: both valid -> the range with both
 // days, only one -> exactly that day, none -> no date condition.
-struct StockBillSearch {
-    bool exact = false;
-    QString vm_dh_th;  // return number (returns)
-    QString vm_dh;     // bill number; for returns the stock-in bill returned against
-    QString wldw, khdh, lxr, fkfs, fplx;
-    QString ywy;       // handler (stock-in only)
+struct StockBillSearch : HistoryBillSearch {
     QString settled;   // 是否结清: "", "是", "否"
-    QDate from, to;
 };
 
 // The filters of the line page.
-struct StockLineSearch {
-    bool exact = false;
-    QString ljdh, ljmc, wldw, lxr, fkfs, fplx;
-    QString ywy;              // stock-in only
-    QString vm_dh_th, vm_dh;  // returns only
-    QDate from, to;
-};
+using StockLineSearch = HistoryPartSearch;
 
 // One row of the bill-list print / text print of the stock-in statistics.
 struct StockBillPrintRow {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/historysearch.h"
 #include "db/listquery.h"
 #include "stockin/stockinprint.h"
 
@@ -30,25 +31,9 @@ struct HistoryVariant {
 
 const HistoryVariant& historyVariant(HistoryKind kind);
 
-// The filters of the bill page. Empty texts add nothing; an invalid date is an unticked box.
-// Dates: both -> between (inclusive), only `from` -> that day, only `to` -> that day.
-struct BillSearch {
-    bool exact = false;
-    QString vm_dh_th;  // return number (returns only)
-    QString vm_dh;     // bill number; for returns the stock-in bill returned against
-    QString wldw, khdh, lxr, fkfs, fplx;
-    QString ywy;       // handler (not for returns)
-    QDate from, to;
-};
-
-// The filters of the part page.
-struct PartSearch {
-    bool exact = false;
-    QString ljdh, ljmc, wldw, lxr, fkfs, fplx;
-    QString ywy;               // not for returns
-    QString vm_dh_th, vm_dh;   // returns only
-    QDate from, to;
-};
+// The filters of the bill and part pages.
+using BillSearch = HistoryBillSearch;
+using PartSearch = HistoryPartSearch;
 
 // Queries, deletion and reprint data of one history. Lists sort, count and sum in SQL.
 class StockInHistoryRules {

@@ -1,5 +1,6 @@
 #include "finance/cwgl_wlz.h"
 
+#include "framework/commandkeys.h"
 #include "framework/datefield.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
@@ -126,30 +127,16 @@ TForm_cwgl_wlz::TForm_cwgl_wlz(kv::ui::AppContext& ctx, QWidget* parent) : QDial
     layout->addLayout(foot);
 
     // --- keys ---
-    const auto key = [this](QKeySequence k, const std::function<void()>& f) {
-        auto* s = new QShortcut(k, this);
-        s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, f);
-        keys_ << k;
-    };
+    auto* keys = new kv::ui::CommandKeys(this);
+    const auto key = [keys](const QKeySequence& k, const std::function<void()>& f) { keys->add(k, f); };
     key(QKeySequence(Qt::Key_Insert), [this] { search_->click(); });
     key(QKeySequence(Qt::Key_F4), [this] { clear_->click(); });
     key(QKeySequence(Qt::Key_PageUp), [this] { receivables_->view()->setFocus(); });
     key(QKeySequence(Qt::Key_PageDown), [this] { payables_->view()->setFocus(); });
-    for (QWidget* w : findChildren<QWidget*>())
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) w->installEventFilter(this);
+    keys->protect();
     auto* nav = new kv::ui::FieldNavigator(this);
     nav->setOrder({partner_, method_, invoice_, search_});
     resize(1200, 680);
-}
-
-bool TForm_cwgl_wlz::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride &&
-        keys_.contains(QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()))) {
-        event->ignore();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TForm_cwgl_wlz::resetDates() {

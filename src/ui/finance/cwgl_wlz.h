@@ -2,21 +2,9 @@
 
 #include "finance/ledger.h"
 #include "framework/screens.h"
+#include "framework/widgetsfwd.h"
 
 #include <QDialog>
-#include <QKeySequence>
-#include <QList>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-
-namespace kv::ui {
-class DateField;
-class ListGrid;
-}  // namespace kv::ui
 
 // The partner ledger "往来帐": the settled sales bills (receivables) and the posted stock-in bills
 // (payables) that match one set of filters, with their sums and the balance of what is still
@@ -36,7 +24,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     kv::finance::LedgerSearch filters() const;
@@ -50,6 +37,5 @@ private:
     QPushButton *search_, *clear_;
     kv::ui::ListGrid *receivables_, *payables_;
     QLabel* balance_;
-    QList<QKeySequence> keys_;
     bool shown_ = false;
 };

@@ -5,8 +5,10 @@
 #include "finance/ysk_jsall.h"
 #include "finance/yskjs_sj.h"
 #include "framework/billwindow.h"
+#include "framework/commandkeys.h"
 #include "framework/datefield.h"
 #include "framework/excelexport.h"
+#include "framework/filterpanel.h"
 #include "framework/gridprint.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
@@ -158,12 +160,8 @@ SettlementScreen::SettlementScreen(kv::ui::AppContext& ctx, QWidget* parent, Set
     layout->addWidget(tabs_);
 
     // Keys: hidden menu items of the commands; they act on the page shown.
-    const auto key = [this](QKeySequence k, const std::function<void()>& f) {
-        auto* s = new QShortcut(k, this);
-        s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, f);
-        keys_ << k;
-    };
+    auto* keys = new kv::ui::CommandKeys(this);
+    const auto key = [keys](const QKeySequence& k, const std::function<void()>& f) { keys->add(k, f); };
     const auto onPage1 = [this](QPushButton* b) {
         return [this, b] {
             if (b && tabs_->currentIndex() == 0 && b->isEnabled()) b->click();
@@ -197,8 +195,7 @@ SettlementScreen::SettlementScreen(kv::ui::AppContext& ctx, QWidget* parent, Set
     });
     key(QKeySequence(Qt::Key_PageDown), [this] { (tabs_->currentIndex() == 0 ? records_ : history_)->view()->setFocus(); });
     // The command keys win over the editing keys of the filter boxes (Home, End …).
-    for (QWidget* w : findChildren<QWidget*>())
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) w->installEventFilter(this);
+    keys->protect();
     resize(1010, 680);
 }
 
@@ -211,15 +208,6 @@ QPushButton* SettlementScreen::makeButton(const char* name, const QString& text)
     // As narrow as the caption allows: the row of commands fits a 1024-pixel screen.
     b->setMinimumWidth(b->fontMetrics().horizontalAdvance(text) + 16);
     return b;
-}
-
-bool SettlementScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride &&
-        keys_.contains(QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()))) {
-        event->ignore();  // not claimed by the box: the command's key runs
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 QWidget* SettlementScreen::buildPage(int page) {
@@ -279,98 +267,37 @@ QWidget* SettlementScreen::buildPage(int page) {
 }
 
 QWidget* SettlementScreen::buildFilters(int page) {
-    Filters& f = filters_[page];
-    auto* box = new QGroupBox(QStringLiteral("[查询条件]"), this);
-    auto* form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* box = new kv::ui::FilterPanel(this);
+    filters_[page] = box;
+    box->alignCaptionsRight();
     for (const FieldDef& def : fieldDefs(v_, page)) {
-        QWidget* editor = nullptr;
         if (def.kind == Method || def.kind == Invoice || def.kind == Salesman) {
-            auto* c = new QComboBox(box);
-            c->setEditable(true);  // a choice from the list or typed text
-            c->setInsertPolicy(QComboBox::NoInsert);
-            c->setProperty("listKind", int(def.kind));
-            editor = c;
-        } else {
-            auto* e = new QLineEdit(box);
-            e->setClearButtonEnabled(true);
-            if (def.kind == Name) e->setPlaceholderText(QStringLiteral("名称/简码"));
-            if (def.kind == Plate) e->setPlaceholderText(QStringLiteral("号码/简码"));
-            editor = e;
-        }
-        editor->setObjectName(def.name);
-        f.fields << editor;
-        f.byName.insert(def.name, editor);
-        QWidget* row = editor;
-        if (def.kind == Name || def.kind == Contact || def.kind == Plate) {
-            // The edit with its look-up button.
-            auto* holder = new QWidget(box);
-            auto* h = new QHBoxLayout(holder);
-            h->setContentsMargins(0, 0, 0, 0);
-            h->setSpacing(2);
-            h->addWidget(editor, 1);
-            auto* look = new QToolButton(holder);
-            look->setObjectName(QStringLiteral("SB_") + def.name);
-            look->setText(QStringLiteral("…"));
-            look->setToolTip(QStringLiteral("查找"));
-            look->setFocusPolicy(Qt::NoFocus);
-            h->addWidget(look);
-            row = holder;
+            box->addList(def.name, def.label)->setProperty("listKind", int(def.kind));  // a choice from the list or typed text
+        } else if (def.kind == Name || def.kind == Contact || def.kind == Plate) {
+            const QString hint = def.kind == Name ? QStringLiteral("名称/简码") : def.kind == Plate ? QStringLiteral("号码/简码") : QString();
             const QString screen = def.kind == Name ? v_.nameLookup : def.kind == Contact ? v_.contactLookup : v_.plateLookup;
-            connect(look, &QToolButton::clicked, this, [this, screen, page] { openLookup(screen, page); });
+            box->addLookup(def.name, def.label, hint, [this, screen, page] { openLookup(screen, page); });
+        } else {
+            box->addEdit(def.name, def.label);
         }
-        auto* label = new QLabel(def.label, box);
-        label->setBuddy(editor);
-        form->addRow(label, row);
     }
     const QString ds = page == 0 ? QString() : QStringLiteral("_1");
-    f.from = new kv::ui::DateField(QStringLiteral("vm_rq1") + ds, box);
-    f.to = new kv::ui::DateField(QStringLiteral("vm_rq2") + ds, box);
-    auto* fromLabel = new QLabel(QStringLiteral("日 期 从"), box);
-    fromLabel->setBuddy(f.from->edit());
-    auto* toLabel = new QLabel(QStringLiteral("至"), box);
-    toLabel->setBuddy(f.to->edit());
-    form->addRow(fromLabel, f.from);
-    form->addRow(toLabel, f.to);
-
+    box->addDates(QStringLiteral("vm_rq1") + ds, QStringLiteral("vm_rq2") + ds);
     const QString rs = page == 0 ? QString() : QStringLiteral("1");
-    f.exact = new QRadioButton(QStringLiteral("精确查询"), box);
-    f.exact->setObjectName(QStringLiteral("R_jq") + rs);
-    f.fuzzy = new QRadioButton(QStringLiteral("模糊查询"), box);
-    f.fuzzy->setObjectName(QStringLiteral("R_mh") + rs);
-    f.fuzzy->setChecked(true);
-    auto* modes = new QHBoxLayout;
-    modes->addWidget(f.exact);
-    modes->addWidget(f.fuzzy);
-
-    auto* layout = new QVBoxLayout(box);
-    layout->addLayout(form);
-    layout->addLayout(modes);
-    layout->addStretch();
-    box->setFixedWidth(240);
-
-    // Enter along the filters and on to 查询; Left goes back.
-    auto* nav = new kv::ui::FieldNavigator(box);
-    QList<QWidget*> order = f.fields;
-    order << (page == 0 ? query1_ : query2_);
-    nav->setOrder(order);
+    box->addModes(QStringLiteral("R_jq") + rs, QStringLiteral("R_mh") + rs);
+    box->finish(240, {page == 0 ? query1_ : query2_});
     return box;
 }
 
-QWidget* SettlementScreen::field(int page, const QString& name) const { return filters_[page].byName.value(name); }
+QWidget* SettlementScreen::field(int page, const QString& name) const { return filters_[page]->field(name); }
 
-QString SettlementScreen::text(int page, const QString& name) const {
-    QWidget* w = field(page, name);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().trimmed();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText().trimmed();
-    return {};
-}
+QString SettlementScreen::text(int page, const QString& name) const { return filters_[page]->text(name); }
 
 kv::finance::SettlementSearch SettlementScreen::search(int page) const {
-    const Filters& f = filters_[page];
+    const kv::ui::FilterPanel* f = filters_[page];
     const QString s = suffix(page);
     kv::finance::SettlementSearch q;
-    q.exact = f.exact->isChecked();
+    q.exact = f->exact();
     q.returnNumber = text(page, QStringLiteral("vm_dh_th") + s);
     q.plate = text(page, QStringLiteral("cphm") + suffix(page, true));
     q.number = text(page, QStringLiteral("vm_dh") + s);
@@ -380,22 +307,20 @@ kv::finance::SettlementSearch SettlementScreen::search(int page) const {
     q.method = text(page, QStringLiteral("vm_fkfs") + s);
     q.invoiceType = text(page, QStringLiteral("vm_fplx") + s);
     q.salesman = text(page, QStringLiteral("vm_ywy") + s);
-    q.from = f.from->value();
-    q.to = f.to->value();
+    q.from = f->from()->value();
+    q.to = f->to()->value();
     return q;
 }
 
 void SettlementScreen::resetDates(int page) {
-    const QDate today = ctx_.session.clock().today();
-    filters_[page].from->set(today.addMonths(-1), false);
-    filters_[page].to->set(today, true);
+    filters_[page]->resetDates(ctx_.session.clock().today());
 }
 
 void SettlementScreen::fillLists(int page) {
     try {
         const SettlementRules r = rules();
         const QStringList methods = r.paymentMethods(true), invoices = r.invoiceTypes(), handlers = r.handlers();
-        for (QWidget* w : filters_[page].fields) {
+        for (QWidget* w : filters_[page]->fields()) {
             auto* c = qobject_cast<QComboBox*>(w);
             if (!c) continue;
             const int kind = c->property("listKind").toInt();
@@ -421,7 +346,7 @@ void SettlementScreen::showEvent(QShowEvent* e) {
     fillLists(1);
     applyRights(0);
     applyRights(1);
-    filters_[0].fields.first()->setFocus();
+    filters_[0]->focusFirst();
     queryBills();
     if (tabs_->currentIndex() == 1) pageShown(1);
 }
@@ -499,20 +424,13 @@ void SettlementScreen::queryHistory() {
         return;
     }
     if (history_->rowCount() > 0) history_->view()->setFocus();
-    else filters_[1].fields.first()->setFocus();
+    else filters_[1]->focusFirst();
 }
 
 void SettlementScreen::cancel() {
     const int page = tabs_->currentIndex();
-    Filters& f = filters_[page];
-    if (v_.isReturn()) f.fields.first()->setFocus();
-    for (QWidget* w : f.fields) {
-        if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
-        else if (auto* c = qobject_cast<QComboBox*>(w)) {
-            c->setCurrentIndex(-1);
-            c->setEditText(QString());
-        }
-    }
+    if (v_.isReturn()) filters_[page]->focusFirst();
+    filters_[page]->clear();
     resetDates(page);
 }
 

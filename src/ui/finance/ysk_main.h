@@ -2,20 +2,9 @@
 
 #include "finance/settlement.h"
 #include "framework/screens.h"
+#include "framework/widgetsfwd.h"
 
 #include <QDialog>
-#include <QKeySequence>
-#include <QList>
-#include <QMap>
-
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-
-namespace kv::ui {
-class DateField;
-class ListGrid;
-}  // namespace kv::ui
 
 // The settlement screen: one design for the five kinds of open money (sales receivables, stock-in
 // payables, sales-return and stock-in-return refunds, repair receivables), each kind a variant with
@@ -56,18 +45,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Filters {
-        QList<QWidget*> fields;  // in Enter order
-        QMap<QString, QWidget*> byName;
-        kv::ui::DateField* from = nullptr;
-        kv::ui::DateField* to = nullptr;
-        QRadioButton* exact = nullptr;
-        QRadioButton* fuzzy = nullptr;
-    };
-
     QWidget* buildFilters(int page);
     QWidget* buildPage(int page);
     QString text(int page, const QString& name) const;
@@ -85,14 +64,13 @@ private:
     kv::ui::AppContext& ctx_;
     const kv::finance::SettlementVariant& v_;
     QTabWidget* tabs_;
-    Filters filters_[2];
+    kv::ui::FilterPanel* filters_[2] = {};
     kv::ui::ListGrid* bills_;
     kv::ui::ListGrid* records_;
     kv::ui::ListGrid* history_;
     QPushButton *query1_, *cancel1_, *delete_, *settle_, *settleAll_, *chase_ = nullptr, *print1_, *export1_, *deleteRecord1_;
     QPushButton *query2_, *cancel2_, *print2_, *export2_, *deleteRecord2_;
     QPushButton* refresh_;
-    QList<QKeySequence> keys_;
     kv::Filter current_;
     bool shown_ = false;
 };

@@ -1,13 +1,16 @@
 #include "inventory/dhgl_lscx.h"
 
 #include "framework/billwindow.h"
+#include "framework/commandkeys.h"
 #include "framework/datefield.h"
 #include "framework/excelexport.h"
 #include "framework/gridprint.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
+#include "framework/filterpanel.h"
 #include "framework/forms.h"
+#include "framework/historywindow.h"
 #include "inventory/orderhistory.h"
 #include "layouts/inventory/orderprints.h"
 #include "masterdata/ljmc_search.h"
@@ -58,6 +61,10 @@ const QList<FilterDef>& filterDefs(int page) {
                                            {"vm_ywy1", "业 务 员", Handler, ""}};
     return page == 0 ? bills : parts;
 }
+
+// The order pages filter by part of the boxes of the histories.
+OrderBillSearch billSearch(const kv::HistoryBillSearch& h) { return {h.exact, h.vm_dh, h.wldw, h.khdh, h.lxr, h.ywy, h.from, h.to}; }
+OrderPartSearch partSearch(const kv::HistoryPartSearch& h) { return {h.exact, h.ljdh, h.ljmc, h.wldw, h.lxr, h.ywy, h.from, h.to}; }
 
 QString page(int index) { return index == 0 ? QStringLiteral("单号") : QStringLiteral("配件"); }
 
@@ -115,10 +122,8 @@ TForm_dhgl_lscx::TForm_dhgl_lscx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
             if (b->isEnabled() && b->isVisible()) b->click();
         };
     };
-    auto key = [this](QKeySequence k, const std::function<void()>& f) {
-        form::key(this, k, f);
-        keys_ << k;
-    };
+    auto* keys = new kv::ui::CommandKeys(this);
+    const auto key = [keys](const QKeySequence& k, const std::function<void()>& f) { keys->add(k, f); };
     key(QKeySequence(Qt::Key_Insert), [this] { query(); });
     key(QKeySequence(Qt::Key_F4), [this] { cancel(); });
     key(QKeySequence(Qt::Key_F3), [this] {
@@ -134,85 +139,46 @@ TForm_dhgl_lscx::TForm_dhgl_lscx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     });
     key(QKeySequence(Qt::Key_F10), pressed(reprint_));
     key(QKeySequence(Qt::Key_F1), [this] { transfer(); });
-    key(QKeySequence(Qt::Key_Home), [this] { filters_[tabs_->currentIndex()].fields.first()->setFocus(); });
-    key(QKeySequence(Qt::Key_End), [this] { filters_[tabs_->currentIndex()].fields.last()->setFocus(); });
+    key(QKeySequence(Qt::Key_Home), [this] { filters_[tabs_->currentIndex()].panel->focusFirst(); });
+    key(QKeySequence(Qt::Key_End), [this] { filters_[tabs_->currentIndex()].panel->fields().last()->setFocus(); });
     key(QKeySequence(Qt::Key_PageUp), [this] {
         if (tabs_->currentIndex() == 0) bills_->view()->setFocus();
-        else filters_[1].fields.first()->setFocus();
+        else filters_[1].panel->focusFirst();
     });
     key(QKeySequence(Qt::Key_PageDown), [this] { (tabs_->currentIndex() == 0 ? lines_ : parts_)->view()->setFocus(); });
-    form::protectKeys(this, this);
+    keys->protect();
     resize(1180, 660);
-}
-
-bool TForm_dhgl_lscx::eventFilter(QObject* watched, QEvent* event) {
-    if (form::claimKeys(event, keys_)) return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 QWidget* TForm_dhgl_lscx::buildFilters(int pageIndex) {
     Filters& f = filters_[pageIndex];
-    auto* box = new QGroupBox(QStringLiteral("[查询条件]"), this);
-    auto* form = new QFormLayout;
+    auto* box = new kv::ui::FilterPanel(this);
+    f.panel = box;
     for (const FilterDef& def : filterDefs(pageIndex)) {
         const QString name = QString::fromLatin1(def.name);
-        QWidget* field = nullptr;
+        const QString caption = QString::fromUtf8(def.label);
+        const QString tag = QString::fromLatin1(def.tag);
         if (def.kind == Handler) {
-            QComboBox* c = form::combo(name, true, box);
+            QStringList handlers;
             try {
-                c->addItems(OrderHistoryRules(ctx_.session).handlers());
+                handlers = OrderHistoryRules(ctx_.session).handlers();
             } catch (const kv::Error& e) {
                 kv::ui::error(this, kv::ui::kCaption, e.message());
             }
-            c->setCurrentIndex(-1);
-            field = c;
+            box->addList(name, caption, handlers);
+        } else if (def.kind == Plain) {
+            box->addEdit(name, caption);
+        } else if (def.kind == Part) {
+            box->addLookup(name, caption, {}, [this] { partLookup(); });
         } else {
-            QLineEdit* e = form::edit(name, box);
-            e->setClearButtonEnabled(true);
-            field = e;
+            const QString screen = def.kind == Supplier ? QStringLiteral("TForm_rkgl_khcx") : QStringLiteral("TForm_rkgl_khcx_lxr");
+            box->addLookup(name, caption, {}, [this, screen, tag] { supplierLookup(screen, tag); });
         }
-        f.fields << field;
-        f.byName.insert(name, field);
-        QWidget* row = field;
-        if (def.kind == Supplier || def.kind == Contact || def.kind == Part) {
-            auto* holder = new QWidget(box);
-            auto* h = new QHBoxLayout(holder);
-            h->setContentsMargins(0, 0, 0, 0);
-            h->setSpacing(2);
-            h->addWidget(field, 1);
-            QToolButton* look = form::lookupButton(QStringLiteral("SB_") + name, holder);
-            h->addWidget(look);
-            row = holder;
-            const QString tag = QString::fromLatin1(def.tag);
-            if (def.kind == Part) connect(look, &QToolButton::clicked, this, &TForm_dhgl_lscx::partLookup);
-            else
-                connect(look, &QToolButton::clicked, this, [this, tag, kind = def.kind] {
-                    supplierLookup(kind == Supplier ? QStringLiteral("TForm_rkgl_khcx") : QStringLiteral("TForm_rkgl_khcx_lxr"), tag);
-                });
-        }
-        auto* label = new QLabel(QString::fromUtf8(def.label), box);
-        label->setBuddy(field);
-        form->addRow(label, row);
     }
     const QString suffix = pageIndex == 0 ? QString() : QStringLiteral("_1");
-    f.from = new kv::ui::DateField(QStringLiteral("vm_rq1") + suffix, box);
-    f.to = new kv::ui::DateField(QStringLiteral("vm_rq2") + suffix, box);
-    auto* fromLabel = new QLabel(QStringLiteral("日 期 从"), box);
-    fromLabel->setBuddy(f.from->edit());
-    auto* toLabel = new QLabel(QStringLiteral("至"), box);
-    toLabel->setBuddy(f.to->edit());
-    form->addRow(fromLabel, f.from);
-    form->addRow(toLabel, f.to);
-
+    box->addDates(QStringLiteral("vm_rq1") + suffix, QStringLiteral("vm_rq2") + suffix);
     const QString radio = pageIndex == 0 ? QString() : QStringLiteral("1");
-    f.exact = new QRadioButton(QStringLiteral("精确查询"), box);
-    f.exact->setObjectName(QStringLiteral("R_jq") + radio);
-    f.fuzzy = new QRadioButton(QStringLiteral("模糊查询"), box);
-    f.fuzzy->setObjectName(QStringLiteral("R_mh") + radio);
-    f.fuzzy->setChecked(true);
-    auto* modes = new QHBoxLayout;
-    modes->addWidget(f.exact);
-    modes->addWidget(f.fuzzy);
+    box->addModes(QStringLiteral("R_jq") + radio, QStringLiteral("R_mh") + radio);
 
     auto name = [pageIndex](int first, int second) { return QStringLiteral("xpBitBtn%1").arg(pageIndex == 0 ? first : second); };
     f.query = form::button(name(1, 6), QStringLiteral("查询(Ins)"), box);
@@ -243,26 +209,11 @@ QWidget* TForm_dhgl_lscx::buildFilters(int pageIndex) {
     auto* quit = form::button(QStringLiteral("Btn_tc") + radio, QStringLiteral("退出(Esc)"), box);
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* layout = new QVBoxLayout(box);
-    layout->addLayout(form);
-    layout->addLayout(modes);
-    layout->addLayout(grid);
-    layout->addStretch(1);
-    layout->addWidget(quit);
-    box->setFixedWidth(270);
-
-    auto* nav = new kv::ui::FieldNavigator(box);
-    QList<QWidget*> order = f.fields;
-    order << f.query;
-    nav->setOrder(order);
+    box->body()->addLayout(grid);
+    box->body()->addStretch(1);
+    box->body()->addWidget(quit);
+    box->finish(270, {f.query}, false);
     return box;
-}
-
-QString TForm_dhgl_lscx::text(int pageIndex, const QString& name) const {
-    QWidget* w = filters_[pageIndex].byName.value(name);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().trimmed();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText().trimmed();
-    return {};
 }
 
 bool TForm_dhgl_lscx::isConversion() const { return convert_->text().trimmed() == QStringLiteral("yes"); }
@@ -270,9 +221,7 @@ bool TForm_dhgl_lscx::isConversion() const { return convert_->text().trimmed() =
 QString TForm_dhgl_lscx::selectedNumber() const { return bills_->currentText(QStringLiteral("vm_dh")); }
 
 void TForm_dhgl_lscx::resetDates(int pageIndex) {
-    const QDate today = ctx_.session.clock().today();
-    filters_[pageIndex].from->set(today.addMonths(-1), false);
-    filters_[pageIndex].to->set(today, true);
+    filters_[pageIndex].panel->resetDates(ctx_.session.clock().today());
 }
 
 void TForm_dhgl_lscx::showEvent(QShowEvent* e) {
@@ -284,7 +233,7 @@ void TForm_dhgl_lscx::showEvent(QShowEvent* e) {
     resetDates(0);
     resetDates(1);
     applyRights();
-    filters_[0].fields.first()->setFocus();
+    filters_[0].panel->focusFirst();
     if (tabs_->currentIndex() == 1) queryParts();
     else queryBills();
 }
@@ -317,65 +266,33 @@ void TForm_dhgl_lscx::query() {
     else queryBills();
 }
 
-void TForm_dhgl_lscx::queryBills() {
-    const Filters& f = filters_[0];
-    OrderBillSearch s;
-    s.exact = f.exact->isChecked();
-    s.vm_dh = text(0, QStringLiteral("vm_dh"));
-    s.wldw = text(0, QStringLiteral("wldw"));
-    s.khdh = text(0, QStringLiteral("khdh"));
-    s.lxr = text(0, QStringLiteral("lxr"));
-    s.ywy = text(0, QStringLiteral("vm_ywy"));
-    s.from = f.from->value();
-    s.to = f.to->value();
-    try {
-        const OrderHistoryRules rules(ctx_.session);
-        rules.log(page(0), QStringLiteral("查询"));
-        bills_->run(rules.billFilter(s));
-    } catch (const kv::Error& e) {
-        kv::ui::error(this, kv::ui::kCaption, e.message());
-        return;
-    }
-    if (bills_->rowCount() == 0) {
-        followBill();
-        f.fields.first()->setFocus();
-    } else {
-        bills_->view()->setFocus();
-    }
-}
+void TForm_dhgl_lscx::queryBills() { queryPage(0); }
 
-void TForm_dhgl_lscx::queryParts() {
-    const Filters& f = filters_[1];
-    OrderPartSearch s;
-    s.exact = f.exact->isChecked();
-    s.ljdh = text(1, QStringLiteral("ljdh"));
-    s.ljmc = text(1, QStringLiteral("ljmc"));
-    s.wldw = text(1, QStringLiteral("wldw1"));
-    s.lxr = text(1, QStringLiteral("lxr1"));
-    s.ywy = text(1, QStringLiteral("vm_ywy1"));
-    s.from = f.from->value();
-    s.to = f.to->value();
+void TForm_dhgl_lscx::queryParts() { queryPage(1); }
+
+void TForm_dhgl_lscx::queryPage(int pageIndex) {
+    const kv::ui::FilterPanel& f = *filters_[pageIndex].panel;
+    kv::ui::ListGrid* list = pageIndex == 0 ? bills_ : parts_;
     try {
         const OrderHistoryRules rules(ctx_.session);
-        rules.log(page(1), QStringLiteral("查询"));
-        parts_->run(rules.partFilter(s));
+        rules.log(page(pageIndex), QStringLiteral("查询"));
+        list->run(pageIndex == 0 ? rules.billFilter(billSearch(kv::ui::readBillSearch(f, QString())))
+                                 : rules.partFilter(partSearch(kv::ui::readPartSearch(f))));
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
-    if (parts_->rowCount() == 0) f.fields.first()->setFocus();
-    else parts_->view()->setFocus();
+    if (list->rowCount() == 0) {
+        if (pageIndex == 0) followBill();
+        f.focusFirst();
+    } else {
+        list->view()->setFocus();
+    }
 }
 
 void TForm_dhgl_lscx::cancel() {
     const int pageIndex = tabs_->currentIndex();
-    for (QWidget* w : filters_[pageIndex].fields) {
-        if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
-        else if (auto* c = qobject_cast<QComboBox*>(w)) {
-            c->setCurrentIndex(-1);
-            c->setEditText(QString());
-        }
-    }
+    filters_[pageIndex].panel->clear();
     resetDates(pageIndex);
 }
 
@@ -466,6 +383,5 @@ void TForm_dhgl_lscx::supplierLookup(const QString& screen, const QString& tag) 
 }
 
 void TForm_dhgl_lscx::partLookup() {
-    auto* box = qobject_cast<QLineEdit*>(filters_[1].byName.value(QStringLiteral("ljmc")));
-    kv::ui::openPartNameLookup(ctx_, this, QStringLiteral("dhlscx"), box->text().trimmed());
+    kv::ui::openPartNameLookup(ctx_, this, QStringLiteral("dhlscx"), filters_[1].panel->text(QStringLiteral("ljmc")));
 }

@@ -1,22 +1,9 @@
 #pragma once
 
 #include "framework/screens.h"
+#include "framework/widgetsfwd.h"
 
 #include <QDialog>
-#include <QKeySequence>
-#include <QList>
-#include <QMap>
-
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-
-namespace kv::ui {
-class DateField;
-class ListGrid;
-}  // namespace kv::ui
 
 // 订货历史查询: issued purchase orders by bill (page 订货单号, with the lines of the selected order)
 // and by line (page 订货配件); deleting and reprinting an order, printing and exporting the lists.
@@ -47,21 +34,15 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Filters {
-        QList<QWidget*> fields;  // in Enter order
-        QMap<QString, QWidget*> byName;
-        kv::ui::DateField* from = nullptr;
-        kv::ui::DateField* to = nullptr;
-        QRadioButton* exact = nullptr;
-        QRadioButton* fuzzy = nullptr;
+        kv::ui::FilterPanel* panel = nullptr;
         QPushButton *query = nullptr, *cancel = nullptr, *print = nullptr, *exportButton = nullptr;
     };
 
     QWidget* buildFilters(int page);
-    QString text(int page, const QString& name) const;
+    void queryPage(int page);
     void resetDates(int page);
     void applyRights();
     void followBill();
@@ -75,6 +56,5 @@ private:
     Filters filters_[2];
     kv::ui::ListGrid *bills_, *lines_, *parts_;
     QPushButton *delete_, *reprint_, *transfer_;
-    QList<QKeySequence> keys_;
     bool shown_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "framework/datefield.h"
 #include "framework/excelexport.h"
+#include "framework/commandkeys.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
@@ -94,32 +95,18 @@ TForm_kcgl_pd_lscx::TForm_kcgl_pd_lscx(kv::ui::AppContext& ctx, QWidget* parent)
 
     auto* nav = new kv::ui::FieldNavigator(this);
     nav->setOrder({number_, zg_, jbr_, find_});
-    auto key = [this](QKeySequence k, QPushButton* b) {
-        form::key(this, k, [b] {
-            if (b->isEnabled()) b->click();
-        });
-        keys_ << k;
-    };
-    key(QKeySequence(Qt::Key_Insert), find_);
-    key(QKeySequence(Qt::Key_F3), delete_);
-    key(QKeySequence(Qt::Key_F4), cancel_);
-    key(QKeySequence(Qt::Key_F9), print_);
-    key(QKeySequence(Qt::Key_F11), export_);
-    auto focusKey = [this](QKeySequence k, const std::function<void()>& f) {
-        form::key(this, k, f);
-        keys_ << k;
-    };
-    focusKey(QKeySequence(Qt::Key_Home), [this] { number_->setFocus(); });
-    focusKey(QKeySequence(Qt::Key_End), [this] { jbr_->setFocus(); });
-    focusKey(QKeySequence(Qt::Key_PageUp), [this] { headers_->view()->setFocus(); });
-    focusKey(QKeySequence(Qt::Key_PageDown), [this] { lines_->view()->setFocus(); });
-    form::protectKeys(this, this);
+    auto* keys = new kv::ui::CommandKeys(this);
+    keys->press(QKeySequence(Qt::Key_Insert), find_);
+    keys->press(QKeySequence(Qt::Key_F3), delete_);
+    keys->press(QKeySequence(Qt::Key_F4), cancel_);
+    keys->press(QKeySequence(Qt::Key_F9), print_);
+    keys->press(QKeySequence(Qt::Key_F11), export_);
+    keys->add(QKeySequence(Qt::Key_Home), [this] { number_->setFocus(); });
+    keys->add(QKeySequence(Qt::Key_End), [this] { jbr_->setFocus(); });
+    keys->add(QKeySequence(Qt::Key_PageUp), [this] { headers_->view()->setFocus(); });
+    keys->add(QKeySequence(Qt::Key_PageDown), [this] { lines_->view()->setFocus(); });
+    keys->protect();
     resize(1100, 620);
-}
-
-bool TForm_kcgl_pd_lscx::eventFilter(QObject* watched, QEvent* event) {
-    if (form::claimKeys(event, keys_)) return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 void TForm_kcgl_pd_lscx::resetDates() {

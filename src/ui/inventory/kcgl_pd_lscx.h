@@ -1,19 +1,9 @@
 #pragma once
 
 #include "framework/screens.h"
+#include "framework/widgetsfwd.h"
 
 #include <QDialog>
-#include <QKeySequence>
-
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-
-namespace kv::ui {
-class DateField;
-class ListGrid;
-}  // namespace kv::ui
 
 // 盘点查询: saved stock-takes with the lines of the selected one; delete, reprint, export.
 class TForm_kcgl_pd_lscx : public QDialog {
@@ -32,7 +22,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void follow();
@@ -45,6 +34,5 @@ private:
     QRadioButton *exact_, *fuzzy_;
     QPushButton *find_, *delete_, *cancel_, *print_, *export_;
     kv::ui::ListGrid *headers_, *lines_;
-    QList<QKeySequence> keys_;
     bool shown_ = false;
 };

@@ -1,8 +1,11 @@
 #include "stats/cwgl_rktj.h"
 
 #include "framework/billwindow.h"
+#include "framework/commandkeys.h"
 #include "framework/datefield.h"
 #include "framework/excelexport.h"
+#include "framework/filterpanel.h"
+#include "framework/historywindow.h"
 #include "framework/gridprint.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
@@ -97,12 +100,8 @@ StockStatsWindow::StockStatsWindow(kv::ui::AppContext& ctx, QWidget* parent, Sto
     layout->addWidget(tabs_, 1);
 
     // --- keys: the commands of the page shown ---
-    const auto key = [this](QKeySequence k, const std::function<void()>& f) {
-        auto* s = new QShortcut(k, this);
-        s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, f);
-        keys_ << k;
-    };
+    auto* keys = new kv::ui::CommandKeys(this);
+    const auto key = [keys](const QKeySequence& k, const std::function<void()>& f) { keys->add(k, f); };
     const auto pressed = [this](QPushButton* Page::*button) {
         return [this, button] {
             QPushButton* b = pages_[current()].*button;
@@ -113,29 +112,16 @@ StockStatsWindow::StockStatsWindow(kv::ui::AppContext& ctx, QWidget* parent, Sto
     key(QKeySequence(Qt::Key_F4), pressed(&Page::cancel));
     key(QKeySequence(Qt::Key_F9), pressed(&Page::print));
     key(QKeySequence(Qt::Key_F11), pressed(&Page::exportButton));
-    key(QKeySequence(Qt::Key_Home), [this] { pages_[current()].fields.first()->setFocus(); });
-    key(QKeySequence(Qt::Key_End), [this] {
-        const Page& p = pages_[current()];
-        if (QWidget* w = p.byName.value(p.endField)) w->setFocus();
-    });
+    key(QKeySequence(Qt::Key_Home), [this] { pages_[current()].filters->focusFirst(); });
+    key(QKeySequence(Qt::Key_End), [this] { pages_[current()].filters->focusEnd(); });
     key(QKeySequence(Qt::Key_PageUp), [this] {
         if (current() == 0) bills_->view()->setFocus();
-        else if (!v_.isReturn()) pages_[1].fields.first()->setFocus();
+        else if (!v_.isReturn()) pages_[1].filters->focusFirst();
     });
     key(QKeySequence(Qt::Key_PageDown), [this] { (current() == 0 ? bills_ : lines_)->view()->setFocus(); });
     // The command keys win over the editing keys of the filter boxes (Home, End …).
-    for (QWidget* w : findChildren<QWidget*>())
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) w->installEventFilter(this);
+    keys->protect();
     resize(1000, 640);
-}
-
-bool StockStatsWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride &&
-        keys_.contains(QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()))) {
-        event->ignore();  // not claimed by the box: the command's key runs
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 int StockStatsWindow::current() const { return tabs_->currentIndex() == 1 ? 1 : 0; }
@@ -171,81 +157,41 @@ QWidget* StockStatsWindow::buildPage(int page) {
     commands->addStretch();
 
     // Filters.
-    auto* box = new QGroupBox(QStringLiteral("[查询条件]"), w);
-    auto* form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* box = new kv::ui::FilterPanel(w);
+    p.filters = box;
+    box->alignCaptionsRight();
     for (const FilterDef& def : filterDefs(v_.isReturn(), page)) {
-        QWidget* field = makeFilter(p, QString::fromLatin1(def.name), def.kind, page);
-        QWidget* row = field;
-        if (def.kind == Supplier || def.kind == Contact || def.kind == Part) {
-            auto* holder = new QWidget(box);
-            auto* h = new QHBoxLayout(holder);
-            h->setContentsMargins(0, 0, 0, 0);
-            h->setSpacing(2);
-            h->addWidget(field, 1);
-            auto* look = new QToolButton(holder);
-            look->setObjectName(QStringLiteral("SB_") + field->objectName());
-            look->setText(QStringLiteral("…"));
-            look->setToolTip(QStringLiteral("查找"));
-            look->setFocusPolicy(Qt::NoFocus);
-            h->addWidget(look);
-            row = holder;
-            if (def.kind == Part) connect(look, &QToolButton::clicked, this, &StockStatsWindow::openPartLookup);
-            else
-                connect(look, &QToolButton::clicked, this, [this, page, kind = def.kind] {
-                    openSupplierLookup(kind == Supplier ? QStringLiteral("TForm_rkgl_khcx") : QStringLiteral("TForm_rkgl_khcx_lxr"), page);
-                });
+        const QString name = QString::fromLatin1(def.name);
+        const QString caption = QString::fromUtf8(def.label);
+        if (def.kind == PaymentMethod || def.kind == InvoiceType || def.kind == Handler) {
+            box->addList(name, caption)->setProperty("filterKind", def.kind);
+        } else if (def.kind == Plain) {
+            box->addEdit(name, caption);
+        } else if (def.kind == Part) {
+            box->addLookup(name, caption, QStringLiteral("名称/简码"), [this] { openPartLookup(); });
+        } else {
+            const QString screen = def.kind == Supplier ? QStringLiteral("TForm_rkgl_khcx") : QStringLiteral("TForm_rkgl_khcx_lxr");
+            box->addLookup(name, caption, QStringLiteral("名称/简码"), [this, screen, page] { openSupplierLookup(screen, page); });
         }
-        auto* label = new QLabel(QString::fromUtf8(def.label), box);
-        label->setBuddy(field);
-        form->addRow(label, row);
     }
-    p.endField = v_.isReturn() ? (page == 0 ? QStringLiteral("vm_fplx") : QStringLiteral("vm_fplx1"))
-                               : (page == 0 ? QStringLiteral("vm_ywy") : QStringLiteral("vm_ywy1"));
+    box->setEndField((v_.isReturn() ? QStringLiteral("vm_fplx") : QStringLiteral("vm_ywy")) + (page == 0 ? QString() : QStringLiteral("1")));
 
     const QString suffix = page == 0 ? QString() : QStringLiteral("_1");
-    p.from = new kv::ui::DateField(QStringLiteral("vm_rq1") + suffix, box);
-    p.to = new kv::ui::DateField(QStringLiteral("vm_rq2") + suffix, box);
-    auto* fromLabel = new QLabel(!v_.isReturn() && page == 0 ? QStringLiteral("日 期 从") : QStringLiteral("日期从"), box);
-    fromLabel->setBuddy(p.from->edit());
-    auto* toLabel = new QLabel(QStringLiteral("至"), box);
-    toLabel->setBuddy(p.to->edit());
-    form->addRow(fromLabel, p.from);
-    form->addRow(toLabel, p.to);
-
+    box->addDates(QStringLiteral("vm_rq1") + suffix, QStringLiteral("vm_rq2") + suffix,
+                  !v_.isReturn() && page == 0 ? QStringLiteral("日 期 从") : QStringLiteral("日期从"));
     if (page == 0) {
         p.settled = new QComboBox(box);
         p.settled->setObjectName(QStringLiteral("vm_sfjq"));
         p.settled->addItems({QString(), QStringLiteral("是"), QStringLiteral("否")});
         p.settled->setCurrentIndex(-1);
-        p.byName.insert(QStringLiteral("vm_sfjq"), p.settled);
-        auto* settledLabel = new QLabel(QStringLiteral("是否结清"), box);
-        settledLabel->setBuddy(p.settled);
-        form->addRow(settledLabel, p.settled);
+        box->addRow(QStringLiteral("是否结清"), p.settled);
     }
-
     const QString radio = page == 0 ? QString() : QStringLiteral("1");
-    p.exact = new QRadioButton(QStringLiteral("精确查询"), box);
-    p.exact->setObjectName(QStringLiteral("R_jq") + radio);
-    p.fuzzy = new QRadioButton(QStringLiteral("模糊查询"), box);
-    p.fuzzy->setObjectName(QStringLiteral("R_mh") + radio);
-    p.fuzzy->setChecked(true);
-    auto* modes = new QHBoxLayout;
-    modes->addWidget(p.exact);
-    modes->addWidget(p.fuzzy);
-
-    auto* boxLayout = new QVBoxLayout(box);
-    boxLayout->addLayout(form);
-    boxLayout->addLayout(modes);
-    boxLayout->addStretch();
-    box->setFixedWidth(250);
-
+    box->addModes(QStringLiteral("R_jq") + radio, QStringLiteral("R_mh") + radio);
     // Enter along the filters and on to 查询 (the stock-in bills pass 是否结清 too); Left goes back.
-    auto* nav = new kv::ui::FieldNavigator(box);
-    QList<QWidget*> order = p.fields;
-    if (page == 0 && !v_.isReturn()) order << p.settled;
-    order << p.query;
-    nav->setOrder(order);
+    QList<QWidget*> tail;
+    if (page == 0 && !v_.isReturn()) tail << p.settled;
+    box->finish(250, tail << p.query);
 
     kv::ui::ListGrid* grid = page == 0 ? bills_ : lines_;
     grid->setParent(w);
@@ -259,41 +205,12 @@ QWidget* StockStatsWindow::buildPage(int page) {
     return w;
 }
 
-QWidget* StockStatsWindow::makeFilter(Page& p, const QString& name, int kind, int) {
-    QWidget* w = nullptr;
-    if (kind == PaymentMethod || kind == InvoiceType || kind == Handler) {
-        auto* c = new QComboBox(this);
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        w = c;
-    } else {
-        auto* e = new QLineEdit(this);
-        e->setClearButtonEnabled(true);
-        if (kind == Supplier || kind == Part || kind == Contact) e->setPlaceholderText(QStringLiteral("名称/简码"));
-        w = e;
-    }
-    w->setObjectName(name);
-    w->setProperty("filterKind", kind);
-    p.fields << w;
-    p.byName.insert(name, w);
-    return w;
-}
-
-QString StockStatsWindow::text(const Page& p, const QString& name) const {
-    QWidget* w = p.byName.value(name);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().trimmed();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText().trimmed();
-    return {};
-}
-
 StockStatsRules StockStatsWindow::rules() const { return StockStatsRules(ctx_.session, v_.kind); }
 
 QString StockStatsWindow::pageWord() const { return current() == 0 ? QStringLiteral("单据") : QStringLiteral("明细"); }
 
 void StockStatsWindow::resetDates(int page) {
-    const QDate today = ctx_.session.clock().today();
-    pages_[page].from->set(today.addMonths(-1), false);
-    pages_[page].to->set(today, true);
+    pages_[page].filters->resetDates(ctx_.session.clock().today());
 }
 
 void StockStatsWindow::showEvent(QShowEvent* e) {
@@ -307,7 +224,7 @@ void StockStatsWindow::showEvent(QShowEvent* e) {
         const StockStatsRules r = rules();
         const QStringList lists[3] = {r.paymentMethods(), r.invoiceTypes(), v_.isReturn() ? QStringList() : r.handlers()};
         for (Page& p : pages_)
-            for (QWidget* w : p.fields) {
+            for (QWidget* w : p.filters->fields()) {
                 const int kind = w->property("filterKind").toInt();
                 auto* c = qobject_cast<QComboBox*>(w);
                 if (!c || kind < PaymentMethod) continue;
@@ -327,7 +244,7 @@ void StockStatsWindow::pageShown(int index) {
     applyRights();
     if (index == 1) {
         queryLines();
-        pages_[1].fields.first()->setFocus();
+        pages_[1].filters->focusFirst();
     }
 }
 
@@ -339,40 +256,13 @@ void StockStatsWindow::applyRights() {
 }
 
 kv::stats::StockBillSearch StockStatsWindow::billSearch() const {
-    const Page& p = pages_[0];
     kv::stats::StockBillSearch s;
-    s.exact = p.exact->isChecked();
-    s.vm_dh_th = text(p, QStringLiteral("vm_dh_th"));
-    s.vm_dh = text(p, QStringLiteral("vm_dh"));
-    s.wldw = text(p, QStringLiteral("wldw"));
-    s.khdh = text(p, QStringLiteral("khdh"));
-    s.lxr = text(p, QStringLiteral("lxr"));
-    s.fkfs = text(p, QStringLiteral("vm_fkfs"));
-    s.fplx = text(p, QStringLiteral("vm_fplx"));
-    s.ywy = text(p, QStringLiteral("vm_ywy"));
-    s.settled = p.settled->currentText();
-    s.from = p.from->value();
-    s.to = p.to->value();
+    static_cast<kv::HistoryBillSearch&>(s) = kv::ui::readBillSearch(*pages_[0].filters, QString());
+    s.settled = pages_[0].settled->currentText();
     return s;
 }
 
-kv::stats::StockLineSearch StockStatsWindow::lineSearch() const {
-    const Page& p = pages_[1];
-    kv::stats::StockLineSearch s;
-    s.exact = p.exact->isChecked();
-    s.ljdh = text(p, QStringLiteral("ljdh"));
-    s.ljmc = text(p, QStringLiteral("ljmc"));
-    s.wldw = text(p, QStringLiteral("wldw1"));
-    s.lxr = text(p, QStringLiteral("lxr1"));
-    s.fkfs = text(p, QStringLiteral("vm_fkfs1"));
-    s.fplx = text(p, QStringLiteral("vm_fplx1"));
-    s.ywy = text(p, QStringLiteral("vm_ywy1"));
-    s.vm_dh_th = text(p, QStringLiteral("vm_dh_th1"));
-    s.vm_dh = text(p, QStringLiteral("vm_dh1"));
-    s.from = p.from->value();
-    s.to = p.to->value();
-    return s;
-}
+kv::stats::StockLineSearch StockStatsWindow::lineSearch() const { return kv::ui::readPartSearch(*pages_[1].filters); }
 
 void StockStatsWindow::query() {
     if (current() == 1) queryLines();
@@ -388,7 +278,7 @@ void StockStatsWindow::queryBills() {
         kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
-    if (bills_->rowCount() == 0) pages_[0].fields.first()->setFocus();
+    if (bills_->rowCount() == 0) pages_[0].filters->focusFirst();
     else bills_->view()->setFocus();
 }
 
@@ -401,33 +291,27 @@ void StockStatsWindow::queryLines() {
         kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
-    if (lines_->rowCount() == 0) pages_[1].fields.first()->setFocus();
+    if (lines_->rowCount() == 0) pages_[1].filters->focusFirst();
     else lines_->view()->setFocus();
 }
 
 void StockStatsWindow::cancel() {
     const int page = current();
     Page& p = pages_[page];
-    for (QWidget* w : p.fields) {
-        if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
-        else if (auto* c = qobject_cast<QComboBox*>(w)) {
-            c->setCurrentIndex(-1);
-            c->setEditText(QString());
-        }
-    }
+    p.filters->clear();
     if (p.settled) p.settled->setCurrentIndex(-1);
     resetDates(page);
-    if (v_.isReturn()) p.fields.first()->setFocus();
+    if (v_.isReturn()) p.filters->focusFirst();
 }
 
 kv::stats::StockStatsPrintHead StockStatsWindow::printHead(int page, const QString& dateCaption) const {
     const Page& p = pages_[page];
     kv::stats::StockStatsPrintHead h;
     h.title = ctx_.session.settings().qyxx.qymc + (page == 0 ? QStringLiteral("－入库清单") : QStringLiteral("－配件入库清单"));
-    const QString supplier = text(p, page == 0 ? QStringLiteral("wldw") : QStringLiteral("wldw1"));
+    const QString supplier = p.filters->text(page == 0 ? QStringLiteral("wldw") : QStringLiteral("wldw1"));
     h.supplier = supplier.isEmpty() ? QStringLiteral("全部供应商") : supplier;
-    h.dateText = kv::stats::stockStatsDateText(dateCaption, p.from->value(), p.to->value());
-    const QString payment = text(p, QStringLiteral("vm_fkfs"));
+    h.dateText = kv::stats::stockStatsDateText(dateCaption, p.filters->from()->value(), p.filters->to()->value());
+    const QString payment = p.filters->text(QStringLiteral("vm_fkfs"));
     h.payment = payment.isEmpty() ? QStringLiteral("全部方式") : payment;
     return h;
 }
@@ -509,6 +393,5 @@ void StockStatsWindow::openSupplierLookup(const QString& screen, int page) {
 }
 
 void StockStatsWindow::openPartLookup() {
-    auto* box = qobject_cast<QLineEdit*>(pages_[1].byName.value(QStringLiteral("ljmc")));
-    kv::ui::openPartNameLookup(ctx_, this, v_.partTag, box->text().trimmed());
+    kv::ui::openPartNameLookup(ctx_, this, v_.partTag, pages_[1].filters->text(QStringLiteral("ljmc")));
 }

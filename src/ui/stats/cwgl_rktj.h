@@ -1,23 +1,10 @@
 #pragma once
 
 #include "framework/screens.h"
+#include "framework/widgetsfwd.h"
 #include "stats/stockstats.h"
 
 #include <QDialog>
-#include <QKeySequence>
-#include <QList>
-#include <QMap>
-
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-
-namespace kv::ui {
-class DateField;
-class ListGrid;
-}  // namespace kv::ui
 
 // The statistics of posted stock-in bills (TForm_cwgl_rktj, 入库单统计) and of posted returns to
 // suppliers (TForm_cwgl_rkthtj, 入库退货单统计): one design. Page 1 (TabSheet1) lists the bill
@@ -47,24 +34,15 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Page {
-        QList<QWidget*> fields;  // in Enter order
-        QMap<QString, QWidget*> byName;
-        kv::ui::DateField* from = nullptr;
-        kv::ui::DateField* to = nullptr;
-        QRadioButton* exact = nullptr;
-        QRadioButton* fuzzy = nullptr;
+        kv::ui::FilterPanel* filters = nullptr;
         QComboBox* settled = nullptr;  // vm_sfjq (page 1)
         QPushButton *query = nullptr, *cancel = nullptr, *print = nullptr, *exportButton = nullptr, *textPrint = nullptr;
-        QString endField;
     };
 
     QWidget* buildPage(int page);
-    QWidget* makeFilter(Page& p, const QString& name, int kind, int page);
-    QString text(const Page& p, const QString& name) const;
     kv::stats::StockStatsRules rules() const;
     kv::stats::StockBillSearch billSearch() const;
     kv::stats::StockLineSearch lineSearch() const;
@@ -83,7 +61,6 @@ private:
     Page pages_[2];
     kv::ui::ListGrid* bills_;
     kv::ui::ListGrid* lines_;
-    QList<QKeySequence> keys_;
     bool shown_ = false;
 };
 

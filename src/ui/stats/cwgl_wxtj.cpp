@@ -1,6 +1,7 @@
 #include "stats/cwgl_wxtj.h"
 
 #include "framework/billwindow.h"
+#include "framework/commandkeys.h"
 #include "framework/datefield.h"
 #include "framework/excelexport.h"
 #include "framework/keyboard.h"
@@ -189,12 +190,9 @@ TForm_cwgl_wxtj::TForm_cwgl_wxtj(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     layout->addWidget(grid_, 1);
     layout->addLayout(bottom);
 
-    const auto key = [this](QKeySequence k, const std::function<void()>& f) {
-        auto* s = new QShortcut(k, this);
-        s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, f);
-        keys_ << k;
-    };
+    auto* keys = new kv::ui::CommandKeys(this);
+
+    const auto key = [keys](const QKeySequence& k, const std::function<void()>& f) { keys->add(k, f); };
     const auto press = [](QPushButton* b) {
         return [b] {
             if (b->isEnabled()) b->click();
@@ -208,8 +206,7 @@ TForm_cwgl_wxtj::TForm_cwgl_wxtj(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     key(QKeySequence(Qt::Key_Home), [this] { fields_.value(QStringLiteral("cphm"))->setFocus(); });
     key(QKeySequence(Qt::Key_End), [this] { fields_.value(QStringLiteral("cx"))->setFocus(); });
     key(QKeySequence(Qt::Key_PageDown), [this] { grid_->view()->setFocus(); });
-    for (QWidget* w : findChildren<QWidget*>())
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) w->installEventFilter(this);
+    keys->protect();
     resize(1010, 680);
 }
 
@@ -218,15 +215,6 @@ QPushButton* TForm_cwgl_wxtj::makeButton(const char* name, const QString& text) 
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
-}
-
-bool TForm_cwgl_wxtj::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride &&
-        keys_.contains(QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()))) {
-        event->ignore();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 QString TForm_cwgl_wxtj::text(const QString& name) const {

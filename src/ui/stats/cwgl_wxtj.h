@@ -1,24 +1,12 @@
 #pragma once
 
 #include "framework/screens.h"
+#include "framework/widgetsfwd.h"
 #include "stats/repairstats.h"
 
 #include <QDialog>
-#include <QKeySequence>
 #include <QList>
 #include <QMap>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-
-namespace kv::ui {
-class DateField;
-class ListGrid;
-}  // namespace kv::ui
 
 // 维修单统计: the settled repair orders by a combination of filters, their money columns summed in
 // the footer, and three figures of the listed orders: the mechanics' commission, the parts cost
@@ -41,7 +29,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPushButton* makeButton(const char* name, const QString& text);
@@ -60,7 +47,6 @@ private:
     kv::ui::ListGrid* grid_;
     QLabel *commission_, *partsCost_, *profit_;
     QPushButton *query_, *delete_, *cancel_, *print_, *export_;
-    QList<QKeySequence> keys_;
     kv::stats::RepairFigures figures_;
     bool shown_ = false;
 };

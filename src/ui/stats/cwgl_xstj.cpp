@@ -1,8 +1,10 @@
 #include "stats/cwgl_xstj.h"
 
 #include "framework/billwindow.h"
+#include "framework/commandkeys.h"
 #include "framework/datefield.h"
 #include "framework/excelexport.h"
+#include "framework/filterpanel.h"
 #include "framework/gridprint.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
@@ -130,12 +132,8 @@ SalesStatsScreen::SalesStatsScreen(kv::ui::AppContext& ctx, QWidget* parent, Sal
     layout->addWidget(tabs_);
 
     // Keys act on the tab shown; they win over the editing keys of the filter boxes.
-    const auto key = [this](QKeySequence k, const std::function<void()>& f) {
-        auto* s = new QShortcut(k, this);
-        s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, f);
-        keys_ << k;
-    };
+    auto* keys = new kv::ui::CommandKeys(this);
+    const auto key = [keys](const QKeySequence& k, const std::function<void()>& f) { keys->add(k, f); };
     const auto shown = [this](QPushButton** buttons) {
         return [this, buttons] {
             QPushButton* b = buttons[tabs_->currentIndex() == 1 ? 1 : 0];
@@ -147,10 +145,7 @@ SalesStatsScreen::SalesStatsScreen(kv::ui::AppContext& ctx, QWidget* parent, Sal
     key(QKeySequence(Qt::Key_F9), shown(print_));
     key(QKeySequence(Qt::Key_F11), shown(export_));
     key(QKeySequence(Qt::Key_Home), [this] { focusFirst(tabs_->currentIndex()); });
-    key(QKeySequence(Qt::Key_End), [this] {
-        const int p = tabs_->currentIndex();
-        if (QWidget* w = field(p, v_.isReturn() ? QStringLiteral("vm_fplx") : QStringLiteral("vm_ywy"))) w->setFocus();
-    });
+    key(QKeySequence(Qt::Key_End), [this] { filters_[tabs_->currentIndex()].panel->focusEnd(); });
     key(QKeySequence(Qt::Key_PageUp), [this] {
         const int p = tabs_->currentIndex();
         if (v_.isReturn() && p == 1) return;
@@ -161,8 +156,7 @@ SalesStatsScreen::SalesStatsScreen(kv::ui::AppContext& ctx, QWidget* parent, Sal
         if (v_.isReturn()) grid(p)->view()->setFocus();
         else focusFirst(p);
     });
-    for (QWidget* w : findChildren<QWidget*>())
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) w->installEventFilter(this);
+    keys->protect();
     resize(1010, 660);
 }
 
@@ -173,15 +167,6 @@ QPushButton* SalesStatsScreen::makeButton(const char* name, const QString& text)
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
-}
-
-bool SalesStatsScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride &&
-        keys_.contains(QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()))) {
-        event->ignore();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 QWidget* SalesStatsScreen::buildPage(int page) {
@@ -206,111 +191,51 @@ QWidget* SalesStatsScreen::buildPage(int page) {
 
 QWidget* SalesStatsScreen::buildFilters(int page) {
     Filters& f = filters_[page];
-    auto* box = new QGroupBox(QStringLiteral("[查询条件]"), this);
-    auto* form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* box = new kv::ui::FilterPanel(this);
+    f.panel = box;
+    box->alignCaptionsRight();
     for (const FieldDef& def : fieldDefs(v_, page)) {
-        QWidget* editor = nullptr;
         if (def.kind == Method || def.kind == Invoice || def.kind == Salesman) {
-            auto* c = new QComboBox(box);
-            c->setEditable(true);
-            c->setInsertPolicy(QComboBox::NoInsert);
-            c->setProperty("listKind", int(def.kind));
-            editor = c;
+            box->addList(def.name, def.label, {}, def.key, def.chain)->setProperty("listKind", int(def.kind));
+        } else if (def.kind == Plain) {
+            box->addEdit(def.name, def.label, {}, def.key, def.chain);
+        } else if (def.kind == Part) {
+            // The part-name look-up, with what is typed so far.
+            box->addLookup(def.name, def.label, QStringLiteral("名称/简码/五笔"),
+                           [this, page] { kv::ui::openPartNameLookup(ctx_, this, v_.partTag, text(page, QStringLiteral("ljmc"))); },
+                           def.key, def.chain);
         } else {
-            auto* e = new QLineEdit(box);
-            e->setClearButtonEnabled(true);
-            if (def.kind == Name) e->setPlaceholderText(QStringLiteral("名称/简码"));
-            if (def.kind == Part) e->setPlaceholderText(QStringLiteral("名称/简码/五笔"));
-            editor = e;
+            const QString tag = page == 0 ? v_.nameTag1 : v_.nameTag2;
+            const QString screen = def.kind == Name ? QStringLiteral("TForm_xsgl_khcx") : QStringLiteral("TForm_xsgl_khcx_lxr");
+            box->addLookup(def.name, def.label, def.kind == Name ? QStringLiteral("名称/简码") : QString(),
+                           [this, screen, tag] { openLookup(screen, tag, QStringLiteral("客户查询")); }, def.key, def.chain);
         }
-        editor->setObjectName(def.name);
-        if (def.chain) f.chain << editor;
-        f.byKey.insert(def.key, editor);
-        QWidget* row = editor;
-        if (def.kind == Name || def.kind == Contact || def.kind == Part) {
-            auto* holder = new QWidget(box);
-            auto* h = new QHBoxLayout(holder);
-            h->setContentsMargins(0, 0, 0, 0);
-            h->setSpacing(2);
-            h->addWidget(editor, 1);
-            auto* look = new QToolButton(holder);
-            look->setObjectName(QStringLiteral("SB_") + def.name);
-            look->setText(QStringLiteral("…"));
-            look->setToolTip(QStringLiteral("查找"));
-            look->setFocusPolicy(Qt::NoFocus);
-            h->addWidget(look);
-            row = holder;
-            if (def.kind == Part) {
-                // The part-name look-up, with what is typed so far.
-                connect(look, &QToolButton::clicked, this, [this, editor] {
-                    kv::ui::openPartNameLookup(ctx_, this, v_.partTag, static_cast<QLineEdit*>(editor)->text().trimmed());
-                });
-            } else {
-                const QString tag = page == 0 ? v_.nameTag1 : v_.nameTag2;
-                const QString screen = def.kind == Name ? QStringLiteral("TForm_xsgl_khcx") : QStringLiteral("TForm_xsgl_khcx_lxr");
-                connect(look, &QToolButton::clicked, this,
-                        [this, screen, tag] { openLookup(screen, tag, QStringLiteral("客户查询")); });
-            }
-        }
-        auto* label = new QLabel(def.label, box);
-        label->setBuddy(editor);
-        form->addRow(label, row);
     }
+    box->setEndField(v_.isReturn() ? QStringLiteral("vm_fplx") : QStringLiteral("vm_ywy"));
     const QString ds = page == 0 ? QString() : QStringLiteral("_1");
-    f.from = new kv::ui::DateField(QStringLiteral("vm_rq1") + ds, box);
-    f.to = new kv::ui::DateField(QStringLiteral("vm_rq2") + ds, box);
-    auto* fromLabel = new QLabel(v_.isReturn() || page == 1 ? QStringLiteral("日期从") : QStringLiteral("日 期 从"), box);
-    fromLabel->setBuddy(f.from->edit());
-    auto* toLabel = new QLabel(QStringLiteral("至"), box);
-    toLabel->setBuddy(f.to->edit());
-    form->addRow(fromLabel, f.from);
-    form->addRow(toLabel, f.to);
+    box->addDates(QStringLiteral("vm_rq1") + ds, QStringLiteral("vm_rq2") + ds,
+                  v_.isReturn() || page == 1 ? QStringLiteral("日期从") : QStringLiteral("日 期 从"));
     if (page == 0) {
         f.settled = new QComboBox(box);
         f.settled->setObjectName(QStringLiteral("vm_sfjq"));
         f.settled->addItems({QString(), QStringLiteral("是"), QStringLiteral("否")});
         f.settled->setCurrentIndex(-1);
-        auto* l = new QLabel(QStringLiteral("是否结清"), box);
-        l->setBuddy(f.settled);
-        form->addRow(l, f.settled);
+        box->addRow(QStringLiteral("是否结清"), f.settled);
     }
     const QString rs = page == 0 ? QString() : QStringLiteral("1");
-    f.exact = new QRadioButton(QStringLiteral("精确查询"), box);
-    f.exact->setObjectName(QStringLiteral("R_jq") + rs);
-    f.fuzzy = new QRadioButton(QStringLiteral("模糊查询"), box);
-    f.fuzzy->setObjectName(QStringLiteral("R_mh") + rs);
-    f.fuzzy->setChecked(true);
-    auto* modes = new QHBoxLayout;
-    modes->addWidget(f.exact);
-    modes->addWidget(f.fuzzy);
-
-    auto* layout = new QVBoxLayout(box);
-    layout->addLayout(form);
-    layout->addLayout(modes);
-    layout->addStretch();
-    box->setFixedWidth(228);
-
-    auto* nav = new kv::ui::FieldNavigator(box);
-    QList<QWidget*> order = f.chain;
-    order << query_[page];
-    nav->setOrder(order);
+    box->addModes(QStringLiteral("R_jq") + rs, QStringLiteral("R_mh") + rs);
+    box->finish(228, {query_[page]});
     return box;
 }
 
-QWidget* SalesStatsScreen::field(int page, const QString& key) const { return filters_[page].byKey.value(key); }
+QWidget* SalesStatsScreen::field(int page, const QString& key) const { return filters_[page].panel->field(key); }
 
-QString SalesStatsScreen::text(int page, const QString& key) const {
-    QWidget* w = field(page, key);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().trimmed();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText().trimmed();
-    return {};
-}
+QString SalesStatsScreen::text(int page, const QString& key) const { return filters_[page].panel->text(key); }
 
 kv::stats::SalesStatsSearch SalesStatsScreen::search(int page) const {
     const Filters& f = filters_[page];
     kv::stats::SalesStatsSearch s;
-    s.exact = f.exact->isChecked();
+    s.exact = f.panel->exact();
     s.returnNumber = text(page, QStringLiteral("vm_dh_th"));
     s.number = text(page, QStringLiteral("vm_dh"));
     s.partner = text(page, QStringLiteral("wldw"));
@@ -321,16 +246,14 @@ kv::stats::SalesStatsSearch SalesStatsScreen::search(int page) const {
     s.salesman = text(page, QStringLiteral("vm_ywy"));
     s.partCode = text(page, QStringLiteral("ljdh"));
     s.partName = text(page, QStringLiteral("ljmc"));
-    s.from = f.from->value();
-    s.to = f.to->value();
+    s.from = f.panel->from()->value();
+    s.to = f.panel->to()->value();
     if (f.settled) s.settled = f.settled->currentText();
     return s;
 }
 
 void SalesStatsScreen::resetDates(int page) {
-    const QDate today = ctx_.session.clock().today();
-    filters_[page].from->set(today.addMonths(-1), false);
-    filters_[page].to->set(today, true);
+    filters_[page].panel->resetDates(ctx_.session.clock().today());
 }
 
 void SalesStatsScreen::fillLists() {
@@ -338,7 +261,7 @@ void SalesStatsScreen::fillLists() {
         const SalesStatsRules r = rules();
         const QStringList methods = r.paymentMethods(), invoices = r.invoiceTypes(), salesmen = r.salesmen();
         for (const Filters& f : filters_)
-            for (QWidget* w : f.byKey) {
+            for (QWidget* w : f.panel->fields()) {
                 auto* c = qobject_cast<QComboBox*>(w);
                 if (!c) continue;
                 const int kind = c->property("listKind").toInt();
@@ -431,13 +354,7 @@ void SalesStatsScreen::cancel() {
     const int page = tabs_->currentIndex();
     Filters& f = filters_[page];
     if (v_.isReturn()) focusFirst(page);
-    for (QWidget* w : f.byKey) {
-        if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
-        else if (auto* c = qobject_cast<QComboBox*>(w)) {
-            c->setCurrentIndex(-1);
-            c->setEditText(QString());
-        }
-    }
+    f.panel->clear();
     if (f.settled) f.settled->setCurrentIndex(-1);
     resetDates(page);
 }
@@ -483,7 +400,7 @@ void SalesStatsScreen::printList() {
         head.title = r.printTitle(page);
         head.customer = text(page, QStringLiteral("wldw"));
         if (head.customer.isEmpty()) head.customer = QStringLiteral("全部客户");
-        head.dateText = kv::stats::printDateText(f.from->value(), f.to->value());
+        head.dateText = kv::stats::printDateText(f.panel->from()->value(), f.panel->to()->value());
         head.payment = text(0, QStringLiteral("vm_fkfs"));
         if (head.payment.isEmpty()) head.payment = QStringLiteral("全部方式");
         const kv::report::Document doc = page == 0 ? kv::ui::salesBillListDocument(head, r.billPrint(billFilter_))
@@ -502,7 +419,7 @@ void SalesStatsScreen::textPrint() {
     const Filters& f = filters_[page];
     const kv::SettingsCache& settings = ctx_.session.settings();
     try {
-        const QString dateText = kv::stats::printDateText(f.from->value(), f.to->value());
+        const QString dateText = kv::stats::printDateText(f.panel->from()->value(), f.panel->to()->value());
         const QByteArray bytes = page == 0 ? r.billText(billFilter_, billTotals_, text(0, QStringLiteral("wldw")), dateText,
                                                         text(0, QStringLiteral("vm_fkfs")), settings)
                                            : r.lineText(lineFilter_, lineTotals_, text(1, QStringLiteral("wldw")), dateText, settings);

@@ -1,23 +1,10 @@
 #pragma once
 
 #include "framework/screens.h"
+#include "framework/widgetsfwd.h"
 #include "stats/salesstats.h"
 
 #include <QDialog>
-#include <QKeySequence>
-#include <QList>
-#include <QMap>
-
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-
-namespace kv::ui {
-class DateField;
-class ListGrid;
-}  // namespace kv::ui
 
 // The statistics of sales documents: one design for settled sales bills, finished quotations and
 // posted sales returns. Tab 1 lists the headers, tab 2 the lines, each with its own filters,
@@ -48,17 +35,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Filters {
-        QList<QWidget*> chain;  // Enter order
-        QMap<QString, QWidget*> byKey;
-        kv::ui::DateField* from = nullptr;
-        kv::ui::DateField* to = nullptr;
+        kv::ui::FilterPanel* panel = nullptr;  // boxes by the column they filter
         QComboBox* settled = nullptr;
-        QRadioButton* exact = nullptr;
-        QRadioButton* fuzzy = nullptr;
     };
 
     QWidget* buildPage(int page);
@@ -83,7 +64,6 @@ private:
     kv::ui::ListGrid* bills_;
     kv::ui::ListGrid* lines_;
     QPushButton *query_[2], *cancel_[2], *print_[2], *export_[2], *textPrint_[2];
-    QList<QKeySequence> keys_;
     kv::Filter billFilter_, lineFilter_;
     kv::stats::BillTotals billTotals_;
     kv::stats::LineTotals lineTotals_;

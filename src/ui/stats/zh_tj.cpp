@@ -2,6 +2,7 @@
 
 #include "db/error.h"
 #include "excel/listtablesource.h"
+#include "framework/commandkeys.h"
 #include "framework/datefield.h"
 #include "framework/excelexport.h"
 #include "framework/keyboard.h"
@@ -289,12 +290,9 @@ TForm_zh_tj::TForm_zh_tj(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(par
     auto* nav = new kv::ui::FieldNavigator(this);
     nav->setOrder({ljdh_, ljmc_, wldw_, fplx_, search_});
 
-    const auto key = [this](QKeySequence k, const std::function<void()>& f) {
-        auto* s = new QShortcut(k, this);
-        s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, f);
-        keys_ << k;
-    };
+    auto* keys = new kv::ui::CommandKeys(this);
+
+    const auto key = [keys](const QKeySequence& k, const std::function<void()>& f) { keys->add(k, f); };
     key(QKeySequence(Qt::Key_Insert), [this] { search(); });
     key(QKeySequence(Qt::Key_F4), [this] { clear(); });
     key(QKeySequence(Qt::Key_F5), [this] { cg_->toggle(); });
@@ -305,18 +303,8 @@ TForm_zh_tj::TForm_zh_tj(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(par
     key(QKeySequence(Qt::Key_F11), [this] {
         if (export_->isEnabled()) exportGrid();
     });
-    for (QWidget* w : findChildren<QWidget*>())
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) w->installEventFilter(this);
+    keys->protect();
     resize(940, 640);
-}
-
-bool TForm_zh_tj::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride &&
-        keys_.contains(QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()))) {
-        event->ignore();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TForm_zh_tj::resetDates() {

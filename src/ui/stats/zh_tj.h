@@ -1,19 +1,14 @@
 #pragma once
 
 #include "framework/screens.h"
+#include "framework/widgetsfwd.h"
 #include "stats/combinedreport.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
-#include <QKeySequence>
-#include <QList>
 
 class QCheckBox;
-class QComboBox;
 class QFrame;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 class QTableView;
 
 namespace kv::ui {
@@ -69,7 +64,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void resetDates();
@@ -84,6 +78,5 @@ private:
     QFrame* panel_;
     QTableView* grid_;
     kv::ui::CombinedReportModel* model_;
-    QList<QKeySequence> keys_;
     bool shown_ = false;
 };
