@@ -337,11 +337,11 @@ TEST(BackFeedTextPrint, ControlCharactersFromTheDataNeverReachThePrinter) {
         EXPECT_EQ(print(dirty, f.settings()), print(clean, f.settings()));
 }
 
-TEST(TextPrints, StockInAndOrderTextsNameTheCharacterTheyCannotPrint) {
+TEST(TextPrints, StockInAndOrderTextsRefuseWhatGbkCannotHoldAlike) {
     BillFixture f;
     stockin::BillPrintData b = bill(f, BillFixture::kPlain);
     b.zy = QStringLiteral("配件한");
-    const QString expected = QStringLiteral("打印内容中的字符“한”不能用打印机的GBK字符集打印，请改用打印表格。");
+    const QString expected = QStringLiteral("打印内容中有不能用打印机的GBK字符集打印的字符，请改用打印表格。");
     using Print = QByteArray (*)(const stockin::BillPrintData&, const SettingsCache&);
     const std::pair<const char*, Print> prints[] = {
         {"stock-in plain", backFeedTextPlain}, {"stock-in VAT", backFeedTextVat}, {"order plain", orderTextPlain}, {"order VAT", orderTextVat}};
