@@ -2,6 +2,9 @@
 
 #include "masterdata/khgl_clda_lrxg.h"
 
+#include <algorithm>
+#include <iterator>
+
 using kv::ui::CallerTag;
 using kv::ui::TagTable;
 using kv::repair::VehicleSearch;
@@ -73,33 +76,29 @@ const TagTable& vehicleTagsByContact() {
 
 VehiclePicker::VehiclePicker(kv::ui::AppContext& ctx, QWidget* parent, VehicleSearch by)
     : kv::ui::PickList(ctx, parent, [by] {
+          // What the three pickers differ in: class, caption, search box and its label, tags, width.
+          struct Kind {
+              VehicleSearch by;
+              const char* className;
+              const char* caption;
+              const char* box;
+              const char* boxCaption;
+              const TagTable& (*tags)();
+              int width;
+          };
+          static const Kind kinds[] = {
+              {VehicleSearch::Plate, "TForm_wxgl_wxd_cphm", "车牌号码查询", "cphm", "车牌号码", &vehicleTagsByPlate, 340},
+              {VehicleSearch::Name, "TForm_wxgl_wxd_khmc", "客户名称查询", "khmc", "客户名称", &vehicleTagsByName, 420},
+              {VehicleSearch::Contact, "TForm_wxgl_wxd_lxr", "联系人查询", "lxr", "联系人", &vehicleTagsByContact, 500},
+          };
+          const Kind& k = *std::find_if(std::begin(kinds), std::end(kinds), [by](const Kind& x) { return x.by == by; });
           Variant v;
-          switch (by) {
-          case VehicleSearch::Plate:
-              v.className = QStringLiteral("TForm_wxgl_wxd_cphm");
-              v.caption = QStringLiteral("车牌号码查询");
-              v.searchBox = QStringLiteral("cphm");
-              v.searchCaption = QStringLiteral("车牌号码");
-              v.tags = &vehicleTagsByPlate();
-              v.width = 340;
-              break;
-          case VehicleSearch::Name:
-              v.className = QStringLiteral("TForm_wxgl_wxd_khmc");
-              v.caption = QStringLiteral("客户名称查询");
-              v.searchBox = QStringLiteral("khmc");
-              v.searchCaption = QStringLiteral("客户名称");
-              v.tags = &vehicleTagsByName();
-              v.width = 420;
-              break;
-          case VehicleSearch::Contact:
-              v.className = QStringLiteral("TForm_wxgl_wxd_lxr");
-              v.caption = QStringLiteral("联系人查询");
-              v.searchBox = QStringLiteral("lxr");
-              v.searchCaption = QStringLiteral("联系人");
-              v.tags = &vehicleTagsByContact();
-              v.width = 500;
-              break;
-          }
+          v.className = L(k.className);
+          v.caption = QString::fromUtf8(k.caption);
+          v.searchBox = L(k.box);
+          v.searchCaption = QString::fromUtf8(k.boxCaption);
+          v.tags = &k.tags();
+          v.width = k.width;
           v.gridCaption = v.caption;
           for (const char* f : {"cphm", "cphm_ty", "khmc", "khmc_ty", "lxr", "lxr_ty", "khdm", "lxdh", "gsdz", "yb", "cx", "yc", "fdjh", "dpwin", "bsxh"})
               v.fields << L(f);
