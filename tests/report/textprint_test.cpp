@@ -1,5 +1,6 @@
 #include "billfixture.h"
 
+#include "layouts/inventory/orderprints.h"
 #include "stockin/stockinprint.h"
 #include "text/printable.h"
 #include "textprint/backfeedtextprint.h"
@@ -334,4 +335,23 @@ TEST(BackFeedTextPrint, ControlCharactersFromTheDataNeverReachThePrinter) {
     }
     for (auto* print : {&backFeedTextPlain, &backFeedTextVat})
         EXPECT_EQ(print(dirty, f.settings()), print(clean, f.settings()));
+}
+
+TEST(TextPrints, StockInAndOrderTextsRefuseWhatGbkCannotHoldAlike) {
+    BillFixture f;
+    stockin::BillPrintData b = bill(f, BillFixture::kPlain);
+    b.zy = QStringLiteral("配件한");
+    const QString expected = QStringLiteral("打印内容中有不能用打印机的GBK字符集打印的字符，请改用打印表格。");
+    using Print = QByteArray (*)(const stockin::BillPrintData&, const SettingsCache&);
+    const std::pair<const char*, Print> prints[] = {
+        {"stock-in plain", backFeedTextPlain}, {"stock-in VAT", backFeedTextVat}, {"order plain", orderTextPlain}, {"order VAT", orderTextVat}};
+    for (const auto& [what, print] : prints) {
+        SCOPED_TRACE(what);
+        try {
+            print(b, f.settings());
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), expected);
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include "sales/salesbill.h"
 
 #include "db/collation.h"
+#include "db/rowfields.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
 #include "stockin/stockposting.h"
@@ -141,19 +142,11 @@ BillState stateOf(const Row& r) {
 
 SalesHeader headerOf(const Row& r) {
     SalesHeader h;
-    h.vm_rq = r.text(QStringLiteral("vm_rq"));
-    h.wldw = r.text(QStringLiteral("wldw"));
-    h.wldw_ty = r.text(QStringLiteral("wldw_ty"));
-    h.lxr = r.text(QStringLiteral("lxr"));
-    h.lxr_ty = r.text(QStringLiteral("lxr_ty"));
-    h.lxdh = r.text(QStringLiteral("lxdh"));
-    h.khdh = r.text(QStringLiteral("khdh"));
-    h.vm_ywy = r.text(QStringLiteral("vm_ywy"));
-    h.fkfs = r.text(QStringLiteral("vm_fkfs"));
-    h.fplx = r.text(QStringLiteral("vm_fplx"));
-    h.fph = r.text(QStringLiteral("kv_fph"));
-    h.yhyy = r.text(QStringLiteral("kv_yhyy"));
-    h.zy = r.text(QStringLiteral("kv_zy"));
+    readTexts(r, h, {{&SalesHeader::vm_rq, "vm_rq"},   {&SalesHeader::wldw, "wldw"},   {&SalesHeader::wldw_ty, "wldw_ty"},
+                     {&SalesHeader::lxr, "lxr"},       {&SalesHeader::lxr_ty, "lxr_ty"}, {&SalesHeader::lxdh, "lxdh"},
+                     {&SalesHeader::khdh, "khdh"},     {&SalesHeader::vm_ywy, "vm_ywy"}, {&SalesHeader::fkfs, "vm_fkfs"},
+                     {&SalesHeader::fplx, "vm_fplx"},  {&SalesHeader::fph, "kv_fph"},    {&SalesHeader::yhyy, "kv_yhyy"},
+                     {&SalesHeader::zy, "kv_zy"}});
     h.freight = Money::parseOr(r.text(QStringLiteral("kv_ysfy")));
     h.discount = Money::parseOr(r.text(QStringLiteral("kv_yhje")));
     h.received = Money::parseOr(r.text(QStringLiteral("kv_ssje")));

@@ -1,5 +1,6 @@
 #include "stockin/partrecord.h"
 
+#include "db/rowfields.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
 #include "text/entrylimits.h"
@@ -93,22 +94,10 @@ Params partRecordValues(const Session& session, const PartRecord& r) {
 
 PartRecord partRecordOf(const Row& row) {
     PartRecord r;
-    r.ljdh = row.text(QStringLiteral("ljdh"));
-    r.ljmc = row.text(QStringLiteral("ljmc"));
-    r.kcfl = row.text(QStringLiteral("kcfl"));
-    r.cx = row.text(QStringLiteral("cx"));
-    r.dw = row.text(QStringLiteral("dw"));
-    r.cd = row.text(QStringLiteral("cd"));
-    r.pmzjf = row.text(QStringLiteral("pmzjf"));
-    r.kcsl = row.text(QStringLiteral("kcsl"));
-    r.ckjj = row.text(QStringLiteral("ckjj"));
-    r.lsjg = row.text(QStringLiteral("lsjg"));
-    r.pfjg = row.text(QStringLiteral("pfjg"));
-    r.tbjg = row.text(QStringLiteral("tbjg"));
-    r.kw = row.text(QStringLiteral("kw"));
-    r.kcsx = row.text(QStringLiteral("kcsx"));
-    r.kcxx = row.text(QStringLiteral("kcxx"));
-    r.bz = row.text(QStringLiteral("bz"));
+    readTexts(row, r, {{&PartRecord::ljdh, "ljdh"}, {&PartRecord::ljmc, "ljmc"}, {&PartRecord::kcfl, "kcfl"}, {&PartRecord::cx, "cx"},
+                       {&PartRecord::dw, "dw"},     {&PartRecord::cd, "cd"},     {&PartRecord::pmzjf, "pmzjf"}, {&PartRecord::kcsl, "kcsl"},
+                       {&PartRecord::ckjj, "ckjj"}, {&PartRecord::lsjg, "lsjg"}, {&PartRecord::pfjg, "pfjg"}, {&PartRecord::tbjg, "tbjg"},
+                       {&PartRecord::kw, "kw"},     {&PartRecord::kcsx, "kcsx"}, {&PartRecord::kcxx, "kcxx"}, {&PartRecord::bz, "bz"}});
     r.ljjm = withoutCodeMark(row.text(QStringLiteral("ljmc_ty")));
     r.wbdm = withoutCodeMark(row.text(QStringLiteral("wbdm")));
     return r;

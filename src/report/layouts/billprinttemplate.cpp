@@ -1,6 +1,7 @@
 #include "layouts/billprinttemplate.h"
 
 #include "engine/printfont.h"
+#include "text/amountinwords.h"
 #include "text/makercredit.h"
 
 namespace kv::report {
@@ -32,7 +33,48 @@ constexpr double kCellPad = 3;
 // Width of a caption of `chars` characters at 10 pt.
 constexpr double captionWidth(int chars) { return chars * 13.5 + 2; }
 
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+
 }  // namespace
+
+std::vector<PrintPicture> billPictures(Database& db, const SettingsCache& settings) {
+    if (settings.cstwo.kv_dyhb != kYes) return {};
+    return readPrintPictures(db);
+}
+
+void BillPrintTemplate::Labels::setTotal(bool vat, Money totalAmount) {
+    total = QStringLiteral("￥") + totalAmount.fixed(vat ? 4 : 2);
+    totalInWords = amountInWords(totalAmount);
+}
+
+std::vector<BillPrintTemplate::Column> BillPrintTemplate::plainColumns() {
+    return {{QStringLiteral("序号"), 40, Switch::None, kCentre},
+            {QStringLiteral("零件编码"), 104, Switch::None, kLeft},
+            {QStringLiteral("零件名称"), 131, Switch::None, kLeft},
+            {QStringLiteral("车型"), 102, Switch::VehicleModel, kLeft},
+            {QStringLiteral("产地"), 59, Switch::Origin, kLeft},
+            {QStringLiteral("数量"), 34, Switch::None, kRight},
+            {QStringLiteral("单位"), 34, Switch::None, kCentre},
+            {QStringLiteral("单价"), 76, Switch::None, kRight},
+            {QStringLiteral("金额"), 87, Switch::None, kRight},
+            {QStringLiteral("货位"), 48, Switch::Location, kLeft}};
+}
+
+std::vector<BillPrintTemplate::Column> BillPrintTemplate::vatColumns() {
+    return {{QStringLiteral("序号"), 34, Switch::None, kCentre},
+            {QStringLiteral("零件编码"), 91, Switch::None, kLeft},
+            {QStringLiteral("零件名称"), 115, Switch::None, kLeft},
+            {QStringLiteral("车型"), 75, Switch::VehicleModel, kLeft},
+            {QStringLiteral("数量"), 36, Switch::None, kRight},
+            {QStringLiteral("单位"), 34, Switch::None, kCentre},
+            {QStringLiteral("不含税价"), 76, Switch::None, kRight},
+            {QStringLiteral("不含税额"), 71, Switch::None, kRight},
+            {QStringLiteral("税额"), 66, Switch::None, kRight},
+            {QStringLiteral("含税单价"), 76, Switch::None, kRight},
+            {QStringLiteral("货位"), 41, Switch::Location, kLeft}};
+}
 
 QString brandCredit() { return kv::makerCredit(); }
 

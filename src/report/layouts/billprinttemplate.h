@@ -4,6 +4,7 @@
 #include "engine/document.h"
 #include "shell/printpictures.h"
 #include "shell/settingscache.h"
+#include "text/money.h"
 
 #include <QStringList>
 
@@ -14,6 +15,17 @@ namespace kv::report {
 
 // "Korvex软件" and the telephone number printed at the foot of every bill.
 QString brandCredit();
+
+// The detail rows of a form: the cells of each line.
+template <class Lines, class Cells>
+std::vector<QStringList> rowsOf(const Lines& lines, Cells cells) {
+    std::vector<QStringList> rows;
+    for (const auto& l : lines) rows.push_back(cells(l));
+    return rows;
+}
+
+// The pictures of the bill forms when the settings print them (none otherwise).
+std::vector<PrintPicture> billPictures(Database& db, const SettingsCache& settings);
 
 // The common layout of the bill prints: company title band with up to six pictures, bill header
 // with the party block and the column titles (repeated on every page), one detail band per line
@@ -49,7 +61,27 @@ public:
         QString goods, tax;                       // VAT: 【货款： / 税款：
         QString total, totalInWords;
         QString taxNo, bank, account;             // VAT: supplier's tax number, bank, account
+
+        // The totals of the footer: on a VAT form the goods and the tax "￥0.0000" and the party's
+        // bank data (a record with sh, khzh, khyh); the total "￥" with four decimals on a VAT form
+        // and two otherwise, and in words.
+        template <class Bank>
+        void setTotals(bool vat, Money goodsExTax, Money taxAmount, const Bank& partyBank, Money totalAmount) {
+            if (vat) {
+                goods = QStringLiteral("￥") + goodsExTax.fixed(4);
+                tax = QStringLiteral("￥") + taxAmount.fixed(4) + QStringLiteral("】");
+                taxNo = partyBank.sh;
+                account = partyBank.khzh;
+                bank = partyBank.khyh;
+            }
+            setTotal(vat, totalAmount);
+        }
+        void setTotal(bool vat, Money totalAmount);
     };
+
+    // The line columns of the trade bills' plain and VAT forms (widths and switches).
+    static std::vector<Column> plainColumns();
+    static std::vector<Column> vatColumns();
 
     static constexpr double kBandWidth = 718.0;
 

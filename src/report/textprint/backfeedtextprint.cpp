@@ -4,12 +4,10 @@
 #include "layouts/billprinttemplate.h"
 #include "text/amountinwords.h"
 #include "text/money.h"
-
-#include "text/printable.h"
+#include "textprint/textbytes.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QStringEncoder>
 
 #include <cerrno>
 #include <cstring>
@@ -23,49 +21,10 @@ namespace {
 
 using stockin::BillPrintData;
 using stockin::BillPrintLine;
+using namespace textprint;
+using textprint::yuan;
 
 const QString kPrinterFault = QStringLiteral("未安装打印机或打印机驱动程序错误？");
-
-// ESC/P and the Chinese FS commands.
-const QByteArray kInit("\x1b\x40", 2);           // ESC @
-const QByteArray kReverseFeed("\x1b\x6a\x32", 3);  // ESC j 50: back 50/180 inch
-const QByteArray kChineseMode("\x1c\x26", 2);    // FS &
-const QByteArray kDoubleWidth("\x1c\x0e", 2);    // FS SO
-const QByteArray kQuadrupleOn("\x1c\x57\x01", 3);  // FS W 1
-const QByteArray kQuadrupleOff("\x1c\x57\x00", 3); // FS W 0
-const QByteArray kCrLf("\r\n", 2);
-
-QByteArray gbk(const QString& text) {
-    QStringEncoder enc("GBK");
-    if (!enc.isValid()) throw Error(QStringLiteral("系统缺少GBK编码，无法打印退纸。"));
-    QByteArray out = enc.encode(printableText(text));
-    if (!enc.hasError()) return out;
-    for (const QChar ch : text) {
-        QStringEncoder one("GBK");
-        const QByteArray b = one.encode(QString(ch));
-        if (one.hasError())
-            throw Error(QStringLiteral("打印内容中的字符“%1”不能用打印机的GBK字符集打印，请改用打印表格。").arg(ch));
-    }
-    throw Error(QStringLiteral("打印内容中有不能用打印机的GBK字符集打印的字符，请改用打印表格。"));
-}
-
-// The value followed by spaces up to `width` bytes; a longer value is left as it is.
-QByteArray padded(const QByteArray& value, int width) {
-    QByteArray out = value;
-    if (out.size() < width) out.append(QByteArray(width - out.size(), ' '));
-    return out;
-}
-QByteArray padded(const QString& value, int width) { return padded(gbk(value), width); }
-
-QByteArray dashes(int n) { return QByteArray(n, '-'); }
-QByteArray spaces(int n) { return QByteArray(n, ' '); }
-
-int wholeSetting(const QString& text, const QString& caption) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (!ok) throw Error(QStringLiteral("打印设置【%1】“%2”不是有效的整数，未打印。").arg(caption, text));
-    return v;
-}
 
 // An amount text as a number: an empty field reads 0, anything else must be a number.
 Money amountOf(const QString& text) {
@@ -76,17 +35,6 @@ Money amountOf(const QString& text) {
 }
 
 QString yuan(const QString& text, int decimals) { return QStringLiteral("￥") + amountOf(text).fixed(decimals); }
-QString yuan(Money m, int decimals) { return QStringLiteral("￥") + m.fixed(decimals); }
-
-class TextOut {
-public:
-    void line(const QByteArray& bytes) { out_ += bytes + kCrLf; }
-    void line(const QString& text) { line(gbk(text)); }
-    QByteArray bytes() const { return out_; }
-
-private:
-    QByteArray out_;
-};
 
 struct Frame {
     bool isReturn;
@@ -106,27 +54,14 @@ Frame frameOf(const BillPrintData& bill) {
 
 // Steps before the bill lines: initialise (plain only), reverse feed, Chinese mode, title.
 void writeOpening(TextOut& out, const SettingsCache& s, bool plain, const Frame& f) {
-    const int back = wholeSetting(s.cstwo.kv_tzs, QStringLiteral("退纸行数"));
-    if (plain) out.line(kInit);
-    for (int i = 0; i < back; ++i) out.line(kReverseFeed);
-    out.line(kChineseMode);
-    if (f.hasParty) {
-        const QString word = f.isReturn     ? QStringLiteral("入库退货单")
-                             : f.isTransfer ? QStringLiteral("入库调拨单")
-                                            : QStringLiteral("入库单");
-        const QByteArray name = gbk(s.qyxx.qymc);
-        const int pad = (48 - int(name.size())) / 2;
-        const QByteArray prefix = s.cstwo.kv_ztdx_tz == QStringLiteral("中号字体") ? kDoubleWidth : kQuadrupleOn;
-        out.line(prefix + spaces(pad > 0 ? pad : 0) + name + gbk(word));
-    }
-    out.line(kQuadrupleOff);
-    out.line(QByteArray(" "));
+    const QString word = !f.hasParty    ? QString()
+                         : f.isReturn   ? QStringLiteral("入库退货单")
+                         : f.isTransfer ? QStringLiteral("入库调拨单")
+                                        : QStringLiteral("入库单");
+    textprint::writeOpening(out, s, plain, word, QString());
 }
 
-void writeClosing(TextOut& out, const SettingsCache& s) {
-    const int feed = wholeSetting(s.cstwo.kv_zzs, QStringLiteral("走纸行数"));
-    for (int i = 0; i < feed; ++i) out.line(QByteArray(" "));
-}
+void writeClosing(TextOut& out, const SettingsCache& s) { textprint::writeClosing(out, s, QString()); }
 
 QByteArray partyLine(const BillPrintData& bill, const Frame& f) {
     const QString dateCaption = f.isReturn     ? QStringLiteral("退货日期：")
@@ -134,17 +69,6 @@ QByteArray partyLine(const BillPrintData& bill, const Frame& f) {
                                                : QStringLiteral("入库日期：");
     return gbk(f.isReturn ? QStringLiteral("退货单位：") : QStringLiteral("供货单位：")) + padded(bill.wldw, 35) +
            gbk(QStringLiteral("联系电话：")) + padded(bill.lxdh, f.middle) + gbk(dateCaption) + gbk(bill.vm_rq);
-}
-
-QByteArray footerLine(const SettingsCache& s, int width) {
-    const QString note = s.qyxx.zjxx.isEmpty() ? QString()
-                                               : QStringLiteral("*** ") + s.qyxx.zjxx + QStringLiteral(" ***");
-    return padded(note, width) + gbk(brandCredit());
-}
-
-const QByteArray& ruleLine() {
-    static const QByteArray r = dashes(106);
-    return r;
 }
 
 QByteArray freightLine(const BillPrintData& bill, int decimals) {
@@ -177,7 +101,7 @@ QByteArray backFeedTextPlain(const BillPrintData& bill, const SettingsCache& s) 
     if (f.hasParty) out.line(partyLine(bill, f));
     out.line(gbk(QStringLiteral("付款方式：")) + padded(bill.fkfs, 35) + gbk(QStringLiteral("发票类型：")) +
              padded(bill.fplx, f.middle) + gbk(QStringLiteral("单据编号：")) + gbk(bill.vm_dh));
-    out.line(ruleLine());
+    out.line(rule());
     out.line(gbk(QStringLiteral("序号")) + dashes(3) + gbk(QStringLiteral("零件编码")) + dashes(10) +
              gbk(QStringLiteral("零件名称")) + dashes(14) + gbk(QStringLiteral("车型")) + dashes(7) +
              gbk(QStringLiteral("产地")) + dashes(5) + gbk(QStringLiteral("单位")) + dashes(2) +
@@ -190,10 +114,10 @@ QByteArray backFeedTextPlain(const BillPrintData& bill, const SettingsCache& s) 
                  padded(l.cd, 9) + padded(l.dw, 6) + padded(l.kcsl, 6) + padded(amountOf(l.ckjj).fixed(2), 10) +
                  padded(amountOf(l.jh_zje).fixed(2), 12) + gbk(l.kw));
     }
-    out.line(ruleLine());
+    out.line(rule());
     if (showFreight(bill, f)) out.line(freightLine(bill, 2));
     out.line(totalLine(bill, 2));
-    out.line(ruleLine());
+    out.line(rule());
     out.line(gbk(QStringLiteral("地址：")) + padded(s.qyxx.dz, 35) + gbk(QStringLiteral("电    话：")) +
              padded(s.qyxx.dh, 32) + gbk(QStringLiteral("传  真：")) + gbk(s.qyxx.cz));
     out.line(gbk(QStringLiteral("摘要：")) + padded(bill.zy, 35) + gbk(QStringLiteral("客户签字：")) + spaces(32) +
@@ -214,7 +138,7 @@ QByteArray backFeedTextVat(const BillPrintData& bill, const SettingsCache& s) {
              padded(bill.bank.khzh, f.middle) + gbk(QStringLiteral("发票类型：")) + gbk(bill.fplx));
     out.line(gbk(QStringLiteral("付款方式：")) + padded(bill.fkfs, 35) + gbk(QStringLiteral("开户银行：")) +
              padded(bill.bank.khyh, f.middle) + gbk(QStringLiteral("单据编号：")) + gbk(bill.vm_dh));
-    out.line(ruleLine());
+    out.line(rule());
     out.line(gbk(QStringLiteral("序号")) + dashes(3) + gbk(QStringLiteral("零件编码")) + dashes(8) +
              gbk(QStringLiteral("零件名称")) + dashes(10) + gbk(QStringLiteral("车型")) + dashes(4) +
              gbk(QStringLiteral("单位")) + dashes(1) + gbk(QStringLiteral("数量")) + dashes(1) +
@@ -228,12 +152,12 @@ QByteArray backFeedTextVat(const BillPrintData& bill, const SettingsCache& s) {
                  padded(l.dw, 5) + padded(l.kcsl, 5) + padded(l.bhsj_px, 10) + padded(l.bhse_px, 10) +
                  padded(l.se_px, 10) + padded(l.hsdj_px, 12) + gbk(l.kw));
     }
-    out.line(ruleLine());
+    out.line(rule());
     if (showFreight(bill, f)) out.line(freightLine(bill, 4));
     out.line(gbk(QStringLiteral("【货款：")) + padded(yuan(bill.bhse_hj, 4), 15) + gbk(QStringLiteral("税款：")) +
              gbk(yuan(bill.se_hj, 4)) + gbk(QStringLiteral("】")));
     out.line(totalLine(bill, 4));
-    out.line(ruleLine());
+    out.line(rule());
     out.line(gbk(QStringLiteral("地址：")) + padded(s.qyxx.dz, 35) + gbk(QStringLiteral("电  话：")) +
              padded(s.qyxx.dh, 32) + gbk(QStringLiteral("传  真：")) + gbk(s.qyxx.cz));
     out.line(gbk(QStringLiteral("摘要：")) + padded(bill.zy, 35) + gbk(QStringLiteral("业务员：")) +

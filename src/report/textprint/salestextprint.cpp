@@ -1,14 +1,8 @@
 #include "textprint/salestextprint.h"
 
-#include "db/error.h"
-#include "layouts/billprinttemplate.h"
 #include "text/amountinwords.h"
-#include "text/money.h"
 #include "textprint/backfeedtextprint.h"
-
-#include "text/printable.h"
-
-#include <QStringEncoder>
+#include "textprint/textbytes.h"
 
 namespace kv::report {
 
@@ -17,28 +11,7 @@ namespace {
 using sales::SalesKind;
 using sales::SalesPrintData;
 using sales::SalesPrintLine;
-
-const QByteArray kInit("\x1b\x40", 2);              // ESC @
-const QByteArray kReverseFeed("\x1b\x6a\x32", 3);   // ESC j 2
-const QByteArray kChineseMode("\x1c\x26", 2);       // FS &
-const QByteArray kDoubleWidth("\x1c\x0e", 2);       // FS SO
-const QByteArray kQuadrupleOn("\x1c\x57\x01", 3);   // FS W 1
-const QByteArray kQuadrupleOff("\x1c\x57\x00", 3);  // FS W 0
-const QByteArray kCrLf("\r\n", 2);
-
-QByteArray gbk(const QString& text) {
-    QStringEncoder enc("GBK");
-    if (!enc.isValid()) throw Error(QStringLiteral("系统缺少GBK编码，无法打印退纸。"));
-    QByteArray out = enc.encode(printableText(text));
-    if (!enc.hasError()) return out;
-    for (const QChar ch : text) {
-        QStringEncoder one("GBK");
-        (void)one.encode(QString(ch));
-        if (one.hasError())
-            throw Error(QStringLiteral("打印内容中的字符“%1”不能用打印机的GBK字符集打印，请改用打印表格。").arg(ch));
-    }
-    throw Error(QStringLiteral("打印内容中有不能用打印机的GBK字符集打印的字符，请改用打印表格。"));
-}
+using namespace textprint;
 
 // The first `width` bytes of the text, whole characters only.
 QByteArray cut(const QString& text, int width) {
@@ -60,48 +33,17 @@ QString cutChars(const QString& text, int count) {
     return text.left(end);
 }
 
-QByteArray spaces(qsizetype n) { return n > 0 ? QByteArray(n, ' ') : QByteArray(); }
-// X followed by pad(n, X): spaces up to `width` bytes (none when X is as long or longer).
-QByteArray padded(const QByteArray& value, int width) { return value + spaces(width - value.size()); }
-QByteArray padded(const QString& value, int width) { return padded(gbk(value), width); }
 // X cut to `width` bytes and padded to it.
 QByteArray field(const QString& value, int width) { return padded(cut(value, width), width); }
 // X cut to `width` characters and padded to `width` bytes (the reprint's columns).
 QByteArray column(const QString& value, int width) { return padded(cutChars(value, width), width); }
 
-int wholeSetting(const QString& text, const QString& caption) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (!ok) throw Error(QStringLiteral("未安装打印机或打印机驱动程序错误？\n打印设置【%1】“%2”不是有效的整数，未打印。").arg(caption, text));
-    return v;
-}
-
-class TextOut {
-public:
-    void line(const QByteArray& bytes) { out_ += bytes + kCrLf; }
-    void line(const QString& text) { line(gbk(text)); }
-    const QByteArray& bytes() const { return out_; }
-
-private:
-    QByteArray out_;
-};
-
 QString kindTitle(SalesKind k) {
     return k == SalesKind::Quotation ? QStringLiteral("报价单") : k == SalesKind::Transfer ? QStringLiteral("调拨单") : QStringLiteral("销售单");
 }
 
-QString yuan(Money m, int decimals) { return QStringLiteral("￥") + m.fixed(decimals); }
-
 void writeOpening(TextOut& out, const SettingsCache& s, bool plain, SalesKind kind) {
-    const int back = wholeSetting(s.cstwo.kv_tzs, QStringLiteral("退纸行数"));
-    if (plain) out.line(kInit);
-    for (int i = 0; i < back; ++i) out.line(kReverseFeed);
-    out.line(kChineseMode);
-    const QByteArray name = gbk(s.qyxx.qymc);
-    const QByteArray prefix = s.cstwo.kv_ztdx_tz == QStringLiteral("中号字体") ? kDoubleWidth : kQuadrupleOn;
-    out.line(prefix + spaces((48 - name.size()) / 2) + name + gbk(kindTitle(kind)));
-    out.line(kQuadrupleOff);
-    out.line(QByteArray(" "));
+    textprint::writeOpening(out, s, plain, kindTitle(kind), kPrinterFaultPrefix);
 }
 
 QString dateLabel(SalesKind k) {
@@ -117,17 +59,6 @@ QByteArray customerLine(const SalesPrintData& b) {
            gbk(dateLabel(b.kind())) + gbk(b.vm_rq);
 }
 
-const QByteArray& rule() {
-    static const QByteArray r(106, '-');
-    return r;
-}
-
-QByteArray heading(const std::initializer_list<std::pair<const char*, int>>& titles, const char* last) {
-    QByteArray out;
-    for (const auto& [title, dashes] : titles) out += gbk(QString::fromUtf8(title)) + QByteArray(dashes, '-');
-    return out + gbk(QString::fromUtf8(last));
-}
-
 QByteArray freightLine(const SalesPrintData& b, int decimals) {
     const QByteArray f = gbk(yuan(Money::parseOr(b.freight), decimals));
     const QByteArray d = gbk(yuan(Money::parseOr(b.discount), decimals));
@@ -138,11 +69,6 @@ QByteArray freightLine(const SalesPrintData& b, int decimals) {
 QByteArray totalLine(const SalesPrintData& b, int decimals) {
     return gbk(QStringLiteral("金额大写：")) + padded(amountInWords(b.total()), 73) + gbk(QStringLiteral("合  计：")) +
            gbk(yuan(b.total(), decimals));
-}
-
-QByteArray footerLine(const SettingsCache& s, int width) {
-    const QString note = s.qyxx.zjxx.isEmpty() ? QString() : QStringLiteral("*** ") + s.qyxx.zjxx + QStringLiteral(" ***");
-    return padded(note, width) + gbk(brandCredit());
 }
 
 // The VAT layouts' two lines of the customer's tax data, payment and number.
@@ -171,10 +97,7 @@ void writeBottom(TextOut& out, const SalesPrintData& b, const SettingsCache& s, 
     out.line(footerLine(s, vat ? 81 : 83));
 }
 
-void writeClosing(TextOut& out, const SettingsCache& s) {
-    const int feed = wholeSetting(s.cstwo.kv_zzs, QStringLiteral("走纸行数"));
-    for (int i = 0; i < feed; ++i) out.line(QByteArray(" "));
-}
+void writeClosing(TextOut& out, const SettingsCache& s) { textprint::writeClosing(out, s, kPrinterFaultPrefix); }
 
 }  // namespace
 

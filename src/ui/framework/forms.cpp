@@ -11,6 +11,7 @@
 #include <QRegularExpressionValidator>
 #include <QShortcut>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace kv::ui::form {
 
@@ -72,6 +73,52 @@ void place(QGridLayout* g, int row, int col, const QString& caption, QWidget* bo
     } else {
         g->addWidget(box, row, col * 2 + 1, 1, span * 2 - 1);
     }
+}
+
+void placeRows(QGridLayout* g, int columns, std::initializer_list<std::pair<QString, QWidget*>> fields, int firstRow) {
+    int i = 0;
+    for (const auto& [caption, box] : fields) {
+        place(g, firstRow + i / columns, i % columns, caption, box);
+        ++i;
+    }
+}
+
+void placePair(QGridLayout* g, int row, int col, const QString& caption, const QString& firstCaption, QWidget* first,
+               const QString& secondCaption, QWidget* second, int span) {
+    QWidget* parent = first->parentWidget();
+    auto* pair = new QHBoxLayout;
+    for (auto [text, box] : {std::pair{firstCaption, first}, std::pair{secondCaption, second}}) {
+        auto* l = new QLabel(text, parent);
+        l->setBuddy(box);
+        pair->addWidget(l);
+        pair->addWidget(box);
+    }
+    auto* l = new QLabel(caption, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    g->addWidget(l, row, col * 2);
+    g->addLayout(pair, row, col * 2 + 1, 1, span * 2 - 1);
+}
+
+void fixedDialog(QWidget* dialog) {
+    dialog->setWindowFlags((dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowMaximizeButtonHint) |
+                           Qt::MSWindowsFixedSizeDialogHint);
+}
+
+QGridLayout* fieldGrid() {
+    auto* g = new QGridLayout;
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(5);
+    return g;
+}
+
+void frame(QWidget* dialog, QLayout* fields, const QList<QWidget*>& buttons, QWidget* under) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QWidget* b : buttons) row->addWidget(b);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(fields);
+    if (under) layout->addWidget(under);
+    layout->addLayout(row);
 }
 
 void fill(QComboBox* c, const QStringList& items) {

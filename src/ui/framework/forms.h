@@ -5,10 +5,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 class QComboBox;
 class QEvent;
 class QGridLayout;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -26,6 +29,18 @@ QPushButton* button(const QString& name, const QString& text, QWidget* parent);
 QToolButton* lookupButton(const QString& name, QWidget* parent);
 // A label and its box in a grid (label as the box's buddy), an optional button beside the box.
 void place(QGridLayout* g, int row, int col, const QString& caption, QWidget* box, QWidget* extra = nullptr, int span = 1);
+// The small dialogs (line entry and the like): no help or maximise button, a fixed size; a grid for
+// their fields (spacing 8 across, 5 down); their layout: the fields, an optional widget under them,
+// then the buttons right-aligned.
+void fixedDialog(QWidget* dialog);
+QGridLayout* fieldGrid();
+void frame(QWidget* dialog, QLayout* fields, const QList<QWidget*>& buttons, QWidget* under = nullptr);
+// Captions and boxes placed in reading order, `columns` to a row, from `firstRow` on.
+void placeRows(QGridLayout* g, int columns, std::initializer_list<std::pair<QString, QWidget*>> fields, int firstRow = 0);
+// Two boxes as one field, each with its own caption: "caption  first [box] second [box]"
+// (库存数量 大于 / 小于, 入库日期 从 / 至).
+void placePair(QGridLayout* g, int row, int col, const QString& caption, const QString& firstCaption, QWidget* first,
+               const QString& secondCaption, QWidget* second, int span = 1);
 // Fills a list keeping the text it shows.
 void fill(QComboBox* c, const QStringList& items);
 // The list holds `value` first, then the other items (the line dialogs' drop-downs).

@@ -25,6 +25,7 @@ struct CallerTag {
 class TagTable {
 public:
     TagTable(std::initializer_list<CallerTag> tags) : tags_(tags) {}
+    explicit TagTable(QList<CallerTag> tags) : tags_(std::move(tags)) {}
     const CallerTag* find(const QString& tag) const;
     const QList<CallerTag>& tags() const { return tags_; }
 

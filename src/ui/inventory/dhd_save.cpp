@@ -1,130 +1,22 @@
 #include "inventory/dhd_save.h"
 
-#include "framework/billwindow.h"
 #include "framework/datefield.h"
-#include "framework/keyboard.h"
 #include "framework/listgrid.h"
-#include "framework/messages.h"
-#include "framework/forms.h"
 #include "inventory/orderhistory.h"
 #include "inventory/rkgl_dhd.h"
 #include "shell/session.h"
 
-#include <QDateEdit>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QTableView>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 using namespace kv::inventory;
-namespace form = kv::ui::form;
 
-TForm_dhd_save::TForm_dhd_save(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
-    setObjectName(QStringLiteral("TForm_dhd_save"));
-    setWindowTitle(QStringLiteral("查找旧单"));
-
-    auto* filters = new QGroupBox(QStringLiteral("[查询条件]"), this);
-    rkdh_ = form::edit(QStringLiteral("rkdh"), filters);
-    lxr_ = form::edit(QStringLiteral("lxr"), filters);
-    wldw_ = form::edit(QStringLiteral("wldw"), filters);
-    fresh_ = form::hiddenEdit(QStringLiteral("vm_dh_new"), this);
-    QToolButton* lxrButton = form::lookupButton(QStringLiteral("Btn_lxr"), filters);
-    QToolButton* wldwButton = form::lookupButton(QStringLiteral("Btn_wldw"), filters);
-    from_ = new kv::ui::DateField(QStringLiteral("vm_rq1"), filters);
-    to_ = new kv::ui::DateField(QStringLiteral("vm_rq2"), filters);
-    auto withButton = [](QLineEdit* e, QToolButton* b) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(1);
-        row->addWidget(e, 1);
-        row->addWidget(b);
-        return row;
-    };
-    auto* form = new QFormLayout;
-    auto row = [&](const QString& caption, QWidget* buddy, QLayout* layout, QWidget* field) {
-        auto* l = new QLabel(caption, filters);
-        l->setBuddy(buddy);
-        if (layout) form->addRow(l, layout);
-        else form->addRow(l, field);
-    };
-    row(QStringLiteral("订货单号"), rkdh_, nullptr, rkdh_);
-    row(QStringLiteral("联系人"), lxr_, withButton(lxr_, lxrButton), nullptr);
-    row(QStringLiteral("供 应 商"), wldw_, withButton(wldw_, wldwButton), nullptr);
-    row(QStringLiteral("日 期 从"), from_->edit(), nullptr, from_);
-    row(QStringLiteral("日 期 至"), to_->edit(), nullptr, to_);
-
-    exact_ = new QRadioButton(QStringLiteral("精确查询"), filters);
-    exact_->setObjectName(QStringLiteral("R_jq"));
-    fuzzy_ = new QRadioButton(QStringLiteral("模糊查询"), filters);
-    fuzzy_->setObjectName(QStringLiteral("R_mh"));
-    fuzzy_->setChecked(true);
-    auto* modes = new QHBoxLayout;
-    modes->addWidget(exact_);
-    modes->addWidget(fuzzy_);
-
-    search_ = form::button(QStringLiteral("Btn_search"), QStringLiteral("查询(Ins)"), this);
-    clear_ = form::button(QStringLiteral("Btn_clear"), QStringLiteral("取消(F4)"), this);
-    take_ = form::button(QStringLiteral("Btn_sav"), QStringLiteral("选中返回(Ctrl+S)"), this);
-    close_ = form::button(QStringLiteral("Btn_close"), QStringLiteral("关闭返回(Esc)"), this);
-    take_->setEnabled(false);
-    connect(search_, &QPushButton::clicked, this, &TForm_dhd_save::search);
-    connect(clear_, &QPushButton::clicked, this, &TForm_dhd_save::clearFilter);
-    connect(take_, &QPushButton::clicked, this, &TForm_dhd_save::takeUp);
-    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(lxrButton, &QToolButton::clicked, this, [this] { supplierLookup(QStringLiteral("TForm_rkgl_khcx_lxr")); });
-    connect(wldwButton, &QToolButton::clicked, this, [this] { supplierLookup(QStringLiteral("TForm_rkgl_khcx")); });
-
-    auto* panel = new QVBoxLayout(filters);
-    panel->addLayout(form);
-    panel->addLayout(modes);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(search_);
-    buttons->addWidget(clear_);
-    panel->addLayout(buttons);
-    panel->addStretch(1);
-    panel->addWidget(take_);
-    panel->addWidget(close_);
-    filters->setFixedWidth(280);
-
-    grid_ = new kv::ui::ListGrid(QStringLiteral("Grid_rkd_save"), QStringLiteral("订货单"), this);
-    grid_->setQuery(OrderHistoryRules(ctx_.session).reopenQuery());
-    connect(grid_, &kv::ui::ListGrid::activated, this, &TForm_dhd_save::takeUp);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(filters);
-    layout->addWidget(grid_, 1);
-
-    auto* nav = new kv::ui::FieldNavigator(this);
-    nav->setOrder({rkdh_, lxr_, wldw_, from_->edit()});
-    keys_ = {QKeySequence(Qt::Key_Insert), QKeySequence(Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_S)};
-    form::key(this, keys_[0], [this] { search(); });
-    form::key(this, keys_[1], [this] { clearFilter(); });
-    form::key(this, keys_[2], [this] { takeUp(); });
-    form::protectKeys(this, this);
-    resize(860, 480);
+TForm_dhd_save::TForm_dhd_save(kv::ui::AppContext& ctx, QWidget* parent)
+    : ReopenDialog(ctx, parent, {QStringLiteral("TForm_dhd_save"), QStringLiteral("订货单号"), QStringLiteral("订货单"), QStringLiteral("dhd_save"), 280}) {
+    grid()->setQuery(OrderHistoryRules(ctx_.session).reopenQuery());
 }
 
-bool TForm_dhd_save::eventFilter(QObject* watched, QEvent* event) {
-    if (form::claimKeys(event, keys_)) return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void TForm_dhd_save::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (shown_) return;
-    shown_ = true;
-    const QDate today = ctx_.session.clock().today();
-    from_->set(today.addMonths(-1), false);
-    to_->set(today, true);
-    search();
-    rkdh_->setFocus();
-}
-
-void TForm_dhd_save::search() {
+void TForm_dhd_save::runSearch() {
     OrderReopenSearch s;
     s.exact = exact_->isChecked();
     s.vm_dh = rkdh_->text();
@@ -133,34 +25,13 @@ void TForm_dhd_save::search() {
     s.from = from_->value();
     s.to = to_->value();
     s.freshNumber = fresh_->text();
-    try {
-        grid_->run(OrderHistoryRules(ctx_.session).reopenFilter(s));
-    } catch (const kv::Error& err) {
-        kv::ui::error(this, kv::ui::kCaption, err.message());
-        return;
-    }
-    found_ = grid_->rowCount() > 0;
-    take_->setEnabled(found_);
-    grid_->view()->setFocus();
-}
-
-void TForm_dhd_save::clearFilter() {
-    for (QLineEdit* e : {rkdh_, lxr_, wldw_}) e->clear();
-    const QDate today = ctx_.session.clock().today();
-    from_->set(today, false);
-    to_->set(today, false);
+    grid()->run(OrderHistoryRules(ctx_.session).reopenFilter(s));
 }
 
 void TForm_dhd_save::takeUp() {
-    if (!found_ || grid_->currentRow() < 0) return;
+    const QString chosen = chosenNumber();
+    if (chosen.isEmpty()) return;
     // The order bill that opened this dialog, and no other.
     auto* bill = qobject_cast<TForm_rkgl_dhd*>(parentWidget());
-    if (!bill) return;
-    if (bill->takeUpOrder(grid_->currentText(QStringLiteral("vm_dh")))) accept();
-}
-
-void TForm_dhd_save::supplierLookup(const QString& screen) {
-    kv::ui::ScreenArgs args;
-    args.texts.insert(QStringLiteral("form_bs"), QStringLiteral("dhd_save"));
-    kv::ui::openModalScreen(ctx_, this, screen, args, QStringLiteral("供应商查询"));
+    if (bill && bill->takeUpOrder(chosen)) accept();
 }

@@ -37,19 +37,7 @@ TForm_dhgl_kccx::TForm_dhgl_kccx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     form::place(g, 1, 0, QStringLiteral("零件名称"), ljmc_, look);
     form::place(g, 2, 0, QStringLiteral("车    型"), cx_);
     form::place(g, 3, 0, QStringLiteral("产    地"), cd_);
-    auto* quantity = new QHBoxLayout;
-    auto* moreLabel = new QLabel(QStringLiteral("大于"), this);
-    moreLabel->setBuddy(more_);
-    auto* lessLabel = new QLabel(QStringLiteral("小于"), this);
-    lessLabel->setBuddy(less_);
-    quantity->addWidget(moreLabel);
-    quantity->addWidget(more_);
-    quantity->addWidget(lessLabel);
-    quantity->addWidget(less_);
-    auto* qtyCaption = new QLabel(QStringLiteral("库存数量："), this);
-    qtyCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    g->addWidget(qtyCaption, 4, 0);
-    g->addLayout(quantity, 4, 1);
+    form::placePair(g, 4, 0, QStringLiteral("库存数量："), QStringLiteral("大于"), more_, QStringLiteral("小于"), less_);
 
     exact_ = new QRadioButton(QStringLiteral("精确查询"), this);
     exact_->setObjectName(QStringLiteral("R_jq"));

@@ -3,6 +3,7 @@
 #include "framework/billwindow.h"
 #include "framework/keyboard.h"
 #include "framework/messages.h"
+#include "framework/priceboxes.h"
 #include "framework/forms.h"
 #include "shell/session.h"
 #include "text/formats.h"
@@ -24,71 +25,36 @@ namespace form = kv::ui::form;
 TForm_rkd_xgN::TForm_rkd_xgN(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("TForm_rkd_xgN"));
     setWindowTitle(QStringLiteral("入库单开单"));
-    ljdh_ = form::edit(QStringLiteral("ljdh"), this);
-    ljmc_ = form::edit(QStringLiteral("ljmc"), this);
-    ljjm_ = form::edit(QStringLiteral("ljjm"), this);
-    wbdm_ = form::edit(QStringLiteral("wbdm"), this);
-    kcfl_ = form::combo(QStringLiteral("kcfl"), true, this);
-    cx_ = form::combo(QStringLiteral("cx"), true, this);
-    dw_ = form::combo(QStringLiteral("dw"), true, this);
-    cd_ = form::combo(QStringLiteral("cd"), true, this);
-    pmzjf_ = form::edit(QStringLiteral("pmzjf"), this);
-    kcsl_ = new AmountEdit(QStringLiteral("kcsl"), this, kv::limits::kQuantityDigits);
-    ckjj_ = new AmountEdit(QStringLiteral("ckjj"), this, kv::limits::kPriceDigits);
-    lsjg_ = new AmountEdit(QStringLiteral("lsjg"), this, kv::limits::kPriceDigits);
-    pfjg_ = new AmountEdit(QStringLiteral("pfjg"), this, kv::limits::kPriceDigits);
-    tbjg_ = new AmountEdit(QStringLiteral("tbjg"), this, kv::limits::kPriceDigits);
-    kw_ = form::combo(QStringLiteral("kw"), true, this);
-    kcsx_ = form::edit(QStringLiteral("kcsx"), this);
-    kcxx_ = form::edit(QStringLiteral("kcxx"), this);
-    bz_ = form::edit(QStringLiteral("bz"), this);
+    part_ = PartBoxes::make(this);
     id_ = form::hiddenEdit(QStringLiteral("id"), this);
     bs_ = form::hiddenEdit(QStringLiteral("bs"), this);
 
     auto* g = new QGridLayout;
-    form::place(g, 0, 0, QStringLiteral("零件编码"), ljdh_);
-    form::place(g, 0, 1, QStringLiteral("零件名称"), ljmc_);
-    form::place(g, 1, 0, QStringLiteral("零件简码"), ljjm_);
-    form::place(g, 1, 1, QStringLiteral("五笔代码"), wbdm_);
-    form::place(g, 2, 0, QStringLiteral("货物分类"), kcfl_);
-    form::place(g, 2, 1, QStringLiteral("车    型"), cx_);
-    form::place(g, 3, 0, QStringLiteral("计量单位"), dw_);
-    form::place(g, 3, 1, QStringLiteral("产    地"), cd_);
-    form::place(g, 4, 0, QStringLiteral("品牌商标"), pmzjf_);
-    form::place(g, 4, 1, QStringLiteral("数    量"), kcsl_);
-    form::place(g, 5, 0, QStringLiteral("进货单价"), ckjj_);
-    form::place(g, 5, 1, QStringLiteral("零售价格"), lsjg_);
-    form::place(g, 6, 0, QStringLiteral("批发价格"), pfjg_);
-    form::place(g, 6, 1, QStringLiteral("调拨价格"), tbjg_);
-    form::place(g, 7, 0, QStringLiteral("货    位"), kw_);
-    form::place(g, 7, 1, QStringLiteral("库存上限"), kcsx_);
-    form::place(g, 8, 0, QStringLiteral("库存下限"), kcxx_);
-    form::place(g, 8, 1, QStringLiteral("备    注"), bz_);
+    form::placeRows(g, 2, {{QStringLiteral("零件编码"), part_.ljdh}, {QStringLiteral("零件名称"), part_.ljmc}, {QStringLiteral("零件简码"), part_.ljjm},
+                           {QStringLiteral("五笔代码"), part_.wbdm}, {QStringLiteral("货物分类"), part_.kcfl}, {QStringLiteral("车    型"), part_.cx},
+                           {QStringLiteral("计量单位"), part_.dw},   {QStringLiteral("产    地"), part_.cd},   {QStringLiteral("品牌商标"), part_.pmzjf},
+                           {QStringLiteral("数    量"), part_.kcsl}, {QStringLiteral("进货单价"), part_.ckjj}, {QStringLiteral("零售价格"), part_.lsjg},
+                           {QStringLiteral("批发价格"), part_.pfjg}, {QStringLiteral("调拨价格"), part_.tbjg}, {QStringLiteral("货    位"), part_.kw},
+                           {QStringLiteral("库存上限"), part_.kcsx}, {QStringLiteral("库存下限"), part_.kcxx}, {QStringLiteral("备    注"), part_.bz}});
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
-    fields_ = {{QStringLiteral("ljdh"), ljdh_},   {QStringLiteral("ljmc"), ljmc_}, {QStringLiteral("ljjm"), ljjm_},
-               {QStringLiteral("wbdm"), wbdm_},   {QStringLiteral("kcfl"), kcfl_}, {QStringLiteral("cx"), cx_},
-               {QStringLiteral("dw"), dw_},       {QStringLiteral("cd"), cd_},     {QStringLiteral("pmzjf"), pmzjf_},
-               {QStringLiteral("kcsl"), kcsl_},   {QStringLiteral("ckjj"), ckjj_}, {QStringLiteral("lsjg"), lsjg_},
-               {QStringLiteral("pfjg"), pfjg_},   {QStringLiteral("tbjg"), tbjg_}, {QStringLiteral("kw"), kw_},
-               {QStringLiteral("kcsx"), kcsx_},   {QStringLiteral("kcxx"), kcxx_}, {QStringLiteral("bz"), bz_}};
+    fields_ = {{QStringLiteral("ljdh"), part_.ljdh},   {QStringLiteral("ljmc"), part_.ljmc}, {QStringLiteral("ljjm"), part_.ljjm},
+               {QStringLiteral("wbdm"), part_.wbdm},   {QStringLiteral("kcfl"), part_.kcfl}, {QStringLiteral("cx"), part_.cx},
+               {QStringLiteral("dw"), part_.dw},       {QStringLiteral("cd"), part_.cd},     {QStringLiteral("pmzjf"), part_.pmzjf},
+               {QStringLiteral("kcsl"), part_.kcsl},   {QStringLiteral("ckjj"), part_.ckjj}, {QStringLiteral("lsjg"), part_.lsjg},
+               {QStringLiteral("pfjg"), part_.pfjg},   {QStringLiteral("tbjg"), part_.tbjg}, {QStringLiteral("kw"), part_.kw},
+               {QStringLiteral("kcsx"), part_.kcsx},   {QStringLiteral("kcxx"), part_.kcxx}, {QStringLiteral("bz"), part_.bz}};
 
     ok_ = form::button(QStringLiteral("xpBitBtn1"), QStringLiteral("确定(F1)"), this);
     QPushButton* cancel = form::button(QStringLiteral("xpBitBtn2"), QStringLiteral("取消(F4)"), this);
     connect(ok_, &QPushButton::clicked, this, &TForm_rkd_xgN::save);
     connect(cancel, &QPushButton::clicked, this, &TForm_rkd_xgN::clearGroup);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(g);
-    layout->addLayout(buttons);
+    form::frame(this, g, {ok_, cancel});
 
     auto* nav = new kv::ui::FieldNavigator(this);
-    nav->setOrder({ljdh_, ljmc_, kcfl_, cx_, dw_, cd_, pmzjf_, kcsl_, ckjj_, lsjg_, pfjg_, tbjg_, kw_, kcsx_, kcxx_, bz_, ok_});
-    for (QWidget* w : {static_cast<QWidget*>(ckjj_), static_cast<QWidget*>(lsjg_), static_cast<QWidget*>(pfjg_),
-                       static_cast<QWidget*>(tbjg_)})
+    nav->setOrder({part_.ljdh, part_.ljmc, part_.kcfl, part_.cx, part_.dw, part_.cd, part_.pmzjf, part_.kcsl, part_.ckjj, part_.lsjg, part_.pfjg, part_.tbjg, part_.kw, part_.kcsx, part_.kcxx, part_.bz, ok_});
+    for (QWidget* w : {static_cast<QWidget*>(part_.ckjj), static_cast<QWidget*>(part_.lsjg), static_cast<QWidget*>(part_.pfjg),
+                       static_cast<QWidget*>(part_.tbjg)})
         w->installEventFilter(this);  // after the navigator: the price proposals come first
     keys_ = {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F4)};
     form::key(this, keys_[0], [this] {
@@ -96,12 +62,12 @@ TForm_rkd_xgN::TForm_rkd_xgN(kv::ui::AppContext& ctx, QWidget* parent) : QDialog
     });
     form::key(this, keys_[1], [this] { clearGroup(); });
     form::protectKeys(this, this);
-    connect(ljmc_, &QLineEdit::textChanged, this, [this](const QString& name) {
-        ljjm_->setText(kv::pinyinInitials(name));
-        wbdm_->setText(ctx_.session.wubi().initials(name));
+    connect(part_.ljmc, &QLineEdit::textChanged, this, [this](const QString& name) {
+        part_.ljjm->setText(kv::pinyinInitials(name));
+        part_.wbdm->setText(ctx_.session.wubi().initials(name));
     });
     // A price is never empty: a cleared price reads 0.
-    for (AmountEdit* a : {ckjj_, lsjg_, pfjg_, tbjg_}) connect(a, &QLineEdit::editingFinished, a, [a] { a->setValue(a->value()); });
+    for (AmountEdit* a : {part_.ckjj, part_.lsjg, part_.pfjg, part_.tbjg}) connect(a, &QLineEdit::editingFinished, a, [a] { a->setValue(a->value()); });
     resize(560, 380);
 }
 
@@ -133,11 +99,11 @@ void TForm_rkd_xgN::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (!listsFilled_) {
         listsFilled_ = true;
-        for (AmountEdit* a : {kcsl_, ckjj_, lsjg_, pfjg_, tbjg_}) a->reformat();  // "0.00" whatever the opener wrote
+        for (AmountEdit* a : {part_.kcsl, part_.ckjj, part_.lsjg, part_.pfjg, part_.tbjg}) a->reformat();  // "0.00" whatever the opener wrote
         try {
             StockQueryRules rules(ctx_.session);
-            for (auto [c, items] : {std::pair{kcfl_, rules.goodsClasses()}, std::pair{cx_, rules.vehicleModels()},
-                                    std::pair{dw_, rules.units()}, std::pair{cd_, rules.origins()}, std::pair{kw_, rules.locations()}})
+            for (auto [c, items] : {std::pair{part_.kcfl, rules.goodsClasses()}, std::pair{part_.cx, rules.vehicleModels()},
+                                    std::pair{part_.dw, rules.units()}, std::pair{part_.cd, rules.origins()}, std::pair{part_.kw, rules.locations()}})
                 form::fillValueFirst(c, c->currentText(), items);
         } catch (const kv::Error& err) {
             kv::ui::error(this, kv::ui::kCaption, err.message());
@@ -155,69 +121,29 @@ void TForm_rkd_xgN::showEvent(QShowEvent* e) {
 }
 
 bool TForm_rkd_xgN::enterIn(QWidget* w) {
-    const kv::ParameterSettings& p = ctx_.session.settings().xtcs;
-    auto filled = [](const AmountEdit* a) { return !a->text().trimmed().isEmpty(); };
-    if (w == ckjj_) {
-        if (!filled(ckjj_)) {
-            kv::ui::info(this, kv::ui::kCaption, QStringLiteral("进货单价不能为空！"));
-            ckjj_->setFocus();
-            return true;
-        }
-        if (const auto f = Money::parse(p.xsjg)) lsjg_->setValue(ckjj_->value() * *f);
-    } else if (w == lsjg_) {
-        const auto f = Money::parse(p.pfjg);
-        if (f && filled(lsjg_) && filled(ckjj_)) {
-            lsjg_->reformat();
-            pfjg_->setValue(ckjj_->value() * *f);
-        }
-    } else if (w == pfjg_) {
-        const auto f = Money::parse(p.tbjg);
-        if (f && filled(ckjj_) && filled(pfjg_)) {
-            pfjg_->reformat();
-            tbjg_->setValue(ckjj_->value() * *f);
-        }
-    } else if (w == tbjg_ && group() != EditGroup::Price) {
-        tbjg_->reformat();
-    }
-    return false;  // the navigator moves on
+    // Stopped (true) when the cost is empty; otherwise the navigator moves on.
+    return !part_.prices().entered(this, ctx_.session.settings().xtcs, w, group() != EditGroup::Price);
 }
 
 kv::stockin::PartRecord TForm_rkd_xgN::record() const {
-    auto price = [](const AmountEdit* a) { return a->value().text(); };  // an empty price reads 0
-    kv::stockin::PartRecord r;
-    r.ljdh = ljdh_->text().trimmed();
-    r.ljmc = ljmc_->text().trimmed();
-    r.kcfl = kcfl_->currentText().trimmed();
-    r.cx = cx_->currentText().trimmed();
-    r.dw = dw_->currentText().trimmed();
-    r.cd = cd_->currentText().trimmed();
-    r.pmzjf = pmzjf_->text().trimmed();
-    r.kcsl = kcsl_->text().trimmed().isEmpty() ? QString() : kcsl_->value().text();
-    r.ckjj = price(ckjj_);
-    r.lsjg = price(lsjg_);
-    r.pfjg = price(pfjg_);
-    r.tbjg = price(tbjg_);
-    r.kw = kw_->currentText().trimmed();
-    r.kcsx = kcsx_->text().trimmed();
-    r.kcxx = kcxx_->text().trimmed();
-    r.bz = bz_->text().trimmed();
-    r.ljjm = ljjm_->text().trimmed();
-    r.wbdm = wbdm_->text().trimmed();
-    return r;
+    // An empty price reads 0; an empty quantity stays empty.
+    return part_.record([this](const AmountEdit* a) {
+        return a != part_.kcsl || !a->text().trimmed().isEmpty() ? a->value().text() : QString();
+    });
 }
 
 void TForm_rkd_xgN::clearGroup() {
     const EditGroup g = group();
     if (g == EditGroup::None) return;
     if (g == EditGroup::All) {
-        for (QLineEdit* e : {ljdh_, ljmc_, pmzjf_, kcsx_, kcxx_, bz_, static_cast<QLineEdit*>(kcsl_)}) e->clear();
-        for (QComboBox* c : {kcfl_, cx_, dw_, cd_, kw_}) c->setEditText(QString());
+        for (QLineEdit* e : {part_.ljdh, part_.ljmc, part_.pmzjf, part_.kcsx, part_.kcxx, part_.bz, static_cast<QLineEdit*>(part_.kcsl)}) e->clear();
+        for (QComboBox* c : {part_.kcfl, part_.cx, part_.dw, part_.cd, part_.kw}) c->setEditText(QString());
     }
     if (g == EditGroup::All || g == EditGroup::Price)
-        for (AmountEdit* a : {ckjj_, lsjg_, pfjg_, tbjg_}) a->setValue(Money());
-    if (g == EditGroup::Origin) cd_->setEditText(QString());
-    if (g == EditGroup::Model) cx_->setEditText(QString());
-    if (g == EditGroup::Location) kw_->setEditText(QString());
+        for (AmountEdit* a : {part_.ckjj, part_.lsjg, part_.pfjg, part_.tbjg}) a->setValue(Money());
+    if (g == EditGroup::Origin) part_.cd->setEditText(QString());
+    if (g == EditGroup::Model) part_.cx->setEditText(QString());
+    if (g == EditGroup::Location) part_.kw->setEditText(QString());
     fields_.value(g == EditGroup::All ? QStringLiteral("ljdh") : editableFields(g).first())->setFocus();
 }
 

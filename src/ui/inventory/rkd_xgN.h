@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stockin/partboxes.h"
 #include "framework/screens.h"
 #include "inventory/stockquery.h"
 
@@ -39,9 +40,8 @@ private:
     bool enterIn(QWidget* w);
 
     kv::ui::AppContext& ctx_;
-    QLineEdit *ljdh_, *ljmc_, *ljjm_, *wbdm_, *pmzjf_, *kcsx_, *kcxx_, *bz_, *id_, *bs_;
-    QComboBox *kcfl_, *cx_, *dw_, *cd_, *kw_;
-    kv::ui::AmountEdit *kcsl_, *ckjj_, *lsjg_, *pfjg_, *tbjg_;
+    PartBoxes part_;
+    QLineEdit *id_, *bs_;
     QPushButton* ok_;
     QMap<QString, QWidget*> fields_;
     kv::Params opened_;  // field -> text as the dialog was opened on the row

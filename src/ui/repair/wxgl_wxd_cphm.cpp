@@ -1,18 +1,9 @@
 #include "repair/wxgl_wxd_cphm.h"
 
-#include "framework/listgrid.h"
-#include "framework/messages.h"
 #include "masterdata/khgl_clda_lrxg.h"
-#include "shell/session.h"
 
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QShortcut>
-#include <QTableView>
-#include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 
 using kv::ui::CallerTag;
 using kv::ui::TagTable;
@@ -22,174 +13,104 @@ namespace {
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
-// A document: the fifteen vehicle and owner controls, then the focus.
-CallerTag block(const char* tag, const char* window, const char* focus) {
-    QList<QPair<QString, QString>> f;
-    for (const char* c : {"cphm", "cphm_ty", "khmc", "khmc_ty", "lxr", "lxr_ty", "khdm", "lxdh", "gsdz", "yb", "cx", "yc", "fdjh", "bsxh"})
-        f.append({L(c), L(c)});
-    f.append({QStringLiteral("dpwin"), QStringLiteral("dpvin")});
-    return {L(tag), L(window), f, L(focus)};
-}
+// An opener of the pickers. A document (`focus` set) gets the fifteen vehicle and owner controls,
+// then the focus; a list screen one value into one search box: the plate, the name or the contact
+// into the box named for it (none: that picker is not offered there).
+struct Opener {
+    const char* tag;
+    const char* window;
+    const char* focus;
+    const char* plateBox;
+    const char* nameBox;
+    const char* contactBox;
+};
 
-// A list screen: one value into one search box.
-CallerTag one(const char* tag, const char* window, const char* field, const char* box) {
-    return {L(tag), L(window), {{L(field), L(box)}}, {}};
+constexpr Opener kOpeners[] = {
+    {"wxd", "TForm_wxgl_wxd", "jclr", nullptr, nullptr, nullptr},
+    {"wx_gjd", "TForm_wxgl_gjd", "jclr", nullptr, nullptr, nullptr},
+    {"tsgl", "TForm_wxgl_tsgl", "ccrq", nullptr, nullptr, nullptr},
+    {"wx_jdcx", "TForm_wxgl_wxls_jdcx", nullptr, "cphm", "khmc", "lxr"},
+    {"wx_jscx", "TForm_wxgl_wxls_jscx", nullptr, "cphm", "khmc", "lxr"},
+    {"wx_jscx_gj", "TForm_wxgl_gjls", nullptr, "cphm", "khmc", "lxr"},
+    {"wx_tccx", "TForm_wxgl_wxls_tccx", nullptr, "cphm", "khmc", nullptr},
+    {"wx_tsls", "TForm_wxgl_tsgl_lscx", nullptr, "cphm", "khmc", "lxr"},
+    {"wxd_tj", "TForm_cwgl_wxtj", nullptr, "cphm", "khmc", "lxr"},
+    {"wxcw_tj", "TForm_wx_ysk_main", nullptr, "cphm", "wldw", "lxr"},
+    {"wx_cw_jkls", "TForm_wx_ysk_main", nullptr, "cphm_1", "wldw1", "lxr1"},
+};
+
+QList<CallerTag> tagsBy(VehicleSearch by) {
+    QList<CallerTag> t;
+    for (const Opener& o : kOpeners) {
+        if (o.focus) {
+            QList<QPair<QString, QString>> f;
+            for (const char* c : {"cphm", "cphm_ty", "khmc", "khmc_ty", "lxr", "lxr_ty", "khdm", "lxdh", "gsdz", "yb", "cx", "yc", "fdjh", "bsxh"})
+                f.append({L(c), L(c)});
+            f.append({QStringLiteral("dpwin"), QStringLiteral("dpvin")});
+            t << CallerTag{L(o.tag), L(o.window), f, L(o.focus)};
+            continue;
+        }
+        const char* field = by == VehicleSearch::Plate ? "cphm" : by == VehicleSearch::Name ? "khmc" : "lxr";
+        const char* box = by == VehicleSearch::Plate ? o.plateBox : by == VehicleSearch::Name ? o.nameBox : o.contactBox;
+        if (box) t << kv::ui::searchBoxTag(o.tag, o.window, field, box);
+    }
+    return t;
 }
 
 }  // namespace
 
 const TagTable& vehicleTagsByPlate() {
-    static const TagTable t{
-        block("wxd", "TForm_wxgl_wxd", "jclr"),
-        block("wx_gjd", "TForm_wxgl_gjd", "jclr"),
-        block("tsgl", "TForm_wxgl_tsgl", "ccrq"),
-        one("wx_jdcx", "TForm_wxgl_wxls_jdcx", "cphm", "cphm"),
-        one("wx_jscx", "TForm_wxgl_wxls_jscx", "cphm", "cphm"),
-        one("wx_jscx_gj", "TForm_wxgl_gjls", "cphm", "cphm"),
-        one("wx_tccx", "TForm_wxgl_wxls_tccx", "cphm", "cphm"),
-        one("wx_tsls", "TForm_wxgl_tsgl_lscx", "cphm", "cphm"),
-        one("wxd_tj", "TForm_cwgl_wxtj", "cphm", "cphm"),
-        one("wxcw_tj", "TForm_wx_ysk_main", "cphm", "cphm"),
-        one("wx_cw_jkls", "TForm_wx_ysk_main", "cphm", "cphm_1"),
-    };
+    static const TagTable t(tagsBy(VehicleSearch::Plate));
     return t;
 }
 
 const TagTable& vehicleTagsByName() {
-    static const TagTable t{
-        block("wxd", "TForm_wxgl_wxd", "jclr"),
-        block("wx_gjd", "TForm_wxgl_gjd", "jclr"),
-        block("tsgl", "TForm_wxgl_tsgl", "ccrq"),
-        one("wx_jdcx", "TForm_wxgl_wxls_jdcx", "khmc", "khmc"),
-        one("wx_jscx", "TForm_wxgl_wxls_jscx", "khmc", "khmc"),
-        one("wx_jscx_gj", "TForm_wxgl_gjls", "khmc", "khmc"),
-        one("wx_tccx", "TForm_wxgl_wxls_tccx", "khmc", "khmc"),
-        one("wx_tsls", "TForm_wxgl_tsgl_lscx", "khmc", "khmc"),
-        one("wxd_tj", "TForm_cwgl_wxtj", "khmc", "khmc"),
-        one("wxcw_tj", "TForm_wx_ysk_main", "khmc", "wldw"),
-        one("wx_cw_jkls", "TForm_wx_ysk_main", "khmc", "wldw1"),
-    };
+    static const TagTable t(tagsBy(VehicleSearch::Name));
     return t;
 }
 
 const TagTable& vehicleTagsByContact() {
-    static const TagTable t{
-        block("wxd", "TForm_wxgl_wxd", "jclr"),
-        block("wx_gjd", "TForm_wxgl_gjd", "jclr"),
-        block("tsgl", "TForm_wxgl_tsgl", "ccrq"),
-        one("wx_jdcx", "TForm_wxgl_wxls_jdcx", "lxr", "lxr"),
-        one("wx_jscx", "TForm_wxgl_wxls_jscx", "lxr", "lxr"),
-        one("wx_jscx_gj", "TForm_wxgl_gjls", "lxr", "lxr"),
-        one("wx_tsls", "TForm_wxgl_tsgl_lscx", "lxr", "lxr"),
-        one("wxd_tj", "TForm_cwgl_wxtj", "lxr", "lxr"),
-        one("wxcw_tj", "TForm_wx_ysk_main", "lxr", "lxr"),
-        one("wx_cw_jkls", "TForm_wx_ysk_main", "lxr", "lxr1"),
-    };
+    static const TagTable t(tagsBy(VehicleSearch::Contact));
     return t;
 }
 
-VehiclePicker::VehiclePicker(kv::ui::AppContext& ctx, QWidget* parent, const Variant& variant)
-    : QDialog(parent), ctx_(ctx), variant_(variant) {
-    setObjectName(L(variant.className));
-    setWindowTitle(QString::fromUtf8(variant.caption));
-    box_ = new QLineEdit(this);
-    box_->setObjectName(L(variant.searchBox));
-    auto* caption = new QLabel(QString::fromUtf8(variant.searchCaption), this);
-    caption->setBuddy(box_);
-    tag_ = new QLineEdit(this);
-    tag_->setObjectName(QStringLiteral("form_bs"));
-    tag_->hide();
-    grid_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh1"), QString::fromUtf8(variant.caption), this);
-    grid_->setQuery(kv::repair::vehicleQuery(ctx_.session.conn(), variant.by));
-    grid_->countLabel()->hide();
+VehiclePicker::VehiclePicker(kv::ui::AppContext& ctx, QWidget* parent, VehicleSearch by)
+    : kv::ui::PickList(ctx, parent, [by] {
+          // What the three pickers differ in: class, caption, search box and its label, tags, width.
+          struct Kind {
+              VehicleSearch by;
+              const char* className;
+              const char* caption;
+              const char* box;
+              const char* boxCaption;
+              const TagTable& (*tags)();
+              int width;
+          };
+          static const Kind kinds[] = {
+              {VehicleSearch::Plate, "TForm_wxgl_wxd_cphm", "车牌号码查询", "cphm", "车牌号码", &vehicleTagsByPlate, 340},
+              {VehicleSearch::Name, "TForm_wxgl_wxd_khmc", "客户名称查询", "khmc", "客户名称", &vehicleTagsByName, 420},
+              {VehicleSearch::Contact, "TForm_wxgl_wxd_lxr", "联系人查询", "lxr", "联系人", &vehicleTagsByContact, 500},
+          };
+          const Kind& k = *std::find_if(std::begin(kinds), std::end(kinds), [by](const Kind& x) { return x.by == by; });
+          Variant v;
+          v.className = L(k.className);
+          v.caption = QString::fromUtf8(k.caption);
+          v.searchBox = L(k.box);
+          v.searchCaption = QString::fromUtf8(k.boxCaption);
+          v.tags = &k.tags();
+          v.width = k.width;
+          v.gridCaption = v.caption;
+          for (const char* f : {"cphm", "cphm_ty", "khmc", "khmc_ty", "lxr", "lxr_ty", "khdm", "lxdh", "gsdz", "yb", "cx", "yc", "fdjh", "dpwin", "bsxh"})
+              v.fields << L(f);
+          v.query = [by](kv::Database& db) { return kv::repair::vehicleQuery(db, by); };
+          v.filter = [by](const QString& text, bool all) { return kv::repair::vehicleFilter(by, text, all); };
+          v.add = [](kv::ui::AppContext& c, QWidget* w) { kv::ui::addVehicle(c, w); };
+          v.addTip = QStringLiteral("新增客户");
+          return v;
+      }()) {}
 
-    auto button = [this](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(L(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    QPushButton* ok = button("xpBitBtn1", QStringLiteral("确定(F1)"));
-    QPushButton* quit = button("xpBitBtn2", QStringLiteral("退出(Esc)"));
-    QPushButton* add = button("SB_add", QStringLiteral("新增(F2)"));
-    add->setToolTip(QStringLiteral("新增客户"));
-    connect(ok, &QPushButton::clicked, this, &VehiclePicker::confirm);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(add, &QPushButton::clicked, this, &VehiclePicker::addVehicle);
-    connect(grid_, &kv::ui::ListGrid::activated, this, &VehiclePicker::confirm);
-    connect(box_, &QLineEdit::textChanged, this, [this] { search(false); });
+TForm_wxgl_wxd_cphm::TForm_wxgl_wxd_cphm(kv::ui::AppContext& ctx, QWidget* parent) : VehiclePicker(ctx, parent, VehicleSearch::Plate) {}
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(caption);
-    top->addWidget(box_, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(add);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(quit);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(grid_, 1);
-    layout->addLayout(buttons);
+TForm_wxgl_wxd_khmc::TForm_wxgl_wxd_khmc(kv::ui::AppContext& ctx, QWidget* parent) : VehiclePicker(ctx, parent, VehicleSearch::Name) {}
 
-    auto key = [this](QKeySequence k, auto f) {
-        auto* s = new QShortcut(k, this, f);
-        s->setContext(Qt::WindowShortcut);
-    };
-    key(QKeySequence(Qt::Key_F1), [this] { confirm(); });
-    key(QKeySequence(Qt::Key_F2), [this] { addVehicle(); });
-    key(QKeySequence(Qt::Key_PageUp), [this] { box_->setFocus(); });
-    key(QKeySequence(Qt::Key_PageDown), [this] { grid_->view()->setFocus(); });
-    box_->installEventFilter(this);
-    grid_->run(kv::repair::vehicleFilter(variant.by, QString()));  // empty at first
-    resize(variant.by == VehicleSearch::Plate ? 340 : variant.by == VehicleSearch::Name ? 420 : 500, 420);
-}
-
-void VehiclePicker::search(bool all) {
-    try {
-        grid_->run(kv::repair::vehicleFilter(variant_.by, box_->text(), all));
-    } catch (const kv::Error& e) {
-        kv::ui::error(this, kv::ui::kCaption, e.message());
-    }
-}
-
-bool VehiclePicker::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == box_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (box_->text().trimmed().isEmpty()) search(true);
-            if (grid_->rowCount() > 0) grid_->view()->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_Down && grid_->rowCount() > 0) {
-            grid_->view()->setFocus();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void VehiclePicker::confirm() {
-    if (grid_->rowCount() == 0 || grid_->currentRow() < 0) return;  // stays open
-    kv::ui::LookupRecord record;
-    for (const char* f : {"cphm", "cphm_ty", "khmc", "khmc_ty", "lxr", "lxr_ty", "khdm", "lxdh", "gsdz", "yb", "cx", "yc", "fdjh", "dpwin", "bsxh"})
-        record.insert(L(f), grid_->currentText(L(f)));
-    QWidget* opener = parentWidget();
-    if (const CallerTag* tag = variant_.tags->find(tag_->text().trimmed()); tag && opener) {
-        const bool rightWindow = QString::fromLatin1(opener->metaObject()->className()) == tag->opener ||
-                                 opener->objectName() == tag->opener;
-        if (rightWindow) kv::ui::deliverLookup(opener, *tag, record);
-    }
-    accept();
-}
-
-void VehiclePicker::addVehicle() { kv::ui::addVehicle(ctx_, this); }
-
-TForm_wxgl_wxd_cphm::TForm_wxgl_wxd_cphm(kv::ui::AppContext& ctx, QWidget* parent)
-    : VehiclePicker(ctx, parent, {"TForm_wxgl_wxd_cphm", "车牌号码查询", VehicleSearch::Plate, "cphm", "车牌号码", &vehicleTagsByPlate()}) {}
-
-TForm_wxgl_wxd_khmc::TForm_wxgl_wxd_khmc(kv::ui::AppContext& ctx, QWidget* parent)
-    : VehiclePicker(ctx, parent, {"TForm_wxgl_wxd_khmc", "客户名称查询", VehicleSearch::Name, "khmc", "客户名称", &vehicleTagsByName()}) {}
-
-TForm_wxgl_wxd_lxr::TForm_wxgl_wxd_lxr(kv::ui::AppContext& ctx, QWidget* parent)
-    : VehiclePicker(ctx, parent, {"TForm_wxgl_wxd_lxr", "联系人查询", VehicleSearch::Contact, "lxr", "联系人", &vehicleTagsByContact()}) {}
+TForm_wxgl_wxd_lxr::TForm_wxgl_wxd_lxr(kv::ui::AppContext& ctx, QWidget* parent) : VehiclePicker(ctx, parent, VehicleSearch::Contact) {}

@@ -1,6 +1,7 @@
 #include "sales/xsgl_jj.h"
 
 #include "framework/billwindow.h"
+#include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/messages.h"
 #include "masterdata/ljmc_search.h"
@@ -21,6 +22,7 @@
 #include <QVBoxLayout>
 
 using kv::ui::AmountEdit;
+namespace form = kv::ui::form;
 
 namespace {
 
@@ -34,20 +36,10 @@ void clearCombo(QComboBox* c) {
 TForm_xsgl_jj::TForm_xsgl_jj(kv::ui::AppContext& ctx, QWidget* parent, const QString& number) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("TForm_xsgl_jj"));
     setWindowTitle(QStringLiteral("销售急件"));
-    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowMaximizeButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
+    form::fixedDialog(this);
 
-    auto lineEdit = [this](const QString& name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        return e;
-    };
-    auto combo = [this](const QString& name) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(name);
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        return c;
-    };
+    auto lineEdit = [this](const QString& name) { return form::edit(name, this); };
+    auto combo = [this](const QString& name) { return form::combo(name, true, this); };
     auto spin = [this](const QString& name) {
         auto* s = new QSpinBox(this);
         s->setObjectName(name);
@@ -56,17 +48,12 @@ TForm_xsgl_jj::TForm_xsgl_jj(kv::ui::AppContext& ctx, QWidget* parent, const QSt
         return s;
     };
     auto pickButton = [this](const QString& name, const QString& tip) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(name);
-        b->setText(QStringLiteral("…"));
+        QToolButton* b = form::lookupButton(name, this);
         b->setToolTip(tip);
-        b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
 
-    vmDh_ = lineEdit(QStringLiteral("vm_dh"));
-    vmDh_->setText(number.trimmed());
-    vmDh_->hide();
+    vmDh_ = form::hiddenEdit(QStringLiteral("vm_dh"), this, number.trimmed());
     ljdh_ = lineEdit(QStringLiteral("ljdh"));
     ljmc_ = lineEdit(QStringLiteral("ljmc"));
     cx_ = combo(QStringLiteral("cx"));
@@ -91,25 +78,9 @@ TForm_xsgl_jj::TForm_xsgl_jj(kv::ui::AppContext& ctx, QWidget* parent, const QSt
     connect(byName, &QToolButton::clicked, this, &TForm_xsgl_jj::pickPartName);
     connect(bySupplier, &QToolButton::clicked, this, &TForm_xsgl_jj::pickSupplier);
 
-    auto* g = new QGridLayout;
-    g->setHorizontalSpacing(8);
-    g->setVerticalSpacing(5);
+    QGridLayout* g = form::fieldGrid();
     int row = 0;
-    auto place = [&](const QString& caption, QWidget* box, QWidget* extra = nullptr) {
-        auto* l = new QLabel(caption, this);
-        l->setBuddy(box);
-        g->addWidget(l, row, 0);
-        if (extra) {
-            auto* h = new QHBoxLayout;
-            h->setSpacing(1);
-            h->addWidget(box, 1);
-            h->addWidget(extra);
-            g->addLayout(h, row, 1);
-        } else {
-            g->addWidget(box, row, 1);
-        }
-        ++row;
-    };
+    auto place = [&](const QString& caption, QWidget* box, QWidget* extra = nullptr) { form::place(g, row++, 0, caption, box, extra); };
     place(QStringLiteral("零件编码"), ljdh_);
     place(QStringLiteral("零件名称"), ljmc_, byName);
     place(QStringLiteral("车    型"), cx_);
@@ -125,30 +96,16 @@ TForm_xsgl_jj::TForm_xsgl_jj(kv::ui::AppContext& ctx, QWidget* parent, const QSt
     place(QStringLiteral("供货单位"), ghdw_, bySupplier);
     g->setColumnMinimumWidth(1, 240);
 
-    ok_ = new QPushButton(QStringLiteral("确定(F1)"), this);
-    ok_->setObjectName(QStringLiteral("xpBitBtn1"));
-    cancel_ = new QPushButton(QStringLiteral("取消(F4)"), this);
-    cancel_->setObjectName(QStringLiteral("xpBitBtn2"));
-    for (QPushButton* b : {ok_, cancel_}) b->setAutoDefault(false);
+    ok_ = form::button(QStringLiteral("xpBitBtn1"), QStringLiteral("确定(F1)"), this);
+    cancel_ = form::button(QStringLiteral("xpBitBtn2"), QStringLiteral("取消(F4)"), this);
     connect(ok_, &QPushButton::clicked, this, &TForm_xsgl_jj::confirm);
     connect(cancel_, &QPushButton::clicked, this, &TForm_xsgl_jj::clearFields);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
 
     auto* hints = new QLabel(QStringLiteral("首焦点→Home    末焦点→End    Esc：关闭"), this);
     hints->setStyleSheet(QStringLiteral("QLabel { color: #505050; }"));
+    form::frame(this, g, {ok_, cancel_}, hints);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(g);
-    layout->addWidget(hints);
-    layout->addLayout(buttons);
-
-    auto key = [this](QKeySequence k, auto f) {
-        auto* s = new QShortcut(k, this, f);
-        s->setContext(Qt::WindowShortcut);
-    };
+    auto key = [this](const QKeySequence& k, const std::function<void()>& f) { form::key(this, k, f); };
     key(QKeySequence(Qt::Key_F1), [this] { confirm(); });
     key(QKeySequence(Qt::Key_F4), [this] { clearFields(); });
     key(QKeySequence(Qt::Key_Home), [this] { ljdh_->setFocus(); });

@@ -1,5 +1,6 @@
 #include "sales/xsgl_jjcl.h"
 
+#include "framework/forms.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
 #include "masterdata/ljmc_search.h"
@@ -23,16 +24,49 @@
 
 using kv::sales::UrgentState;
 
+using kv::ui::form::isEnter;
+using kv::ui::form::isKey;
+
 namespace {
 
-bool isKey(QEvent* e, int key) {
-    return e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == key &&
-           !(static_cast<QKeyEvent*>(e)->modifiers() & ~Qt::KeypadModifier);
+QPushButton* pageButton(QWidget* page, const char* name, const char* text, const char* hint) {
+    QPushButton* b = kv::ui::form::button(QString::fromLatin1(name), QString::fromUtf8(text), page);
+    b->setToolTip(QString::fromUtf8(hint));
+    return b;
 }
 
-bool isEnter(QEvent* e) { return isKey(e, Qt::Key_Return) || isKey(e, Qt::Key_Enter); }
-
 }  // namespace
+
+// The search row both pages share: part code and part name with its look-up, then the list.
+TForm_xsgl_jjcl::PageParts TForm_xsgl_jjcl::buildPage(const char* pageName, const char* suffix, const char* lookupTag,
+                                                     const char* gridName, const char* gridCaption, kv::sales::UrgentPage which) {
+    PageParts p;
+    p.page = new QWidget(this);
+    p.page->setObjectName(QString::fromLatin1(pageName));
+    p.code = kv::ui::form::edit(QStringLiteral("ljdh") + QString::fromLatin1(suffix), p.page);
+    p.name = kv::ui::form::edit(QStringLiteral("ljmc") + QString::fromLatin1(suffix), p.page);
+    QToolButton* pick = kv::ui::form::lookupButton(QStringLiteral("Btn_ljmc") + QString::fromLatin1(suffix), p.page);
+    pick->setToolTip(QString());
+    connect(pick, &QToolButton::clicked, this, [this, name = p.name, tag = QString::fromLatin1(lookupTag)] {
+        kv::ui::openPartNameLookup(ctx_, this, tag, name->text().trimmed());
+    });
+
+    p.grid = new kv::ui::ListGrid(QString::fromLatin1(gridName), QString::fromUtf8(gridCaption), p.page);
+    p.grid->countLabel()->hide();
+    p.grid->setQuery(kv::sales::urgentQuery(ctx_.session.conn(), which));
+
+    p.top = new QHBoxLayout;
+    auto* l1 = new QLabel(QStringLiteral("零件编码："), p.page);
+    l1->setBuddy(p.code);
+    auto* l2 = new QLabel(QStringLiteral("零件名称："), p.page);
+    l2->setBuddy(p.name);
+    p.top->addWidget(l1);
+    p.top->addWidget(p.code, 1);
+    p.top->addWidget(l2);
+    p.top->addWidget(p.name, 1);
+    p.top->addWidget(pick);
+    return p;
+}
 
 TForm_xsgl_jjcl::TForm_xsgl_jjcl(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("TForm_xsgl_jjcl"));
@@ -47,10 +81,7 @@ TForm_xsgl_jjcl::TForm_xsgl_jjcl(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
 
-    auto key = [this](QKeySequence k, auto f) {
-        auto* s = new QShortcut(k, this, f);
-        s->setContext(Qt::WindowShortcut);
-    };
+    auto key = [this](const QKeySequence& k, const std::function<void()>& f) { kv::ui::form::key(this, k, f); };
     key(QKeySequence(Qt::Key_Insert), [this] { search(); });
     key(QKeySequence(Qt::Key_F1), [this] {
         if (page() == 0 && dgrk_->isEnabled()) bookOne();
@@ -72,18 +103,11 @@ TForm_xsgl_jjcl::TForm_xsgl_jjcl(kv::ui::AppContext& ctx, QWidget* parent) : QDi
 }
 
 QWidget* TForm_xsgl_jjcl::buildStockInPage() {
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("TabSheet1"));
-    ljdh_ = new QLineEdit(page);
-    ljdh_->setObjectName(QStringLiteral("ljdh"));
-    ljmc_ = new QLineEdit(page);
-    ljmc_->setObjectName(QStringLiteral("ljmc"));
-    auto* pick = new QToolButton(page);
-    pick->setObjectName(QStringLiteral("Btn_ljmc"));
-    pick->setText(QStringLiteral("…"));
-    pick->setFocusPolicy(Qt::NoFocus);
-    connect(pick, &QToolButton::clicked, this,
-            [this] { kv::ui::openPartNameLookup(ctx_, this, QStringLiteral("xsgl_jjcl_rk"), ljmc_->text().trimmed()); });
+    const PageParts p = buildPage("TabSheet1", "", "xsgl_jjcl_rk", "DBGridEh_rk", "急件入库", kv::sales::UrgentPage::StockIn);
+    QWidget* page = p.page;
+    ljdh_ = p.code;
+    ljmc_ = p.name;
+    rkGrid_ = p.grid;
 
     r1_ = new QRadioButton(QStringLiteral("待处理急件"), page);
     r1_->setObjectName(QStringLiteral("R_1"));
@@ -97,99 +121,50 @@ QWidget* TForm_xsgl_jjcl::buildStockInPage() {
     auto* group = new QButtonGroup(page);
     for (QRadioButton* r : {r1_, r2_, r3_, r4_}) group->addButton(r);
 
-    auto button = [page](const char* name, const char* text, const char* hint) {
-        auto* b = new QPushButton(QString::fromUtf8(text), page);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(QString::fromUtf8(hint));
-        b->setAutoDefault(false);
-        return b;
-    };
-    cx_ = button("BitBtn_cx", "查询", "查询：Ins");
+    cx_ = pageButton(page, "BitBtn_cx", "查询", "查询：Ins");
     cx_->setAutoDefault(true);  // Enter on the focused button searches
-    dgrk_ = button("BitBtn_dgrk", "单个入库", "单个入库：F1");
-    qbrk_ = button("BitBtn_qbrk", "全部入库", "全部入库：F5");
-    auto* sx = button("BitBtn_sx", "刷新", "");
+    dgrk_ = pageButton(page, "BitBtn_dgrk", "单个入库", "单个入库：F1");
+    qbrk_ = pageButton(page, "BitBtn_qbrk", "全部入库", "全部入库：F5");
+    auto* sx = pageButton(page, "BitBtn_sx", "刷新", "");
     sx->hide();
-    auto* quit = button("BitBtn_tc", "退出", "退出：Esc");
+    auto* quit = pageButton(page, "BitBtn_tc", "退出", "退出：Esc");
     connect(cx_, &QPushButton::clicked, this, &TForm_xsgl_jjcl::search);
     connect(dgrk_, &QPushButton::clicked, this, &TForm_xsgl_jjcl::bookOne);
     connect(qbrk_, &QPushButton::clicked, this, &TForm_xsgl_jjcl::bookAll);
     connect(sx, &QPushButton::clicked, this, &TForm_xsgl_jjcl::refresh);
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
 
-    rkGrid_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_rk"), QStringLiteral("急件入库"), page);
-    rkGrid_->countLabel()->hide();
-    rkGrid_->setQuery(kv::sales::urgentQuery(ctx_.session.conn(), kv::sales::UrgentPage::StockIn));
-
-    auto* top = new QHBoxLayout;
-    auto* l1 = new QLabel(QStringLiteral("零件编码："), page);
-    l1->setBuddy(ljdh_);
-    auto* l2 = new QLabel(QStringLiteral("零件名称："), page);
-    l2->setBuddy(ljmc_);
-    top->addWidget(l1);
-    top->addWidget(ljdh_, 1);
-    top->addWidget(l2);
-    top->addWidget(ljmc_, 1);
-    top->addWidget(pick);
     auto* radios = new QHBoxLayout;
     for (QRadioButton* r : {r1_, r2_, r3_, r4_}) radios->addWidget(r);
     radios->addStretch(1);
     for (QPushButton* b : {cx_, dgrk_, qbrk_, quit}) radios->addWidget(b);
     auto* v = new QVBoxLayout(page);
-    v->addLayout(top);
+    v->addLayout(p.top);
     v->addLayout(radios);
     v->addWidget(rkGrid_, 1);
     return page;
 }
 
 QWidget* TForm_xsgl_jjcl::buildReturnPage() {
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("TabSheet2"));
-    ljdh1_ = new QLineEdit(page);
-    ljdh1_->setObjectName(QStringLiteral("ljdh1"));
-    ljmc1_ = new QLineEdit(page);
-    ljmc1_->setObjectName(QStringLiteral("ljmc1"));
-    auto* pick = new QToolButton(page);
-    pick->setObjectName(QStringLiteral("Btn_ljmc1"));
-    pick->setText(QStringLiteral("…"));
-    pick->setFocusPolicy(Qt::NoFocus);
-    connect(pick, &QToolButton::clicked, this,
-            [this] { kv::ui::openPartNameLookup(ctx_, this, QStringLiteral("xsgl_jjcl"), ljmc1_->text().trimmed()); });
+    const PageParts p = buildPage("TabSheet2", "1", "xsgl_jjcl", "DBGridEh_sc", "急件退货", kv::sales::UrgentPage::Return);
+    QWidget* page = p.page;
+    ljdh1_ = p.code;
+    ljmc1_ = p.name;
+    scGrid_ = p.grid;
 
-    auto button = [page](const char* name, const char* text, const char* hint) {
-        auto* b = new QPushButton(QString::fromUtf8(text), page);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(QString::fromUtf8(hint));
-        b->setAutoDefault(false);
-        return b;
-    };
-    cx1_ = button("BitBtn_cx1", "查询", "查询：Ins");
+    cx1_ = pageButton(page, "BitBtn_cx1", "查询", "查询：Ins");
     cx1_->setAutoDefault(true);
-    dgsc_ = button("BitBtn_dgsc", "单个删除", "单个删除：F3");
-    qbsc_ = button("BitBtn_qbsc", "全部删除", "全部删除：Shift+Del");
-    auto* quit = button("BitBtn_tc1", "退出", "退出：Esc");
+    dgsc_ = pageButton(page, "BitBtn_dgsc", "单个删除", "单个删除：F3");
+    qbsc_ = pageButton(page, "BitBtn_qbsc", "全部删除", "全部删除：Shift+Del");
+    auto* quit = pageButton(page, "BitBtn_tc1", "退出", "退出：Esc");
     connect(cx1_, &QPushButton::clicked, this, &TForm_xsgl_jjcl::search);
     connect(dgsc_, &QPushButton::clicked, this, &TForm_xsgl_jjcl::deleteOne);
     connect(qbsc_, &QPushButton::clicked, this, &TForm_xsgl_jjcl::deleteAll);
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
 
-    scGrid_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_sc"), QStringLiteral("急件退货"), page);
-    scGrid_->countLabel()->hide();
-    scGrid_->setQuery(kv::sales::urgentQuery(ctx_.session.conn(), kv::sales::UrgentPage::Return));
-
-    auto* top = new QHBoxLayout;
-    auto* l1 = new QLabel(QStringLiteral("零件编码："), page);
-    l1->setBuddy(ljdh1_);
-    auto* l2 = new QLabel(QStringLiteral("零件名称："), page);
-    l2->setBuddy(ljmc1_);
-    top->addWidget(l1);
-    top->addWidget(ljdh1_, 1);
-    top->addWidget(l2);
-    top->addWidget(ljmc1_, 1);
-    top->addWidget(pick);
-    for (QPushButton* b : {cx1_, dgsc_, qbsc_, quit}) top->addWidget(b);
+    for (QPushButton* b : {cx1_, dgsc_, qbsc_, quit}) p.top->addWidget(b);
     auto* v = new QVBoxLayout(page);
-    v->addLayout(top);
+    v->addLayout(p.top);
     v->addWidget(scGrid_, 1);
     return page;
 }

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -39,6 +40,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct PageParts {
+        QWidget* page;
+        QLineEdit *code, *name;
+        kv::ui::ListGrid* grid;
+        QHBoxLayout* top;
+    };
+    PageParts buildPage(const char* pageName, const char* suffix, const char* lookupTag, const char* gridName,
+                        const char* gridCaption, kv::sales::UrgentPage which);
     QWidget* buildStockInPage();
     QWidget* buildReturnPage();
     void applyRights();

@@ -1,6 +1,7 @@
 #include "sales/xsgl_kd.h"
 
 #include "framework/billwindow.h"
+#include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/messages.h"
 #include "sales/xsgl_xsd.h"
@@ -18,6 +19,7 @@
 
 using kv::Money;
 using kv::ui::AmountEdit;
+namespace form = kv::ui::form;
 
 namespace {
 
@@ -34,13 +36,9 @@ SalesLineDialog::SalesLineDialog(kv::ui::AppContext& ctx, QWidget* parent, Varia
     const bool edit = variant == Variant::Edit;
     setObjectName(edit ? QStringLiteral("TForm_xsgl_kd_xg") : QStringLiteral("TForm_xsgl_kd"));
     setWindowTitle(edit ? QStringLiteral("销售开单[修改]") : QStringLiteral("销售开单"));
-    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowMaximizeButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
+    form::fixedDialog(this);
 
-    auto lineEdit = [this](const QString& name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        return e;
-    };
+    auto lineEdit = [this](const QString& name) { return form::edit(name, this); };
     ljdh_ = lineEdit(QStringLiteral("ljdh"));
     ljmc_ = lineEdit(QStringLiteral("ljmc"));
     sl_ = new QDoubleSpinBox(this);
@@ -60,34 +58,18 @@ SalesLineDialog::SalesLineDialog(kv::ui::AppContext& ctx, QWidget* parent, Varia
     lastCaption_->setBuddy(lastPrice_);
 
     // Hidden values of the dialog.
-    for (const char* name : {"vm_dh", "id", "wldw"}) lineEdit(QString::fromLatin1(name))->hide();
-    findChild<QLineEdit*>(QStringLiteral("vm_dh"))->setText(number_);
-    findChild<QLineEdit*>(QStringLiteral("id"))->setText(QString::number(id_));
-    findChild<QLineEdit*>(QStringLiteral("wldw"))->setText(customer_);
+    form::hiddenEdit(QStringLiteral("vm_dh"), this, number_);
+    form::hiddenEdit(QStringLiteral("id"), this, QString::number(id_));
+    form::hiddenEdit(QStringLiteral("wldw"), this, customer_);
 
-    auto* g = new QGridLayout;
-    g->setHorizontalSpacing(8);
-    g->setVerticalSpacing(5);
+    QGridLayout* g = form::fieldGrid();
     int row = 0;
-    auto place = [&](const QString& caption, QWidget* box) {
-        auto* l = new QLabel(caption, this);
-        l->setBuddy(box);
-        g->addWidget(l, row, 0);
-        g->addWidget(box, row, 1);
-        ++row;
-    };
+    auto place = [&](const QString& caption, QWidget* box) { form::place(g, row++, 0, caption, box); };
     place(QStringLiteral("零件编码"), ljdh_);
     place(QStringLiteral("零件名称"), ljmc_);
     if (edit) {
-        auto combo = [this](const QString& name) {
-            auto* c = new QComboBox(this);
-            c->setObjectName(name);
-            c->setEditable(true);
-            c->setInsertPolicy(QComboBox::NoInsert);
-            return c;
-        };
-        cx_ = combo(QStringLiteral("cx"));
-        cd_ = combo(QStringLiteral("cd"));
+        cx_ = form::combo(QStringLiteral("cx"), true, this);
+        cd_ = form::combo(QStringLiteral("cd"), true, this);
         place(QStringLiteral("车    型"), cx_);
         place(QStringLiteral("产    地"), cd_);
     }
@@ -111,24 +93,12 @@ SalesLineDialog::SalesLineDialog(kv::ui::AppContext& ctx, QWidget* parent, Varia
     g->addLayout(last, row, 0, 1, 2);
     g->setColumnMinimumWidth(1, 220);
 
-    ok_ = new QPushButton(QStringLiteral("确定(F1)"), this);
-    ok_->setObjectName(QStringLiteral("xpBitBtn1"));
-    cancel_ = new QPushButton(QStringLiteral("取消(Esc)"), this);
-    cancel_->setObjectName(QStringLiteral("xpBitBtn2"));
-    for (QPushButton* b : {ok_, cancel_}) b->setAutoDefault(false);
+    ok_ = form::button(QStringLiteral("xpBitBtn1"), QStringLiteral("确定(F1)"), this);
+    cancel_ = form::button(QStringLiteral("xpBitBtn2"), QStringLiteral("取消(Esc)"), this);
     connect(ok_, &QPushButton::clicked, this, &SalesLineDialog::confirm);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(g);
-    layout->addLayout(buttons);
-
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this, [this] { confirm(); });
-    f1->setContext(Qt::WindowShortcut);
+    form::frame(this, g, {ok_, cancel_});
+    form::key(this, QKeySequence(Qt::Key_F1), [this] { confirm(); });
 
     // The billed price follows the real price until it is typed over.
     connect(xsdj_, &QLineEdit::textEdited, kddj_, &QLineEdit::setText);

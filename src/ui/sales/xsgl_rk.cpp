@@ -1,6 +1,7 @@
 #include "sales/xsgl_rk.h"
 
 #include "framework/billwindow.h"
+#include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/messages.h"
 #include "sales/directstockin.h"
@@ -20,31 +21,18 @@
 
 using kv::ui::AmountEdit;
 
-namespace {
-
-bool isEnter(QEvent* e) {
-    if (e->type() != QEvent::KeyPress) return false;
-    const auto* k = static_cast<QKeyEvent*>(e);
-    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & ~Qt::KeypadModifier);
-}
-
-}  // namespace
+namespace form = kv::ui::form;
 
 TForm_xsgl_rk::TForm_xsgl_rk(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("TForm_xsgl_rk"));
     setWindowTitle(QStringLiteral("直销入库"));
-    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowMaximizeButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
+    form::fixedDialog(this);
 
-    auto lineEdit = [this](const QString& name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        return e;
-    };
+    auto lineEdit = [this](const QString& name) { return form::edit(name, this); };
     rkdh_ = new QLabel(this);
     rkdh_->setObjectName(QStringLiteral("rkdh"));
     rkdh_->setStyleSheet(QStringLiteral("QLabel { color: #c00000; font-weight: bold; }"));
-    id_ = lineEdit(QStringLiteral("id"));
-    id_->hide();
+    id_ = form::hiddenEdit(QStringLiteral("id"), this);
     ljdh_ = lineEdit(QStringLiteral("ljdh"));
     ljmc_ = lineEdit(QStringLiteral("ljmc"));
     for (QLineEdit* e : {ljdh_, ljmc_}) e->setReadOnly(true);
@@ -59,32 +47,13 @@ TForm_xsgl_rk::TForm_xsgl_rk(kv::ui::AppContext& ctx, QWidget* parent) : QDialog
     pfjg_ = new AmountEdit(QStringLiteral("pfjg"), this, kv::limits::kPriceDigits);
     tbjg_ = new AmountEdit(QStringLiteral("tbjg"), this, kv::limits::kPriceDigits);
     wldw_ = lineEdit(QStringLiteral("wldw"));
-    auto* pick = new QToolButton(this);
-    pick->setObjectName(QStringLiteral("Btn_wldw"));
-    pick->setText(QStringLiteral("…"));
+    QToolButton* pick = form::lookupButton(QStringLiteral("Btn_wldw"), this);
     pick->setToolTip(QStringLiteral("选择供应商"));
-    pick->setFocusPolicy(Qt::NoFocus);
     connect(pick, &QToolButton::clicked, this, &TForm_xsgl_rk::pickSupplier);
 
-    auto* g = new QGridLayout;
-    g->setHorizontalSpacing(8);
-    g->setVerticalSpacing(5);
+    QGridLayout* g = form::fieldGrid();
     int row = 0;
-    auto place = [&](const QString& caption, QWidget* box, QWidget* extra = nullptr) {
-        auto* l = new QLabel(caption, this);
-        l->setBuddy(box);
-        g->addWidget(l, row, 0);
-        if (extra) {
-            auto* h = new QHBoxLayout;
-            h->setSpacing(1);
-            h->addWidget(box, 1);
-            h->addWidget(extra);
-            g->addLayout(h, row, 1);
-        } else {
-            g->addWidget(box, row, 1);
-        }
-        ++row;
-    };
+    auto place = [&](const QString& caption, QWidget* box, QWidget* extra = nullptr) { form::place(g, row++, 0, caption, box, extra); };
     place(QStringLiteral("入库单号"), rkdh_);
     place(QStringLiteral("零件编码"), ljdh_);
     place(QStringLiteral("零件名称"), ljmc_);
@@ -96,23 +65,12 @@ TForm_xsgl_rk::TForm_xsgl_rk(kv::ui::AppContext& ctx, QWidget* parent) : QDialog
     place(QStringLiteral("供应商名称"), wldw_, pick);
     g->setColumnMinimumWidth(1, 240);
 
-    ok_ = new QPushButton(QStringLiteral("确定(F1)"), this);
-    ok_->setObjectName(QStringLiteral("xpBitBtn1"));
-    cancel_ = new QPushButton(QStringLiteral("取消(Esc)"), this);
-    cancel_->setObjectName(QStringLiteral("xpBitBtn2"));
-    for (QPushButton* b : {ok_, cancel_}) b->setAutoDefault(false);
+    ok_ = form::button(QStringLiteral("xpBitBtn1"), QStringLiteral("确定(F1)"), this);
+    cancel_ = form::button(QStringLiteral("xpBitBtn2"), QStringLiteral("取消(Esc)"), this);
     connect(ok_, &QPushButton::clicked, this, &TForm_xsgl_rk::confirm);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(g);
-    layout->addLayout(buttons);
-
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this, [this] { confirm(); });
-    f1->setContext(Qt::WindowShortcut);
+    form::frame(this, g, {ok_, cancel_});
+    form::key(this, QKeySequence(Qt::Key_F1), [this] { confirm(); });
 
     nav_ = new kv::ui::FieldNavigator(this);
     nav_->setOrder({ljdh_, ljmc_, sl_, ckjj_, lsjg_, pfjg_, tbjg_, wldw_, ok_});
@@ -179,7 +137,7 @@ bool TForm_xsgl_rk::priceEntered(QWidget* box) {
 }
 
 bool TForm_xsgl_rk::eventFilter(QObject* watched, QEvent* event) {
-    if (isEnter(event))
+    if (form::isEnter(event))
         if (auto* w = qobject_cast<QWidget*>(watched); w && !priceEntered(w)) return true;
     return QDialog::eventFilter(watched, event);
 }

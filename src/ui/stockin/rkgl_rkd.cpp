@@ -2,6 +2,7 @@
 #include "masterdata/khgl_khda_lrxg.h"
 
 #include "framework/fieldkeys.h"
+#include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
@@ -34,66 +35,17 @@
 using kv::Money;
 using kv::ui::AmountEdit;
 using namespace kv::stockin;
+using kv::ui::form::combo;
+using kv::ui::form::edit;
+using kv::ui::form::fill;
+using kv::ui::form::isEnter;
+using kv::ui::form::isKey;
+using kv::ui::form::place;
+using kv::ui::form::setComboText;
 
 namespace {
 
 const QString kCaption = QStringLiteral("入库单");
-
-QComboBox* combo(const QString& name, bool editable, QWidget* parent) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->setEditable(editable);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->setMinimumWidth(90);
-    return c;
-}
-
-QLineEdit* edit(const QString& name, QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
-
-void fill(QComboBox* c, const QStringList& items) {
-    const QString keep = c->currentText();
-    c->clear();
-    c->addItems(items);
-    if (c->isEditable()) c->setEditText(keep);
-    else c->setCurrentIndex(c->findText(keep));
-}
-
-void setComboText(QComboBox* c, const QString& text) {
-    if (c->isEditable()) c->setEditText(text);
-    else c->setCurrentIndex(c->findText(text));
-}
-
-bool isEnter(QEvent* e) {
-    if (e->type() != QEvent::KeyPress) return false;
-    const auto* k = static_cast<QKeyEvent*>(e);
-    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & ~Qt::KeypadModifier);
-}
-
-bool isKey(QEvent* e, int key) {
-    return e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == key &&
-           !(static_cast<QKeyEvent*>(e)->modifiers() & ~Qt::KeypadModifier);
-}
-
-// A label and its box in a grid, the label as the box's buddy.
-void place(QGridLayout* g, int row, int col, const QString& caption, QWidget* box, QWidget* extra = nullptr) {
-    auto* l = new QLabel(caption, box->parentWidget());
-    l->setBuddy(box);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    g->addWidget(l, row, col * 2);
-    if (extra) {
-        auto* h = new QHBoxLayout;
-        h->setSpacing(1);
-        h->addWidget(box, 1);
-        h->addWidget(extra);
-        g->addLayout(h, row, col * 2 + 1);
-    } else {
-        g->addWidget(box, row, col * 2 + 1);
-    }
-}
 
 }  // namespace
 
@@ -142,12 +94,10 @@ void TForm_rkgl_rkd::buildCommands() {
     cmd("K_clear", "取消录入", QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { clearEntry(); }, false);
     cmd("K_sx", "查属性", QKeySequence(Qt::CTRL | Qt::Key_1), [this] { switchSource(PartSource::Catalogue); }, false);
     cmd("K_kc", "查库存", QKeySequence(Qt::CTRL | Qt::Key_2), [this] { switchSource(PartSource::Stock); }, false);
-    cmd("K_pgup", "上框", QKeySequence(Qt::Key_PageUp), [this] { ljdh_->setFocus(); }, false);
+    cmd("K_pgup", "上框", QKeySequence(Qt::Key_PageUp), [this] { part_.ljdh->setFocus(); }, false);
     cmd("K_pgdn", "下框", QKeySequence(Qt::Key_PageDown), [this] { lineGrid()->view()->setFocus(); }, false);
-    auto* home = new QShortcut(QKeySequence(Qt::Key_Home), this, [this] { wldw_->setFocus(); });
-    auto* end = new QShortcut(QKeySequence(Qt::Key_End), this, [this] { sfje_->setFocus(); });
-    home->setContext(Qt::WindowShortcut);
-    end->setContext(Qt::WindowShortcut);
+    kv::ui::form::key(this, QKeySequence(Qt::Key_Home), [this] { wldw_->setFocus(); });
+    kv::ui::form::key(this, QKeySequence(Qt::Key_End), [this] { sfje_->setFocus(); });
 
     addHiddenButton(QStringLiteral("BitBtn_jk"), QStringLiteral("结款"), [this] { postNow(); });
     addHiddenButton(QStringLiteral("BitBtn_sfdy"), QStringLiteral("是否打印"), [this] { printBill(lastPosted_); });
@@ -177,19 +127,11 @@ void TForm_rkgl_rkd::buildHeader() {
     // Hidden boxes the look-ups and the rate follow.
     wldwTy_ = edit(QStringLiteral("wldw_ty"), box);
     lxrTy_ = edit(QStringLiteral("lxr_ty"), box);
-    rate_ = edit(QStringLiteral("fplx_sl"), box);
-    rate_->setText(QStringLiteral("0"));
-    for (QWidget* w : {static_cast<QWidget*>(wldwTy_), static_cast<QWidget*>(lxrTy_), static_cast<QWidget*>(rate_)}) w->hide();
+    rate_ = kv::ui::form::hiddenEdit(QStringLiteral("fplx_sl"), box, QStringLiteral("0"));
+    for (QWidget* w : {static_cast<QWidget*>(wldwTy_), static_cast<QWidget*>(lxrTy_)}) w->hide();
 
-    auto lookupButton = [box](const QString& name) {
-        auto* b = new QToolButton(box);
-        b->setObjectName(name);
-        b->setText(QStringLiteral("…"));
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
-    QToolButton* byName = lookupButton(QStringLiteral("Btn_wldw"));
-    QToolButton* byContact = lookupButton(QStringLiteral("Btn_lxr"));
+    QToolButton* byName = kv::ui::form::lookupButton(QStringLiteral("Btn_wldw"), box);
+    QToolButton* byContact = kv::ui::form::lookupButton(QStringLiteral("Btn_lxr"), box);
     connect(byName, &QToolButton::clicked, this, [this] { openSupplierLookup(QStringLiteral("TForm_rkgl_khcx")); });
     connect(byContact, &QToolButton::clicked, this, [this] { openSupplierLookup(QStringLiteral("TForm_rkgl_khcx_lxr")); });
 
@@ -202,11 +144,7 @@ void TForm_rkgl_rkd::buildHeader() {
     place(g, 1, 2, QStringLiteral("发票编号"), fph_);
     place(g, 1, 3, QStringLiteral("业务员"), ywy_);
     place(g, 2, 0, QStringLiteral("优惠原因"), yhyy_);
-    auto* zyLabel = new QLabel(QStringLiteral("摘  要"), box);
-    zyLabel->setBuddy(zy_);
-    zyLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    g->addWidget(zyLabel, 2, 2);
-    g->addWidget(zy_, 2, 3, 1, 5);
+    place(g, 2, 1, QStringLiteral("摘  要"), zy_, nullptr, 3);
     for (int c : {1, 3, 5, 7}) g->setColumnStretch(c, 1);
     headerLayout()->addWidget(box);
 
@@ -243,52 +181,19 @@ void TForm_rkgl_rkd::buildEntry() {
     auto* g = new QGridLayout(box);
     g->setHorizontalSpacing(6);
     g->setVerticalSpacing(3);
-    ljdh_ = edit(QStringLiteral("ljdh"), box);
-    ljmc_ = edit(QStringLiteral("ljmc"), box);
-    kcfl_ = combo(QStringLiteral("kcfl"), true, box);
-    cx_ = combo(QStringLiteral("cx"), true, box);
-    dw_ = combo(QStringLiteral("dw"), true, box);
-    cd_ = combo(QStringLiteral("cd"), true, box);
-    pmzjf_ = edit(QStringLiteral("pmzjf"), box);
-    kcsl_ = new AmountEdit(QStringLiteral("kcsl"), box, kv::limits::kQuantityDigits);
-    ckjj_ = new AmountEdit(QStringLiteral("ckjj"), box, kv::limits::kPriceDigits);
-    lsjg_ = new AmountEdit(QStringLiteral("lsjg"), box, kv::limits::kPriceDigits);
-    pfjg_ = new AmountEdit(QStringLiteral("pfjg"), box, kv::limits::kPriceDigits);
-    tbjg_ = new AmountEdit(QStringLiteral("tbjg"), box, kv::limits::kPriceDigits);
-    kw_ = combo(QStringLiteral("kw"), true, box);
-    kcsx_ = edit(QStringLiteral("kcsx"), box);
-    kcxx_ = edit(QStringLiteral("kcxx"), box);
-    bz_ = edit(QStringLiteral("bz"), box);
-    ljjm_ = edit(QStringLiteral("ljjm"), box);
-    wbdm_ = edit(QStringLiteral("wbdm"), box);
-    searchedBy_ = edit(QStringLiteral("ljdh_ljmc_bs"), box);
-    searchedBy_->hide();
-    add_ = new QPushButton(QStringLiteral("添加(Ctrl+A)"), box);
-    add_->setObjectName(QStringLiteral("xpBitBtn_add"));
-    clear_ = new QPushButton(QStringLiteral("取消(Ctrl+Z)"), box);
-    clear_->setObjectName(QStringLiteral("xpBitBtn_clear"));
-    for (QPushButton* b : {add_, clear_}) b->setAutoDefault(false);
+    part_ = PartBoxes::make(box);
+    searchedBy_ = kv::ui::form::hiddenEdit(QStringLiteral("ljdh_ljmc_bs"), box);
+    add_ = kv::ui::form::button(QStringLiteral("xpBitBtn_add"), QStringLiteral("添加(Ctrl+A)"), box);
+    clear_ = kv::ui::form::button(QStringLiteral("xpBitBtn_clear"), QStringLiteral("取消(Ctrl+Z)"), box);
     connect(add_, &QPushButton::clicked, this, &TForm_rkgl_rkd::addLine);
     connect(clear_, &QPushButton::clicked, this, &TForm_rkgl_rkd::clearEntry);
 
-    place(g, 0, 0, QStringLiteral("零件编码"), ljdh_);
-    place(g, 0, 1, QStringLiteral("零件名称"), ljmc_);
-    place(g, 0, 2, QStringLiteral("货物分类"), kcfl_);
-    place(g, 0, 3, QStringLiteral("车    型"), cx_);
-    place(g, 0, 4, QStringLiteral("计量单位"), dw_);
-    place(g, 0, 5, QStringLiteral("产    地"), cd_);
-    place(g, 1, 0, QStringLiteral("品牌商标"), pmzjf_);
-    place(g, 1, 1, QStringLiteral("数    量"), kcsl_);
-    place(g, 1, 2, QStringLiteral("进货单价"), ckjj_);
-    place(g, 1, 3, QStringLiteral("零售价格"), lsjg_);
-    place(g, 1, 4, QStringLiteral("批发价格"), pfjg_);
-    place(g, 1, 5, QStringLiteral("调拨价格"), tbjg_);
-    place(g, 2, 0, QStringLiteral("货    位"), kw_);
-    place(g, 2, 1, QStringLiteral("库存上限"), kcsx_);
-    place(g, 2, 2, QStringLiteral("库存下限"), kcxx_);
-    place(g, 2, 3, QStringLiteral("备    注"), bz_);
-    place(g, 2, 4, QStringLiteral("零件简码"), ljjm_);
-    place(g, 2, 5, QStringLiteral("五笔代码"), wbdm_);
+    kv::ui::form::placeRows(g, 6, {{QStringLiteral("零件编码"), part_.ljdh}, {QStringLiteral("零件名称"), part_.ljmc}, {QStringLiteral("货物分类"), part_.kcfl},
+                                   {QStringLiteral("车    型"), part_.cx},   {QStringLiteral("计量单位"), part_.dw},   {QStringLiteral("产    地"), part_.cd},
+                                   {QStringLiteral("品牌商标"), part_.pmzjf}, {QStringLiteral("数    量"), part_.kcsl}, {QStringLiteral("进货单价"), part_.ckjj},
+                                   {QStringLiteral("零售价格"), part_.lsjg}, {QStringLiteral("批发价格"), part_.pfjg}, {QStringLiteral("调拨价格"), part_.tbjg},
+                                   {QStringLiteral("货    位"), part_.kw},   {QStringLiteral("库存上限"), part_.kcsx}, {QStringLiteral("库存下限"), part_.kcxx},
+                                   {QStringLiteral("备    注"), part_.bz},   {QStringLiteral("零件简码"), part_.ljjm}, {QStringLiteral("五笔代码"), part_.wbdm}});
     for (int c : {1, 3, 5, 7, 9, 11}) g->setColumnStretch(c, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -329,15 +234,16 @@ void TForm_rkgl_rkd::buildEntry() {
     connect(byKc_, &QRadioButton::clicked, this, [this] { switchSource(PartSource::Stock); });
     connect(searchGrid_, &kv::ui::ListGrid::activated, this, &TForm_rkgl_rkd::pickSearchRow);
 
-    connect(ljdh_, &QLineEdit::textEdited, this, [this] { searchParts(true); });
-    connect(ljmc_, &QLineEdit::textEdited, this, [this] { searchParts(false); });
-    connect(ljmc_, &QLineEdit::textChanged, this, [this](const QString& name) {
-        ljjm_->setText(kv::pinyinInitials(name));
-        wbdm_->setText(ctx_.session.wubi().initials(name));
+    connect(part_.ljdh, &QLineEdit::textEdited, this, [this] { searchParts(true); });
+    connect(part_.ljmc, &QLineEdit::textEdited, this, [this] { searchParts(false); });
+    connect(part_.ljmc, &QLineEdit::textChanged, this, [this](const QString& name) {
+        part_.ljjm->setText(kv::pinyinInitials(name));
+        part_.wbdm->setText(ctx_.session.wubi().initials(name));
     });
 
     entryNav_ = new kv::ui::FieldNavigator(this);
-    entryNav_->setOrder({ljdh_, ljmc_, kcfl_, cx_, dw_, cd_, pmzjf_, kcsl_, ckjj_, lsjg_, pfjg_, tbjg_, kw_, kcsx_, kcxx_, bz_, add_});
+    entryNav_->setOrder({part_.ljdh, part_.ljmc, part_.kcfl, part_.cx, part_.dw, part_.cd, part_.pmzjf, part_.kcsl, part_.ckjj,
+                         part_.lsjg, part_.pfjg, part_.tbjg, part_.kw, part_.kcsx, part_.kcxx, part_.bz, add_});
 }
 
 void TForm_rkgl_rkd::buildTotals() {
@@ -385,8 +291,8 @@ void TForm_rkgl_rkd::buildTotals() {
     // The Right arrow moves along the same chain; in 摘要 it starts 入库 like Enter.
     kv::ui::setRightMoves(header);
     // Installed after the navigators, so these handlers see Enter first.
-    for (QWidget* w : {static_cast<QWidget*>(ljdh_), static_cast<QWidget*>(ljmc_), static_cast<QWidget*>(ckjj_),
-                       static_cast<QWidget*>(lsjg_), static_cast<QWidget*>(pfjg_), static_cast<QWidget*>(tbjg_),
+    for (QWidget* w : {static_cast<QWidget*>(part_.ljdh), static_cast<QWidget*>(part_.ljmc), static_cast<QWidget*>(part_.ckjj),
+                       static_cast<QWidget*>(part_.lsjg), static_cast<QWidget*>(part_.pfjg), static_cast<QWidget*>(part_.tbjg),
                        static_cast<QWidget*>(ywy_)})
         w->installEventFilter(this);
 }
@@ -432,11 +338,11 @@ QString TForm_rkgl_rkd::rightOf(const QString& name) const {
 
 void TForm_rkgl_rkd::firstShow() {
     filling_ = true;
-    fill(kcfl_, rules_.dictionary(Dictionary::GoodsClass));
-    fill(cx_, rules_.dictionary(Dictionary::VehicleModel));
-    fill(dw_, rules_.dictionary(Dictionary::Unit));
-    fill(cd_, rules_.dictionary(Dictionary::Origin));
-    fill(kw_, rules_.dictionary(Dictionary::Location));
+    fill(part_.kcfl, rules_.dictionary(Dictionary::GoodsClass));
+    fill(part_.cx, rules_.dictionary(Dictionary::VehicleModel));
+    fill(part_.dw, rules_.dictionary(Dictionary::Unit));
+    fill(part_.cd, rules_.dictionary(Dictionary::Origin));
+    fill(part_.kw, rules_.dictionary(Dictionary::Location));
     fill(fkfs_, rules_.dictionary(Dictionary::PaymentMethod));
     fill(fplx_, rules_.dictionary(Dictionary::InvoiceType));
     fill(ywy_, rules_.handlers());
@@ -451,13 +357,13 @@ void TForm_rkgl_rkd::modeChanged() {
 }
 
 void TForm_rkgl_rkd::focusEntry() {
-    if (isVisible()) ljdh_->setFocus();
+    if (isVisible()) part_.ljdh->setFocus();
 }
 
 bool TForm_rkgl_rkd::escape() {
     if (!searchPanel_->isVisible()) return false;
     showSearch(false);
-    (searchedBy_->text() == QStringLiteral("ljmc") ? ljmc_ : ljdh_)->setFocus();
+    (searchedBy_->text() == QStringLiteral("ljmc") ? part_.ljmc : part_.ljdh)->setFocus();
     return true;
 }
 
@@ -518,29 +424,8 @@ void TForm_rkgl_rkd::clearHeader() {
 // --- lines ---
 
 PartRecord TForm_rkgl_rkd::entryRecord() const {
-    PartRecord r;
-    r.ljdh = ljdh_->text().trimmed();
-    r.ljmc = ljmc_->text().trimmed();
-    r.kcfl = kcfl_->currentText().trimmed();
-    r.cx = cx_->currentText().trimmed();
-    r.dw = dw_->currentText().trimmed();
-    r.cd = cd_->currentText().trimmed();
-    r.pmzjf = pmzjf_->text().trimmed();
     // Amount boxes read as their number without trailing zeros; an empty box stays empty.
-    auto number = [](const AmountEdit* a) { return a->text().trimmed().isEmpty() ? QString() : a->value().text(); };
-    r.kcsl = number(kcsl_);
-    const auto price = number;
-    r.ckjj = price(ckjj_);
-    r.lsjg = price(lsjg_);
-    r.pfjg = price(pfjg_);
-    r.tbjg = price(tbjg_);
-    r.kw = kw_->currentText().trimmed();
-    r.kcsx = kcsx_->text().trimmed();
-    r.kcxx = kcxx_->text().trimmed();
-    r.bz = bz_->text().trimmed();
-    r.ljjm = ljjm_->text().trimmed();
-    r.wbdm = wbdm_->text().trimmed();
-    return r;
+    return part_.record([](const AmountEdit* a) { return a->text().trimmed().isEmpty() ? QString() : a->value().text(); });
 }
 
 void TForm_rkgl_rkd::addLine() {
@@ -563,11 +448,11 @@ void TForm_rkgl_rkd::addLine() {
 }
 
 void TForm_rkgl_rkd::clearEntry() {
-    for (QLineEdit* e : {ljdh_, ljmc_, pmzjf_, kcsx_, kcxx_, bz_}) e->clear();
-    for (QComboBox* c : {kcfl_, cx_, dw_, cd_, kw_}) c->setEditText(QString());
-    for (AmountEdit* a : {kcsl_, ckjj_, lsjg_, pfjg_, tbjg_}) a->clear();
+    for (QLineEdit* e : {part_.ljdh, part_.ljmc, part_.pmzjf, part_.kcsx, part_.kcxx, part_.bz}) e->clear();
+    for (QComboBox* c : {part_.kcfl, part_.cx, part_.dw, part_.cd, part_.kw}) c->setEditText(QString());
+    for (AmountEdit* a : {part_.kcsl, part_.ckjj, part_.lsjg, part_.pfjg, part_.tbjg}) a->clear();
     showSearch(false);
-    ljdh_->setFocus();
+    part_.ljdh->setFocus();
 }
 
 void TForm_rkgl_rkd::editLine() {
@@ -616,7 +501,7 @@ void TForm_rkgl_rkd::titleClicked(int section) {
 
 void TForm_rkgl_rkd::searchParts(bool byCode) {
     if (filling_) return;
-    QLineEdit* field = byCode ? ljdh_ : ljmc_;
+    QLineEdit* field = byCode ? part_.ljdh : part_.ljmc;
     searchedBy_->setText(byCode ? QStringLiteral("ljdh") : QStringLiteral("ljmc"));
     const QString text = field->text().trimmed();
     if (text.isEmpty()) {
@@ -639,7 +524,7 @@ void TForm_rkgl_rkd::switchSource(PartSource source) {
     const bool stock = source == PartSource::Stock;
     (stock ? byKc_ : bySx_)->setChecked(true);
     const bool byCode = searchedBy_->text() != QStringLiteral("ljmc");
-    QLineEdit* field = byCode ? ljdh_ : ljmc_;
+    QLineEdit* field = byCode ? part_.ljdh : part_.ljmc;
     if (field->text().trimmed().isEmpty()) return;
     const bool shown = searchPanel_->isVisible();
     attempt([&] {
@@ -655,55 +540,33 @@ void TForm_rkgl_rkd::pickSearchRow() {
     if (searchGrid_->currentRow() < 0) return;
     auto t = [this](const char* f) { return searchGrid_->currentText(QString::fromLatin1(f)); };
     filling_ = true;
-    setComboText(kcfl_, t("kcfl"));
-    setComboText(cx_, t("cx"));
-    setComboText(dw_, t("dw"));
-    setComboText(cd_, t("cd"));
-    pmzjf_->setText(t("pmzjf"));
-    ckjj_->setValue(Money::parseOr(t("ckjj")));
-    lsjg_->setValue(Money::parseOr(t("lsjg")));
-    pfjg_->setValue(Money::parseOr(t("pfjg")));
-    tbjg_->setValue(Money::parseOr(t("tbjg")));
-    setComboText(kw_, t("kw"));
-    bz_->setText(t("bz"));
-    ljdh_->setText(t("ljdh"));
-    ljmc_->setText(t("ljmc"));
+    setComboText(part_.kcfl, t("kcfl"));
+    setComboText(part_.cx, t("cx"));
+    setComboText(part_.dw, t("dw"));
+    setComboText(part_.cd, t("cd"));
+    part_.pmzjf->setText(t("pmzjf"));
+    part_.ckjj->setValue(Money::parseOr(t("ckjj")));
+    part_.lsjg->setValue(Money::parseOr(t("lsjg")));
+    part_.pfjg->setValue(Money::parseOr(t("pfjg")));
+    part_.tbjg->setValue(Money::parseOr(t("tbjg")));
+    setComboText(part_.kw, t("kw"));
+    part_.bz->setText(t("bz"));
+    part_.ljdh->setText(t("ljdh"));
+    part_.ljmc->setText(t("ljmc"));
     filling_ = false;
     showSearch(false);
-    kcsl_->setFocus();
+    part_.kcsl->setFocus();
 }
 
 // --- keys of the entry and the header ---
 
 bool TForm_rkgl_rkd::enterInEntry(QWidget* w) {
-    const kv::ParameterSettings& p = ctx_.session.settings().xtcs;
-    auto factor = [](const QString& f) { return Money::parse(f); };
-    auto filled = [](const AmountEdit* a) { return !a->text().trimmed().isEmpty(); };
-    if (w == ljdh_ || w == ljmc_) {
+    if (w == part_.ljdh || w == part_.ljmc) {
         showSearch(false);
         return false;
     }
-    if (w == ckjj_) {
-        if (!filled(ckjj_)) {
-            kv::ui::info(this, kv::ui::kCaption, QStringLiteral("进货单价不能为空！"));
-            ckjj_->setFocus();
-            return true;
-        }
-        if (const auto f = factor(p.xsjg)) lsjg_->setValue(ckjj_->value() * *f);
-    } else if (w == lsjg_) {
-        const auto f = factor(p.pfjg);
-        if (f && filled(lsjg_) && filled(ckjj_)) {
-            lsjg_->reformat();
-            pfjg_->setValue(ckjj_->value() * *f);
-        }
-    } else if (w == pfjg_) {
-        const auto f = factor(p.tbjg);
-        if (f && filled(ckjj_) && filled(pfjg_)) {
-            pfjg_->reformat();
-            tbjg_->setValue(ckjj_->value() * *f);
-        }
-    } else if (w == tbjg_) {
-        tbjg_->reformat();
+    if (w == part_.ckjj || w == part_.lsjg || w == part_.pfjg || w == part_.tbjg) {
+        if (!part_.prices().entered(this, ctx_.session.settings().xtcs, w)) return true;
     } else if (w == ywy_) {
         const QString typed = ywy_->currentText().trimmed();
         if (!typed.isEmpty() && ywy_->findText(typed) < 0)
@@ -718,9 +581,11 @@ bool TForm_rkgl_rkd::enterInEntry(QWidget* w) {
 bool TForm_rkgl_rkd::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (w && isEnter(event)) {
-        if (w == ljdh_ || w == ljmc_ || w == ckjj_ || w == lsjg_ || w == pfjg_ || w == tbjg_ || w == ywy_) return enterInEntry(w);
+        if (w == part_.ljdh || w == part_.ljmc || w == part_.ckjj || w == part_.lsjg || w == part_.pfjg || w == part_.tbjg ||
+            w == ywy_)
+            return enterInEntry(w);
     }
-    if ((w == ljdh_ || w == ljmc_) && isKey(event, Qt::Key_Down) && searchPanel_->isVisible()) {
+    if ((w == part_.ljdh || w == part_.ljmc) && isKey(event, Qt::Key_Down) && searchPanel_->isVisible()) {
         searchGrid_->view()->setFocus();
         if (searchGrid_->currentRow() < 0) searchGrid_->setCurrentRow(0);
         return true;

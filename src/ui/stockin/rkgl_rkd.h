@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stockin/partboxes.h"
 #include "framework/billwindow.h"
 #include "stockin/stockinbill.h"
 #include "stockin/stockinlookups.h"
@@ -113,9 +114,8 @@ private:
     kv::ui::AmountEdit *pjzje_, *yf_, *yhje_, *yfje_, *sfje_, *sqje_;
     QLineEdit* se_;
     // entry
-    QLineEdit *ljdh_, *ljmc_, *pmzjf_, *kcsx_, *kcxx_, *bz_, *ljjm_, *wbdm_, *searchedBy_;
-    QComboBox *kcfl_, *cx_, *dw_, *cd_, *kw_;
-    kv::ui::AmountEdit *kcsl_, *ckjj_, *lsjg_, *pfjg_, *tbjg_;
+    PartBoxes part_;
+    QLineEdit* searchedBy_;
     QPushButton *add_, *clear_;
     QFrame* searchPanel_;
     QRadioButton *bySx_, *byKc_;

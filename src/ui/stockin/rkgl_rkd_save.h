@@ -1,46 +1,22 @@
 #pragma once
 
-#include "framework/screens.h"
-
-#include <QDialog>
-
-class QCheckBox;
-class QDateEdit;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-
-namespace kv::ui {
-class FieldNavigator;
-class ListGrid;
-}  // namespace kv::ui
+#include "framework/reopendialog.h"
 
 // 查找旧单: the held (saved, not posted) stock-in or transfer-in bills; the chosen one is taken up
-// by the bill window that opened the dialog, in place of its fresh number.
-class TForm_rkd_save : public QDialog {
+// by the bill window that opened the dialog, in place of its fresh number. The hidden `bs` holds
+// "RK" for stock-in bills (empty: transfer-in).
+class TForm_rkd_save : public kv::ui::ReopenDialog {
     Q_OBJECT
 public:
     explicit TForm_rkd_save(kv::ui::AppContext& ctx, QWidget* parent = nullptr);
 
-    void search();          // 查询 (Ins)
-    void clearFilter();     // 取消 (F4)
-    void takeUp();          // 选中返回 (Ctrl+S, Enter, double-click)
-    kv::ui::ListGrid* grid() const { return grid_; }
+    void takeUp() override;  // 选中返回 (Ctrl+S, Enter, double-click)
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void runSearch() override;
 
 private:
-    void supplierLookup(const QString& screen);
+    bool stockIn() const;
 
-    kv::ui::AppContext& ctx_;
-    QLineEdit *rkdh_, *lxr_, *wldw_, *bs_, *current_;
-    QDateEdit *from_, *to_;
-    QCheckBox *useFrom_, *useTo_;
-    QRadioButton *exact_, *fuzzy_;
-    QPushButton *search_, *clear_, *take_, *close_;
-    kv::ui::ListGrid* grid_;
-    kv::ui::FieldNavigator* nav_;
-    bool found_ = false;
-    bool shown_ = false;
+    QLineEdit* bs_;
 };

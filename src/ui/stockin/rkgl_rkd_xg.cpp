@@ -1,7 +1,9 @@
 #include "stockin/rkgl_rkd_xg.h"
 
 #include "framework/billwindow.h"
+#include "framework/forms.h"
 #include "framework/messages.h"
+#include "framework/priceboxes.h"
 #include "inventory/stockquery.h"
 #include "shell/session.h"
 #include "stockin/stockinbill.h"
@@ -10,7 +12,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -18,75 +19,41 @@ using kv::Money;
 using kv::ui::AmountEdit;
 using namespace kv::stockin;
 
-namespace {
-
-QComboBox* list(const QString& name, QWidget* parent) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
-QLineEdit* edit(const QString& name, QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
-
-}  // namespace
+namespace form = kv::ui::form;
 
 TForm_rkd_xg::TForm_rkd_xg(kv::ui::AppContext& ctx, QWidget* parent)
     : EditDialog(ctx, parent, QStringLiteral("TForm_rkd_xg"), QStringLiteral("入库单开单")) {
     okButton()->setObjectName(QStringLiteral("xpBitBtn1"));
     if (auto* cancel = findChild<QPushButton*>(QStringLiteral("Btn_qx"))) cancel->setObjectName(QStringLiteral("xpBitBtn2"));
-    ljdh_ = edit(QStringLiteral("ljdh"), this);
-    ljmc_ = edit(QStringLiteral("ljmc"), this);
-    kcfl_ = list(QStringLiteral("kcfl"), this);
-    cx_ = list(QStringLiteral("cx"), this);
-    dw_ = list(QStringLiteral("dw"), this);
-    cd_ = list(QStringLiteral("cd"), this);
-    pmzjf_ = edit(QStringLiteral("pmzjf"), this);
-    kcsl_ = new AmountEdit(QStringLiteral("kcsl"), this, kv::limits::kQuantityDigits);
-    ckjj_ = new AmountEdit(QStringLiteral("ckjj"), this, kv::limits::kPriceDigits);
-    lsjg_ = new AmountEdit(QStringLiteral("lsjg"), this, kv::limits::kPriceDigits);
-    pfjg_ = new AmountEdit(QStringLiteral("pfjg"), this, kv::limits::kPriceDigits);
-    tbjg_ = new AmountEdit(QStringLiteral("tbjg"), this, kv::limits::kPriceDigits);
-    kw_ = list(QStringLiteral("kw"), this);
-    kcsx_ = edit(QStringLiteral("kcsx"), this);
-    kcxx_ = edit(QStringLiteral("kcxx"), this);
-    bz_ = edit(QStringLiteral("bz"), this);
-    ljjm_ = edit(QStringLiteral("ljjm"), this);
-    wbdm_ = edit(QStringLiteral("wbdm"), this);
-    id_ = edit(QStringLiteral("id"), this);
-    bs_ = edit(QStringLiteral("bs"), this);
-    vmDh_ = edit(QStringLiteral("vm_dh"), this);
-    for (QLineEdit* e : {id_, bs_, vmDh_}) e->hide();
+    part_ = PartBoxes::make(this);
+    id_ = form::hiddenEdit(QStringLiteral("id"), this);
+    bs_ = form::hiddenEdit(QStringLiteral("bs"), this);
+    vmDh_ = form::hiddenEdit(QStringLiteral("vm_dh"), this);
 
-    addField(QStringLiteral("零件编码"), ljdh_, 0);
-    addField(QStringLiteral("零件名称"), ljmc_, 1);
-    addField(QStringLiteral("货物分类"), kcfl_, 0);
-    addField(QStringLiteral("车    型"), cx_, 1);
-    addField(QStringLiteral("计量单位"), dw_, 0);
-    addField(QStringLiteral("产    地"), cd_, 1);
-    addField(QStringLiteral("品牌商标"), pmzjf_, 0);
-    addField(QStringLiteral("数    量"), kcsl_, 1);
-    addField(QStringLiteral("进货单价"), ckjj_, 0);
-    addField(QStringLiteral("零售价格"), lsjg_, 1);
-    addField(QStringLiteral("批发价格"), pfjg_, 0);
-    addField(QStringLiteral("调拨价格"), tbjg_, 1);
-    addField(QStringLiteral("货    位"), kw_, 0);
-    addField(QStringLiteral("库存上限"), kcsx_, 1);
-    addField(QStringLiteral("库存下限"), kcxx_, 0);
-    addField(QStringLiteral("备    注"), bz_, 1);
-    addField(QStringLiteral("零件简码"), ljjm_, 0);
-    addField(QStringLiteral("五笔代码"), wbdm_, 1);
+    addField(QStringLiteral("零件编码"), part_.ljdh, 0);
+    addField(QStringLiteral("零件名称"), part_.ljmc, 1);
+    addField(QStringLiteral("货物分类"), part_.kcfl, 0);
+    addField(QStringLiteral("车    型"), part_.cx, 1);
+    addField(QStringLiteral("计量单位"), part_.dw, 0);
+    addField(QStringLiteral("产    地"), part_.cd, 1);
+    addField(QStringLiteral("品牌商标"), part_.pmzjf, 0);
+    addField(QStringLiteral("数    量"), part_.kcsl, 1);
+    addField(QStringLiteral("进货单价"), part_.ckjj, 0);
+    addField(QStringLiteral("零售价格"), part_.lsjg, 1);
+    addField(QStringLiteral("批发价格"), part_.pfjg, 0);
+    addField(QStringLiteral("调拨价格"), part_.tbjg, 1);
+    addField(QStringLiteral("货    位"), part_.kw, 0);
+    addField(QStringLiteral("库存上限"), part_.kcsx, 1);
+    addField(QStringLiteral("库存下限"), part_.kcxx, 0);
+    addField(QStringLiteral("备    注"), part_.bz, 1);
+    addField(QStringLiteral("零件简码"), part_.ljjm, 0);
+    addField(QStringLiteral("五笔代码"), part_.wbdm, 1);
     // The search codes follow the name and stay editable, outside the Enter order.
-    fields_.removeAll(ljjm_);
-    fields_.removeAll(wbdm_);
-    connect(ljmc_, &QLineEdit::textChanged, this, [this](const QString& name) {
-        ljjm_->setText(kv::pinyinInitials(name));
-        wbdm_->setText(ctx_.session.wubi().initials(name));
+    fields_.removeAll(part_.ljjm);
+    fields_.removeAll(part_.wbdm);
+    connect(part_.ljmc, &QLineEdit::textChanged, this, [this](const QString& name) {
+        part_.ljjm->setText(kv::pinyinInitials(name));
+        part_.wbdm->setText(ctx_.session.wubi().initials(name));
     });
     resize(560, 360);
 }
@@ -112,88 +79,34 @@ void TForm_rkd_xg::showEvent(QShowEvent* e) {
         listsFilled_ = true;
         // Each list holds its value first, then the dictionary's other entries.
         StockInBillRules rules(ctx_.session);
-        const std::pair<QComboBox*, Dictionary> lists[] = {{kcfl_, Dictionary::GoodsClass}, {cx_, Dictionary::VehicleModel},
-                                                           {dw_, Dictionary::Unit},         {cd_, Dictionary::Origin},
-                                                           {kw_, Dictionary::Location}};
+        const std::pair<QComboBox*, Dictionary> lists[] = {{part_.kcfl, Dictionary::GoodsClass}, {part_.cx, Dictionary::VehicleModel},
+                                                           {part_.dw, Dictionary::Unit},         {part_.cd, Dictionary::Origin},
+                                                           {part_.kw, Dictionary::Location}};
         try {
-            for (const auto& [c, d] : lists) {
-                const QString value = c->currentText();
-                QStringList items{value};
-                for (const QString& i : rules.dictionary(d))
-                    if (i != value) items << i;
-                c->clear();
-                c->addItems(items);
-                c->setCurrentIndex(0);
-            }
+            for (const auto& [c, d] : lists) form::fillValueFirst(c, c->currentText(), rules.dictionary(d));
         } catch (const kv::Error& err) {
             kv::ui::error(this, kv::ui::kCaption, err.message());
         }
     }
-    for (QWidget* w : {static_cast<QWidget*>(ckjj_), static_cast<QWidget*>(lsjg_), static_cast<QWidget*>(pfjg_),
-                       static_cast<QWidget*>(tbjg_)})
+    for (QWidget* w : {static_cast<QWidget*>(part_.ckjj), static_cast<QWidget*>(part_.lsjg), static_cast<QWidget*>(part_.pfjg),
+                       static_cast<QWidget*>(part_.tbjg)})
         w->installEventFilter(this);  // after the Enter order: the proposals come first
-    (bs_->text().trimmed() == QStringLiteral("rk_ljzldy_kd") ? static_cast<QWidget*>(kcsl_) : ljdh_)->setFocus();
+    (bs_->text().trimmed() == QStringLiteral("rk_ljzldy_kd") ? static_cast<QWidget*>(part_.kcsl) : part_.ljdh)->setFocus();
 }
 
 bool TForm_rkd_xg::enterIn(QWidget* w) {
-    const kv::ParameterSettings& p = ctx_.session.settings().xtcs;
-    auto filled = [](const AmountEdit* a) { return !a->text().trimmed().isEmpty(); };
-    if (w == ckjj_) {
-        if (!filled(ckjj_)) {
-            kv::ui::info(this, kv::ui::kCaption, QStringLiteral("进货单价不能为空！"));
-            ckjj_->setFocus();
-            return true;
-        }
-        if (const auto f = Money::parse(p.xsjg)) lsjg_->setValue(ckjj_->value() * *f);
-    } else if (w == lsjg_) {
-        const auto f = Money::parse(p.pfjg);
-        if (f && filled(lsjg_) && filled(ckjj_)) {
-            lsjg_->reformat();
-            pfjg_->setValue(ckjj_->value() * *f);
-        }
-    } else if (w == pfjg_) {
-        const auto f = Money::parse(p.tbjg);
-        if (f && filled(ckjj_) && filled(pfjg_)) {
-            pfjg_->reformat();
-            tbjg_->setValue(ckjj_->value() * *f);
-        }
-    } else if (w == tbjg_) {
-        tbjg_->reformat();
-    }
-    return false;
+    // Stopped (true) when the cost is empty; otherwise the navigator moves on.
+    return !part_.prices().entered(this, ctx_.session.settings().xtcs, w);
 }
 
 bool TForm_rkd_xg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* k = static_cast<QKeyEvent*>(event);
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & ~Qt::KeypadModifier))
-            if (auto* w = qobject_cast<QWidget*>(watched)) return enterIn(w);
-    }
+    if (form::isEnter(event))
+        if (auto* w = qobject_cast<QWidget*>(watched)) return enterIn(w);
     return EditDialog::eventFilter(watched, event);
 }
 
 PartRecord TForm_rkd_xg::record() const {
-    auto number = [](const AmountEdit* a) { return a->text().trimmed().isEmpty() ? QString() : a->value().text(); };
-    PartRecord r;
-    r.ljdh = ljdh_->text().trimmed();
-    r.ljmc = ljmc_->text().trimmed();
-    r.kcfl = kcfl_->currentText().trimmed();
-    r.cx = cx_->currentText().trimmed();
-    r.dw = dw_->currentText().trimmed();
-    r.cd = cd_->currentText().trimmed();
-    r.pmzjf = pmzjf_->text().trimmed();
-    r.kcsl = number(kcsl_);
-    r.ckjj = number(ckjj_);
-    r.lsjg = number(lsjg_);
-    r.pfjg = number(pfjg_);
-    r.tbjg = number(tbjg_);
-    r.kw = kw_->currentText().trimmed();
-    r.kcsx = kcsx_->text().trimmed();
-    r.kcxx = kcxx_->text().trimmed();
-    r.bz = bz_->text().trimmed();
-    r.ljjm = ljjm_->text().trimmed();
-    r.wbdm = wbdm_->text().trimmed();
-    return r;
+    return part_.record([](const AmountEdit* a) { return a->text().trimmed().isEmpty() ? QString() : a->value().text(); });
 }
 
 void TForm_rkd_xg::refreshOpener(const QString& button) {
@@ -241,8 +154,8 @@ void TForm_rkd_xg::save() {
 }
 
 void TForm_rkd_xg::clearFields() {
-    for (QLineEdit* e : {ljdh_, ljmc_, pmzjf_, kcsx_, kcxx_, bz_}) e->clear();
-    for (QComboBox* c : {kcfl_, cx_, dw_, cd_, kw_}) c->setEditText(QString());
-    for (AmountEdit* a : {kcsl_, ckjj_, lsjg_, pfjg_, tbjg_}) a->clear();
-    ljdh_->setFocus();
+    for (QLineEdit* e : {part_.ljdh, part_.ljmc, part_.pmzjf, part_.kcsx, part_.kcxx, part_.bz}) e->clear();
+    for (QComboBox* c : {part_.kcfl, part_.cx, part_.dw, part_.cd, part_.kw}) c->setEditText(QString());
+    for (AmountEdit* a : {part_.kcsl, part_.ckjj, part_.lsjg, part_.pfjg, part_.tbjg}) a->clear();
+    part_.ljdh->setFocus();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stockin/partboxes.h"
 #include "framework/editdialog.h"
 #include "stockin/partrecord.h"
 
@@ -41,9 +42,8 @@ private:
     void refreshOpener(const QString& button);
     bool enterIn(QWidget* w);
 
-    QLineEdit *ljdh_, *ljmc_, *pmzjf_, *kcsx_, *kcxx_, *bz_, *ljjm_, *wbdm_, *id_, *bs_, *vmDh_;
-    QComboBox *kcfl_, *cx_, *dw_, *cd_, *kw_;
-    kv::ui::AmountEdit *kcsl_, *ckjj_, *lsjg_, *pfjg_, *tbjg_;
+    PartBoxes part_;
+    QLineEdit *id_, *bs_, *vmDh_;
     bool listsFilled_ = false;
     kv::Params opened_;  // field -> text as the dialog was opened on the row (mode "kc_xg")
 };

@@ -17,12 +17,14 @@
 #include "stockin/rkgl_khcx_lxr.h"
 #include "stockin/rkgl_ljzldy_cx.h"
 #include "stockin/rkgl_rkd.h"
+#include "inventory/dhd_save.h"
 #include "stockin/rkgl_rkd_save.h"
 #include "stockin/rkgl_rkd_xg.h"
 #include "stockin/stockinbill.h"
 #include "text/searchcodes.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -791,4 +793,38 @@ TEST(StockInBillWindow, PartSearchPricesAndSourceKeys) {
     EXPECT_TRUE(child<QRadioButton>(&s, "R_sx")->isChecked());
     EXPECT_EQ(s.grid()->currentText(QStringLiteral("ljdh")), QStringLiteral("JY-1"));
     s.reject();
+}
+
+TEST(ReopenDialogs, StockInAndOrderFindersShareTheirFiltersAndKeys) {
+    App app;
+    const QDate today = app.f.session().clock().today();
+    std::unique_ptr<ui::ReopenDialog> dialogs[] = {std::make_unique<TForm_rkd_save>(app.ctx), std::make_unique<TForm_dhd_save>(app.ctx)};
+    const char* numberCaptions[] = {"入库单号", "订货单号"};
+    for (int i = 0; i < 2; ++i) {
+        ui::ReopenDialog* d = dialogs[i].get();
+        SCOPED_TRACE(d->objectName().toStdString());
+        activate(d);
+        // On show: from a month back (off) to today (on); nothing held, so 选中返回 stays off.
+        EXPECT_EQ(child<QDateEdit>(d, "vm_rq1")->date(), today.addMonths(-1));
+        EXPECT_FALSE(child<QCheckBox>(d, "C_vm_rq1")->isChecked());
+        EXPECT_EQ(child<QDateEdit>(d, "vm_rq2")->date(), today);
+        EXPECT_TRUE(child<QCheckBox>(d, "C_vm_rq2")->isChecked());
+        EXPECT_FALSE(child<QPushButton>(d, "Btn_sav")->isEnabled());
+        EXPECT_TRUE(child<QRadioButton>(d, "R_mh")->isChecked());
+        QStringList captions;
+        for (QLabel* l : d->findChildren<QLabel*>())
+            if (l->buddy() == child<QLineEdit>(d, "rkdh")) captions << l->text();
+        EXPECT_EQ(captions, QStringList{QString::fromUtf8(numberCaptions[i])});
+
+        // F4 empties the boxes and puts both dates on today, off; Ctrl+S without a find does nothing.
+        for (const char* box : {"rkdh", "lxr", "wldw"}) child<QLineEdit>(d, box)->setText(QStringLiteral("x"));
+        press(child<QLineEdit>(d, "rkdh"), Qt::Key_F4);
+        for (const char* box : {"rkdh", "lxr", "wldw"}) EXPECT_TRUE(child<QLineEdit>(d, box)->text().isEmpty()) << box;
+        EXPECT_EQ(child<QDateEdit>(d, "vm_rq1")->date(), today);
+        EXPECT_FALSE(child<QCheckBox>(d, "C_vm_rq1")->isChecked());
+        EXPECT_FALSE(child<QCheckBox>(d, "C_vm_rq2")->isChecked());
+        press(d, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(d->isVisible());
+        d->close();
+    }
 }

@@ -14,53 +14,16 @@ using sales::SalesPrintData;
 using sales::SalesPrintLine;
 using T = BillPrintTemplate;
 
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-constexpr Qt::Alignment kCentre = Qt::AlignCenter;
-
-}  // namespace
-
-std::vector<T::Column> salesPlainColumns() {
-    return {{QStringLiteral("序号"), 40, T::Switch::None, kCentre},
-            {QStringLiteral("零件编码"), 104, T::Switch::None, kLeft},
-            {QStringLiteral("零件名称"), 131, T::Switch::None, kLeft},
-            {QStringLiteral("车型"), 102, T::Switch::VehicleModel, kLeft},
-            {QStringLiteral("产地"), 59, T::Switch::Origin, kLeft},
-            {QStringLiteral("数量"), 34, T::Switch::None, kRight},
-            {QStringLiteral("单位"), 34, T::Switch::None, kCentre},
-            {QStringLiteral("单价"), 76, T::Switch::None, kRight},
-            {QStringLiteral("金额"), 87, T::Switch::None, kRight},
-            {QStringLiteral("货位"), 48, T::Switch::Location, kLeft}};
-}
-
-std::vector<T::Column> salesVatColumns() {
-    return {{QStringLiteral("序号"), 34, T::Switch::None, kCentre},
-            {QStringLiteral("零件编码"), 91, T::Switch::None, kLeft},
-            {QStringLiteral("零件名称"), 115, T::Switch::None, kLeft},
-            {QStringLiteral("车型"), 75, T::Switch::VehicleModel, kLeft},
-            {QStringLiteral("数量"), 36, T::Switch::None, kRight},
-            {QStringLiteral("单位"), 34, T::Switch::None, kCentre},
-            {QStringLiteral("不含税价"), 76, T::Switch::None, kRight},
-            {QStringLiteral("不含税额"), 71, T::Switch::None, kRight},
-            {QStringLiteral("税额"), 66, T::Switch::None, kRight},
-            {QStringLiteral("含税单价"), 76, T::Switch::None, kRight},
-            {QStringLiteral("货位"), 41, T::Switch::Location, kLeft}};
-}
-
-namespace {
-
 std::vector<QStringList> plainRows(const SalesPrintData& bill) {
-    std::vector<QStringList> rows;
-    for (const SalesPrintLine& l : bill.lines)
-        rows.push_back({l.xh, l.ljdh, l.ljmc, l.cx, l.cd, l.sl, l.dw, l.kddj_px, l.kddj_hj_px, l.kw});
-    return rows;
+    return rowsOf(bill.lines, [](const SalesPrintLine& l) -> QStringList {
+        return {l.xh, l.ljdh, l.ljmc, l.cx, l.cd, l.sl, l.dw, l.kddj_px, l.kddj_hj_px, l.kw};
+    });
 }
 
 std::vector<QStringList> vatRows(const SalesPrintData& bill) {
-    std::vector<QStringList> rows;
-    for (const SalesPrintLine& l : bill.lines)
-        rows.push_back({l.xh, l.ljdh, l.ljmc, l.cx, l.sl, l.dw, l.bhsj_px_kddj, l.bhse_px_kddj, l.se_px_kddj, l.kddj_px_zzs, l.kw});
-    return rows;
+    return rowsOf(bill.lines, [](const SalesPrintLine& l) -> QStringList {
+        return {l.xh, l.ljdh, l.ljmc, l.cx, l.sl, l.dw, l.bhsj_px_kddj, l.bhse_px_kddj, l.se_px_kddj, l.kddj_px_zzs, l.kw};
+    });
 }
 
 QString yuan(Money m, int decimals) { return QStringLiteral("￥") + m.fixed(decimals); }
@@ -85,15 +48,7 @@ T::Labels salesLabels(const SalesPrintData& bill, bool vat) {
     l.freightRow = bill.hasFreightRow();
     l.discount = yuan(Money::parseOr(bill.discount), decimals);
     l.freight = yuan(Money::parseOr(bill.freight), decimals);
-    if (vat) {
-        l.goods = QStringLiteral("￥") + bill.billedExTax.fixed(4);
-        l.tax = QStringLiteral("￥") + bill.billedTax.fixed(4) + QStringLiteral("】");
-        l.taxNo = bill.bank.sh;
-        l.account = bill.bank.khzh;
-        l.bank = bill.bank.khyh;
-    }
-    l.total = yuan(bill.total(), decimals);
-    l.totalInWords = amountInWords(bill.total());
+    l.setTotals(vat, bill.billedExTax, bill.billedTax, bill.bank, bill.total());
     return l;
 }
 
@@ -170,20 +125,15 @@ Document build(const T& form, const SalesPrintData& bill, bool vat, const std::v
     return doc;
 }
 
-std::vector<PrintPicture> picturesFor(Database& db, const SettingsCache& settings) {
-    if (settings.cstwo.kv_dyhb != QStringLiteral("是")) return {};
-    return readPrintPictures(db);
-}
-
 }  // namespace
 
 Document layoutXsdPrint(const SalesPrintData& bill, const SettingsCache& settings, const std::vector<PrintPicture>& pictures) {
-    const T form(T::Variant::Plain, salesPlainColumns(), settings, pictures);
+    const T form(T::Variant::Plain, T::plainColumns(), settings, pictures);
     return build(form, bill, false, plainRows(bill));
 }
 
 Document layoutXsdPrintZzs(const SalesPrintData& bill, const SettingsCache& settings, const std::vector<PrintPicture>& pictures) {
-    const T form(T::Variant::Vat, salesVatColumns(), settings, pictures);
+    const T form(T::Variant::Vat, T::vatColumns(), settings, pictures);
     return build(form, bill, true, vatRows(bill));
 }
 
@@ -193,7 +143,7 @@ Document layoutSalesBill(const SalesPrintData& bill, const SettingsCache& settin
 
 Document salesBillDocument(Database& db, const SettingsCache& settings, const QString& number) {
     const SalesPrintData bill = sales::readSalesBillPrint(db, number);
-    return layoutSalesBill(bill, settings, picturesFor(db, settings));
+    return layoutSalesBill(bill, settings, billPictures(db, settings));
 }
 
 }  // namespace kv::report

@@ -27,12 +27,9 @@ Document layoutXsdPrintZzs(const sales::SalesPrintData& bill, const SettingsCach
 Document layoutSalesBill(const sales::SalesPrintData& bill, const SettingsCache& settings,
                          const std::vector<PrintPicture>& pictures);
 
-// Pieces the sales and sales-return forms share: the line columns of the plain and the VAT form
-// (widths and switches), and the document block with the column titles, arranged as the sales forms
-// have it (plain: party, telephone, number / payment, invoice type, date; VAT: party, telephone,
+// The piece the sales and sales-return forms share: the document block with the column titles,
+// arranged as the sales forms have it (plain: party, telephone, number / payment, invoice type, date; VAT: party, telephone,
 // number / payment, tax number, date / bank, account, invoice type).
-std::vector<BillPrintTemplate::Column> salesPlainColumns();
-std::vector<BillPrintTemplate::Column> salesVatColumns();
 Band salesHeaderBand(const BillPrintTemplate& form, const BillPrintTemplate::Labels& labels);
 
 // Reads the bill (and the pictures when the settings print them) and lays it out. Throws Error

@@ -15,17 +15,15 @@ using sales::SalesReturnPrintLine;
 using T = BillPrintTemplate;
 
 std::vector<QStringList> plainRows(const SalesReturnPrintData& ret) {
-    std::vector<QStringList> rows;
-    for (const SalesReturnPrintLine& l : ret.lines)
-        rows.push_back({l.xh, l.ljdh, l.ljmc, l.cx, l.cd, l.sl, l.dw, l.thdj_px, l.thdj_hj_px, l.kw});
-    return rows;
+    return rowsOf(ret.lines, [](const SalesReturnPrintLine& l) -> QStringList {
+        return {l.xh, l.ljdh, l.ljmc, l.cx, l.cd, l.sl, l.dw, l.thdj_px, l.thdj_hj_px, l.kw};
+    });
 }
 
 std::vector<QStringList> vatRows(const SalesReturnPrintData& ret) {
-    std::vector<QStringList> rows;
-    for (const SalesReturnPrintLine& l : ret.lines)
-        rows.push_back({l.xh, l.ljdh, l.ljmc, l.cx, l.sl, l.dw, l.bhsj_px, l.bhse_px, l.se_px, l.hsdj_px, l.kw});
-    return rows;
+    return rowsOf(ret.lines, [](const SalesReturnPrintLine& l) -> QStringList {
+        return {l.xh, l.ljdh, l.ljmc, l.cx, l.sl, l.dw, l.bhsj_px, l.bhse_px, l.se_px, l.hsdj_px, l.kw};
+    });
 }
 
 T::Labels returnLabels(const SalesReturnPrintData& ret, bool vat) {
@@ -41,15 +39,7 @@ T::Labels returnLabels(const SalesReturnPrintData& ret, bool vat) {
     l.memo = ret.zy;
     l.handler = ret.handler;
     l.freightRow = false;  // no discount and freight on a return
-    if (vat) {
-        l.goods = QStringLiteral("￥") + ret.goods.fixed(4);
-        l.tax = QStringLiteral("￥") + ret.tax.fixed(4) + QStringLiteral("】");
-        l.taxNo = ret.bank.sh;
-        l.account = ret.bank.khzh;
-        l.bank = ret.bank.khyh;
-    }
-    l.total = QStringLiteral("￥") + ret.refund.fixed(vat ? 4 : 2);
-    l.totalInWords = amountInWords(ret.refund);
+    l.setTotals(vat, ret.goods, ret.tax, ret.bank, ret.refund);
     return l;
 }
 
@@ -68,12 +58,12 @@ Document build(const T& form, const SalesReturnPrintData& ret, bool vat, const s
 }  // namespace
 
 Document layoutXsthPrint(const SalesReturnPrintData& ret, const SettingsCache& settings, const std::vector<PrintPicture>& pictures) {
-    const T form(T::Variant::Plain, salesPlainColumns(), settings, pictures);
+    const T form(T::Variant::Plain, T::plainColumns(), settings, pictures);
     return build(form, ret, false, plainRows(ret));
 }
 
 Document layoutXsthPrintZzs(const SalesReturnPrintData& ret, const SettingsCache& settings, const std::vector<PrintPicture>& pictures) {
-    const T form(T::Variant::Vat, salesVatColumns(), settings, pictures);
+    const T form(T::Variant::Vat, T::vatColumns(), settings, pictures);
     return build(form, ret, true, vatRows(ret));
 }
 
@@ -83,9 +73,7 @@ Document layoutSalesReturn(const SalesReturnPrintData& ret, const SettingsCache&
 
 Document salesReturnDocument(Database& db, const SettingsCache& settings, const QString& number, const QString& currentUser) {
     const SalesReturnPrintData ret = sales::readSalesReturnPrint(db, number, currentUser);
-    std::vector<PrintPicture> pictures;
-    if (settings.cstwo.kv_dyhb == QStringLiteral("是")) pictures = readPrintPictures(db);
-    return layoutSalesReturn(ret, settings, pictures);
+    return layoutSalesReturn(ret, settings, billPictures(db, settings));
 }
 
 }  // namespace kv::report

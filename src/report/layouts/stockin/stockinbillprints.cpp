@@ -12,49 +12,16 @@ using stockin::BillPrintData;
 using stockin::BillPrintLine;
 using T = BillPrintTemplate;
 
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-constexpr Qt::Alignment kCentre = Qt::AlignCenter;
-
-std::vector<T::Column> plainColumns() {
-    return {{QStringLiteral("序号"), 40, T::Switch::None, kCentre},
-            {QStringLiteral("零件编码"), 104, T::Switch::None, kLeft},
-            {QStringLiteral("零件名称"), 131, T::Switch::None, kLeft},
-            {QStringLiteral("车型"), 102, T::Switch::VehicleModel, kLeft},
-            {QStringLiteral("产地"), 59, T::Switch::Origin, kLeft},
-            {QStringLiteral("数量"), 34, T::Switch::None, kRight},
-            {QStringLiteral("单位"), 34, T::Switch::None, kCentre},
-            {QStringLiteral("单价"), 76, T::Switch::None, kRight},
-            {QStringLiteral("金额"), 87, T::Switch::None, kRight},
-            {QStringLiteral("货位"), 48, T::Switch::Location, kLeft}};
-}
-
-std::vector<T::Column> vatColumns() {
-    return {{QStringLiteral("序号"), 34, T::Switch::None, kCentre},
-            {QStringLiteral("零件编码"), 91, T::Switch::None, kLeft},
-            {QStringLiteral("零件名称"), 115, T::Switch::None, kLeft},
-            {QStringLiteral("车型"), 75, T::Switch::VehicleModel, kLeft},
-            {QStringLiteral("数量"), 36, T::Switch::None, kRight},
-            {QStringLiteral("单位"), 34, T::Switch::None, kCentre},
-            {QStringLiteral("不含税价"), 76, T::Switch::None, kRight},
-            {QStringLiteral("不含税额"), 71, T::Switch::None, kRight},
-            {QStringLiteral("税额"), 66, T::Switch::None, kRight},
-            {QStringLiteral("含税单价"), 76, T::Switch::None, kRight},
-            {QStringLiteral("货位"), 41, T::Switch::Location, kLeft}};
-}
-
 std::vector<QStringList> plainRows(const BillPrintData& bill) {
-    std::vector<QStringList> rows;
-    for (const BillPrintLine& l : bill.lines)
-        rows.push_back({l.xh, l.ljdh, l.ljmc, l.cx, l.cd, l.kcsl, l.dw, l.ckjj_px, l.jh_zje_px, l.kw});
-    return rows;
+    return rowsOf(bill.lines, [](const BillPrintLine& l) -> QStringList {
+        return {l.xh, l.ljdh, l.ljmc, l.cx, l.cd, l.kcsl, l.dw, l.ckjj_px, l.jh_zje_px, l.kw};
+    });
 }
 
 std::vector<QStringList> vatRows(const BillPrintData& bill) {
-    std::vector<QStringList> rows;
-    for (const BillPrintLine& l : bill.lines)
-        rows.push_back({l.xh, l.ljdh, l.ljmc, l.cx, l.kcsl, l.dw, l.bhsj_px, l.bhse_px, l.se_px, l.hsdj_px, l.kw});
-    return rows;
+    return rowsOf(bill.lines, [](const BillPrintLine& l) -> QStringList {
+        return {l.xh, l.ljdh, l.ljmc, l.cx, l.kcsl, l.dw, l.bhsj_px, l.bhse_px, l.se_px, l.hsdj_px, l.kw};
+    });
 }
 
 QString yuan(const QString& amountText, int decimals) {
@@ -83,15 +50,7 @@ T::Labels stockInLabels(const BillPrintData& bill, bool vat) {
     l.freightRow = !(isZeroText(bill.vm_yf) && isZeroText(bill.vm_yhje));
     l.discount = yuan(bill.vm_yhje, decimals);
     l.freight = yuan(bill.vm_yf, decimals);
-    if (vat) {
-        l.goods = QStringLiteral("￥") + bill.bhse_hj.fixed(4);
-        l.tax = QStringLiteral("￥") + bill.se_hj.fixed(4) + QStringLiteral("】");
-        l.taxNo = bill.bank.sh;
-        l.account = bill.bank.khzh;
-        l.bank = bill.bank.khyh;
-    }
-    l.total = yuan(bill.vm_yfje, decimals);
-    l.totalInWords = amountInWords(Money::parseOr(bill.vm_yfje));
+    l.setTotals(vat, bill.bhse_hj, bill.se_hj, bill.bank, Money::parseOr(bill.vm_yfje));
     return l;
 }
 
@@ -111,25 +70,25 @@ T::Labels returnLabels(const BillPrintData& bill, bool vat) {
 
 Document layoutRkdPrint(const BillPrintData& bill, const SettingsCache& settings,
                         const std::vector<PrintPicture>& pictures) {
-    const T form(T::Variant::Plain, plainColumns(), settings, pictures);
+    const T form(T::Variant::Plain, T::plainColumns(), settings, pictures);
     return form.build(QStringLiteral("入库单"), stockInLabels(bill, false), plainRows(bill));
 }
 
 Document layoutRkdPrintZzs(const BillPrintData& bill, const SettingsCache& settings,
                            const std::vector<PrintPicture>& pictures) {
-    const T form(T::Variant::Vat, vatColumns(), settings, pictures);
+    const T form(T::Variant::Vat, T::vatColumns(), settings, pictures);
     return form.build(QStringLiteral("入库单"), stockInLabels(bill, true), vatRows(bill));
 }
 
 Document layoutRkthPrint(const BillPrintData& bill, const SettingsCache& settings,
                          const std::vector<PrintPicture>& pictures) {
-    const T form(T::Variant::Plain, plainColumns(), settings, pictures);
+    const T form(T::Variant::Plain, T::plainColumns(), settings, pictures);
     return form.build(QStringLiteral("入库退货单"), returnLabels(bill, false), plainRows(bill), 64.0);
 }
 
 Document layoutRkthPrintZzs(const BillPrintData& bill, const SettingsCache& settings,
                             const std::vector<PrintPicture>& pictures) {
-    const T form(T::Variant::Vat, vatColumns(), settings, pictures);
+    const T form(T::Variant::Vat, T::vatColumns(), settings, pictures);
     return form.build(QStringLiteral("入库退货单"), returnLabels(bill, true), vatRows(bill), 70.0);
 }
 
@@ -141,24 +100,15 @@ Document layoutStockInBill(const BillPrintData& bill, const SettingsCache& setti
     return vat ? layoutRkdPrintZzs(bill, settings, pictures) : layoutRkdPrint(bill, settings, pictures);
 }
 
-namespace {
-
-std::vector<PrintPicture> picturesFor(Database& db, const SettingsCache& settings) {
-    if (settings.cstwo.kv_dyhb != QStringLiteral("是")) return {};
-    return readPrintPictures(db);
-}
-
-}  // namespace
-
 Document stockInBillDocument(Database& db, const SettingsCache& settings, const QString& number) {
     const BillPrintData bill = stockin::readStockInBillPrint(db, number);
-    return layoutStockInBill(bill, settings, picturesFor(db, settings));
+    return layoutStockInBill(bill, settings, billPictures(db, settings));
 }
 
 Document stockInReturnDocument(Database& db, const SettingsCache& settings, const QString& number,
                                const QString& currentUser) {
     const BillPrintData bill = stockin::readReturnBillPrint(db, number, currentUser);
-    return layoutStockInBill(bill, settings, picturesFor(db, settings));
+    return layoutStockInBill(bill, settings, billPictures(db, settings));
 }
 
 }  // namespace kv::report
