@@ -72,6 +72,15 @@ struct CheckedReturnLine {
 };
 CheckedReturnLine checkReturnLine(const QString& quantity, const QString& price, bool negatives);
 
+// A line as the line dialogs show it: the part, the quantity and price proposed or entered, what
+// may be returned at most (without a warning, or at all) and the bill's price the return price is
+// compared with.
+struct ReturnLineForm {
+    QString ljdh, ljmc;
+    QString limit, billPrice;
+    QString sl, thdj;
+};
+
 // The rules of a return that do not depend on what is returned. Every command is one transaction.
 class ReturnRules {
 public:
@@ -89,6 +98,14 @@ public:
     // --- return lines ---
     virtual std::unique_ptr<ListQuery> linesQuery(const QString& number) const = 0;
     virtual ReturnTotals totals(const QString& number) const = 0;
+    // The entry dialog's proposal for a bill line; the edit dialog's fields of a return line
+    // (nullopt when the line is gone).
+    virtual std::optional<ReturnLineForm> proposal(qint64 billLineId) const = 0;
+    virtual std::optional<ReturnLineForm> entered(qint64 id) const = 0;
+    // 开单: appends a return line for a bill line and moves its quantity, together; 退货开单修改:
+    // new quantity and price of an open return line. Both throw Error with the field at fault.
+    virtual qint64 addLine(const QString& number, qint64 billLineId, const QString& quantity, const QString& price) = 0;
+    virtual void updateLine(qint64 id, const QString& quantity, const QString& price) = 0;
     // The return line of this return made from a bill line (0 when there is none).
     qint64 lineFor(const QString& number, qint64 billLineId) const;
     // 删除: deletes a line of an open return, gives its quantity back to its bill line (when that

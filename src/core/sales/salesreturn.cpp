@@ -307,6 +307,19 @@ void SalesReturnRules::updateLine(qint64 id, const QString& quantity, const QStr
     tx.commit();
 }
 
+// The whole returnable quantity is proposed at the bill's price.
+std::optional<returns::ReturnLineForm> SalesReturnRules::proposal(qint64 billLineId) const {
+    const auto d = draft(billLineId);
+    if (!d) return std::nullopt;
+    return returns::ReturnLineForm{d->ljdh, d->ljmc, d->returnable, d->sxsj, d->returnable, d->sxsj};
+}
+
+std::optional<returns::ReturnLineForm> SalesReturnRules::entered(qint64 id) const {
+    const auto l = line(id);
+    if (!l) return std::nullopt;
+    return returns::ReturnLineForm{l->ljdh, l->ljmc, l->limit, l->sxsj, l->sl, l->thdj};
+}
+
 QString SalesReturnRules::adoptedBill(const QString& number, const QString& user) const { return billOf(number, user); }
 
 }  // namespace kv::sales

@@ -87,10 +87,12 @@ public:
     // 销售退货开单: appends a return line for a sales line and moves the quantity from returnable
     // to returned on it, together. Throws Error: the checks of checkReturnLine, the return no
     // longer open, the sales line gone, or already on this return.
-    qint64 addLine(const QString& number, qint64 salesLineId, const QString& quantity, const QString& price);
+    qint64 addLine(const QString& number, qint64 salesLineId, const QString& quantity, const QString& price) override;
     // 退货开单修改: new quantity and price of an open return line; its amounts are recomputed and the
     // sales line moves by the difference (nothing moves when the sales line is gone).
-    void updateLine(qint64 id, const QString& quantity, const QString& price);
+    void updateLine(qint64 id, const QString& quantity, const QString& price) override;
+    std::optional<returns::ReturnLineForm> proposal(qint64 billLineId) const override;
+    std::optional<returns::ReturnLineForm> entered(qint64 id) const override;
 
 protected:
     QString adoptedBill(const QString& number, const QString& user) const override;

@@ -320,6 +320,19 @@ void StockInReturnRules::updateLine(qint64 id, const QString& quantity, const QS
     tx.commit();
 }
 
+// The whole returnable quantity is proposed at the bill's price.
+std::optional<returns::ReturnLineForm> StockInReturnRules::proposal(qint64 billLineId) const {
+    const auto d = draft(billLineId);
+    if (!d) return std::nullopt;
+    return returns::ReturnLineForm{d->ljdh, d->ljmc, d->returnable, d->price, d->returnable, d->price};
+}
+
+std::optional<returns::ReturnLineForm> StockInReturnRules::entered(qint64 id) const {
+    const auto l = line(id);
+    if (!l) return std::nullopt;
+    return returns::ReturnLineForm{l->ljdh, l->ljmc, l->returnable, Money::parseOr(l->ckjj).text(), l->sl, Money::parseOr(l->thdj).text()};
+}
+
 QString StockInReturnRules::adoptedBill(const QString& number, const QString&) const { return billOf(number); }
 
 }  // namespace kv::stockin

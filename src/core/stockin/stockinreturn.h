@@ -78,10 +78,12 @@ public:
     // negative or above what is returnable, price missing ("【退货单价】不能为空！", field `thdj`), a
     // text that is not a number, the return no longer open, the stock-in line gone or not posted,
     // already on this return, or of another bill than the return's other lines.
-    qint64 addLine(const QString& number, qint64 stockInLineId, const QString& quantity, const QString& price);
+    qint64 addLine(const QString& number, qint64 stockInLineId, const QString& quantity, const QString& price) override;
     // 退货开单修改: new quantity and price of an open return line; the stock-in line moves by the
     // difference. Same checks.
-    void updateLine(qint64 id, const QString& quantity, const QString& price);
+    void updateLine(qint64 id, const QString& quantity, const QString& price) override;
+    std::optional<returns::ReturnLineForm> proposal(qint64 billLineId) const override;
+    std::optional<returns::ReturnLineForm> entered(qint64 id) const override;
 
 protected:
     QString adoptedBill(const QString& number, const QString& user) const override;

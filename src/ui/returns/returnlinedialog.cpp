@@ -18,9 +18,9 @@
 
 namespace kv::ui {
 
-ReturnLineDialog::ReturnLineDialog(AppContext& ctx, QWidget* parent, const ReturnLineTexts& texts, Variant variant, qint64 id,
-                                   const QString& returnNumber)
-    : QDialog(parent), ctx_(ctx), t_(texts), variant_(variant), id_(id), returnNumber_(returnNumber) {
+ReturnLineDialog::ReturnLineDialog(AppContext& ctx, QWidget* parent, const ReturnLineTexts& texts, std::unique_ptr<returns::ReturnRules> rules,
+                                   Variant variant, qint64 id, const QString& returnNumber)
+    : QDialog(parent), ctx_(ctx), t_(texts), rules_(std::move(rules)), variant_(variant), id_(id), returnNumber_(returnNumber) {
     const bool entry = variant == Variant::Entry;
     const QString name = QString::fromLatin1(texts.entryName);
     setObjectName(entry ? name : name + QStringLiteral("_xg"));
@@ -74,13 +74,15 @@ ReturnLineDialog::ReturnLineDialog(AppContext& ctx, QWidget* parent, const Retur
 
 bool ReturnLineDialog::loadFields() {
     try {
-        const ReturnLineFields f = load(variant_, id_);
-        ljdh_->setText(f.ljdh);
-        ljmc_->setText(f.ljmc);
-        limit_ = f.limit;
-        price_ = f.price;
-        sl_->setText(f.sl);
-        thdj_->setText(f.thdj);
+        const bool entry = variant_ == Variant::Entry;
+        const auto f = entry ? rules_->proposal(id_) : rules_->entered(id_);
+        if (!f) throw Error(entry ? QString::fromUtf8(t_.goneMessage) : QStringLiteral("该退货配件已被删除！"));
+        ljdh_->setText(f->ljdh);
+        ljmc_->setText(f->ljmc);
+        limit_ = f->limit;
+        price_ = f->billPrice;
+        sl_->setText(f->sl);
+        thdj_->setText(f->thdj);
     } catch (const Error& e) {
         error(this, kCaption, e.message());
         return false;
@@ -163,7 +165,8 @@ bool ReturnLineDialog::eventFilter(QObject* watched, QEvent* event) {
 void ReturnLineDialog::confirm() {
     const bool entry = variant_ == Variant::Entry;
     try {
-        save(variant_, returnNumber_, id_, sl_->text(), thdj_->text());
+        if (entry) rules_->addLine(returnNumber_, id_, sl_->text(), thdj_->text());
+        else rules_->updateLine(id_, sl_->text(), thdj_->text());
     } catch (const Error& e) {
         info(this, kCaption, e.message());
         if (QWidget* w = findChild<QWidget*>(e.field())) w->setFocus();
@@ -176,7 +179,7 @@ void ReturnLineDialog::confirm() {
             if (auto* b = opener->findChild<QPushButton*>(QString::fromLatin1(name))) b->click();
     }
     try {
-        writeLog(ctx_.session, logText(entry ? QStringLiteral("开单") : QStringLiteral("开单修改")));
+        writeLog(ctx_.session, t_.logText(entry ? QStringLiteral("开单") : QStringLiteral("开单修改")));
     } catch (const Error& e) {
         error(this, kCaption, e.message());
     }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "framework/screens.h"
+#include "returns/returnrules.h"
+
+#include <memory>
 
 #include <QDialog>
 
@@ -22,14 +25,8 @@ struct ReturnLineTexts {
     bool greyParts;           // part code and name on grey
     bool showReturnable;      // 可退数量 shown (L_kts)
     bool refuseAboveReturnable;  // more than returnable is refused, not asked about
-};
-
-// The text of a return line as the dialog shows it.
-struct ReturnLineFields {
-    QString ljdh, ljmc;
-    QString limit;  // what may be returned without the warning (or at all)
-    QString price;  // the bill's price the return price is compared with
-    QString sl, thdj;
+    const char* goneMessage;  // the bill line of the entry variant is gone
+    QString (*logText)(const QString& action);
 };
 
 // The return line dialogs: one design in two variants.
@@ -50,13 +47,8 @@ public:
     void setField(const QString& name, const QString& text);
 
 protected:
-    ReturnLineDialog(AppContext& ctx, QWidget* parent, const ReturnLineTexts& texts, Variant variant, qint64 id, const QString& returnNumber);
-
-    // The fields of the bill line (entry) or return line (edit) `id`; throws Error when it is gone.
-    virtual ReturnLineFields load(Variant variant, qint64 id) const = 0;
-    // Appends or changes the line; throws Error with the field to go back to.
-    virtual void save(Variant variant, const QString& returnNumber, qint64 id, const QString& quantity, const QString& price) = 0;
-    virtual QString logText(const QString& action) const = 0;
+    ReturnLineDialog(AppContext& ctx, QWidget* parent, const ReturnLineTexts& texts, std::unique_ptr<returns::ReturnRules> rules,
+                     Variant variant, qint64 id, const QString& returnNumber);
 
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +61,7 @@ private:
     bool priceAccepted();     // Enter in 退货单价
 
     const ReturnLineTexts& t_;
+    std::unique_ptr<returns::ReturnRules> rules_;
     Variant variant_;
     qint64 id_;
     QString returnNumber_;

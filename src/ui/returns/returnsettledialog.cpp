@@ -1,6 +1,7 @@
 #include "returns/returnsettledialog.h"
 
 #include "framework/forms.h"
+#include "db/error.h"
 #include "framework/messages.h"
 
 #include <QKeyEvent>

@@ -1,6 +1,7 @@
 #include "sales/xsgl_thd.h"
 
 #include "framework/forms.h"
+#include "framework/listgrid.h"
 #include "framework/messages.h"
 #include "framework/preview.h"
 #include "framework/windowregistry.h"

@@ -9,9 +9,4 @@ class TForm_rkgl_thd_kd : public kv::ui::ReturnLineDialog {
     Q_OBJECT
 public:
     TForm_rkgl_thd_kd(kv::ui::AppContext& ctx, QWidget* parent, Variant variant, qint64 id, const QString& returnNumber);
-
-protected:
-    kv::ui::ReturnLineFields load(Variant variant, qint64 id) const override;
-    void save(Variant variant, const QString& returnNumber, qint64 id, const QString& quantity, const QString& price) override;
-    QString logText(const QString& action) const override;
 };
