@@ -5,8 +5,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QMutex>
-#include <QSet>
 #include <QSysInfo>
 
 namespace kv {
@@ -65,22 +63,7 @@ bool LeaseHolder::alive(const LeaseHolder& holder, qint64 renewed, const LeaseHo
 
 DocumentLease::DocumentLease(Database& db, LeaseHolder holder) : db_(db), self_(std::move(holder)) {}
 
-void DocumentLease::ensureTable(Database& db) {
-    // Asked once per database file and program.
-    static QMutex mutex;
-    static QSet<QString> known;
-    QMutexLocker lock(&mutex);
-    if (known.contains(db.filePath())) return;
-    if (!db.hasTable(kTable)) {
-        QFile ddl(QStringLiteral(":/kv/schema/080_leases.sql"));
-        if (!ddl.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("单据占用表的定义缺失"));
-        db.execScript(QString::fromUtf8(ddl.readAll()));
-    }
-    known.insert(db.filePath());
-}
-
 std::optional<LeaseHolder> DocumentLease::heldByOther(const QString& number) {
-    ensureTable(db_);
     const auto r = db_.selectOne(QStringLiteral("SELECT zy_host, zy_pid, zy_start, zy_renewed FROM kv_xtgl_djzy WHERE vm_dh = :n"),
                                  {{QStringLiteral(":n"), number.trimmed()}});
     if (!r) return std::nullopt;
@@ -93,7 +76,6 @@ std::optional<LeaseHolder> DocumentLease::heldByOther(const QString& number) {
 bool DocumentLease::take(const QString& number) {
     const QString n = number.trimmed();
     if (n.isEmpty()) return true;
-    ensureTable(db_);
     Transaction tx(db_);
     if (heldByOther(n)) return false;
     const Params p{{QStringLiteral(":n"), n},
@@ -111,7 +93,6 @@ bool DocumentLease::take(const QString& number) {
 }
 
 void DocumentLease::claim(const QString& number) {
-    ensureTable(db_);
     Transaction tx(db_);
     if (const auto other = heldByOther(number)) {
         const QString computer = other->host.section(u'/', 0, 0);
@@ -122,7 +103,6 @@ void DocumentLease::claim(const QString& number) {
 }
 
 void DocumentLease::release(const QString& number) {
-    ensureTable(db_);
     db_.exec(QStringLiteral("DELETE FROM kv_xtgl_djzy WHERE vm_dh = :n AND zy_host = :host AND zy_pid = :pid AND zy_start = :start"),
              {{QStringLiteral(":n"), number.trimmed()},
               {QStringLiteral(":host"), self_.host},
@@ -131,12 +111,10 @@ void DocumentLease::release(const QString& number) {
 }
 
 void DocumentLease::forget(const QString& number) {
-    ensureTable(db_);
     db_.exec(QStringLiteral("DELETE FROM kv_xtgl_djzy WHERE vm_dh = :n"), {{QStringLiteral(":n"), number.trimmed()}});
 }
 
 QStringList DocumentLease::heldByOthers() {
-    ensureTable(db_);
     QStringList out;
     const qint64 now = nowSeconds();
     for (const Row& r : db_.select(QStringLiteral("SELECT vm_dh, zy_host, zy_pid, zy_start, zy_renewed FROM kv_xtgl_djzy"))) {

@@ -57,9 +57,6 @@ public:
     // The numbers whose leases live other holders have.
     QStringList heldByOthers();
 
-    // The program's lease table (account sets made before it get it here).
-    static void ensureTable(Database& db);
-
 private:
     Database& db_;
     LeaseHolder self_;

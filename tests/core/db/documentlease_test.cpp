@@ -3,6 +3,7 @@
 #include "support/fixture.h"
 
 #include "db/documentlease.h"
+#include "db/schemaupgrade.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -78,13 +79,14 @@ TEST(DocumentLease, AnotherProgramCannotTakeWhatALiveHolderHas) {
 }
 
 TEST(DocumentLease, AnAccountSetWithoutTheTableGetsIt) {
+    // A set made before leases existed: opening it brings it up to the template, leases included.
     test::TempDb tmp;
     tmp.db().exec(QStringLiteral("DROP TABLE kv_xtgl_djzy"));
-    // A copy under another name: the table check runs once per file.
     const QString copy = tmp.dir() + QStringLiteral("/old.db");
     tmp.db().exec(QStringLiteral("VACUUM INTO :f"), {{QStringLiteral(":f"), copy}});
     const auto old = Database::open(copy);
     ASSERT_FALSE(old->hasTable(QStringLiteral("kv_xtgl_djzy")));
-    EXPECT_TRUE(DocumentLease(*old, LeaseHolder::thisProcess()).take(QStringLiteral("XS20261214-0001")));
+    EXPECT_TRUE(upgradeToTemplate(*old, test::templatePath()).contains(QStringLiteral("table kv_xtgl_djzy")));
     EXPECT_TRUE(old->hasTable(QStringLiteral("kv_xtgl_djzy")));
+    EXPECT_TRUE(DocumentLease(*old, LeaseHolder::thisProcess()).take(QStringLiteral("XS20261214-0001")));
 }

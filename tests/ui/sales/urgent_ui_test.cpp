@@ -420,16 +420,22 @@ TEST(SalesDirectStockIn, CtrlABooksAPurchaseOntoTheStockRow) {
 // one leaves the count at 0 instead of blocking the test). Wait out one watch before the next.
 template <class T>
 std::shared_ptr<int> closeAnyShown() {
+    // Watches for a few seconds (a loaded machine opens a dialog slowly); a newer watch ends the
+    // older one, so each counts only what came after it was set.
+    static int generation = 0;
+    const int mine = ++generation;
     auto shown = std::make_shared<int>(0);
     auto* timer = new QTimer;
     timer->setInterval(10);
     auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, shown, tries] {
-        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            ++*shown;
-            d->reject();
+    QObject::connect(timer, &QTimer::timeout, [timer, shown, tries, mine] {
+        if (mine == generation) {
+            if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                ++*shown;
+                d->reject();
+            }
         }
-        if (++*tries > 30) {
+        if (mine != generation || ++*tries > 500) {
             timer->stop();
             timer->deleteLater();
         }
