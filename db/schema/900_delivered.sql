@@ -10,7 +10,7 @@ WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 605)
 INSERT INTO vm64_users (dlxm, dlxm_ty, dlmm, kv_syxt, kv_yhbs, kv_dlbs, kv_qx, vm_name, vm_rq, vm_sj)
 SELECT 'admin', '@@admin', NULL, '是', '1', '0', group_concat('*qx' || i || '@', ','), 'admin',
        date('now', 'localtime'), time('now', 'localtime')
-FROM (SELECT i FROM n ORDER BY i);
+FROM (SELECT i FROM n ORDER BY i) AS numbered;
 
 -- Company block.
 INSERT INTO vm64_xtxz_qyxx (bmmc, qymc, dz, dh, cz, khyh, zh, sh, dzyx, yb, wz, zjxx,

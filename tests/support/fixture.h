@@ -14,10 +14,16 @@ namespace kv::test {
 QString templatePath();
 QStringList schemaFiles();
 
-// A fresh database copied from the template, in its own temporary folder.
+// Whether the tests run against the shop's server (KV_TEST_SERVER set, PGHOST & co. naming
+// it) instead of SQLite files.
+bool onServer();
+
+// A fresh database copied from the template, in its own temporary folder; on the server a
+// fresh database cloned from a template database made once from the schema files.
 class TempDb {
 public:
     TempDb();
+    ~TempDb();
     Database& db() { return *db_; }
     const QString& path() const { return path_; }
     QString dir() const { return dir_.path(); }

@@ -22,6 +22,9 @@ namespace {
 
 std::atomic<int> g_connCounter{0};
 
+// The advisory lock every writing transaction on the server takes (locks are per database).
+constexpr qint64 kWriteLockKey = 0x4b56574c;  // "KVWL"
+
 QString driverMessage(const QSqlError& e) {
     QString text = e.driverText();
     const QString db = e.databaseText();
@@ -88,14 +91,15 @@ QString Row::text(const QString& column) const {
     return v.toString();
 }
 
-Database::Database(QString connName, QString path) : conn_(std::move(connName)), path_(std::move(path)) {}
+Database::Database(QString connName, QString path, Backend backend)
+    : conn_(std::move(connName)), path_(std::move(path)), backend_(backend) {}
 
 std::unique_ptr<Database> Database::open(const QString& filePath, Open mode) {
     if (mode == Open::MustExist && !QFileInfo(filePath).isFile())
         throw DbError(QStringLiteral("数据库文件不存在：%1").arg(filePath));
 
     const QString name = QStringLiteral("kv-conn-%1").arg(++g_connCounter);
-    std::unique_ptr<Database> d(new Database(name, filePath));
+    std::unique_ptr<Database> d(new Database(name, filePath, Backend::File));
     d->db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     if (!d->db_.isValid()) throw DbError(QStringLiteral("没有可用的SQLite数据库驱动（QSQLITE）"));
     d->db_.setDatabaseName(filePath);
@@ -108,6 +112,19 @@ std::unique_ptr<Database> Database::open(const QString& filePath, Open mode) {
     d->scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
     d->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     amountsql::addFunctions(d->db_);
+    return d;
+}
+
+std::unique_ptr<Database> Database::openServer(const QString& databaseName) {
+    const QString name = QStringLiteral("kv-conn-%1").arg(++g_connCounter);
+    std::unique_ptr<Database> d(new Database(name, databaseName, Backend::Server));
+    d->db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    if (!d->db_.isValid()) throw DbError(QStringLiteral("没有可用的PostgreSQL数据库驱动（QPSQL）"));
+    // Host, port, user and password are left to libpq: its environment and ~/.pgpass.
+    d->db_.setDatabaseName(databaseName);
+    d->db_.setConnectOptions(QStringLiteral("application_name=P_kv;connect_timeout=15"));
+    if (!d->db_.open()) throw DbError(driverMessage(d->db_.lastError()));
+    d->exec(QStringLiteral("SET client_min_messages = warning"));
     return d;
 }
 
@@ -129,36 +146,51 @@ void Database::run(QSqlQuery& q) {
     if (!q.exec()) throw DbError(driverMessage(q.lastError()), q.lastQuery());
 }
 
-int Database::exec(const QString& sql, const Params& params) {
+QSqlQuery Database::runNow(const QString& sql, const Params& params) {
+    if (backend_ == Backend::Server && params.isEmpty()) {
+        // The server prepares only queries and changes of rows: a statement without values
+        // (schema, locks, settings) goes as it is.
+        QSqlQuery q(db_);
+        q.setForwardOnly(true);
+        if (!q.exec(sql)) throw DbError(driverMessage(q.lastError()), sql);
+        return q;
+    }
     QSqlQuery q = prepare(sql, params);
     run(q);
+    return q;
+}
+
+int Database::exec(const QString& sql, const Params& params) {
+    QSqlQuery q = runNow(sql, params);
     return q.numRowsAffected();
 }
 
 qint64 Database::insert(const QString& sql, const Params& params) {
+    if (backend_ == Backend::Server) {
+        // Every table's key is `id`; the server names the new one in the statement's answer.
+        QSqlQuery q = runNow(sql + QStringLiteral(" RETURNING id"), params);
+        return q.next() ? q.value(0).toLongLong() : 0;
+    }
     QSqlQuery q = prepare(sql, params);
     run(q);
     return q.lastInsertId().toLongLong();
 }
 
 std::vector<Row> Database::select(const QString& sql, const Params& params) {
-    QSqlQuery q = prepare(sql, params);
-    run(q);
+    QSqlQuery q = runNow(sql, params);
     std::vector<Row> rows;
     while (q.next()) rows.emplace_back(q.record());
     return rows;
 }
 
 std::optional<Row> Database::selectOne(const QString& sql, const Params& params) {
-    QSqlQuery q = prepare(sql, params);
-    run(q);
+    QSqlQuery q = runNow(sql, params);
     if (!q.next()) return std::nullopt;
     return Row(q.record());
 }
 
 QVariant Database::scalar(const QString& sql, const Params& params) {
-    QSqlQuery q = prepare(sql, params);
-    run(q);
+    QSqlQuery q = runNow(sql, params);
     return q.next() ? q.value(0) : QVariant();
 }
 
@@ -222,6 +254,11 @@ void Database::execScript(const QString& script) {
 }
 
 bool Database::hasTable(const QString& table) {
+    if (backend_ == Backend::Server)
+        return scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() "
+                                     "AND table_name = lower(:t)"),
+                      {{QStringLiteral("t"), table}})
+                   .toInt() > 0;
     return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=:t"),
                   {{QStringLiteral("t"), table}})
                .toInt() > 0;
@@ -229,13 +266,24 @@ bool Database::hasTable(const QString& table) {
 
 QStringList Database::columns(const QString& table) {
     QStringList out;
+    if (backend_ == Backend::Server) {
+        for (const Row& r : select(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
+                                                  "current_schema() AND table_name = lower(:t) ORDER BY ordinal_position"),
+                                   {{QStringLiteral("t"), table}}))
+            out << r.text(QStringLiteral("column_name"));
+        return out;
+    }
     for (const Row& r : select(QStringLiteral("SELECT name FROM pragma_table_info(:t)"), {{QStringLiteral("t"), table}}))
         out << r.text(QStringLiteral("name"));
     return out;
 }
 
 Transaction::Transaction(Database& db) : db_(db), level_(db.depth_) {
-    if (level_ == 0)
+    if (level_ == 0 && db_.onServer()) {
+        db_.exec(QStringLiteral("BEGIN"));
+        // One writer at a time, as on a file: what a write reads stays true until it commits.
+        db_.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriteLockKey));
+    } else if (level_ == 0)
         db_.exec(QStringLiteral("BEGIN IMMEDIATE"));
     else
         db_.exec(QStringLiteral("SAVEPOINT kv_sp%1").arg(level_));

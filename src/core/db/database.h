@@ -34,18 +34,26 @@ private:
     QSqlRecord rec_;
 };
 
-// One SQLite database file, one connection. Every statement takes bound parameters only;
-// failures throw DbError with the driver's message. Not copyable; one thread.
+// One database, one connection: an SQLite file (the embedded default) or a database of the
+// shop's PostgreSQL server. Every statement takes bound parameters only; failures throw DbError
+// with the driver's message. Not copyable; one thread.
 class Database {
 public:
     enum class Open { CreateIfMissing, MustExist };
+    enum class Backend { File, Server };
 
     static std::unique_ptr<Database> open(const QString& filePath, Open mode = Open::MustExist);
+    // A database of the server. Host, port, user and password come from PostgreSQL's own
+    // settings (PGHOST, PGPORT, PGUSER, ~/.pgpass); none of them is kept in our files.
+    static std::unique_ptr<Database> openServer(const QString& databaseName);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    // The file, or the server database's name.
     const QString& filePath() const { return path_; }
+    Backend backend() const { return backend_; }
+    bool onServer() const { return backend_ == Backend::Server; }
     QSqlDatabase& handle() { return db_; }
 
     // A prepared query with the parameters bound, not yet run.
@@ -75,16 +83,19 @@ public:
 
 private:
     friend class Transaction;
-    Database(QString connName, QString path);
+    Database(QString connName, QString path, Backend backend);
+    QSqlQuery runNow(const QString& sql, const Params& params);
 
     QString conn_;
     QString path_;
+    Backend backend_ = Backend::File;
     QSqlDatabase db_;
     int depth_ = 0;
 };
 
-// RAII transaction. The outermost one begins IMMEDIATE (takes the write lock at once, waiting
-// for another program that holds it); inner ones are savepoints. Not committed -> rolled back.
+// RAII transaction. The outermost one takes the database's write lock at once, waiting for
+// another program that holds it (SQLite: BEGIN IMMEDIATE; the server: a transaction-level
+// advisory lock that every writer takes); inner ones are savepoints. Not committed -> rolled back.
 class Transaction {
 public:
     explicit Transaction(Database& db);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/database.h"
+#include "repair/vehicle.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,10 +16,8 @@ namespace repair {
 
 // A complaint (投诉) as the complaint window holds it: one row of kv_wxgl_tsgl, nothing attached.
 // Dates are "yyyy-MM-dd".
-struct Complaint {
-    QString tsrq, jbr;
-    QString cphm, cphm_ty, khmc, khmc_ty, lxr, lxr_ty, khdm, lxdh, gsdz, yb;
-    QString fdjh, dpvin, bsxh, cx, yc, lc, ccrq;
+struct Complaint : Vehicle {
+    QString tsrq, jbr, ccrq;
     QString tsfl, wxdh;
     QString tsnr, gzzd, cljg;
 };

@@ -177,27 +177,7 @@ std::optional<StoredEstimate> EstimateRules::read(const QString& number) const {
     e.dqzt = t("dqzt");
     e.vm_name = t("vm_name");
     e.zwxdh = t("zwxdh");
-    EstimateHeader& h = e.header;
-    h.kdrq = t("kdrq");
-    h.jiaocherq = t("jiaocherq");
-    h.cphm = t("cphm");
-    h.cphm_ty = t("cphm_ty");
-    h.khmc = t("khmc");
-    h.khmc_ty = t("khmc_ty");
-    h.khdm = t("khdm");
-    h.lxr = t("lxr");
-    h.lxr_ty = t("lxr_ty");
-    h.lxdh = t("lxdh");
-    h.gsdz = t("gsdz");
-    h.yb = t("yb");
-    h.cx = t("cx");
-    h.yc = t("yc");
-    h.lc = t("lc");
-    h.fdjh = t("fdjh");
-    h.dpvin = t("dpvin");
-    h.bsxh = t("bsxh");
-    h.jclr = t("jclr");
-    h.wjgf = Money::parseOr(t("wjgf"));
+    readRepairHeader(*r, e.header);
     return e;
 }
 

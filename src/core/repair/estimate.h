@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/database.h"
+#include "repair/repairorder.h"
 #include "repair/repairprint.h"
 #include "repair/repairtypes.h"
 
@@ -15,12 +16,7 @@ class Session;
 namespace repair {
 
 // The header of an estimate (估价单) as its window holds it. Dates are "yyyy-MM-dd".
-struct EstimateHeader {
-    QString kdrq, jiaocherq;
-    QString cphm, cphm_ty, khmc, khmc_ty, khdm, lxr, lxr_ty, lxdh, gsdz, yb;
-    QString cx, yc, lc, fdjh, dpvin, bsxh, jclr;
-    Money wjgf;  // 外加工费
-};
+struct EstimateHeader : RepairHeader {};
 
 // A stored estimate.
 struct StoredEstimate {

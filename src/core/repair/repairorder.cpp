@@ -339,6 +339,14 @@ bool RepairOrderRules::abandon(const QString& number) {
     return gone > 0;
 }
 
+void readRepairHeader(const Row& r, RepairHeader& h) {
+    readVehicle(r, h);
+    h.kdrq = r.text(QStringLiteral("kdrq"));
+    h.jiaocherq = r.text(QStringLiteral("jiaocherq"));
+    h.jclr = r.text(QStringLiteral("jclr"));
+    h.wjgf = Money::parseOr(r.text(QStringLiteral("wjgf")));
+}
+
 std::optional<StoredOrder> RepairOrderRules::read(const QString& number) const {
     const auto r = s_.conn().selectOne(QStringLiteral("SELECT * FROM kv_wxgl_wxd WHERE vm_dh = :dh ORDER BY id LIMIT 1"),
                                        {{QStringLiteral(":dh"), number.trimmed()}});
@@ -349,38 +357,19 @@ std::optional<StoredOrder> RepairOrderRules::read(const QString& number) const {
     o.kd = t("kd");
     o.save_bs = t("save_bs");
     OrderHeader& h = o.header;
+    readRepairHeader(*r, h);
     h.dqzt = t("dqzt");
-    h.kdrq = t("kdrq");
     h.jcrq = t("jcrq");
-    h.jiaocherq = t("jiaocherq");
     h.vm_fplx = t("vm_fplx");
     h.vm_fkfs = t("vm_fkfs");
     h.vm_fph = t("vm_fph");
     h.wxfl = t("wxfl");
     h.jcry = t("jcry");
-    h.cphm = t("cphm");
-    h.cphm_ty = t("cphm_ty");
-    h.khmc = t("khmc");
-    h.khmc_ty = t("khmc_ty");
-    h.khdm = t("khdm");
-    h.lxr = t("lxr");
-    h.lxr_ty = t("lxr_ty");
-    h.lxdh = t("lxdh");
-    h.gsdz = t("gsdz");
-    h.yb = t("yb");
-    h.cx = t("cx");
-    h.yc = t("yc");
-    h.lc = t("lc");
-    h.fdjh = t("fdjh");
-    h.dpvin = t("dpvin");
-    h.bsxh = t("bsxh");
-    h.jclr = t("jclr");
     h.yhyy = t("yhyy");
     h.zy = t("zy");
     h.scwxrq_lc = t("scwxrq_lc");
     h.vm_hzrq = t("vm_hzrq");
     h.vm_hfrq = t("vm_hfrq");
-    h.wjgf = Money::parseOr(t("wjgf"));
     h.yhje = Money::parseOr(t("yhje"));
     h.ssje = Money::parseOr(t("ssje"));
     h.se_z = t("se_z");
@@ -399,7 +388,7 @@ std::optional<QString> RepairOrderRules::lastVisit(const QString& plate) const {
     return kLastVisit + r->text(QStringLiteral("kdrq")) + u'/' + r->text(QStringLiteral("lc"));
 }
 
-bool RepairOrderRules::addVehicle(const OrderHeader& h) {
+bool RepairOrderRules::addVehicle(const RepairHeader& h) {
     const QString plate = h.cphm.trimmed();
     if (plate.isEmpty()) return false;
     Database& db = s_.conn();

@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/listquery.h"
 #include "repair/repairtypes.h"
+#include "repair/vehicle.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,19 +17,28 @@ class Session;
 
 namespace repair {
 
+// What an order and an estimate share: the vehicle, the sender, the dates and the outside work.
+struct RepairHeader : Vehicle {
+    QString kdrq, jiaocherq;
+    QString jclr;  // 送修人
+    Money wjgf;    // 外加工费
+};
+
 // The header of a repair order as the window holds it. Dates are "yyyy-MM-dd"; the repay and
 // visit dates are empty while their tick box is off.
-struct OrderHeader {
+struct OrderHeader : RepairHeader {
     QString dqzt;                                   // state label
-    QString kdrq, jcrq, jiaocherq;
+    QString jcrq;
     QString vm_fplx, vm_fkfs, vm_fph, wxfl, jcry;
-    QString cphm, cphm_ty, khmc, khmc_ty, khdm, lxr, lxr_ty, lxdh, gsdz, yb;
-    QString cx, yc, lc, fdjh, dpvin, bsxh, jclr, yhyy, zy;
+    QString yhyy, zy;
     QString scwxrq_lc;                              // the last-visit label's text
     QString vm_hzrq, vm_hfrq;                       // "" when unticked
-    Money wjgf, yhje, ssje;
+    Money yhje, ssje;
     QString se_z;                                   // the chosen tax multiplier, "" = 0
 };
+
+// The fields of a stored header row that an order and an estimate share.
+void readRepairHeader(const Row& r, RepairHeader& h);
 
 // A stored order header (for reopening and prints).
 struct StoredOrder {
@@ -95,7 +105,7 @@ public:
     std::optional<QString> lastVisit(const QString& plate) const;
     // Appends a plate not yet in the vehicle file (an empty plate is never appended). True
     // when a row was added.
-    bool addVehicle(const OrderHeader& h);
+    bool addVehicle(const RepairHeader& h);
     // The history tabs: settled documents of the plate (first 100, newest date first), the
     // lines of one of them, the plate's complaints (first 100) and its settled orders still owing.
     std::unique_ptr<ListQuery> historyQuery(const QString& plate) const;

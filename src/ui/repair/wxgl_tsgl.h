@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/billwindow.h"
 #include "repair/complaints.h"
+#include "repair/repairform.h"
 
 #include <QString>
 
@@ -17,7 +17,7 @@ class FieldNavigator;
 // 投诉登记: one complaint at a time, identified by the number in `tsdh`: the vehicle, the date,
 // the class, the repair order concerned and the three texts. No lines, amounts or stock. A
 // complaint never saved (hidden `save_bs` "0") is discarded when the window closes or moves on.
-class TForm_wxgl_tsgl : public kv::ui::BillWindow {
+class TForm_wxgl_tsgl : public RepairFormWindow {
     Q_OBJECT
 public:
     explicit TForm_wxgl_tsgl(kv::ui::AppContext& ctx, QWidget* parent = nullptr);
@@ -41,7 +41,6 @@ protected:
     void abandonBill() override;
     void discardBill() override {}
     bool saveOnClose() override { return save(); }
-    QString closeQuestion() const override;
     QString logText(const QString&) const override { return {}; }
     QString rightOf(const QString& command) const override;
     void firstShow() override;
@@ -49,13 +48,10 @@ protected:
 
 private:
     void clear();
-    void markDirty();
 
     kv::repair::ComplaintRules rules_;
-    bool filling_ = false;
-    QLineEdit *cphm_, *khmc_, *lxr_, *khdm_, *lxdh_, *gsdz_, *yb_, *fdjh_, *dpvin_, *bsxh_, *lc_, *wxdh_;
-    QLineEdit *cphmTy_, *khmcTy_, *lxrTy_, *saveBs_;
-    QComboBox *jbr_, *cx_, *yc_, *tsfl_;
+    QLineEdit *wxdh_, *saveBs_;
+    QComboBox *jbr_, *tsfl_;
     QDateEdit *tsrq_, *ccrq_;
     QPlainTextEdit *tsnr_, *gzzd_, *cljg_;
     kv::ui::FieldNavigator* nav_;

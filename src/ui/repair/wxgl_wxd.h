@@ -1,8 +1,6 @@
 #pragma once
 
-#include "framework/billwindow.h"
-#include "repair/repairdocument.h"
-#include "repair/repairorder.h"
+#include "repair/repairbill.h"
 #include "repair/repairprint.h"
 
 #include <QString>
@@ -24,19 +22,15 @@ class ListGrid;
 // 维修单: one repair order at a time, identified by the number in `wxdh`. The vehicle and customer
 // registration, the labour / parts / other-item lines on three tabs (BigBillMode lines red), the
 // vehicle's history, complaints and open debts on three more, the amounts with tax on top, and
-// the payment data. Pickers, line dialogs and the dispatch dialog opened here write back into
-// this window only. The repair screens write no action log.
-class TForm_wxgl_wxd : public kv::ui::BillWindow, public RepairDocument {
+// the payment data. The dispatch dialog opened here writes back into this window only. The repair
+// screens write no action log.
+class TForm_wxgl_wxd : public RepairBillWindow {
     Q_OBJECT
 public:
     explicit TForm_wxgl_wxd(kv::ui::AppContext& ctx, QWidget* parent = nullptr);
 
     // --- RepairDocument ---
-    QString documentNumber() const override { return number(); }
     QString entryModeText() const override;
-    QString plateText() const override;
-    void reloadLineGrid(kv::repair::LineKind kind) override;
-    void reloadLabourKeepRow() override;
     void saveAfterLineChange() override;
     void setWorkState(const QString& state) override;
 
@@ -45,12 +39,9 @@ public:
     void openOrCancel();    // SB_2 打开 / 取消 (Ctrl+O)
     bool save();            // SB_3 保存 (Ctrl+S)
     void voidOrder();       // SB_4 作废 (Shift+Del)
-    void labourPicker();    // SB_5 维修项目 (F5)
-    void partsPicker();     // SB_6 添加配件 (F6)
-    void otherPicker();     // SB_7 其它项目 (F7)
+    // SB_5 .. SB_7: labourPicker(), partsPicker(), otherPicker()
     void dispatch();        // SB_8 派工 (F8)
-    void editLine();        // SB_9 修改 (F2)
-    void deleteLine();      // SB_10 删除 (F3)
+    // SB_9 修改 (F2) and SB_10 删除 (F3): editLine() and deleteLine()
     void workOrSettle();    // SB_11 施工 / 结算 (F1)
     void printSheet(kv::repair::RepairSheet sheet);  // SB_12 .. SB_15 (F9 .. F12)
     void toggleMode();      // SB_16 开大单 (F4)
@@ -62,26 +53,19 @@ public:
 
     kv::repair::OrderHeader header() const;
     kv::repair::OrderAmounts amounts() const { return amounts_; }
-    kv::repair::LineSums sums() const { return sums_; }
-    kv::ui::ListGrid* grid(kv::repair::LineKind kind) const;
-    QTabWidget* tabs() const { return tabs_; }
     // The labels of a sheet as the window shows the order.
     kv::repair::RepairSheetLabels sheetLabels(kv::repair::RepairSheet sheet) const;
 
 protected:
-    std::unique_ptr<kv::ListQuery> linesQuery() override;
     int openLineCount() override;
     void calcTotals() override;
     QString reserveNumber() override;
     void abandonBill() override;
     void discardBill() override {}
     bool saveOnClose() override { return save(); }
-    QString closeQuestion() const override;
     QString logText(const QString&) const override { return {}; }
     QString rightOf(const QString& command) const override;
     void firstShow() override;
-    void focusEntry() override;
-    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -91,7 +75,6 @@ private:
     void buildTotals();
     void refreshAmounts();
     void paymentChosen();
-    void markDirty();
     void plateLeft();
     void reloadHistory();
     void historyRowChanged();
@@ -101,36 +84,27 @@ private:
     // longer has it, so the window computes with what is stored.
     void showRate(const QString& stored);
     void dropOrderOnlyRates();
-    void titleClicked(kv::repair::LineKind kind, int section);
-    void openVehiclePicker(const QString& screen);
-    kv::repair::LineKind currentKind(bool* ok) const;
-    kv::ui::ListGrid* currentGrid() const;
+    void vehicleChosen(const QString& plateBefore) override;
+    kv::ui::ListGrid* currentGrid() const override;
 
-    kv::repair::RepairOrderRules rules_;
-    kv::repair::LineSums sums_;
     kv::repair::OrderAmounts amounts_;
-    bool filling_ = false;
     bool paidFollows_ = false;
-    bool firstFocus_ = true;
     bool plateChanged_ = false;
 
     // number row
-    QLabel *dqzt_, *kdd_, *scrqlc_, *kdje_;
+    QLabel *dqzt_, *kdd_, *scrqlc_;
     // header
-    QLineEdit *cphm_, *khdm_, *khmc_, *lxr_, *lxdh_, *gsdz_, *yb_, *fdjh_, *dpvin_, *bsxh_, *jclr_, *lc_;
-    QLineEdit *cphmTy_, *khmcTy_, *lxrTy_, *seriesOne_, *date1_, *date2_;
-    QComboBox *cx_, *yc_, *jcry_, *wxfl_, *fplx_, *fkfs_, *seZ_;
-    QDateEdit *jcrq_, *jiaocherq_, *kdrq_;
+    QLineEdit *seriesOne_, *date1_, *date2_;
+    QComboBox *jcry_, *wxfl_, *fplx_, *fkfs_, *seZ_;
+    QDateEdit* jcrq_;
     kv::ui::DateField *hzrq_, *hfrq_;
-    QLineEdit *yhyy_, *zy_, *vmName_, *fph_;
+    QLineEdit *yhyy_, *zy_, *fph_;
     // amounts
-    QLineEdit *gsf_, *clf_, *qtfy_, *se_, *ysje_, *sqje_, *ysjeTrue_;
-    kv::ui::NumberEdit *wjgf_, *yhje_, *ssje_;
+    QLineEdit *se_, *ysje_, *sqje_, *ysjeTrue_;
+    kv::ui::NumberEdit *yhje_, *ssje_;
     // tabs
-    QTabWidget* tabs_;
-    kv::ui::ListGrid *partsGrid_, *otherGrid_, *historyGrid_, *complaintGrid_, *owingGrid_;
+    kv::ui::ListGrid *historyGrid_, *complaintGrid_, *owingGrid_;
     QTabWidget* historyTabs_;
     kv::ui::ListGrid* historyLines_[3];
     QPlainTextEdit *tsnr_, *gzzd_, *cljg_;
-    kv::ui::FieldNavigator* nav_;
 };

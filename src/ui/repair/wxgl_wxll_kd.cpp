@@ -1,6 +1,7 @@
 #include "repair/wxgl_wxll_kd.h"
 #include "text/entrylimits.h"
 
+#include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "repair/repairlines.h"
 #include "shell/session.h"
@@ -13,7 +14,7 @@
 using kv::repair::LineKind;
 
 TForm_wxgl_wxll_kd::TForm_wxgl_wxll_kd(kv::ui::AppContext& ctx, QWidget* parent)
-    : RepairLineDialog(ctx, parent, QStringLiteral("TForm_wxgl_wxll_kd"), QStringLiteral("维修配件－开单")) {
+    : PricedLineDialog(ctx, parent, QStringLiteral("TForm_wxgl_wxll_kd"), QStringLiteral("维修配件－开单"), LineKind::Parts) {
     addEdit(QStringLiteral("零件编码："), QStringLiteral("ljdh"), true);
     addEdit(QStringLiteral("零件名称："), QStringLiteral("ljmc"), true);
     sl_ = new kv::ui::NumberEdit(QStringLiteral("sl"), false, this, kv::limits::kQuantityDigits);
@@ -22,7 +23,7 @@ TForm_wxgl_wxll_kd::TForm_wxgl_wxll_kd(kv::ui::AppContext& ctx, QWidget* parent)
     addRow(QStringLiteral("销售单价："), xsdj_);
     kddj_ = new kv::ui::NumberEdit(QStringLiteral("kddj"), true, this, kv::limits::kPriceDigits);
     addRow(QStringLiteral("开单单价："), kddj_);
-    hint_ = addHint(QStringLiteral("上次销售单价："), QStringLiteral("L_scxsdj"));
+    addPriceHint(QStringLiteral("上次销售单价："), QStringLiteral("L_scxsdj"));
     for (const char* h : {"vm_dh", "id", "ljmc_ty", "hw", "ckjj", "dw", "cx", "cd", "kdd_bs", "cphm"}) hidden(QString::fromLatin1(h));
     connect(xsdj_, &QLineEdit::textEdited, kddj_, &QLineEdit::setText);
     connect(sl_, &QLineEdit::editingFinished, sl_, [this] {
@@ -31,16 +32,8 @@ TForm_wxgl_wxll_kd::TForm_wxgl_wxll_kd(kv::ui::AppContext& ctx, QWidget* parent)
     finishFields();
 }
 
-void TForm_wxgl_wxll_kd::showEvent(QShowEvent* e) {
-    RepairLineDialog::showEvent(e);
-    if (shown_) return;
-    shown_ = true;
-    try {
-        const auto h = kv::repair::RepairLineRules(ctx_.session).lastPrice(LineKind::Parts, field(QStringLiteral("cphm")), field(QStringLiteral("id")));
-        showHint(hint_, h ? h->amount : QString());
-    } catch (const kv::Error&) {
-        showHint(hint_, QString());
-    }
+void TForm_wxgl_wxll_kd::firstShown() {
+    showLastPrice(field(QStringLiteral("id")));
     sl_->setFocus();
     sl_->selectAll();
 }
@@ -59,12 +52,7 @@ void TForm_wxgl_wxll_kd::confirm() {
     e.sl = sl_->value();
     e.xsdj = xsdj_->value();
     e.kddj = kddj_->value();
-    try {
-        kv::repair::RepairLineRules(ctx_.session).addPart(e);
-    } catch (const kv::Error& err) {
-        fail(err);
-        return;
-    }
+    if (!saves([&] { kv::repair::RepairLineRules(ctx_.session).addPart(e); })) return;
     // The picker shows the new quantity (its 库存刷新), the document its new line.
     if (parentWidget())
         if (auto* refresh = parentWidget()->findChild<QAbstractButton*>(QStringLiteral("BitBtn_kcsx"))) refresh->click();
@@ -77,19 +65,12 @@ void TForm_wxgl_wxll_kd::confirm() {
 }
 
 TForm_wxgl_wxll_kd1::TForm_wxgl_wxll_kd1(kv::ui::AppContext& ctx, QWidget* parent)
-    : RepairLineDialog(ctx, parent, QStringLiteral("TForm_wxgl_wxll_kd1"), QStringLiteral("维修配件－修改")) {
+    : PricedLineDialog(ctx, parent, QStringLiteral("TForm_wxgl_wxll_kd1"), QStringLiteral("维修配件－修改"), LineKind::Parts) {
     addEdit(QStringLiteral("零件编码："), QStringLiteral("ljdh"));
     addEdit(QStringLiteral("零件名称："), QStringLiteral("ljmc"));
-    auto combo = [this](const char* name) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        return c;
-    };
-    cx_ = combo("cx");
+    cx_ = kv::ui::form::combo(QStringLiteral("cx"), true, this);
     addRow(QStringLiteral("车    型："), cx_);
-    cd_ = combo("cd");
+    cd_ = kv::ui::form::combo(QStringLiteral("cd"), true, this);
     addRow(QStringLiteral("产    地："), cd_);
     sl_ = new kv::ui::NumberEdit(QStringLiteral("sl"), false, this, kv::limits::kQuantityDigits);
     addRow(QStringLiteral("销售数量："), sl_);
@@ -100,16 +81,13 @@ TForm_wxgl_wxll_kd1::TForm_wxgl_wxll_kd1(kv::ui::AppContext& ctx, QWidget* paren
     cbdj_ = new kv::ui::NumberEdit(QStringLiteral("cbdj"), true, this, kv::limits::kPriceDigits);
     addRow(QStringLiteral("成本单价："), cbdj_);
     cbdjLabel_ = qobject_cast<QLabel*>(findChildren<QLabel*>().last());
-    hint_ = addHint(QStringLiteral("上次销售单价："), QStringLiteral("L_scxsdj"));
+    addPriceHint(QStringLiteral("上次销售单价："), QStringLiteral("L_scxsdj"));
     for (const char* h : {"vm_dh", "id", "glid", "sl_old", "ckjj", "kdd_bs", "cphm", "hw"}) hidden(QString::fromLatin1(h));
     connect(xsdj_, &QLineEdit::textEdited, kddj_, &QLineEdit::setText);
     finishFields();
 }
 
-void TForm_wxgl_wxll_kd1::showEvent(QShowEvent* e) {
-    RepairLineDialog::showEvent(e);
-    if (shown_) return;
-    shown_ = true;
+void TForm_wxgl_wxll_kd1::firstShown() {
     // The cost box is for urgent lines only.
     const bool urgent = field(QStringLiteral("hw")) == kv::repair::kUrgentLocation;
     cbdj_->setVisible(urgent);
@@ -119,13 +97,7 @@ void TForm_wxgl_wxll_kd1::showEvent(QShowEvent* e) {
     order << okButton();
     nav_->setOrder(order);
     adjustSize();
-    try {
-        const auto h = kv::repair::RepairLineRules(ctx_.session)
-                           .lastPrice(LineKind::Parts, field(QStringLiteral("cphm")), field(QStringLiteral("glid")), field(QStringLiteral("id")).toLongLong());
-        showHint(hint_, h ? h->amount : QString());
-    } catch (const kv::Error&) {
-        showHint(hint_, QString());
-    }
+    showLastPrice(field(QStringLiteral("glid")), field(QStringLiteral("id")).toLongLong());
     findChild<QLineEdit*>(QStringLiteral("ljdh"))->setFocus();
 }
 
@@ -142,12 +114,5 @@ void TForm_wxgl_wxll_kd1::confirm() {
     e.xsdj = xsdj_->value();
     e.kddj = kddj_->value();
     e.cbdj = cbdj_->value();
-    try {
-        kv::repair::RepairLineRules(ctx_.session).editPart(e);
-    } catch (const kv::Error& err) {
-        fail(err);
-        return;
-    }
-    handBack(LineKind::Parts);
-    accept();
+    saveAndHandBack([&] { kv::repair::RepairLineRules(ctx_.session).editPart(e); });
 }

@@ -3,104 +3,75 @@
 #include "repair/repairlines.h"
 #include "shell/session.h"
 
-#include <QLabel>
-
 using kv::repair::LineKind;
 
-TForm_wxgl_wxxm_kd::TForm_wxgl_wxxm_kd(kv::ui::AppContext& ctx, QWidget* parent)
-    : RepairLineDialog(ctx, parent, QStringLiteral("TForm_wxgl_wxxm_kd"), QStringLiteral("维修项目－开单")) {
-    addEdit(QStringLiteral("项目代码："), QStringLiteral("wxxmbm"), true);
-    addEdit(QStringLiteral("项目名称："), QStringLiteral("wxxmmc"), true);
-    bzgs_ = new kv::ui::NumberEdit(QStringLiteral("bzgs"), false, this);
-    addRow(QStringLiteral("标准工时："), bzgs_);
-    gsf_ = new kv::ui::NumberEdit(QStringLiteral("gsf"), true, this);
-    addRow(QStringLiteral("金    额："), gsf_);
-    kdgs_ = new kv::ui::NumberEdit(QStringLiteral("kdgs"), true, this);
-    addRow(QStringLiteral("开单金额："), kdgs_);
-    hint_ = addHint(QStringLiteral("上次金额："), QStringLiteral("L_scje"));
-    for (const char* h : {"vm_dh", "wxxmmc_ty", "id", "kdd_bs", "tcbl", "cphm"}) hidden(QString::fromLatin1(h));
-    connect(gsf_, &QLineEdit::textEdited, kdgs_, &QLineEdit::setText);
+namespace {
+
+QString L(const char* s) { return QString::fromLatin1(s); }
+
+}  // namespace
+
+AmountLineDialog::AmountLineDialog(kv::ui::AppContext& ctx, QWidget* parent, const Variant& variant)
+    : PricedLineDialog(ctx, parent, L(variant.className), QString::fromUtf8(variant.caption), variant.kind), v_(variant) {
+    addEdit(QStringLiteral("项目代码："), L(v_.codeBox), true);
+    addEdit(QStringLiteral("项目名称："), L(v_.nameBox), true);
+    if (v_.hours) {
+        bzgs_ = new kv::ui::NumberEdit(QStringLiteral("bzgs"), false, this);
+        addRow(QStringLiteral("标准工时："), bzgs_);
+    }
+    amount_ = new kv::ui::NumberEdit(L(v_.amountBox), true, this);
+    addRow(QStringLiteral("金    额："), amount_);
+    billed_ = new kv::ui::NumberEdit(L(v_.billedBox), true, this);
+    addRow(QStringLiteral("开单金额："), billed_);
+    addPriceHint(QStringLiteral("上次金额："), QStringLiteral("L_scje"));
+    hidden(QStringLiteral("vm_dh"));
+    hidden(L(v_.nameBox) + QStringLiteral("_ty"));
+    for (const char* h : {"id", "kdd_bs"}) hidden(L(h));
+    if (v_.hours) hidden(QStringLiteral("tcbl"));
+    hidden(QStringLiteral("cphm"));
+    connect(amount_, &QLineEdit::textEdited, billed_, &QLineEdit::setText);
     finishFields();
 }
 
-void TForm_wxgl_wxxm_kd::showEvent(QShowEvent* e) {
-    RepairLineDialog::showEvent(e);
-    if (shown_) return;
-    shown_ = true;
-    try {
-        const auto h = kv::repair::RepairLineRules(ctx_.session).lastPrice(LineKind::Labour, field(QStringLiteral("cphm")), field(QStringLiteral("wxxmmc")));
-        showHint(hint_, h ? h->amount : QString());
-    } catch (const kv::Error&) {
-        showHint(hint_, QString());
-    }
-    bzgs_->setFocus();
+void AmountLineDialog::firstShown() {
+    showLastPrice(field(L(v_.nameBox)));
+    (bzgs_ ? bzgs_ : amount_)->setFocus();
 }
 
-void TForm_wxgl_wxxm_kd::confirm() {
-    kv::repair::LabourEntry e;
-    e.id = field(QStringLiteral("id")).toLongLong();
-    e.vm_dh = field(QStringLiteral("vm_dh"));
-    e.mode = field(QStringLiteral("kdd_bs"));
-    e.wxxmbm = field(QStringLiteral("wxxmbm"));
-    e.wxxmmc = field(QStringLiteral("wxxmmc"));
-    e.wxxmmc_ty = field(QStringLiteral("wxxmmc_ty"));
-    e.bzgs = bzgs_->text();
-    e.tcbl = field(QStringLiteral("tcbl"));
-    e.gsf = gsf_->value();
-    e.kdgs = kdgs_->value();
-    try {
-        kv::repair::RepairLineRules(ctx_.session).saveLabour(e);
-    } catch (const kv::Error& err) {
-        fail(err);
-        return;
+void AmountLineDialog::confirm() {
+    kv::repair::RepairLineRules rules(ctx_.session);
+    const qint64 id = field(QStringLiteral("id")).toLongLong();
+    const QString number = field(QStringLiteral("vm_dh")), mode = field(QStringLiteral("kdd_bs"));
+    const QString code = field(L(v_.codeBox)), name = field(L(v_.nameBox)), shortCode = field(L(v_.nameBox) + QStringLiteral("_ty"));
+    if (v_.kind == LineKind::Labour) {
+        kv::repair::LabourEntry e;
+        e.id = id;
+        e.vm_dh = number;
+        e.mode = mode;
+        e.wxxmbm = code;
+        e.wxxmmc = name;
+        e.wxxmmc_ty = shortCode;
+        e.bzgs = bzgs_->text();
+        e.tcbl = field(QStringLiteral("tcbl"));
+        e.gsf = amount_->value();
+        e.kdgs = billed_->value();
+        saveAndHandBack([&] { rules.saveLabour(e); });
+    } else {
+        kv::repair::OtherEntry e;
+        e.id = id;
+        e.vm_dh = number;
+        e.mode = mode;
+        e.qtxmdm = code;
+        e.qtxmmc = name;
+        e.qtxmmc_ty = shortCode;
+        e.je = amount_->value();
+        e.kdje = billed_->value();
+        saveAndHandBack([&] { rules.saveOther(e); });
     }
-    handBack(LineKind::Labour);
-    accept();
 }
+
+TForm_wxgl_wxxm_kd::TForm_wxgl_wxxm_kd(kv::ui::AppContext& ctx, QWidget* parent)
+    : AmountLineDialog(ctx, parent, {"TForm_wxgl_wxxm_kd", "维修项目－开单", LineKind::Labour, "wxxmbm", "wxxmmc", "gsf", "kdgs", true}) {}
 
 TForm_wxgl_qtxm_kd::TForm_wxgl_qtxm_kd(kv::ui::AppContext& ctx, QWidget* parent)
-    : RepairLineDialog(ctx, parent, QStringLiteral("TForm_wxgl_qtxm_kd"), QStringLiteral("其它项目－开单")) {
-    addEdit(QStringLiteral("项目代码："), QStringLiteral("qtxmdm"), true);
-    addEdit(QStringLiteral("项目名称："), QStringLiteral("qtxmmc"), true);
-    je_ = new kv::ui::NumberEdit(QStringLiteral("je"), true, this);
-    addRow(QStringLiteral("金    额："), je_);
-    kdje_ = new kv::ui::NumberEdit(QStringLiteral("kdje"), true, this);
-    addRow(QStringLiteral("开单金额："), kdje_);
-    hint_ = addHint(QStringLiteral("上次金额："), QStringLiteral("L_scje"));
-    for (const char* h : {"vm_dh", "qtxmmc_ty", "id", "kdd_bs", "cphm"}) hidden(QString::fromLatin1(h));
-    connect(je_, &QLineEdit::textEdited, kdje_, &QLineEdit::setText);
-    finishFields();
-}
-
-void TForm_wxgl_qtxm_kd::showEvent(QShowEvent* e) {
-    RepairLineDialog::showEvent(e);
-    if (shown_) return;
-    shown_ = true;
-    try {
-        const auto h = kv::repair::RepairLineRules(ctx_.session).lastPrice(LineKind::Other, field(QStringLiteral("cphm")), field(QStringLiteral("qtxmmc")));
-        showHint(hint_, h ? h->amount : QString());
-    } catch (const kv::Error&) {
-        showHint(hint_, QString());
-    }
-    je_->setFocus();
-}
-
-void TForm_wxgl_qtxm_kd::confirm() {
-    kv::repair::OtherEntry e;
-    e.id = field(QStringLiteral("id")).toLongLong();
-    e.vm_dh = field(QStringLiteral("vm_dh"));
-    e.mode = field(QStringLiteral("kdd_bs"));
-    e.qtxmdm = field(QStringLiteral("qtxmdm"));
-    e.qtxmmc = field(QStringLiteral("qtxmmc"));
-    e.qtxmmc_ty = field(QStringLiteral("qtxmmc_ty"));
-    e.je = je_->value();
-    e.kdje = kdje_->value();
-    try {
-        kv::repair::RepairLineRules(ctx_.session).saveOther(e);
-    } catch (const kv::Error& err) {
-        fail(err);
-        return;
-    }
-    handBack(LineKind::Other);
-    accept();
-}
+    : AmountLineDialog(ctx, parent, {"TForm_wxgl_qtxm_kd", "其它项目－开单", LineKind::Other, "qtxmdm", "qtxmmc", "je", "kdje", false}) {}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kv {
+
+class Database;
+
+// The schema files are written once, in SQLite's words. A database of the shop's PostgreSQL
+// server is made from the same files: each statement is put into the server's words here
+// (keys, dates, string aggregation), and the functions and collations the rules' SQL names
+// (kv_units, kv_units_strict, zh, nocase) are made first.
+
+// One schema statement in the server's words.
+QString serverStatement(const QString& statement);
+
+// The functions and collations every server database has before its tables.
+QString serverPreamble();
+
+// Runs the schema files on an empty server database, inside one transaction.
+void applyServerSchema(Database& db, const QStringList& schemaFiles);
+
+// Copies the five-stroke codes (kv_xtgl_code) of a built template file into a server database.
+void copyCodesFromTemplate(Database& server, const QString& templateFile);
+
+}  // namespace kv
