@@ -15,51 +15,13 @@ namespace {
 
 const QString kLines = QStringLiteral("vm64_xsgl_xsd_kd_th");
 
-Params th(const QString& number) { return {{QStringLiteral(":th"), number.trimmed()}}; }
+Params th(const QString& number) { return returns::returnNumberParam(number); }
 
 // What is still returnable on a sales line; a line written without it counts its quantity less
 // what was returned.
 const QString kReturnable = QStringLiteral("COALESCE(NULLIF(sl_kts, ''), sl)");
 
-// Moves `units` ten-thousandths from returnable to returned on a sales line (negative: back).
-// Rows changed (0 when the sales line is gone).
-int moveReturned(Database& db, qint64 salesLineId, qint64 units) {
-    const QString sql = QStringLiteral("UPDATE vm64_xsgl_xsd_kd SET sl_th = ") +
-                        unitsText(QStringLiteral("(") + unitsOf(QStringLiteral("sl_th")) + QStringLiteral(" + :q)")) +
-                        QStringLiteral(", sl_kts = ") +
-                        unitsText(QStringLiteral("(") + unitsOf(kReturnable) + QStringLiteral(" - :q)")) +
-                        QStringLiteral(" WHERE id = :id");
-    return db.exec(sql, {{QStringLiteral(":q"), units}, {QStringLiteral(":id"), salesLineId}});
-}
-
-// The return must still be open (its header there and not posted).
-void requireOpen(Database& db, const QString& number) {
-    const auto h = db.selectOne(QStringLiteral("SELECT kd FROM vm64_xsgl_khzl_th WHERE vm_dh_th = :th ORDER BY id LIMIT 1"), th(number));
-    if (!h) throw Error(QStringLiteral("退货单【%1】已不存在！").arg(number.trimmed()));
-    if (h->text(QStringLiteral("kd")) != QStringLiteral("0"))
-        throw Error(QStringLiteral("退货单【%1】已经结款，不能再修改！").arg(number.trimmed()));
-}
-
-void renumber(Database& db, const QString& number, const QString& order) {
-    QSqlQuery upd = db.prepare(QStringLiteral("UPDATE vm64_xsgl_xsd_kd_th SET xh = :xh WHERE id = :id"));
-    int xh = 0;
-    for (const Row& r : db.select(QStringLiteral("SELECT id FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :th ORDER BY ") + order, th(number))) {
-        upd.bindValue(QStringLiteral(":xh"), QString::number(++xh));
-        upd.bindValue(QStringLiteral(":id"), r.id());
-        Database::run(upd);
-    }
-}
-
-// Gives the quantity of every line of a return back to its sales line (a sales line that no
-// longer exists is skipped) and deletes the lines.
-int dropAll(Database& db, const QString& number) {
-    const std::vector<Row> lines =
-        db.select(QStringLiteral("SELECT id, glid, sl FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :th ORDER BY CAST(xh AS REAL), id"), th(number));
-    for (const Row& l : lines)
-        moveReturned(db, l.value(QStringLiteral("glid")).toLongLong(), -Money::parseOr(l.text(QStringLiteral("sl"))).units());
-    db.exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :th"), th(number));
-    return int(lines.size());
-}
+const returns::ReturnTables kTables{QStringLiteral("vm64_xsgl_khzl_th"), kLines, QStringLiteral("vm64_xsgl_xsd_kd"), kReturnable, DocKind::XSTH};
 
 // A price and its "0.00" twin, and the line amount at a quantity with its twin.
 void putPriced(Params& row, const QString& column, Money price, Money quantity) {
@@ -120,23 +82,13 @@ Filter salesReturnSearchFilter(const SalesReturnSearch& f) {
     return w;
 }
 
-CheckedReturnLine checkReturnLine(const QString& quantityText, const QString& priceText) {
-    const QString q = quantityText.trimmed();
-    QString withoutZeros = q;
-    withoutZeros.remove(u'0');
-    const QString qMissing = QStringLiteral("【退货数量】不能为空！");
-    if (q == QStringLiteral("0") || withoutZeros.isEmpty() || withoutZeros == QStringLiteral(".")) throw Error(qMissing, QStringLiteral("sl"));
-    const auto quantity = Money::parse(q);
-    if (!quantity) throw Error(QStringLiteral("退货数量必须是数字！"), QStringLiteral("sl"));
-    if (quantity->isZero()) throw Error(qMissing, QStringLiteral("sl"));
-    const QString p = priceText.trimmed();
-    const QString pMissing = QStringLiteral("【退货单价】不能为空！");
-    if (p.isEmpty()) throw Error(pMissing, QStringLiteral("thdj"));
-    const auto price = Money::parse(p);
-    if (!price) throw Error(QStringLiteral("退货单价必须是数字！"), QStringLiteral("thdj"));
-    if (price->isZero()) throw Error(pMissing, QStringLiteral("thdj"));
-    return {*quantity, price->rounded(2)};
+CheckedReturnLine checkReturnLine(const QString& quantity, const QString& price) {
+    CheckedReturnLine c = returns::checkReturnLine(quantity, price, true);
+    c.price = c.price.rounded(2);
+    return c;
 }
+
+SalesReturnRules::SalesReturnRules(const Session& session) : ReturnRules(session, kTables) {}
 
 std::optional<ReturnSource> SalesReturnRules::source(const QString& billNumber) const {
     Database& db = s_.conn();
@@ -158,7 +110,7 @@ std::optional<ReturnSource> SalesReturnRules::source(const QString& billNumber) 
     return s;
 }
 
-std::unique_ptr<ListQuery> SalesReturnRules::salesLinesQuery(const QString& billNumber) const {
+std::unique_ptr<ListQuery> SalesReturnRules::billLinesQuery(const QString& billNumber) const {
     using A = ListColumn::Align;
     auto money = [](const char* field, const char* title) {
         ListColumn c{QString::fromLatin1(field), QString::fromUtf8(title), 75, A::Right, true};
@@ -250,14 +202,6 @@ QString SalesReturnRules::billOf(const QString& number, const QString& user) con
     return s_.conn().scalarText(sql + QStringLiteral(" ORDER BY id DESC LIMIT 1"), p);
 }
 
-qint64 SalesReturnRules::lineFor(const QString& number, qint64 salesLineId) const {
-    Params p = th(number);
-    p.insert(QStringLiteral(":glid"), QString::number(salesLineId));
-    return s_.conn()
-        .scalar(QStringLiteral("SELECT id FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :th AND glid = :glid ORDER BY id LIMIT 1"), p)
-        .toLongLong();
-}
-
 std::optional<ReturnDraft> SalesReturnRules::draft(qint64 salesLineId) const {
     const auto l = s_.conn().selectOne(QStringLiteral("SELECT *, ") + kReturnable + QStringLiteral(" AS returnable FROM vm64_xsgl_xsd_kd WHERE id = :id"),
                                        {{QStringLiteral(":id"), salesLineId}});
@@ -314,13 +258,12 @@ qint64 SalesReturnRules::addLine(const QString& number, qint64 salesLineId, cons
                         .arg(other, bill));
     moveReturned(db, salesLineId, c.quantity.units());
 
-    const qint64 last =
-        db.scalar(QStringLiteral("SELECT MAX(CAST(xh AS INTEGER)) FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :th"), th(n)).toLongLong();
+    const qint64 xh = nextLineNumber(db, n);
     const QDateTime now = s_.clock().now();
     Params row{
         {QStringLiteral("vm_dh_th"), n},
         {QStringLiteral("vm_dh"), l->text(QStringLiteral("vm_dh"))},
-        {QStringLiteral("xh"), QString::number(last + 1)},
+        {QStringLiteral("xh"), QString::number(xh)},
         {QStringLiteral("sl"), c.quantity.text()},
         {QStringLiteral("sl_xs"), Money::parseOr(l->text(QStringLiteral("returnable"))).text()},
         {QStringLiteral("pfjg"), l->text(QStringLiteral("pfjg"))},
@@ -364,78 +307,19 @@ void SalesReturnRules::updateLine(qint64 id, const QString& quantity, const QStr
     tx.commit();
 }
 
-void SalesReturnRules::deleteLine(const QString& number, qint64 id) {
-    Database& db = s_.conn();
-    Transaction tx(db);
-    requireOpen(db, number);
-    Params p = th(number);
-    p.insert(QStringLiteral(":id"), id);
-    const auto l = db.selectOne(QStringLiteral("SELECT glid, sl FROM vm64_xsgl_xsd_kd_th WHERE id = :id AND vm_dh_th = :th"), p);
-    if (!l) throw Error(QStringLiteral("该退货配件已被删除！"));
-    moveReturned(db, l->value(QStringLiteral("glid")).toLongLong(), -Money::parseOr(l->text(QStringLiteral("sl"))).units());
-    db.exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd_kd_th WHERE id = :id"), {{QStringLiteral(":id"), id}});
-    renumber(db, number, QStringLiteral("CAST(xh AS REAL), id"));
-    tx.commit();
+// The whole returnable quantity is proposed at the bill's price.
+std::optional<returns::ReturnLineForm> SalesReturnRules::proposal(qint64 billLineId) const {
+    const auto d = draft(billLineId);
+    if (!d) return std::nullopt;
+    return returns::ReturnLineForm{d->ljdh, d->ljmc, d->returnable, d->sxsj, d->returnable, d->sxsj};
 }
 
-int SalesReturnRules::dropLines(const QString& number) {
-    Database& db = s_.conn();
-    Transaction tx(db);
-    requireOpen(db, number);
-    const int n = dropAll(db, number);
-    tx.commit();
-    return n;
+std::optional<returns::ReturnLineForm> SalesReturnRules::entered(qint64 id) const {
+    const auto l = line(id);
+    if (!l) return std::nullopt;
+    return returns::ReturnLineForm{l->ljdh, l->ljmc, l->limit, l->sxsj, l->sl, l->thdj};
 }
 
-void SalesReturnRules::renumberBy(const QString& number, const QString& column, bool descending) {
-    Database& db = s_.conn();
-    Transaction tx(db);
-    renumber(db, number, columnSortOrder(column, false, descending));
-    tx.commit();
-}
-
-bool SalesReturnRules::abandon(const QString& number) {
-    Database& db = s_.conn();
-    Transaction tx(db);
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :th"), th(number)).toInt() > 0) return false;
-    const int n = db.exec(QStringLiteral("DELETE FROM vm64_xsgl_khzl_th WHERE vm_dh_th = :th AND kd = '0'"), th(number));
-    tx.commit();
-    return n > 0;
-}
-
-void SalesReturnRules::discard(const QString& number) {
-    Database& db = s_.conn();
-    Transaction tx(db);
-    if (state(number) == QStringLiteral("0")) {
-        dropAll(db, number);
-        db.exec(QStringLiteral("DELETE FROM vm64_xsgl_khzl_th WHERE vm_dh_th = :th AND kd = '0'"), th(number));
-    }
-    tx.commit();
-}
-
-QString SalesReturnRules::newNumber() { return reserveDocNumber(s_, DocKind::XSTH); }
-
-std::optional<AdoptedSalesReturn> SalesReturnRules::adoptUnfinished(const QString& number, const QStringList& liveNumbers) {
-    const QString n = number.trimmed();
-    const QString user = s_.login().currentUser;
-    Database& db = s_.conn();
-    Transaction tx(db);
-    // A return that a window of this or another running program shows is not the user's to take.
-    const auto open = unfinishedToAdopt(s_, DocKind::XSTH, n, liveNumbers);
-    if (!open) return std::nullopt;
-    AdoptedSalesReturn a;
-    a.number = open->text(QStringLiteral("vm_dh_th"));
-    a.vm_dh = billOf(a.number, user);
-    const Params moved{{QStringLiteral(":th"), n}, {QStringLiteral(":old"), a.number}};
-    a.lines = db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd_th SET vm_dh_th = :th WHERE vm_dh_th = :old"), moved);
-    db.exec(QStringLiteral("DELETE FROM vm64_xsgl_khzl_th WHERE id = :id"), {{QStringLiteral(":id"), open->id()}});
-    adopted(s_, a.number);
-    tx.commit();
-    return a;
-}
-
-QString SalesReturnRules::state(const QString& number) const {
-    return s_.conn().scalarText(QStringLiteral("SELECT kd FROM vm64_xsgl_khzl_th WHERE vm_dh_th = :th ORDER BY id LIMIT 1"), th(number));
-}
+QString SalesReturnRules::adoptedBill(const QString& number, const QString& user) const { return billOf(number, user); }
 
 }  // namespace kv::sales

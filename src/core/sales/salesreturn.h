@@ -1,16 +1,6 @@
 #pragma once
 
-#include "db/database.h"
-#include "db/listquery.h"
-#include "stockin/stockinreturn.h"
-#include "text/money.h"
-
-#include <QDate>
-#include <QString>
-#include <QStringList>
-
-#include <memory>
-#include <optional>
+#include "returns/returnrules.h"
 
 namespace kv {
 
@@ -30,13 +20,7 @@ namespace sales {
 QString salesReturnLogText(const QString& action);
 
 // The customer block and payment fields of the sales bill a return is made against.
-struct ReturnSource {
-    QString vm_dh;
-    QString wldw, wldw_ty, lxr, lxr_ty, lxdh, khdh;
-    QString fkfs, fplx;
-    int lines = 0;  // lines of the bill
-};
-
+using returns::ReturnSource;
 // A sales line as the add dialog proposes it: the whole returnable quantity at the sale price.
 struct ReturnDraft {
     qint64 salesLineId = 0;
@@ -60,23 +44,13 @@ struct SalesReturnLine {
 };
 
 // The lines of a return: count, returned quantity, refund due (应退金额) and cost.
-struct SalesReturnTotals {
-    int count = 0;
-    Money quantity;
-    Money refund;
-    Money cost;
-};
-
+using SalesReturnTotals = returns::ReturnTotals;
 // An unfinished return of the user taken over by a new return window.
-struct AdoptedSalesReturn {
-    QString number;  // the number whose lines were moved
-    QString vm_dh;   // the sales bill of its newest line of the user ("" when it had none)
-    int lines = 0;
-};
+using AdoptedSalesReturn = returns::AdoptedReturn;
 
 // The search of sales lines to return against (销售退货查询).
 // The same filter as the stock-in return's search.
-using SalesReturnSearch = kv::stockin::ReturnSearchFilter;
+using SalesReturnSearch = returns::ReturnSearchFilter;
 // Lines of settled sales and transfer bills (never quotations), one row per line, newest bill first.
 std::unique_ptr<ListQuery> salesReturnSearchQuery(Database& db);
 Filter salesReturnSearchFilter(const SalesReturnSearch& f);
@@ -84,65 +58,44 @@ Filter salesReturnSearchFilter(const SalesReturnSearch& f);
 // The checks of 确定 in the line dialogs: a quantity that is "0", empty or only zeros and a point
 // ("【退货数量】不能为空！", field `sl`), a price that is empty or 0 ("【退货单价】不能为空！", field
 // `thdj`), and texts that are not numbers. Negative quantities pass.
-struct CheckedReturnLine {
-    Money quantity, price;
-};
+// The price is kept to two decimals.
+using returns::CheckedReturnLine;
 CheckedReturnLine checkReturnLine(const QString& quantity, const QString& price);
 
-class SalesReturnRules {
+class SalesReturnRules : public returns::ReturnRules {
 public:
-    explicit SalesReturnRules(const Session& session) : s_(session) {}
+    explicit SalesReturnRules(const Session& session);
 
     // --- the sales bill returned against ---
     // Its customer block; nullopt when the bill is not a settled sales or transfer bill.
-    std::optional<ReturnSource> source(const QString& billNumber) const;
+    std::optional<ReturnSource> source(const QString& billNumber) const override;
     // The lines of the chosen bill for the upper grid, by line number.
-    std::unique_ptr<ListQuery> salesLinesQuery(const QString& billNumber) const;
+    std::unique_ptr<ListQuery> billLinesQuery(const QString& billNumber) const override;
+    std::unique_ptr<ListQuery> salesLinesQuery(const QString& billNumber) const { return billLinesQuery(billNumber); }
     // True when the sales bill still owes money (its 尚欠金额 above 0), so a refund can be set off
     // against it.
-    bool billOwes(const QString& billNumber) const;
+    bool billOwes(const QString& billNumber) const override;
 
-    // --- return lines ---
-    std::unique_ptr<ListQuery> linesQuery(const QString& number) const;
-    SalesReturnTotals totals(const QString& number) const;
+    // --- return lines (deleting, dropping, renumbering and the return itself: ReturnRules) ---
+    std::unique_ptr<ListQuery> linesQuery(const QString& number) const override;
+    SalesReturnTotals totals(const QString& number) const override;
     // The sales bill of the newest line of the return written by `user` ("" without such a line).
     QString billOf(const QString& number, const QString& user = {}) const;
-    // The return line of this return made from a sales line (0 when there is none).
-    qint64 lineFor(const QString& number, qint64 salesLineId) const;
     std::optional<ReturnDraft> draft(qint64 salesLineId) const;
     std::optional<SalesReturnLine> line(qint64 id) const;
 
     // 销售退货开单: appends a return line for a sales line and moves the quantity from returnable
     // to returned on it, together. Throws Error: the checks of checkReturnLine, the return no
     // longer open, the sales line gone, or already on this return.
-    qint64 addLine(const QString& number, qint64 salesLineId, const QString& quantity, const QString& price);
+    qint64 addLine(const QString& number, qint64 salesLineId, const QString& quantity, const QString& price) override;
     // 退货开单修改: new quantity and price of an open return line; its amounts are recomputed and the
     // sales line moves by the difference (nothing moves when the sales line is gone).
-    void updateLine(qint64 id, const QString& quantity, const QString& price);
-    // 删除: deletes a line of an open return, gives its quantity back to its sales line (when that
-    // still exists) and numbers the remaining lines 1, 2, 3 ... again.
-    void deleteLine(const QString& number, qint64 id);
-    // 取消: drops every line of an open return, giving the quantities back; the header stays.
-    int dropLines(const QString& number);
-    // Numbers the lines 1, 2, 3 ... in the order of `column` (ljdh, ljmc or vm_dh).
-    void renumberBy(const QString& number, const QString& column, bool descending);
+    void updateLine(qint64 id, const QString& quantity, const QString& price) override;
+    std::optional<returns::ReturnLineForm> proposal(qint64 billLineId) const override;
+    std::optional<returns::ReturnLineForm> entered(qint64 id) const override;
 
-    // --- the return ---
-    // A window closed without lines: deletes the open header. False when the return has lines or
-    // is posted (nothing deleted then).
-    bool abandon(const QString& number);
-    // Closed with 否: lines dropped (quantities given back) and the open header deleted.
-    void discard(const QString& number);
-    // The next return number with its placeholder header.
-    QString newNumber();
-    // A new return window takes over the newest open return of the same user that no window shows
-    // (`liveNumbers`): its lines move to `number` and its header is deleted.
-    std::optional<AdoptedSalesReturn> adoptUnfinished(const QString& number, const QStringList& liveNumbers);
-    // Header kd of a return ("" when the header row is gone).
-    QString state(const QString& number) const;
-
-private:
-    const Session& s_;
+protected:
+    QString adoptedBill(const QString& number, const QString& user) const override;
 };
 
 }  // namespace sales

@@ -12,81 +12,20 @@ namespace {
 
 const QString kLines = QStringLiteral("vm64_rkgl_rkd_kd_th");
 
-Params th(const QString& number) { return {{QStringLiteral(":th"), number.trimmed()}}; }
+Params th(const QString& number) { return returns::returnNumberParam(number); }
 
 // What is still returnable on a stock-in line; a line written without it counts its quantity.
 const QString kReturnable = QStringLiteral("COALESCE(NULLIF(sl_kts, ''), kcsl)");
 
-// Moves `units` ten-thousandths from returnable to returned on a stock-in line (negative: back).
-// With `guarded` the move happens only while enough is returnable. Rows changed.
-int moveReturned(Database& db, qint64 stockInLineId, qint64 units, bool guarded) {
-    const QString returned = unitsOf(QStringLiteral("sl_th"));
-    const QString returnable = unitsOf(kReturnable);
-    QString sql = QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET sl_th = ") + unitsText(QStringLiteral("(") + returned + QStringLiteral(" + :q)")) +
-                  QStringLiteral(", sl_kts = ") + unitsText(QStringLiteral("(") + returnable + QStringLiteral(" - :q)")) +
-                  QStringLiteral(" WHERE id = :id");
-    if (guarded) sql += QStringLiteral(" AND ") + returnable + QStringLiteral(" >= :q");
-    return db.exec(sql, {{QStringLiteral(":q"), units}, {QStringLiteral(":id"), stockInLineId}});
-}
-
-// The return must still be open (its header there and not posted).
-void requireOpen(Database& db, const QString& number) {
-    const auto h = db.selectOne(QStringLiteral("SELECT kd FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :th ORDER BY id LIMIT 1"), th(number));
-    if (!h) throw Error(QStringLiteral("退货单【%1】已不存在！").arg(number.trimmed()));
-    if (h->text(QStringLiteral("kd")) != QStringLiteral("0"))
-        throw Error(QStringLiteral("退货单【%1】已经结款，不能再修改！").arg(number.trimmed()));
-}
-
-void renumber(Database& db, const QString& number, const QString& order) {
-    QSqlQuery upd = db.prepare(QStringLiteral("UPDATE vm64_rkgl_rkd_kd_th SET xh = :xh WHERE id = :id"));
-    int xh = 0;
-    for (const Row& r : db.select(QStringLiteral("SELECT id FROM vm64_rkgl_rkd_kd_th WHERE vm_dh_th = :th ORDER BY ") + order, th(number))) {
-        upd.bindValue(QStringLiteral(":xh"), QString::number(++xh));
-        upd.bindValue(QStringLiteral(":id"), r.id());
-        Database::run(upd);
-    }
-}
-
-// Gives the quantity of every line of a return back to its stock-in line (a stock-in line that
-// no longer exists is skipped) and deletes the lines.
-int dropAll(Database& db, const QString& number) {
-    const std::vector<Row> lines = db.select(QStringLiteral("SELECT id, glid, sl FROM vm64_rkgl_rkd_kd_th WHERE vm_dh_th = :th"), th(number));
-    for (const Row& l : lines)
-        moveReturned(db, l.value(QStringLiteral("glid")).toLongLong(), -Money::parseOr(l.text(QStringLiteral("sl"))).units(), false);
-    db.exec(QStringLiteral("DELETE FROM vm64_rkgl_rkd_kd_th WHERE vm_dh_th = :th"), th(number));
-    return int(lines.size());
-}
-
-struct Checked {
-    Money quantity, price;
-};
-
-// The checks of 确定 in the line dialogs.
-Checked checkLine(const QString& quantityText, const QString& priceText) {
-    const QString q = quantityText.trimmed();
-    QString withoutZeros = q;
-    withoutZeros.remove(u'0');
-    const QString qMissing = QStringLiteral("【退货数量】不能为空！");
-    if (withoutZeros.isEmpty() || withoutZeros == QStringLiteral(".")) throw Error(qMissing, QStringLiteral("sl"));
-    const auto quantity = Money::parse(q);
-    if (!quantity) throw Error(QStringLiteral("退货数量必须是数字！"), QStringLiteral("sl"));
-    if (quantity->isZero()) throw Error(qMissing, QStringLiteral("sl"));
-    if (quantity->isNegative()) throw Error(QStringLiteral("退货数量不能小于零！"), QStringLiteral("sl"));
-    const QString p = priceText.trimmed();
-    const QString pMissing = QStringLiteral("【退货单价】不能为空！");
-    if (p.isEmpty()) throw Error(pMissing, QStringLiteral("thdj"));
-    const auto price = Money::parse(p);
-    if (!price) throw Error(QStringLiteral("退货单价必须是数字！"), QStringLiteral("thdj"));
-    if (price->isZero()) throw Error(pMissing, QStringLiteral("thdj"));
-    if (price->isNegative()) throw Error(QStringLiteral("退货单价不能小于零！"), QStringLiteral("thdj"));
-    return {*quantity, *price};
-}
+const returns::ReturnTables kTables{QStringLiteral("vm64_rkgl_khzl_th"), kLines, QStringLiteral("vm64_rkgl_rkd_kd"), kReturnable, DocKind::RKTH};
 
 Error tooMuch(Money returnable) {
     return Error(QStringLiteral("退货数量不能大于可退数量【%1】！").arg(returnable.text()), QStringLiteral("sl"));
 }
 
 }  // namespace
+
+StockInReturnRules::StockInReturnRules(const Session& session) : ReturnRules(session, kTables) {}
 
 QString returnLogText(const QString& action) { return QStringLiteral("入库退货(") + action + QStringLiteral(")"); }
 
@@ -149,7 +88,7 @@ std::optional<ReturnSource> StockInReturnRules::source(const QString& billNumber
     return s;
 }
 
-std::unique_ptr<ListQuery> StockInReturnRules::stockInLinesQuery(const QString& billNumber) const {
+std::unique_ptr<ListQuery> StockInReturnRules::billLinesQuery(const QString& billNumber) const {
     using A = ListColumn::Align;
     ListColumn cbj{QStringLiteral("cbj"), QStringLiteral("成本价"), 70, A::Right, true};
     cbj.money = true;
@@ -261,14 +200,6 @@ QString StockInReturnRules::billOf(const QString& number) const {
                                 th(number));
 }
 
-qint64 StockInReturnRules::lineFor(const QString& number, qint64 stockInLineId) const {
-    Params p = th(number);
-    p.insert(QStringLiteral(":glid"), QString::number(stockInLineId));
-    return s_.conn()
-        .scalar(QStringLiteral("SELECT id FROM vm64_rkgl_rkd_kd_th WHERE vm_dh_th = :th AND glid = :glid ORDER BY id LIMIT 1"), p)
-        .toLongLong();
-}
-
 std::optional<ReturnDraft> StockInReturnRules::draft(qint64 stockInLineId) const {
     const auto l = s_.conn().selectOne(QStringLiteral("SELECT id, vm_dh, ljdh, ljmc, ckjj, ") + kReturnable +
                                            QStringLiteral(" AS returnable FROM vm64_rkgl_rkd_kd WHERE id = :id"),
@@ -305,7 +236,7 @@ std::optional<ReturnLine> StockInReturnRules::line(qint64 id) const {
 }
 
 qint64 StockInReturnRules::addLine(const QString& number, qint64 stockInLineId, const QString& quantity, const QString& price) {
-    const Checked c = checkLine(quantity, price);
+    const returns::CheckedReturnLine c = returns::checkReturnLine(quantity, price, false);
     const QString n = number.trimmed();
     Database& db = s_.conn();
     Transaction tx(db);
@@ -324,13 +255,12 @@ qint64 StockInReturnRules::addLine(const QString& number, qint64 stockInLineId, 
         throw tooMuch(Money::parseOr(l->text(QStringLiteral("returnable"))));
 
     const Money ckjj = Money::parseOr(l->text(QStringLiteral("ckjj")));
-    const qint64 last =
-        db.scalar(QStringLiteral("SELECT MAX(CAST(xh AS INTEGER)) FROM vm64_rkgl_rkd_kd_th WHERE vm_dh_th = :th"), th(n)).toLongLong();
+    const qint64 xh = nextLineNumber(db, n);
     const QDateTime now = s_.clock().now();
     Params row{
         {QStringLiteral("vm_dh_th"), n},
         {QStringLiteral("vm_dh"), bill},
-        {QStringLiteral("xh"), QString::number(last + 1)},
+        {QStringLiteral("xh"), QString::number(xh)},
         {QStringLiteral("glid"), QString::number(stockInLineId)},
         {QStringLiteral("glid_kc"), l->text(QStringLiteral("glid"))},
         {QStringLiteral("sl"), c.quantity.text()},
@@ -358,7 +288,7 @@ qint64 StockInReturnRules::addLine(const QString& number, qint64 stockInLineId, 
 }
 
 void StockInReturnRules::updateLine(qint64 id, const QString& quantity, const QString& price) {
-    const Checked c = checkLine(quantity, price);
+    const returns::CheckedReturnLine c = returns::checkReturnLine(quantity, price, false);
     Database& db = s_.conn();
     Transaction tx(db);
     const auto l = db.selectOne(QStringLiteral("SELECT * FROM vm64_rkgl_rkd_kd_th WHERE id = :id"), {{QStringLiteral(":id"), id}});
@@ -390,77 +320,19 @@ void StockInReturnRules::updateLine(qint64 id, const QString& quantity, const QS
     tx.commit();
 }
 
-void StockInReturnRules::deleteLine(const QString& number, qint64 id) {
-    Database& db = s_.conn();
-    Transaction tx(db);
-    requireOpen(db, number);
-    Params p = th(number);
-    p.insert(QStringLiteral(":id"), id);
-    const auto l = db.selectOne(QStringLiteral("SELECT glid, sl FROM vm64_rkgl_rkd_kd_th WHERE id = :id AND vm_dh_th = :th"), p);
-    if (!l) throw Error(QStringLiteral("该退货配件已被删除！"));
-    moveReturned(db, l->value(QStringLiteral("glid")).toLongLong(), -Money::parseOr(l->text(QStringLiteral("sl"))).units(), false);
-    db.exec(QStringLiteral("DELETE FROM vm64_rkgl_rkd_kd_th WHERE id = :id"), {{QStringLiteral(":id"), id}});
-    renumber(db, number, QStringLiteral("CAST(xh AS REAL), id"));
-    tx.commit();
+// The whole returnable quantity is proposed at the bill's price.
+std::optional<returns::ReturnLineForm> StockInReturnRules::proposal(qint64 billLineId) const {
+    const auto d = draft(billLineId);
+    if (!d) return std::nullopt;
+    return returns::ReturnLineForm{d->ljdh, d->ljmc, d->returnable, d->price, d->returnable, d->price};
 }
 
-int StockInReturnRules::dropLines(const QString& number) {
-    Database& db = s_.conn();
-    Transaction tx(db);
-    requireOpen(db, number);
-    const int n = dropAll(db, number);
-    tx.commit();
-    return n;
+std::optional<returns::ReturnLineForm> StockInReturnRules::entered(qint64 id) const {
+    const auto l = line(id);
+    if (!l) return std::nullopt;
+    return returns::ReturnLineForm{l->ljdh, l->ljmc, l->returnable, Money::parseOr(l->ckjj).text(), l->sl, Money::parseOr(l->thdj).text()};
 }
 
-void StockInReturnRules::renumberBy(const QString& number, const QString& column, bool descending) {
-    Database& db = s_.conn();
-    Transaction tx(db);
-    renumber(db, number, columnSortOrder(column, false, descending));
-    tx.commit();
-}
-
-bool StockInReturnRules::abandon(const QString& number) {
-    Database& db = s_.conn();
-    Transaction tx(db);
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd_th WHERE vm_dh_th = :th"), th(number)).toInt() > 0) return false;
-    const int n = db.exec(QStringLiteral("DELETE FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :th AND kd = '0'"), th(number));
-    tx.commit();
-    return n > 0;
-}
-
-void StockInReturnRules::discard(const QString& number) {
-    Database& db = s_.conn();
-    Transaction tx(db);
-    if (state(number) == QStringLiteral("0")) {
-        dropAll(db, number);
-        db.exec(QStringLiteral("DELETE FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :th AND kd = '0'"), th(number));
-    }
-    tx.commit();
-}
-
-QString StockInReturnRules::newNumber() { return reserveDocNumber(s_, DocKind::RKTH); }
-
-std::optional<AdoptedReturn> StockInReturnRules::adoptUnfinished(const QString& number, const QStringList& liveNumbers) {
-    const QString n = number.trimmed();
-    Database& db = s_.conn();
-    Transaction tx(db);
-    // A return that a window of this or another running program shows is not the user's to take.
-    const auto open = unfinishedToAdopt(s_, DocKind::RKTH, n, liveNumbers);
-    if (!open) return std::nullopt;
-    AdoptedReturn a;
-    a.number = open->text(QStringLiteral("vm_dh_th"));
-    a.vm_dh = billOf(a.number);
-    const Params moved{{QStringLiteral(":th"), n}, {QStringLiteral(":old"), a.number}};
-    a.lines = db.exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd_th SET vm_dh_th = :th WHERE vm_dh_th = :old"), moved);
-    db.exec(QStringLiteral("DELETE FROM vm64_rkgl_khzl_th WHERE id = :id"), {{QStringLiteral(":id"), open->id()}});
-    adopted(s_, a.number);
-    tx.commit();
-    return a;
-}
-
-QString StockInReturnRules::state(const QString& number) const {
-    return s_.conn().scalarText(QStringLiteral("SELECT kd FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :th ORDER BY id LIMIT 1"), th(number));
-}
+QString StockInReturnRules::adoptedBill(const QString& number, const QString&) const { return billOf(number); }
 
 }  // namespace kv::stockin

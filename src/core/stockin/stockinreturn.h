@@ -1,15 +1,6 @@
 #pragma once
 
-#include "db/database.h"
-#include "db/listquery.h"
-#include "text/money.h"
-
-#include <QDate>
-#include <QString>
-#include <QStringList>
-
-#include <memory>
-#include <optional>
+#include "returns/returnrules.h"
 
 namespace kv {
 
@@ -24,13 +15,10 @@ namespace stockin {
 // it gives them back. Every command below is one transaction; quantities move by arithmetic in the
 // database, refusing more than is returnable, so two stations never lose each other's change.
 
-// The supplier block and payment fields of the stock-in bill a return is made against.
-struct ReturnSource {
-    QString vm_dh;
-    QString wldw, wldw_ty, lxr, lxr_ty, lxdh, khdh;
-    QString fkfs, fplx;
-    int lines = 0;  // lines of the bill
-};
+using returns::AdoptedReturn;
+using returns::ReturnSearchFilter;
+using returns::ReturnSource;
+using returns::ReturnTotals;
 
 // A stock-in line as the entry dialog proposes it: the whole returnable quantity at the stock-in
 // price.
@@ -53,42 +41,23 @@ struct ReturnLine {
                          // returnable quantity plus this line's own quantity
 };
 
-// The lines of a return: count, returned quantity and refund due (应退金额).
-struct ReturnTotals {
-    int count = 0;
-    Money quantity;
-    Money refund;
-};
-
-// An unfinished return of the user taken over by a new return window.
-struct AdoptedReturn {
-    QString number;  // the number whose lines were moved
-    QString vm_dh;   // the stock-in bill of its newest line ("" when it had none)
-    int lines = 0;
-};
-
-// The search for stock-in lines to return (入库退货查询).
-struct ReturnSearchFilter {
-    QString vm_dh, wldw, lxr, ljdh, ljmc, khdm;
-    bool exact = false;
-    QDate from, to;  // a date counts when valid; one of them alone means exactly that day
-};
 // Posted stock-in bills (`kd` "2") with their lines, one row per line, newest bill first.
 std::unique_ptr<ListQuery> returnSearchQuery(Database& db);
 Filter returnSearchFilter(const ReturnSearchFilter& f);
 
-class StockInReturnRules {
+class StockInReturnRules : public returns::ReturnRules {
 public:
-    explicit StockInReturnRules(const Session& session) : s_(session) {}
+    explicit StockInReturnRules(const Session& session);
 
     // --- the stock-in bill returned against ---
     // Its supplier block; nullopt when the bill is not a posted stock-in bill.
-    std::optional<ReturnSource> source(const QString& billNumber) const;
+    std::optional<ReturnSource> source(const QString& billNumber) const override;
     // The lines of the chosen stock-in bill for the upper grid, by line number.
-    std::unique_ptr<ListQuery> stockInLinesQuery(const QString& billNumber) const;
+    std::unique_ptr<ListQuery> billLinesQuery(const QString& billNumber) const override;
+    std::unique_ptr<ListQuery> stockInLinesQuery(const QString& billNumber) const { return billLinesQuery(billNumber); }
     // True when the stock-in bill still owes the supplier something (its 尚欠金额 is above 0), so
     // a refund can be netted against it.
-    bool billOwes(const QString& billNumber) const;
+    bool billOwes(const QString& billNumber) const override;
 
     // Enter in a supplier box of the window: the first supplier on file whose ShortCode contains
     // "@@" + text or whose name begins with it (by name), the same on the contact (by contact), or
@@ -96,13 +65,11 @@ public:
     enum class SupplierKey { Name, Contact, Code };
     std::optional<ReturnSource> supplierByEnter(SupplierKey key, const QString& text) const;
 
-    // --- return lines ---
-    std::unique_ptr<ListQuery> linesQuery(const QString& number) const;
-    ReturnTotals totals(const QString& number) const;
+    // --- return lines (deleting, dropping, renumbering and the return itself: ReturnRules) ---
+    std::unique_ptr<ListQuery> linesQuery(const QString& number) const override;
+    ReturnTotals totals(const QString& number) const override;
     // The stock-in bill the return's lines belong to ("" without lines).
     QString billOf(const QString& number) const;
-    // The return line of this return made from a stock-in line (0 when there is none).
-    qint64 lineFor(const QString& number, qint64 stockInLineId) const;
     std::optional<ReturnDraft> draft(qint64 stockInLineId) const;
     std::optional<ReturnLine> line(qint64 id) const;
 
@@ -111,34 +78,15 @@ public:
     // negative or above what is returnable, price missing ("【退货单价】不能为空！", field `thdj`), a
     // text that is not a number, the return no longer open, the stock-in line gone or not posted,
     // already on this return, or of another bill than the return's other lines.
-    qint64 addLine(const QString& number, qint64 stockInLineId, const QString& quantity, const QString& price);
+    qint64 addLine(const QString& number, qint64 stockInLineId, const QString& quantity, const QString& price) override;
     // 退货开单修改: new quantity and price of an open return line; the stock-in line moves by the
     // difference. Same checks.
-    void updateLine(qint64 id, const QString& quantity, const QString& price);
-    // 删除: deletes a line of an open return, gives its quantity back and numbers the remaining
-    // lines 1, 2, 3 ... again.
-    void deleteLine(const QString& number, qint64 id);
-    // 取消: drops every line of an open return, giving the quantities back; the header stays.
-    int dropLines(const QString& number);
-    // Numbers the lines 1, 2, 3 ... in the order of `column` (ljdh or ljmc).
-    void renumberBy(const QString& number, const QString& column, bool descending);
+    void updateLine(qint64 id, const QString& quantity, const QString& price) override;
+    std::optional<returns::ReturnLineForm> proposal(qint64 billLineId) const override;
+    std::optional<returns::ReturnLineForm> entered(qint64 id) const override;
 
-    // --- the return ---
-    // A window closed without lines: deletes the open header. False when lines exist or the return
-    // is posted (nothing deleted then).
-    bool abandon(const QString& number);
-    // Closed with 否: lines dropped (quantities given back) and the open header deleted.
-    void discard(const QString& number);
-    // The next return number with its placeholder header.
-    QString newNumber();
-    // A new return window of the user takes over the newest open return of the same user that no
-    // window shows (`liveNumbers`): its lines move to `number` and its header is deleted.
-    std::optional<AdoptedReturn> adoptUnfinished(const QString& number, const QStringList& liveNumbers);
-    // Header kd of a return ("" when the header row is gone).
-    QString state(const QString& number) const;
-
-private:
-    const Session& s_;
+protected:
+    QString adoptedBill(const QString& number, const QString& user) const override;
 };
 
 // "入库退货(查询)" and the like.

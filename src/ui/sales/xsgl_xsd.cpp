@@ -1,6 +1,7 @@
 #include "sales/xsgl_xsd.h"
 
 #include "framework/fieldkeys.h"
+#include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
@@ -45,44 +46,19 @@ using namespace kv::sales;
 
 namespace {
 
-QLineEdit* edit(const QString& name, QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
+using kv::ui::form::edit;
+using kv::ui::form::hiddenEdit;
+using kv::ui::form::isEnter;
+using kv::ui::form::place;
 
+bool isPlainKey(QEvent* e, int key) { return kv::ui::form::isKey(e, key); }
+
+// A method, type or salesman not in the list can be typed.
 QComboBox* combo(const QString& name, QWidget* parent) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->setEditable(true);  // a method, type or salesman not in the list can be typed
-    c->setInsertPolicy(QComboBox::NoInsert);
+    QComboBox* c = kv::ui::form::combo(name, true, parent);
     c->setMinimumWidth(100);
     return c;
 }
-
-void place(QGridLayout* g, int row, int col, const QString& caption, QWidget* box, QWidget* extra = nullptr, int span = 1) {
-    auto* l = new QLabel(caption, box->parentWidget());
-    l->setBuddy(box);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    g->addWidget(l, row, col * 2);
-    if (extra) {
-        auto* h = new QHBoxLayout;
-        h->setSpacing(1);
-        h->addWidget(box, 1);
-        h->addWidget(extra);
-        g->addLayout(h, row, col * 2 + 1, 1, span * 2 - 1);
-    } else {
-        g->addWidget(box, row, col * 2 + 1, 1, span * 2 - 1);
-    }
-}
-
-bool isPlainKey(QEvent* e, int key) {
-    if (e->type() != QEvent::KeyPress) return false;
-    const auto* k = static_cast<QKeyEvent*>(e);
-    return k->key() == key && !(k->modifiers() & ~Qt::KeypadModifier);
-}
-
-bool isEnter(QEvent* e) { return isPlainKey(e, Qt::Key_Return) || isPlainKey(e, Qt::Key_Enter); }
 
 // The cursor stands at the end (start) of the text, or the field has no text cursor.
 using kv::ui::cursorAtEnd;
@@ -179,10 +155,8 @@ void TForm_xsgl_xsd::buildCommands() {
     leaveKeyToInputBoxes(QStringLiteral("K_rk"));  // in a box Ctrl+A selects its text
     cmd("K_pgup", "上框", QKeySequence(Qt::Key_PageUp), nullptr, [this] { stock_->view()->setFocus(); }, false);
     cmd("K_pgdn", "下框", QKeySequence(Qt::Key_PageDown), nullptr, [this] { lineGrid()->view()->setFocus(); }, false);
-    auto* home = new QShortcut(QKeySequence(Qt::Key_Home), this, [this] { wldw_->setFocus(); });
-    auto* end = new QShortcut(QKeySequence(Qt::Key_End), this, [this] { ssje_->setFocus(); });
-    home->setContext(Qt::WindowShortcut);
-    end->setContext(Qt::WindowShortcut);
+    kv::ui::form::key(this, QKeySequence(Qt::Key_Home), [this] { wldw_->setFocus(); });
+    kv::ui::form::key(this, QKeySequence(Qt::Key_End), [this] { ssje_->setFocus(); });
 
     addHiddenButton(QStringLiteral("BitBtn_kc"), QStringLiteral("查询"), [this] { runStockSearch(); });
     addHiddenButton(QStringLiteral("BitBtn_sx"), QStringLiteral("刷新"), [this] { refreshStock(); });
@@ -228,24 +202,17 @@ void TForm_xsgl_xsd::buildHeader() {
     yhyy_ = edit(QStringLiteral("kv_yhyy"), box);
     zy_ = edit(QStringLiteral("kv_zy"), box);
     // The window's state, hidden.
-    wldwTy_ = edit(QStringLiteral("wldw_ty"), box);
-    lxrTy_ = edit(QStringLiteral("lxr_ty"), box);
-    rate_ = edit(QStringLiteral("fplx_sl"), box);
-    sqlCx_ = edit(QStringLiteral("sql_cx"), box);
-    openClose_ = edit(QStringLiteral("open_close"), box);
-    sfcx_ = edit(QStringLiteral("sfcx"), box);
-    saveBs_ = edit(QStringLiteral("save_bs"), box);
-    rate_->setText(QStringLiteral("0"));
-    openClose_->setText(QStringLiteral("0"));
-    sfcx_->setText(QStringLiteral("0"));
-    for (QLineEdit* e : {wldwTy_, lxrTy_, rate_, sqlCx_, openClose_, sfcx_, saveBs_}) e->hide();
+    wldwTy_ = hiddenEdit(QStringLiteral("wldw_ty"), box);
+    lxrTy_ = hiddenEdit(QStringLiteral("lxr_ty"), box);
+    rate_ = hiddenEdit(QStringLiteral("fplx_sl"), box, QStringLiteral("0"));
+    sqlCx_ = hiddenEdit(QStringLiteral("sql_cx"), box);
+    openClose_ = hiddenEdit(QStringLiteral("open_close"), box, QStringLiteral("0"));
+    sfcx_ = hiddenEdit(QStringLiteral("sfcx"), box, QStringLiteral("0"));
+    saveBs_ = hiddenEdit(QStringLiteral("save_bs"), box);
 
     auto lookupButton = [box](const QString& name, const QString& tip) {
-        auto* b = new QToolButton(box);
-        b->setObjectName(name);
-        b->setText(QStringLiteral("…"));
+        QToolButton* b = kv::ui::form::lookupButton(name, box);
         b->setToolTip(tip);
-        b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
     QToolButton* byName = lookupButton(QStringLiteral("Btn_wldw"), QStringLiteral("按客户名称查找客户（↓）"));

@@ -164,7 +164,8 @@ void ReturnSearchDialog::search() {
     f.from = from_->value();
     f.to = to_->value();
     try {
-        v_.run(*grid_, ctx_.session.conn(), f);
+        grid_->setQuery(v_.query(ctx_.session.conn()));
+        grid_->run(v_.filter(f));
     } catch (const kv::Error& err) {
         kv::ui::error(this, kv::ui::kCaption, err.message());
         return;

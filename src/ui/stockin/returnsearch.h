@@ -1,21 +1,15 @@
 #pragma once
 
 #include "framework/screens.h"
+#include "returns/returnrules.h"
 
 #include <QDialog>
 
-#include <functional>
+#include <memory>
 
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-
-namespace kv {
-class Database;
-namespace stockin {
-struct ReturnSearchFilter;
-}
-}  // namespace kv
 
 namespace kv::ui {
 class DateField;
@@ -47,9 +41,10 @@ public:
         bool logSearch;              // a log row for each search
         bool reloadLines;            // the opener's BitBtn_th after loading the bill
         const char* chooseLog;       // action of the log row written on 选择
-        // Sets the grid's query and runs it with the filter.
-        std::function<void(kv::ui::ListGrid&, kv::Database&, const kv::stockin::ReturnSearchFilter&)> run;
-        std::function<QString(const QString& action)> logText;
+        // The grid's query and its filter.
+        std::unique_ptr<kv::ListQuery> (*query)(kv::Database& db);
+        kv::Filter (*filter)(const kv::returns::ReturnSearchFilter& f);
+        QString (*logText)(const QString& action);
     };
 
     ReturnSearchDialog(kv::ui::AppContext& ctx, const Variant& variant, QWidget* parent);

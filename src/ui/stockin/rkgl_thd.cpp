@@ -1,572 +1,78 @@
 #include "stockin/rkgl_thd.h"
-#include "masterdata/khgl_khda_lrxg.h"
 
-#include "framework/fieldkeys.h"
-#include "framework/keyboard.h"
-#include "framework/listgrid.h"
+#include "framework/forms.h"
 #include "framework/messages.h"
+#include "framework/preview.h"
 #include "framework/windowregistry.h"
 #include "layouts/stockin/stockinbillprints.h"
-#include "framework/preview.h"
-#include "shell/rights.h"
+#include "masterdata/khgl_khda_lrxg.h"
 #include "shell/session.h"
 #include "stockin/stockinbill.h"
 #include "stockin/stockinprint.h"
-#include "text/formats.h"
 #include "textprint/backfeedtextprint.h"
 
-#include <QAction>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QShortcut>
-#include <QTableView>
-#include <QToolButton>
 
 using kv::Money;
-using kv::ui::AmountEdit;
 using namespace kv::stockin;
 
 namespace {
 
-const QString kCaption = QStringLiteral("入库退货");
-
-QLineEdit* edit(const QString& name, QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
-
-QComboBox* combo(const QString& name, QWidget* parent) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->setEditable(true);  // a method or type not in the dictionary can be typed
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->setMinimumWidth(100);
-    return c;
-}
-
-void place(QGridLayout* g, int row, int col, const QString& caption, QWidget* box, QWidget* extra = nullptr, int span = 1) {
-    auto* l = new QLabel(caption, box->parentWidget());
-    l->setBuddy(box);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    g->addWidget(l, row, col * 2);
-    if (extra) {
-        auto* h = new QHBoxLayout;
-        h->setSpacing(1);
-        h->addWidget(box, 1);
-        h->addWidget(extra);
-        g->addLayout(h, row, col * 2 + 1, 1, span * 2 - 1);
-    } else {
-        g->addWidget(box, row, col * 2 + 1, 1, span * 2 - 1);
-    }
-}
-
-bool isPlainKey(QEvent* e, int key) {
-    if (e->type() != QEvent::KeyPress) return false;
-    const auto* k = static_cast<QKeyEvent*>(e);
-    return k->key() == key && !(k->modifiers() & ~Qt::KeypadModifier);
-}
-
-bool isEnter(QEvent* e) { return isPlainKey(e, Qt::Key_Return) || isPlainKey(e, Qt::Key_Enter); }
-
-// The cursor stands at the end (start) of the text, or the field has no text cursor.
-using kv::ui::cursorAtEnd;
+const kv::ui::ReturnWindowVariant kVariant{
+    "TForm_rkgl_thd", "入库退货", "【退货】", "入库单配件",
+    "入库单配件（回车或双击：退货开单；空格：显示或隐藏成本价）", "入库单配件（按【查询(Ins)】选出要退货的入库单）",
+    "供应商名称", "供应商代码", "付款方式", "本次付款", "供应商档案(F7)",
+    "TForm_rkgl_khcx", "TForm_rkgl_khcx_lxr", "供应商查询", "rkthd",
+    "TForm_rkgl_rkth_cx", "入库退货查询", "TForm_rkgl_thd_kd", "入库退货开单", "TForm_rkgl_thd_sel",
+    "TForm_rkgl_thlscx", "His_jh", "入库单【%1】不存在或还没有入库，不能退货！",
+    {"qx131", "qx132", "qx133", "qx134", "qx135", "qx136", "qx137"}, {"ljdh", "ljmc", ""},
+    /*quickGroup*/ false, /*searchWhileChosen*/ false, /*leftArrowBack*/ false, /*roundRefund*/ false,
+    /*reloadAdoptedBill*/ true, /*focusAfterLookup*/ false, /*nextAfterCloseSettle*/ true, /*logLedgerAlways*/ false};
 
 }  // namespace
 
 TForm_rkgl_thd::TForm_rkgl_thd(kv::ui::AppContext& ctx, QWidget* parent)
-    : BillWindow(ctx, parent, QStringLiteral("TForm_rkgl_thd"), kCaption, QStringLiteral("thdh"), QStringLiteral("退货单号："),
-                 QStringLiteral("DBGridEh_th"), QStringLiteral("退货配件")),
-      rules_(ctx.session) {
-    buildCommands();
-    buildHeader();
-    buildUpper();
-    buildTotals();
-    hintBar()->setText(QStringLiteral("上框→PageUp    下框→PageDown    首焦点→Home    末焦点→End"));
-    connect(lineGrid(), &kv::ui::ListGrid::activated, this, [this] {
-        if (command(QStringLiteral("SB_2"))->isEnabled()) editLine();
-    });
-    connect(lineGrid()->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, &TForm_rkgl_thd::titleClicked);
-    setBillChosen(false);
-    resize(1000, 720);
-}
+    : ReturnWindow(ctx, parent, kVariant, std::make_unique<StockInReturnRules>(ctx.session)) {}
 
-void TForm_rkgl_thd::buildCommands() {
-    auto cmd = [this](const char* name, const char* text, QKeySequence key, auto run, bool toolbar = true) {
-        addCommand({QString::fromLatin1(name), QString::fromUtf8(text), key, {}}, run, toolbar);
-    };
-    cmd("SB_1", "查询", QKeySequence(Qt::Key_Insert), [this] { search(); });
-    cmd("SB_7", "取消", QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { cancelReturn(); });
-    cmd("SB_2", "修改", QKeySequence(Qt::Key_F2), [this] { editLine(); });
-    cmd("SB_3", "删除", QKeySequence(Qt::Key_F3), [this] { deleteLine(); });
-    cmd("SB_4", "结款", QKeySequence(Qt::Key_F1), [this] { settle(); });
-    cmd("SB_5", "打印", QKeySequence(), [this] { printReturn(lastPosted_); });
-    setCommandVisible(QStringLiteral("SB_5"), false);  // a return prints when it is settled
-    cmd("SpeedButton1", "退货历史(F5)", QKeySequence(Qt::Key_F5), [this] { history(); });
-    cmd("SpeedButton2", "往来帐目(F6)", QKeySequence(Qt::Key_F6), [this] { ledger(); });
-    cmd("SpeedButton3", "供应商档案(F7)", QKeySequence(Qt::Key_F7), [this] { supplierFile(); });
-    cmd("SB_6", "退出", QKeySequence(), [this] { close(); });
-    cmd("K_pgup", "上框", QKeySequence(Qt::Key_PageUp), [this] { upper_->view()->setFocus(); }, false);
-    cmd("K_pgdn", "下框", QKeySequence(Qt::Key_PageDown), [this] { lineGrid()->view()->setFocus(); }, false);
-    auto* home = new QShortcut(QKeySequence(Qt::Key_Home), this, [this] { wldw_->setFocus(); });
-    auto* end = new QShortcut(QKeySequence(Qt::Key_End), this, [this] { bcfk_->setFocus(); });
-    home->setContext(Qt::WindowShortcut);
-    end->setContext(Qt::WindowShortcut);
-
-    addHiddenButton(QStringLiteral("BitBtn_kd"), QStringLiteral("取出数据"), [this] { loadBill(); });
-    addHiddenButton(QStringLiteral("BitBtn_sx"), QStringLiteral("刷新"), [this] { refreshUpper(); });
-    addHiddenButton(QStringLiteral("BitBtn_th"), QStringLiteral("退货取出"), [this] { reloadLines(); });
-    addHiddenButton(QStringLiteral("BitBtn_save"), QStringLiteral("保存"), [this] { postNow(); });
-    addHiddenButton(QStringLiteral("BitBtn_new_kd"), QStringLiteral("退货开新单"), [this] { startNext(); });
-    auto textPrint = [this](bool vat) {
-        if (lastPosted_.isEmpty()) return;
-        attempt([&] {
-            const kv::SettingsCache& settings = ctx_.session.settings();
-            const BillPrintData data = readReturnBillPrint(ctx_.session.conn(), lastPosted_, ctx_.session.login().currentUser);
-            const QByteArray bytes = vat ? kv::report::backFeedTextVat(data, settings) : kv::report::backFeedTextPlain(data, settings);
-            kv::report::sendTextPrint(bytes, kv::report::TextPrintTarget::fromSettings(settings.cstwo));
-        });
-    };
-    addHiddenButton(QStringLiteral("BitBtn_dytz"), QStringLiteral("打印退纸"), [textPrint] { textPrint(false); });
-    addHiddenButton(QStringLiteral("BitBtn_dyzzs"), QStringLiteral("打印增值税"), [textPrint] { textPrint(true); });
-}
-
-void TForm_rkgl_thd::buildHeader() {
-    auto* box = new QWidget(this);
-    auto* g = new QGridLayout(box);
-    g->setContentsMargins(0, 0, 0, 0);
-    g->setHorizontalSpacing(6);
-    g->setVerticalSpacing(3);
-    wldw_ = edit(QStringLiteral("wldw"), box);
-    lxr_ = edit(QStringLiteral("lxr"), box);
-    lxdh_ = edit(QStringLiteral("lxdh"), box);
-    khdh_ = edit(QStringLiteral("khdh"), box);
-    zy_ = edit(QStringLiteral("vm_zy"), box);
-    fkfs_ = combo(QStringLiteral("vm_fkfs"), box);
-    fplx_ = combo(QStringLiteral("vm_fplx"), box);
-    // The window's state, hidden.
-    wldwTy_ = edit(QStringLiteral("wldw_ty"), box);
-    lxrTy_ = edit(QStringLiteral("lxr_ty"), box);
-    vmDh_ = edit(QStringLiteral("vm_dh"), box);
-    sfcx_ = edit(QStringLiteral("sfcx"), box);
-    openClose_ = edit(QStringLiteral("open_close"), box);
-    thFs_ = edit(QStringLiteral("th_fs"), box);
-    sfcx_->setText(QStringLiteral("0"));
-    openClose_->setText(QStringLiteral("0"));
-    for (QLineEdit* e : {wldwTy_, lxrTy_, vmDh_, sfcx_, openClose_, thFs_}) e->hide();
-
-    auto lookupButton = [box](const QString& name) {
-        auto* b = new QToolButton(box);
-        b->setObjectName(name);
-        b->setText(QStringLiteral("…"));
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
-    QToolButton* byName = lookupButton(QStringLiteral("Btn_wldw"));
-    QToolButton* byContact = lookupButton(QStringLiteral("Btn_lxr"));
-    connect(byName, &QToolButton::clicked, this, [this] { openSupplierLookup(QStringLiteral("TForm_rkgl_khcx")); });
-    connect(byContact, &QToolButton::clicked, this, [this] { openSupplierLookup(QStringLiteral("TForm_rkgl_khcx_lxr")); });
-
-    place(g, 0, 0, QStringLiteral("供应商名称"), wldw_, byName);
-    place(g, 0, 1, QStringLiteral("联系人"), lxr_, byContact);
-    place(g, 0, 2, QStringLiteral("联系电话"), lxdh_);
-    place(g, 0, 3, QStringLiteral("供应商代码"), khdh_);
-    place(g, 1, 0, QStringLiteral("付款方式"), fkfs_);
-    place(g, 1, 1, QStringLiteral("发票类型"), fplx_);
-    place(g, 1, 2, QStringLiteral("退货原因"), zy_, nullptr, 2);
-    for (int c : {1, 3, 5, 7}) g->setColumnStretch(c, 1);
-    headerLayout()->addWidget(box);
-
-    date_ = new QDateEdit(this);
-    date_->setObjectName(QStringLiteral("vm_rq"));
-    date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    date_->setCalendarPopup(true);
-    auto* dateLabel = new QLabel(QStringLiteral("日  期"), this);
-    dateLabel->setObjectName(QStringLiteral("Label2"));
-    dateLabel->setBuddy(date_);
-    auto* marker = new QLabel(QStringLiteral("【退货】"), this);
-    marker->setObjectName(QStringLiteral("Image1"));
-    marker->setStyleSheet(QStringLiteral("QLabel { color: #c00000; font-weight: bold; font-size: 15px; }"));
-    numberRow()->addSpacing(20);
-    numberRow()->addWidget(dateLabel);
-    numberRow()->addWidget(date_);
-    numberRow()->addStretch(1);
-    numberRow()->addWidget(marker);
-
-    // A supplier typed by hand has no ShortCode from a look-up.
-    connect(wldw_, &QLineEdit::textEdited, wldwTy_, &QLineEdit::clear);
-    connect(lxr_, &QLineEdit::textEdited, lxrTy_, &QLineEdit::clear);
-    connect(fkfs_, &QComboBox::currentTextChanged, this, [this] { paymentRule(); });
-}
-
-void TForm_rkgl_thd::buildUpper() {
-    upperCaption_ = new QLabel(this);
-    upperCaption_->setObjectName(QStringLiteral("Label_kd"));
-    upper_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_kd"), QStringLiteral("入库单配件"), this);
-    upper_->setFrozenColumns(1);
-    upper_->countLabel()->hide();
-    upper_->setMinimumHeight(190);
-    upperCaption_->setBuddy(upper_->view());
-    entryLayout()->addWidget(upperCaption_);
-    entryLayout()->addWidget(upper_);
-    upper_->view()->installEventFilter(this);
-    connect(upper_, &kv::ui::ListGrid::activated, this, &TForm_rkgl_thd::openStockInLine);
-    auto* lower = new QLabel(QStringLiteral("退货配件（回车或双击：修改）"), this);
-    lower->setObjectName(QStringLiteral("Label_th"));
-    lower->setBuddy(lineGrid()->view());
-    entryLayout()->addWidget(lower);
-    showUpper(QString());
-}
-
-void TForm_rkgl_thd::buildTotals() {
-    auto* box = new QGroupBox(QStringLiteral("费用结算"), this);
-    box->setObjectName(QStringLiteral("GroupBox_fyjs"));
-    auto* g = new QGridLayout(box);
-    g->setHorizontalSpacing(6);
-    ytje_ = new AmountEdit(QStringLiteral("kv_ytje"), box);
-    bcfk_ = new AmountEdit(QStringLiteral("kv_bcfk"), box);
-    sqje_ = new AmountEdit(QStringLiteral("kv_sqje"), box);
-    for (AmountEdit* a : {ytje_, sqje_}) {
-        a->setReadOnly(true);
-        a->setFocusPolicy(Qt::NoFocus);
-        a->setStyleSheet(QStringLiteral("QLineEdit { background: #f3f3f3; }"));
-    }
-    for (AmountEdit* a : {ytje_, bcfk_, sqje_}) a->setValue(Money());
-    count_ = new QLabel(QStringLiteral("0"), box);
-    count_->setObjectName(QStringLiteral("L_thzs"));
-    count_->setMinimumWidth(50);
-    auto* countLabel = new QLabel(QStringLiteral("退货总数："), box);
-    countLabel->setBuddy(count_);
-    g->addWidget(countLabel, 0, 0);
-    g->addWidget(count_, 0, 1);
-    place(g, 0, 1, QStringLiteral("应退金额"), ytje_);
-    place(g, 0, 2, QStringLiteral("本次付款"), bcfk_);
-    place(g, 0, 3, QStringLiteral("尚欠金额"), sqje_);
-    totalsLayout()->addWidget(box);
-    connect(bcfk_, &QLineEdit::textEdited, this, [this] { paidChanged(); });
-    connect(bcfk_, &QLineEdit::editingFinished, bcfk_, [this] { bcfk_->reformat(); });
-
-    // Enter and the arrows run through the header; Enter in 退货原因 presses 结款.
-    chain_ = {wldw_, lxr_, lxdh_, khdh_, fkfs_, fplx_, bcfk_, date_, zy_};
-    nav_ = new kv::ui::FieldNavigator(this);
-    QList<QWidget*> order = chain_;
-    order << findChild<QToolButton*>(QStringLiteral("SB_4"));
-    nav_->setOrder(order);
-    // Installed after the navigator, so this window sees these keys first.
-    for (QWidget* w : chain_) w->installEventFilter(this);
-}
-
-// --- the bill window's hooks ---
-
-std::unique_ptr<kv::ListQuery> TForm_rkgl_thd::linesQuery() { return rules_.linesQuery(number()); }
-
-int TForm_rkgl_thd::openLineCount() { return rules_.totals(number()).count; }
-
-QString TForm_rkgl_thd::reserveNumber() { return rules_.newNumber(); }
-
-void TForm_rkgl_thd::abandonBill() { rules_.abandon(number()); }
-
-void TForm_rkgl_thd::discardBill() { rules_.discard(number()); }
-
-bool TForm_rkgl_thd::saveOnClose() {
-    // Settled when the user may; otherwise, or when the settling is called off, the return stays
-    // stored as an open return that the next return window of the user takes over.
-    if (kv::hasRight(ctx_.session, QStringLiteral("qx134"))) settle();
-    return true;
-}
-
-QString TForm_rkgl_thd::closeQuestion() const { return QStringLiteral("要在关闭之前保存对【%1】的修改吗？").arg(windowTitle()); }
+StockInReturnRules& TForm_rkgl_thd::supplierRules() const { return static_cast<StockInReturnRules&>(rules()); }
 
 QString TForm_rkgl_thd::logText(const QString& action) const { return returnLogText(action); }
 
-QString TForm_rkgl_thd::rightOf(const QString& name) const {
-    static const QHash<QString, QString> rights{
-        {QStringLiteral("SB_1"), QStringLiteral("qx131")},         {QStringLiteral("SB_2"), QStringLiteral("qx132")},
-        {QStringLiteral("SB_3"), QStringLiteral("qx133")},         {QStringLiteral("SB_4"), QStringLiteral("qx134")},
-        {QStringLiteral("SpeedButton1"), QStringLiteral("qx135")}, {QStringLiteral("SpeedButton2"), QStringLiteral("qx136")},
-        {QStringLiteral("SpeedButton3"), QStringLiteral("qx137")},
-    };
-    return rights.value(name);
-}
-
-QStringList TForm_rkgl_thd::liveNumbers() const {
-    QStringList out{number()};
-    for (QWidget* w : ctx_.windows.documents())
-        if (auto* t = qobject_cast<TForm_rkgl_thd*>(w); t && t != this && t->isVisible()) out << t->number();
-    return out;
-}
-
-void TForm_rkgl_thd::firstShow() {
+void TForm_rkgl_thd::fillLists() {
     StockInBillRules bills(ctx_.session);
     fkfs_->addItems(bills.dictionary(Dictionary::PaymentMethod));
     fplx_->addItems(bills.dictionary(Dictionary::InvoiceType));
-    for (QComboBox* c : {fkfs_, fplx_}) {
-        c->setCurrentIndex(-1);
-        c->setEditText(QString());
-    }
-    date_->setDate(ctx_.session.clock().today());
-    sfcx_->setText(QStringLiteral("0"));
-    // The user's unfinished return that no open window shows continues here.
-    const auto a = rules_.adoptUnfinished(number(), liveNumbers());
-    if (!a) return;
-    adopted_ = a->number;
-    setBillChosen(true);
-    if (!a->vm_dh.isEmpty()) {
-        vmDh_->setText(a->vm_dh);
-        loadBill();
-    }
 }
 
-void TForm_rkgl_thd::focusEntry() {
-    if (!isVisible()) return;
-    if (billChosen() && upper_->rowCount() > 0) upper_->view()->setFocus();
-}
-
-// --- the chosen stock-in bill ---
-
-bool TForm_rkgl_thd::billChosen() const { return isCommandVisible(QStringLiteral("SB_7")); }
-
-void TForm_rkgl_thd::setBillChosen(bool chosen) {
-    // 查询 (and its key) while no bill is chosen; 取消 once one is: a return covers one bill.
-    setCommandVisible(QStringLiteral("SB_1"), !chosen);
-    setCommandVisible(QStringLiteral("SB_7"), chosen);
-    upperCaption_->setText(chosen ? QStringLiteral("入库单配件（回车或双击：退货开单；空格：显示或隐藏成本价）")
-                                  : QStringLiteral("入库单配件（按【查询(Ins)】选出要退货的入库单）"));
-}
-
-void TForm_rkgl_thd::showUpper(const QString& billNumber) {
-    attempt([&] {
-        upper_->setQuery(rules_.stockInLinesQuery(billNumber));
-        upper_->run(upper_->query()->filter());
-    });
-    applyCostColumn();
-}
-
-void TForm_rkgl_thd::applyCostColumn() {
-    kv::ListQuery* q = upper_->query();
-    if (!q) return;
-    for (int i = 0; i < q->columns().size(); ++i)
-        if (q->columns()[i].field == QStringLiteral("cbj"))
-            upper_->view()->setColumnHidden(i + 1, openClose_->text() != QStringLiteral("1"));
-}
-
-void TForm_rkgl_thd::loadBill() {
-    const QString bill = vmDh_->text().trimmed();
-    std::optional<ReturnSource> s;
-    if (!attempt([&] { s = rules_.source(bill); })) return;
-    if (!s) {
-        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("入库单【%1】不存在或还没有入库，不能退货！").arg(bill));
-        return;
-    }
-    setBillChosen(true);
-    showUpper(bill);
-    sfcx_->setText(s->lines > 0 ? QStringLiteral("1") : QStringLiteral("0"));
-    if (s->lines > 0) fillSupplier(*s, true);
-    if (upper_->rowCount() > 0) {
-        upper_->setCurrentRow(0);
-        upper_->view()->setFocus();
-    }
-}
-
-void TForm_rkgl_thd::refreshUpper() {
-    if (!upper_->query()) return;
-    attempt([this] { upper_->refreshKeepPosition(); });
-    applyCostColumn();
-}
-
-void TForm_rkgl_thd::fillSupplier(const ReturnSource& s, bool withPayment) {
-    wldw_->setText(s.wldw);
-    wldwTy_->setText(s.wldw_ty);
-    lxr_->setText(s.lxr);
-    lxrTy_->setText(s.lxr_ty);
-    lxdh_->setText(s.lxdh);
-    khdh_->setText(s.khdh);
-    if (!withPayment) return;
-    fkfs_->setEditText(s.fkfs);
-    fplx_->setEditText(s.fplx);
-    paymentRule();
-}
-
-// --- lines ---
-
-void TForm_rkgl_thd::openStockInLine() {
-    if (!billChosen() || upper_->rowCount() == 0 || upper_->currentRow() < 0) return;
-    const qint64 stockInLine = upper_->currentId();
-    qint64 existing = 0;
-    if (!attempt([&] { existing = rules_.lineFor(number(), stockInLine); })) return;
-    if (existing == 0) {
-        openLineDialog(QStringLiteral("TForm_rkgl_thd_kd"), stockInLine);
-        return;
-    }
-    if (kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("此零件已退货，您是否要修改退货开单？\n\n是－修改退货开单    否－不开单"), QMessageBox::Warning))
-        openLineDialog(QStringLiteral("TForm_rkgl_thd_kd_xg"), existing);
-}
-
-void TForm_rkgl_thd::openLineDialog(const QString& screen, qint64 id) {
-    kv::ui::ScreenArgs args;
-    args.texts = {{QStringLiteral("id"), QString::number(id)}, {QStringLiteral("vm_dh_th"), number()}};
-    kv::ui::openModalScreen(ctx_, this, screen, args,
-                            screen.endsWith(QStringLiteral("_xg")) ? QStringLiteral("退货开单修改") : QStringLiteral("入库退货开单"));
-}
-
-void TForm_rkgl_thd::editLine() {
-    int lines = 0;
-    if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return;
-    const qint64 id = lineGrid()->currentId();
-    if (id != 0) openLineDialog(QStringLiteral("TForm_rkgl_thd_kd_xg"), id);
-}
-
-void TForm_rkgl_thd::deleteLine() {
-    int lines = 0;
-    if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return;
-    const qint64 id = lineGrid()->currentId();
-    if (id == 0) return;
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("此零件已开单，您确定要删除吗？"), QMessageBox::Warning)) return;
-    if (!attempt([&] {
-            rules_.deleteLine(number(), id);
-            log(QStringLiteral("删除"));
-        }))
-        return;
-    reloadLines();
-    refreshUpper();  // 已退数 and 可退数 are back
-}
-
-void TForm_rkgl_thd::cancelReturn() {
-    if (!billChosen()) return;
-    if (!attempt([this] { rules_.dropLines(number()); })) return;
-    setBillChosen(false);
-    showUpper(QString());
-    sfcx_->setText(QStringLiteral("0"));
-    reloadLines();
-    clearHeader();
-}
-
-void TForm_rkgl_thd::titleClicked(int section) {
-    kv::ListQuery* q = lineGrid()->query();
-    if (!q || section < 1 || section - 1 >= q->columns().size()) return;
-    const QString field = q->columns()[section - 1].field;
-    if (field != QStringLiteral("ljdh") && field != QStringLiteral("ljmc")) return;
-    // The line numbers follow the order the grid now shows: the printed return lists them so.
-    attempt([&] {
-        rules_.renumberBy(number(), field, q->sortDescending());
-        lineGrid()->refreshKeepPosition();
-    });
-}
-
-// --- amounts ---
-
-void TForm_rkgl_thd::calcTotals() {
-    const ReturnTotals t = rules_.totals(number());
-    refund_ = t.refund;
-    ytje_->setValue(t.refund);
-    count_->setText(t.quantity.text());
-    paymentRule();
-}
-
-void TForm_rkgl_thd::paymentRule() {
-    const QString method = fkfs_->currentText().trimmed();
-    bcfk_->setValue(paidFor(method, refund_));
-    paidChanged();
-}
-
-void TForm_rkgl_thd::paidChanged() { sqje_->setValue(refund_ - bcfk_->value()); }
-
-ReturnHeader TForm_rkgl_thd::header() const {
-    ReturnHeader h;
-    h.vm_rq = date_->date().isValid() ? kv::fmt::date(date_->date()) : QString();
-    h.wldw = wldw_->text().trimmed();
-    h.wldw_ty = wldwTy_->text().trimmed();
-    h.lxr = lxr_->text().trimmed();
-    h.lxr_ty = lxrTy_->text().trimmed();
-    h.lxdh = lxdh_->text().trimmed();
-    h.khdh = khdh_->text().trimmed();
-    h.fkfs = fkfs_->currentText().trimmed();
-    h.fplx = fplx_->currentText().trimmed();
-    h.zy = zy_->text();
-    h.paid = bcfk_->value();
-    return h;
-}
-
-void TForm_rkgl_thd::clearHeader() {
-    for (QLineEdit* e : {vmDh_, wldw_, wldwTy_, lxr_, lxrTy_, lxdh_, khdh_, zy_}) e->clear();
-    for (QComboBox* c : {fkfs_, fplx_}) {
-        c->setCurrentIndex(-1);
-        c->setEditText(QString());
-    }
-    date_->setDate(ctx_.session.clock().today());
-    refund_ = Money();
-    for (AmountEdit* a : {ytje_, bcfk_, sqje_}) a->setValue(Money());
-    count_->setText(QStringLiteral("0"));
-}
-
-// --- settling ---
-
-void TForm_rkgl_thd::settle() {
-    int lines = 0;
-    if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return;
-    const ReturnHeader h = header();
+bool TForm_rkgl_thd::headerAccepted() {
     try {
-        checkReturnHeader(h);
+        checkReturnHeader(header());
     } catch (const kv::Error& e) {
         kv::ui::info(this, kv::ui::kCaption, e.message());
         if (QWidget* w = findChild<QWidget*>(e.field())) w->setFocus();
-        return;
+        return false;
     }
-    const QString question =
-        QStringLiteral("本次退款情况如下：应退金额：￥") + kv::fmt::px(ytje_->value()) + QStringLiteral("   \n") +
-        QStringLiteral("                  本次付款：￥") + kv::fmt::px(bcfk_->value()) + QStringLiteral("\n") +
-        QStringLiteral("                  尚欠金额：￥") + kv::fmt::px(sqje_->value()) + QStringLiteral("\n\n") +
-        QStringLiteral("付款方式：") + h.fkfs + QStringLiteral("  发票类型：") + h.fplx +
-        QStringLiteral("\n\n您确定要开单吗？\n\n是-开单并打印   否-开单不打印   取消-继续开单");
-    const auto answer = kv::ui::askYesNoCancel(this, kv::ui::kBillCaption, question, QMessageBox::Warning);
-    if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
-
-    setCommandEnabled(QStringLiteral("SB_4"), false);
-    const QString n = number();
-    lastPosted_.clear();
-    kv::ui::ScreenArgs args;
-    attempt([&] { args.texts.insert(QStringLiteral("vm_dh"), rules_.billOf(n)); });
-    // The settle choice presses BitBtn_save of this window.
-    kv::ui::openModalScreen(ctx_, this, QStringLiteral("TForm_rkgl_thd_sel"), args, QStringLiteral("信息提示"));
-    if (lastPosted_ != n) {  // not posted: the return stays open for further entry
-        setCommandEnabled(QStringLiteral("SB_4"), true);
-        return;
-    }
-    if (!result_.stockNotes.isEmpty())
-        kv::ui::warn(this, kv::ui::kCaption, QStringLiteral("退货单【%1】已结款，但库存有以下情况，请核对：\n").arg(n) + result_.stockNotes.join(u'\n'));
-    if (answer == QMessageBox::Yes) printReturn(n);
-    startNext();
-    attempt([&] { log(answer == QMessageBox::Yes ? QStringLiteral("结款并打印") : QStringLiteral("结款未打印")); });
-    setCommandEnabled(QStringLiteral("SB_4"), true);
+    return true;
 }
 
-bool TForm_rkgl_thd::postNow() {
-    const QString n = number();
-    const SettleChoice choice = thFs_->text() == QStringLiteral("0") ? SettleChoice::Together : SettleChoice::Alone;
+QString TForm_rkgl_thd::settleBill() const { return supplierRules().billOf(number()); }
+
+Money TForm_rkgl_thd::paidFor(const QString& method, Money refund) const { return kv::stockin::paidFor(method, refund); }
+
+ReturnHeader TForm_rkgl_thd::header() const { return headerFields<ReturnHeader>(); }
+
+bool TForm_rkgl_thd::post(const QString& n, bool together) {
     ReturnPostResult r;
-    if (!attempt([&] { r = ReturnPosting(ctx_.session).post(n, header(), choice); })) return false;
+    if (!attempt([&] { r = ReturnPosting(ctx_.session).post(n, header(), together ? SettleChoice::Together : SettleChoice::Alone); }))
+        return false;
     result_ = r;
-    lastPosted_ = n;
     setBillChosen(false);
     return true;
 }
 
-void TForm_rkgl_thd::startNext() {
-    newNumber();
-    clearHeader();
-    showUpper(QString());
-    sfcx_->setText(QStringLiteral("0"));
-    setBillChosen(false);
-    reloadLines();
+void TForm_rkgl_thd::posted(const QString& n) {
+    if (!result_.stockNotes.isEmpty())
+        kv::ui::warn(this, kv::ui::kCaption, QStringLiteral("退货单【%1】已结款，但库存有以下情况，请核对：\n").arg(n) + result_.stockNotes.join(u'\n'));
 }
 
 void TForm_rkgl_thd::printReturn(const QString& n) {
@@ -584,43 +90,18 @@ void TForm_rkgl_thd::printReturn(const QString& n) {
     });
 }
 
-// --- other screens ---
-
-bool TForm_rkgl_thd::hasSupplier() const { return !wldw_->text().trimmed().isEmpty(); }
-
-void TForm_rkgl_thd::search() {
-    if (billChosen()) return;
-    kv::ui::openModalScreen(ctx_, this, QStringLiteral("TForm_rkgl_rkth_cx"), {}, QStringLiteral("入库退货查询"));
+void TForm_rkgl_thd::printText(const QString& n, bool vat) {
+    if (n.isEmpty()) return;
+    attempt([&] {
+        const kv::SettingsCache& settings = ctx_.session.settings();
+        const BillPrintData data = readReturnBillPrint(ctx_.session.conn(), n, ctx_.session.login().currentUser);
+        const QByteArray bytes = vat ? kv::report::backFeedTextVat(data, settings) : kv::report::backFeedTextPlain(data, settings);
+        kv::report::sendTextPrint(bytes, kv::report::TextPrintTarget::fromSettings(settings.cstwo));
+    });
 }
 
-void TForm_rkgl_thd::history() {
-    attempt([this] { log(QStringLiteral("退货历史")); });
-    const bool chosen = sfcx_->text() == QStringLiteral("1");
-    if (!hasSupplier() && !chosen) return;
-    kv::ui::ScreenArgs args;
-    args.page = 1;
-    args.texts.insert(QStringLiteral("His_jh"), QStringLiteral("1"));
-    if (hasSupplier()) args.texts.insert(QStringLiteral("wldw1"), wldw_->text().trimmed());
-    if (chosen) {
-        args.texts.insert(QStringLiteral("ljdh"), upper_->currentText(QStringLiteral("ljdh")));
-        args.texts.insert(QStringLiteral("ljmc"), upper_->currentText(QStringLiteral("ljmc")));
-    }
-    kv::ui::openModalScreen(ctx_, this, QStringLiteral("TForm_rkgl_thlscx"), args, QStringLiteral("退货历史"));
-}
-
-void TForm_rkgl_thd::ledger() {
-    if (!hasSupplier()) return;
-    kv::ui::ScreenArgs args;
-    args.texts.insert(QStringLiteral("wldw"), wldw_->text().trimmed());
-    const bool opened = kv::ui::openModalScreen(ctx_, this, QStringLiteral("TForm_cwgl_wlz"), args, QStringLiteral("往来帐目"),
-                                                [](QWidget* w) {
-                                                    if (auto* r = w->findChild<QRadioButton*>(QStringLiteral("R_jq"))) r->setChecked(true);
-                                                });
-    if (opened) attempt([this] { log(QStringLiteral("往来帐目")); });
-}
-
-void TForm_rkgl_thd::supplierFile() {
-    if (!hasSupplier()) return;
+void TForm_rkgl_thd::partnerFile() {
+    if (!hasPartner()) return;
     qint64 id = 0;
     attempt([&] {
         log(QStringLiteral("供应商档案"));
@@ -630,59 +111,23 @@ void TForm_rkgl_thd::supplierFile() {
     kv::ui::editBillPartner(ctx_, this, kv::PartnerKind::Supplier, wldw_->text().trimmed());
 }
 
-void TForm_rkgl_thd::openSupplierLookup(const QString& screen) {
-    kv::ui::ScreenArgs args;
-    args.texts.insert(QStringLiteral("form_bs"), QStringLiteral("rkthd"));
-    kv::ui::openModalScreen(ctx_, this, screen, args, QStringLiteral("供应商查询"));
-}
-
 void TForm_rkgl_thd::enterSupplier(StockInReturnRules::SupplierKey key, QLineEdit* box) {
     const QString typed = box->text().trimmed();
     if (typed.isEmpty()) return;
     std::optional<ReturnSource> s;
-    attempt([&] { s = rules_.supplierByEnter(key, typed); });
-    if (s) fillSupplier(*s, false);
+    attempt([&] { s = supplierRules().supplierByEnter(key, typed); });
+    if (s) fillPartner(*s, false);
     fkfs_->setFocus();
 }
 
-// --- keys ---
-
-bool TForm_rkgl_thd::eventFilter(QObject* watched, QEvent* event) {
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (w && w == upper_->view()) {
-        if (isPlainKey(event, Qt::Key_Space)) {
-            openClose_->setText(openClose_->text() == QStringLiteral("1") ? QStringLiteral("0") : QStringLiteral("1"));
-            applyCostColumn();
+bool TForm_rkgl_thd::partnerKey(QWidget* w, QEvent* event) {
+    if (!kv::ui::form::isEnter(event)) return false;
+    using K = StockInReturnRules::SupplierKey;
+    const std::pair<QLineEdit*, K> boxes[] = {{wldw_, K::Name}, {lxr_, K::Contact}, {khdh_, K::Code}};
+    for (const auto& [box, key] : boxes)
+        if (w == box) {
+            enterSupplier(key, box);
             return true;
         }
-        if (event->type() == QEvent::KeyPress) {
-            const auto* k = static_cast<QKeyEvent*>(event);
-            if (k->key() == Qt::Key_0 && (k->modifiers() & Qt::KeypadModifier)) {
-                if (QAction* a = command(QStringLiteral("SB_1")); a->isVisible() && a->isEnabled()) search();
-                return true;
-            }
-        }
-    }
-    if (w && isEnter(event)) {
-        using K = StockInReturnRules::SupplierKey;
-        const std::pair<QLineEdit*, K> boxes[] = {{wldw_, K::Name}, {lxr_, K::Contact}, {khdh_, K::Code}};
-        for (const auto& [box, key] : boxes)
-            if (w == box) {
-                enterSupplier(key, box);
-                return true;
-            }
-    }
-    // The date box keeps the arrows for its own sections.
-    if (w && w != date_ && isPlainKey(event, Qt::Key_Right) && chain_.contains(w) && cursorAtEnd(w)) {
-        if (auto* c = qobject_cast<QComboBox*>(w); c && c->view() && c->view()->isVisible()) return false;
-        const int i = int(chain_.indexOf(w));
-        if (i + 1 < chain_.size()) {
-            chain_[i + 1]->setFocus();
-            if (auto* e = qobject_cast<QLineEdit*>(chain_[i + 1])) e->selectAll();
-        } else if (command(QStringLiteral("SB_4"))->isEnabled()) {
-            settle();
-        }
-        return true;
-    }
-    return BillWindow::eventFilter(watched, event);
+    return false;
 }

@@ -1,52 +1,12 @@
 #pragma once
 
-#include "framework/screens.h"
+#include "returns/returnlinedialog.h"
 
-#include <QDialog>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace kv::ui {
-class AmountEdit;
-}
-
-// The return line dialogs: one design in two variants.
-//   入库退货开单 (TForm_rkgl_thd_kd)     appends a return line for the stock-in line `id`, proposing
-//                                        the whole returnable quantity at the stock-in price;
-//   退货开单修改 (TForm_rkgl_thd_kd_xg)  changes quantity and price of the return line `id`.
-// Both move the returned quantity on the stock-in line at once (never beyond what is returnable),
-// then refresh the return window that opened them (its BitBtn_sx and BitBtn_th) and no other.
-class TForm_rkgl_thd_kd : public QDialog {
+// The return line dialogs of the stock-in return (入库退货开单 TForm_rkgl_thd_kd, 退货开单修改
+// TForm_rkgl_thd_kd_xg), proposing the whole returnable quantity (shown as 可退数量) at the
+// stock-in price; never more than is returnable.
+class TForm_rkgl_thd_kd : public kv::ui::ReturnLineDialog {
     Q_OBJECT
 public:
-    enum class Variant { Entry, Edit };
     TForm_rkgl_thd_kd(kv::ui::AppContext& ctx, QWidget* parent, Variant variant, qint64 id, const QString& returnNumber);
-
-    Variant variant() const { return variant_; }
-    void confirm();  // 确定 (F1)
-    // The text of a field by its object name (ljdh, ljmc, sl, thdj, L_kts).
-    QString field(const QString& name) const;
-    void setField(const QString& name, const QString& text);
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    bool load();
-    bool quantityAccepted();  // Enter in 退货数量
-    bool priceAccepted();     // Enter in 退货单价
-
-    kv::ui::AppContext& ctx_;
-    Variant variant_;
-    qint64 id_;
-    QString returnNumber_;
-    QString returnable_, stockInPrice_;
-    QLineEdit *ljdh_, *ljmc_;
-    kv::ui::AmountEdit *sl_, *thdj_;
-    QLabel* kts_;
-    QPushButton *ok_, *cancel_;
-    bool loaded_ = false;
 };

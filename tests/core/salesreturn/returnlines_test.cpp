@@ -252,3 +252,28 @@ TEST_F(ReturnLines, SourceIsASettledSalesOrTransferBill) {
 }
 
 }  // namespace
+
+// The line dialogs and the return window see a return only through the rules both returns share.
+TEST_F(ReturnLines, TheSharedRulesGiveTheLineDialogsTheirFields) {
+    sales::SalesReturnRules sales = s.returns();
+    returns::ReturnRules& rules = sales;
+    const QString n = s.newReturn();
+
+    const auto proposed = rules.proposal(brakes);  // all that is returnable, at the sale price
+    ASSERT_TRUE(proposed);
+    EXPECT_EQ(proposed->ljdh + u'|' + proposed->ljmc + u'|' + proposed->limit + u'|' + proposed->billPrice + u'|' + proposed->sl + u'|' +
+                  proposed->thdj,
+              QStringLiteral("B200|刹车片|10|220|10|220"));
+
+    const qint64 id = rules.addLine(n, brakes, QStringLiteral("3"), QStringLiteral("200"));
+    const auto entered = rules.entered(id);  // its own 3 on top of the 7 still returnable
+    ASSERT_TRUE(entered);
+    EXPECT_EQ(entered->limit + u'|' + entered->billPrice + u'|' + entered->sl + u'|' + entered->thdj, QStringLiteral("10|220|3|200"));
+    rules.updateLine(id, QStringLiteral("4"), QStringLiteral("200"));
+    EXPECT_EQ(s.line(brakes, QStringLiteral("sl_kts")), QStringLiteral("6"));
+
+    EXPECT_EQ(rules.dropLines(n), 1);
+    EXPECT_EQ(s.line(brakes, QStringLiteral("sl_kts")), QStringLiteral("10"));
+    EXPECT_FALSE(rules.entered(id));
+    EXPECT_FALSE(rules.proposal(brakes + 1000));
+}

@@ -302,3 +302,29 @@ TEST(ReturnLines, TwoConnectionsNeverReturnMoreThanCameIn) {
     EXPECT_EQ(shop.moved(line), QStringLiteral("9/1"));
     EXPECT_EQ(shop.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd_th")), 6);
 }
+
+// The line dialogs and the return window see a return only through the rules both returns share.
+TEST(ReturnLines, TheSharedRulesGiveTheLineDialogsTheirFields) {
+    test::ReturnShop shop;
+    StockInReturnRules stockIn = shop.rules();
+    returns::ReturnRules& rules = stockIn;
+    const QString n = shop.newReturn();
+
+    const auto proposed = rules.proposal(shop.lineA);  // all that is returnable, at the stock-in price
+    ASSERT_TRUE(proposed);
+    EXPECT_EQ(proposed->ljdh + u'|' + proposed->ljmc + u'|' + proposed->limit + u'|' + proposed->billPrice + u'|' + proposed->sl + u'|' +
+                  proposed->thdj,
+              QStringLiteral("A100|机油滤清器|10|12.5|10|12.5"));
+
+    const qint64 a = rules.addLine(n, shop.lineA, QStringLiteral("4"), QStringLiteral("12"));
+    const auto entered = rules.entered(a);  // its own 4 on top of the 6 still returnable
+    ASSERT_TRUE(entered);
+    EXPECT_EQ(entered->limit + u'|' + entered->billPrice + u'|' + entered->sl + u'|' + entered->thdj, QStringLiteral("10|12.5|4|12"));
+    rules.updateLine(a, QStringLiteral("5"), QStringLiteral("12"));
+    EXPECT_EQ(shop.moved(shop.lineA), QStringLiteral("5/5"));
+
+    rules.deleteLine(n, a);
+    EXPECT_EQ(shop.moved(shop.lineA), QStringLiteral("0/10"));
+    EXPECT_FALSE(rules.entered(a));
+    EXPECT_FALSE(rules.proposal(shop.lineA + 1000));
+}

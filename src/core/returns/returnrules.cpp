@@ -1,0 +1,166 @@
+#include "returns/returnrules.h"
+
+#include "db/collation.h"
+#include "shell/numbering.h"
+#include "shell/session.h"
+#include "stockin/stockposting.h"
+
+namespace kv::returns {
+
+using stockin::unitsOf;
+using stockin::unitsText;
+
+Params returnNumberParam(const QString& number) { return {{QStringLiteral(":th"), number.trimmed()}}; }
+
+namespace {
+
+Params th(const QString& number) { return returnNumberParam(number); }
+
+}  // namespace
+
+CheckedReturnLine checkReturnLine(const QString& quantityText, const QString& priceText, bool negatives) {
+    const QString q = quantityText.trimmed();
+    QString withoutZeros = q;
+    withoutZeros.remove(u'0');
+    const QString qMissing = QStringLiteral("【退货数量】不能为空！");
+    if (withoutZeros.isEmpty() || withoutZeros == QStringLiteral(".")) throw Error(qMissing, QStringLiteral("sl"));
+    const auto quantity = Money::parse(q);
+    if (!quantity) throw Error(QStringLiteral("退货数量必须是数字！"), QStringLiteral("sl"));
+    if (quantity->isZero()) throw Error(qMissing, QStringLiteral("sl"));
+    if (!negatives && quantity->isNegative()) throw Error(QStringLiteral("退货数量不能小于零！"), QStringLiteral("sl"));
+    const QString p = priceText.trimmed();
+    const QString pMissing = QStringLiteral("【退货单价】不能为空！");
+    if (p.isEmpty()) throw Error(pMissing, QStringLiteral("thdj"));
+    const auto price = Money::parse(p);
+    if (!price) throw Error(QStringLiteral("退货单价必须是数字！"), QStringLiteral("thdj"));
+    if (price->isZero()) throw Error(pMissing, QStringLiteral("thdj"));
+    if (!negatives && price->isNegative()) throw Error(QStringLiteral("退货单价不能小于零！"), QStringLiteral("thdj"));
+    return {*quantity, *price};
+}
+
+void ReturnRules::requireOpen(Database& db, const QString& number) const {
+    const auto h = db.selectOne(QStringLiteral("SELECT kd FROM ") + t_.header + QStringLiteral(" WHERE vm_dh_th = :th ORDER BY id LIMIT 1"), th(number));
+    if (!h) throw Error(QStringLiteral("退货单【%1】已不存在！").arg(number.trimmed()));
+    if (h->text(QStringLiteral("kd")) != QStringLiteral("0"))
+        throw Error(QStringLiteral("退货单【%1】已经结款，不能再修改！").arg(number.trimmed()));
+}
+
+int ReturnRules::moveReturned(Database& db, qint64 billLineId, qint64 units, bool guarded) const {
+    const QString returnable = unitsOf(t_.returnable);
+    QString sql = QStringLiteral("UPDATE ") + t_.billLines + QStringLiteral(" SET sl_th = ") +
+                  unitsText(QStringLiteral("(") + unitsOf(QStringLiteral("sl_th")) + QStringLiteral(" + :q)")) + QStringLiteral(", sl_kts = ") +
+                  unitsText(QStringLiteral("(") + returnable + QStringLiteral(" - :q)")) + QStringLiteral(" WHERE id = :id");
+    if (guarded) sql += QStringLiteral(" AND ") + returnable + QStringLiteral(" >= :q");
+    return db.exec(sql, {{QStringLiteral(":q"), units}, {QStringLiteral(":id"), billLineId}});
+}
+
+qint64 ReturnRules::nextLineNumber(Database& db, const QString& number) const {
+    return db.scalar(QStringLiteral("SELECT MAX(CAST(xh AS INTEGER)) FROM ") + t_.lines + QStringLiteral(" WHERE vm_dh_th = :th"), th(number))
+               .toLongLong() +
+           1;
+}
+
+void ReturnRules::renumber(Database& db, const QString& number, const QString& order) {
+    QSqlQuery upd = db.prepare(QStringLiteral("UPDATE ") + t_.lines + QStringLiteral(" SET xh = :xh WHERE id = :id"));
+    int xh = 0;
+    for (const Row& r : db.select(QStringLiteral("SELECT id FROM ") + t_.lines + QStringLiteral(" WHERE vm_dh_th = :th ORDER BY ") + order, th(number))) {
+        upd.bindValue(QStringLiteral(":xh"), QString::number(++xh));
+        upd.bindValue(QStringLiteral(":id"), r.id());
+        Database::run(upd);
+    }
+}
+
+// Gives the quantity of every line of a return back to its bill line (a bill line that no longer
+// exists is skipped) and deletes the lines.
+int ReturnRules::dropAll(Database& db, const QString& number) {
+    const std::vector<Row> lines = db.select(
+        QStringLiteral("SELECT id, glid, sl FROM ") + t_.lines + QStringLiteral(" WHERE vm_dh_th = :th ORDER BY CAST(xh AS REAL), id"), th(number));
+    for (const Row& l : lines)
+        moveReturned(db, l.value(QStringLiteral("glid")).toLongLong(), -Money::parseOr(l.text(QStringLiteral("sl"))).units());
+    db.exec(QStringLiteral("DELETE FROM ") + t_.lines + QStringLiteral(" WHERE vm_dh_th = :th"), th(number));
+    return int(lines.size());
+}
+
+qint64 ReturnRules::lineFor(const QString& number, qint64 billLineId) const {
+    Params p = th(number);
+    p.insert(QStringLiteral(":glid"), QString::number(billLineId));
+    return s_.conn()
+        .scalar(QStringLiteral("SELECT id FROM ") + t_.lines + QStringLiteral(" WHERE vm_dh_th = :th AND glid = :glid ORDER BY id LIMIT 1"), p)
+        .toLongLong();
+}
+
+void ReturnRules::deleteLine(const QString& number, qint64 id) {
+    Database& db = s_.conn();
+    Transaction tx(db);
+    requireOpen(db, number);
+    Params p = th(number);
+    p.insert(QStringLiteral(":id"), id);
+    const auto l = db.selectOne(QStringLiteral("SELECT glid, sl FROM ") + t_.lines + QStringLiteral(" WHERE id = :id AND vm_dh_th = :th"), p);
+    if (!l) throw Error(QStringLiteral("该退货配件已被删除！"));
+    moveReturned(db, l->value(QStringLiteral("glid")).toLongLong(), -Money::parseOr(l->text(QStringLiteral("sl"))).units());
+    db.exec(QStringLiteral("DELETE FROM ") + t_.lines + QStringLiteral(" WHERE id = :id"), {{QStringLiteral(":id"), id}});
+    renumber(db, number, QStringLiteral("CAST(xh AS REAL), id"));
+    tx.commit();
+}
+
+int ReturnRules::dropLines(const QString& number) {
+    Database& db = s_.conn();
+    Transaction tx(db);
+    requireOpen(db, number);
+    const int n = dropAll(db, number);
+    tx.commit();
+    return n;
+}
+
+void ReturnRules::renumberBy(const QString& number, const QString& column, bool descending) {
+    Database& db = s_.conn();
+    Transaction tx(db);
+    renumber(db, number, columnSortOrder(column, false, descending));
+    tx.commit();
+}
+
+bool ReturnRules::abandon(const QString& number) {
+    Database& db = s_.conn();
+    Transaction tx(db);
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM ") + t_.lines + QStringLiteral(" WHERE vm_dh_th = :th"), th(number)).toInt() > 0) return false;
+    const int n = db.exec(QStringLiteral("DELETE FROM ") + t_.header + QStringLiteral(" WHERE vm_dh_th = :th AND kd = '0'"), th(number));
+    tx.commit();
+    return n > 0;
+}
+
+void ReturnRules::discard(const QString& number) {
+    Database& db = s_.conn();
+    Transaction tx(db);
+    if (state(number) == QStringLiteral("0")) {
+        dropAll(db, number);
+        db.exec(QStringLiteral("DELETE FROM ") + t_.header + QStringLiteral(" WHERE vm_dh_th = :th AND kd = '0'"), th(number));
+    }
+    tx.commit();
+}
+
+QString ReturnRules::newNumber() { return reserveDocNumber(s_, t_.kind); }
+
+std::optional<AdoptedReturn> ReturnRules::adoptUnfinished(const QString& number, const QStringList& liveNumbers) {
+    const QString n = number.trimmed();
+    Database& db = s_.conn();
+    Transaction tx(db);
+    // A return that a window of this or another running program shows is not the user's to take.
+    const auto open = unfinishedToAdopt(s_, t_.kind, n, liveNumbers);
+    if (!open) return std::nullopt;
+    AdoptedReturn a;
+    a.number = open->text(QStringLiteral("vm_dh_th"));
+    a.vm_dh = adoptedBill(a.number, s_.login().currentUser);
+    const Params moved{{QStringLiteral(":th"), n}, {QStringLiteral(":old"), a.number}};
+    a.lines = db.exec(QStringLiteral("UPDATE ") + t_.lines + QStringLiteral(" SET vm_dh_th = :th WHERE vm_dh_th = :old"), moved);
+    db.exec(QStringLiteral("DELETE FROM ") + t_.header + QStringLiteral(" WHERE id = :id"), {{QStringLiteral(":id"), open->id()}});
+    adopted(s_, a.number);
+    tx.commit();
+    return a;
+}
+
+QString ReturnRules::state(const QString& number) const {
+    return s_.conn().scalarText(QStringLiteral("SELECT kd FROM ") + t_.header + QStringLiteral(" WHERE vm_dh_th = :th ORDER BY id LIMIT 1"),
+                                th(number));
+}
+
+}  // namespace kv::returns

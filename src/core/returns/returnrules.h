@@ -1,0 +1,160 @@
+#pragma once
+
+#include "db/database.h"
+#include "db/listquery.h"
+#include "shell/numbering.h"
+#include "text/money.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace kv {
+
+class Session;
+
+namespace returns {
+
+// What the sales return and the stock-in return have in common: a return number with its open
+// header, return lines that each point at one line of the bill returned against (`glid`) and that,
+// while the return is open, have already moved their quantity from returnable (`sl_kts`) to
+// returned (`sl_th`) on that line. The rules below are written once for both; each return names its
+// tables in a ReturnTables.
+
+// The partner block and payment fields of the bill a return is made against.
+struct ReturnSource {
+    QString vm_dh;
+    QString wldw, wldw_ty, lxr, lxr_ty, lxdh, khdh;
+    QString fkfs, fplx;
+    int lines = 0;  // lines of the bill
+};
+
+// The lines of a return: count, returned quantity, refund due (应退金额) and cost (the sales
+// return's; 0 for the stock-in return).
+struct ReturnTotals {
+    int count = 0;
+    Money quantity;
+    Money refund;
+    Money cost;
+};
+
+// An unfinished return of the user taken over by a new return window.
+struct AdoptedReturn {
+    QString number;  // the number whose lines were moved
+    QString vm_dh;   // the bill of its newest line ("" when it had none)
+    int lines = 0;
+};
+
+// The search of bill lines to return against (销售退货查询, 入库退货查询).
+struct ReturnSearchFilter {
+    QString vm_dh, wldw, lxr, ljdh, ljmc, khdm;
+    bool exact = false;
+    QDate from, to;  // a date counts when valid; one of them alone means exactly that day
+};
+
+// The tables and keys of one return.
+struct ReturnTables {
+    QString header;      // return headers (vm64_xsgl_khzl_th, vm64_rkgl_khzl_th)
+    QString lines;       // return lines
+    QString billLines;   // lines of the bills returned against
+    QString returnable;  // SQL of what is still returnable on such a line
+    DocKind kind;        // the numbering of the returns
+};
+
+// "【退货数量】不能为空！" and "【退货单价】不能为空！" with their fields, the checks both line
+// dialogs share: a quantity that is empty, "0" or only zeros and a point, a price that is empty or
+// 0, and texts that are not numbers. `negatives` false refuses quantities and prices below 0.
+struct CheckedReturnLine {
+    Money quantity, price;
+};
+CheckedReturnLine checkReturnLine(const QString& quantity, const QString& price, bool negatives);
+
+// A line as the line dialogs show it: the part, the quantity and price proposed or entered, what
+// may be returned at most (without a warning, or at all) and the bill's price the return price is
+// compared with.
+struct ReturnLineForm {
+    QString ljdh, ljmc;
+    QString limit, billPrice;
+    QString sl, thdj;
+};
+
+// The rules of a return that do not depend on what is returned. Every command is one transaction.
+class ReturnRules {
+public:
+    virtual ~ReturnRules() = default;
+
+    // --- the bill returned against ---
+    // Its partner block; nullopt when the bill may not be returned against.
+    virtual std::optional<ReturnSource> source(const QString& billNumber) const = 0;
+    // The lines of the chosen bill for the upper grid, by line number.
+    virtual std::unique_ptr<ListQuery> billLinesQuery(const QString& billNumber) const = 0;
+    // True when the bill still owes money (its 尚欠金额 above 0), so a refund can be set off
+    // against it.
+    virtual bool billOwes(const QString& billNumber) const = 0;
+
+    // --- return lines ---
+    virtual std::unique_ptr<ListQuery> linesQuery(const QString& number) const = 0;
+    virtual ReturnTotals totals(const QString& number) const = 0;
+    // The entry dialog's proposal for a bill line; the edit dialog's fields of a return line
+    // (nullopt when the line is gone).
+    virtual std::optional<ReturnLineForm> proposal(qint64 billLineId) const = 0;
+    virtual std::optional<ReturnLineForm> entered(qint64 id) const = 0;
+    // 开单: appends a return line for a bill line and moves its quantity, together; 退货开单修改:
+    // new quantity and price of an open return line. Both throw Error with the field at fault.
+    virtual qint64 addLine(const QString& number, qint64 billLineId, const QString& quantity, const QString& price) = 0;
+    virtual void updateLine(qint64 id, const QString& quantity, const QString& price) = 0;
+    // The return line of this return made from a bill line (0 when there is none).
+    qint64 lineFor(const QString& number, qint64 billLineId) const;
+    // 删除: deletes a line of an open return, gives its quantity back to its bill line (when that
+    // still exists) and numbers the remaining lines 1, 2, 3 ... again.
+    void deleteLine(const QString& number, qint64 id);
+    // 取消: drops every line of an open return, giving the quantities back; the header stays.
+    int dropLines(const QString& number);
+    // Numbers the lines 1, 2, 3 ... in the order of `column`.
+    void renumberBy(const QString& number, const QString& column, bool descending);
+
+    // --- the return ---
+    // A window closed without lines: deletes the open header. False when the return has lines or
+    // is posted (nothing deleted then).
+    bool abandon(const QString& number);
+    // Closed with 否: lines dropped (quantities given back) and the open header deleted.
+    void discard(const QString& number);
+    // The next return number with its placeholder header.
+    QString newNumber();
+    // A new return window takes over the newest open return of the same user that no window shows
+    // (`liveNumbers`): its lines move to `number` and its header is deleted.
+    std::optional<AdoptedReturn> adoptUnfinished(const QString& number, const QStringList& liveNumbers);
+    // Header kd of a return ("" when the header row is gone).
+    QString state(const QString& number) const;
+
+protected:
+    ReturnRules(const Session& session, const ReturnTables& tables) : s_(session), t_(tables) {}
+
+    // The bill of the newest line of a taken-over return.
+    virtual QString adoptedBill(const QString& number, const QString& user) const = 0;
+
+    // The return must still be open (its header there and not posted).
+    void requireOpen(Database& db, const QString& number) const;
+    // Moves `units` ten-thousandths from returnable to returned on a bill line (negative: back).
+    // With `guarded` the move happens only while enough is returnable. Rows changed (0 when the
+    // bill line is gone or, guarded, too little is returnable).
+    int moveReturned(Database& db, qint64 billLineId, qint64 units, bool guarded = false) const;
+    // The next line number of a return.
+    qint64 nextLineNumber(Database& db, const QString& number) const;
+
+    const Session& s_;
+    const ReturnTables& t_;
+
+private:
+    void renumber(Database& db, const QString& number, const QString& order);
+    int dropAll(Database& db, const QString& number);
+};
+
+// The parameter `:th` of a return number.
+Params returnNumberParam(const QString& number);
+
+}  // namespace returns
+}  // namespace kv
