@@ -220,8 +220,8 @@ int Database::updateRow(const QString& table, qint64 id, const Params& values) {
                 all);
 }
 
-void Database::execScript(const QString& script) {
-    // Split on ';' outside quotes and comments.
+QStringList splitSqlScript(const QString& script) {
+    QStringList out;
     QString stmt;
     const int n = int(script.size());
     for (int i = 0; i < n; ++i) {
@@ -232,10 +232,23 @@ void Database::execScript(const QString& script) {
             for (++i; i < n; ++i) {
                 stmt += script[i];
                 if (script[i] == quote) {
-                    if (i + 1 < n && script[i + 1] == quote) { stmt += script[++i]; continue; }
+                    if (i + 1 < n && script[i + 1] == quote) {
+                        stmt += script[++i];
+                        continue;
+                    }
                     break;
                 }
             }
+        } else if (c == u'$' && i + 1 < n && (script[i + 1] == u'$' || script[i + 1].isLetter())) {
+            const int close = int(script.indexOf(u'$', i + 1));
+            const QString tag = close > i ? script.mid(i, close - i + 1) : QString();
+            const int end = tag.isEmpty() ? -1 : int(script.indexOf(tag, close + 1));
+            if (end < 0) {
+                stmt += c;
+                continue;
+            }
+            stmt += script.mid(i, end + tag.size() - i);
+            i = end + int(tag.size()) - 1;
         } else if (c == u'-' && i + 1 < n && script[i + 1] == u'-') {
             while (i < n && script[i] != u'\n') ++i;
             stmt += u'\n';
@@ -244,13 +257,18 @@ void Database::execScript(const QString& script) {
             while (i + 1 < n && !(script[i] == u'*' && script[i + 1] == u'/')) ++i;
             ++i;
         } else if (c == u';') {
-            if (!stmt.trimmed().isEmpty()) exec(stmt.trimmed());
+            if (!stmt.trimmed().isEmpty()) out << stmt.trimmed();
             stmt.clear();
         } else {
             stmt += c;
         }
     }
-    if (!stmt.trimmed().isEmpty()) exec(stmt.trimmed());
+    if (!stmt.trimmed().isEmpty()) out << stmt.trimmed();
+    return out;
+}
+
+void Database::execScript(const QString& script) {
+    for (const QString& stmt : splitSqlScript(script)) exec(stmt);
 }
 
 bool Database::hasTable(const QString& table) {

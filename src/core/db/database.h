@@ -111,6 +111,9 @@ private:
     bool done_ = false;
 };
 
+// The statements of a script, split on ';' outside quotes, comments and dollar quotes.
+QStringList splitSqlScript(const QString& script);
+
 // Checks that a name built into SQL text is a plain identifier; throws otherwise.
 const QString& checkedIdentifier(const QString& name);
 

@@ -68,61 +68,14 @@ $f$;
 )sql");
 }
 
-namespace {
-
-// The statements of a script, split on ';' outside quotes, comments and dollar quotes.
-QStringList statementsOf(const QString& script) {
-    QStringList out;
-    QString stmt;
-    const int n = int(script.size());
-    for (int i = 0; i < n; ++i) {
-        const QChar c = script[i];
-        if (c == u'\'' || c == u'"') {
-            const QChar quote = c;
-            stmt += c;
-            for (++i; i < n; ++i) {
-                stmt += script[i];
-                if (script[i] == quote) {
-                    if (i + 1 < n && script[i + 1] == quote) {
-                        stmt += script[++i];
-                        continue;
-                    }
-                    break;
-                }
-            }
-        } else if (c == u'$' && i + 1 < n && (script[i + 1] == u'$' || script[i + 1].isLetter())) {
-            const int close = int(script.indexOf(u'$', i + 1));
-            const QString tag = close > i ? script.mid(i, close - i + 1) : QString();
-            const int end = tag.isEmpty() ? -1 : int(script.indexOf(tag, close + 1));
-            if (end < 0) {
-                stmt += c;
-                continue;
-            }
-            stmt += script.mid(i, end + tag.size() - i);
-            i = end + int(tag.size()) - 1;
-        } else if (c == u'-' && i + 1 < n && script[i + 1] == u'-') {
-            while (i < n && script[i] != u'\n') ++i;
-            stmt += u'\n';
-        } else if (c == u';') {
-            if (!stmt.trimmed().isEmpty()) out << stmt.trimmed();
-            stmt.clear();
-        } else {
-            stmt += c;
-        }
-    }
-    if (!stmt.trimmed().isEmpty()) out << stmt.trimmed();
-    return out;
-}
-
-}  // namespace
 
 void applyServerSchema(Database& db, const QStringList& schemaFiles) {
     Transaction tx(db);
-    for (const QString& s : statementsOf(serverPreamble())) db.exec(s);
+    for (const QString& s : splitSqlScript(serverPreamble())) db.exec(s);
     for (const QString& file : schemaFiles) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) throw Error(QStringLiteral("无法读取：%1").arg(file));
-        for (const QString& s : statementsOf(QString::fromUtf8(f.readAll()))) {
+        for (const QString& s : splitSqlScript(QString::fromUtf8(f.readAll()))) {
             try {
                 db.exec(serverStatement(s));
             } catch (const DbError& e) {

@@ -111,3 +111,19 @@ TEST(Like, EscapesWildcardsTypedByTheUser) {
     EXPECT_EQ(hits(QStringLiteral("a_")), 1);
     EXPECT_EQ(hits(QStringLiteral("纯")), 2);
 }
+
+TEST(SqlScript, SplitsOnSemicolonsOutsideQuotesCommentsAndFunctionBodies) {
+    struct Case {
+        QString script;
+        QStringList statements;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("CREATE TABLE a (x TEXT);\nINSERT INTO a VALUES ('1;2');"),
+         {QStringLiteral("CREATE TABLE a (x TEXT)"), QStringLiteral("INSERT INTO a VALUES ('1;2')")}},
+        {QStringLiteral("-- a note; still a note\nSELECT 'it''s; fine';"), {QStringLiteral("SELECT 'it''s; fine'")}},
+        {QStringLiteral("/* block; comment */ SELECT 1; ;  ;SELECT 2"), {QStringLiteral("SELECT 1"), QStringLiteral("SELECT 2")}},
+        {QStringLiteral("CREATE FUNCTION f() RETURNS int AS $f$ BEGIN RETURN 1; END $f$ LANGUAGE plpgsql; SELECT f();"),
+         {QStringLiteral("CREATE FUNCTION f() RETURNS int AS $f$ BEGIN RETURN 1; END $f$ LANGUAGE plpgsql"), QStringLiteral("SELECT f()")}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(splitSqlScript(c.script), c.statements) << c.script.toStdString();
+}
