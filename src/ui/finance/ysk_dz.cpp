@@ -1,6 +1,7 @@
 #include "finance/ysk_dz.h"
 
 #include "finance/statement.h"
+#include "framework/historywindow.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
 #include "framework/screenfit.h"
@@ -8,29 +9,10 @@
 
 #include <QLabel>
 #include <QSplitter>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
-
-// Rows with something returned (`kv_sfth` "1") are drawn in red.
-class ReturnedRows : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const auto* model = qobject_cast<const QSqlQueryModel*>(index.model());
-        if (model && model->record(index.row()).value(QStringLiteral("kv_sfth")).toString() == QStringLiteral("1")) {
-            option->palette.setColor(QPalette::Text, Qt::red);
-            option->palette.setColor(QPalette::HighlightedText, QColor(255, 200, 200));
-        }
-    }
-};
 
 QWidget* panel(QWidget* parent, const QString& caption, QWidget* first, QWidget* second, QList<int> sizes) {
     auto* w = new QWidget(parent);
@@ -65,7 +47,7 @@ TForm_ysk_dz::TForm_ysk_dz(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(p
     returns_->setQuery(r.returnsQuery());
     returnLines_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_thpj"), QStringLiteral("退货配件"), this);
     returnLines_->setQuery(r.returnLinesQuery());
-    for (kv::ui::ListGrid* g : {header_, lines_}) g->view()->setItemDelegate(new ReturnedRows(g->view()));
+    for (kv::ui::ListGrid* g : {header_, lines_}) kv::ui::markReturnedRows(g);
 
     auto* split = new QSplitter(Qt::Vertical, this);
     // A bill has one header and few returns: the line lists get the room.
