@@ -72,12 +72,17 @@ QString divRound(const QString& a, long long d) {
 
 QString cents(const QString& column) { return divRound(units(column), Money::kScale / 100); }
 
-QString pxOfUnits(const QString& u) {
-    const QString c = divRound(u, Money::kScale / 100);  // cents
-    // Built by concatenation: the printf format must not meet QString::arg.
-    return QStringLiteral("printf('%s%d.%02d', CASE WHEN ") + c + QStringLiteral(" < 0 THEN '-' ELSE '' END, abs(") + c +
-           QStringLiteral(") / 100, abs(") + c + QStringLiteral(") % 100)");
+QString fixedText(const QString& n, int decimals) {
+    static const long long kPowers[] = {1, 10, 100, 1000, 10000};
+    if (decimals < 1 || decimals > 4) throw Error(QStringLiteral("小数位数超出范围"));
+    const QString scale = QString::number(kPowers[decimals]);
+    // The fraction padded by adding the scale and dropping its leading "1": 5 -> "105" -> "05".
+    return QStringLiteral("(CASE WHEN (%1) < 0 THEN '-' ELSE '' END || CAST(abs(%1) / %2 AS TEXT) || '.' || "
+                          "substr(CAST(abs(%1) % %2 + %2 AS TEXT), 2))")
+        .arg(n, scale);
 }
+
+QString pxOfUnits(const QString& u) { return fixedText(divRound(u, Money::kScale / 100), 2); }
 
 QString px(const QString& column) {
     return QStringLiteral("(CASE WHEN ") + wellFormed(column) + QStringLiteral(" THEN ") + pxOfUnits(units(column)) +

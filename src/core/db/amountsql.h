@@ -31,6 +31,9 @@ QString wellFormed(const QString& column);
 QString divRound(const QString& a, long long d);
 // SQL: a text rounded to whole fen (cents), as an integer.
 QString cents(const QString& column);
+// SQL: the text of the integer expression `n` counted in 1/10^decimals: "-12.05" for -1205 with
+// two decimals (always `decimals` of them; decimals 1 to 4). Plain SQL both back ends read alike.
+QString fixedText(const QString& n, int decimals);
 // SQL: the "0.00" text of a number of units held in the integer expression `u`.
 QString pxOfUnits(const QString& u);
 // SQL: a column shown "0.00" (rounded half away from zero, exactly); a text that is not a number is

@@ -14,10 +14,7 @@ const QString kStock = QStringLiteral("vm64_xsgl_xsd");
 const QString kCatalogue = QStringLiteral("vm64_ljzldy");
 
 // The "0.00" text of a number of cents held in the SQL expression `c`.
-QString centsText(const QString& c) {
-    return QStringLiteral("printf('%s%d.%02d', CASE WHEN ") + c + QStringLiteral(" < 0 THEN '-' ELSE '' END, abs(") + c +
-           QStringLiteral(") / 100, abs(") + c + QStringLiteral(") % 100)");
-}
+QString centsText(const QString& c) { return amountsql::fixedText(c, 2); }
 
 qint64 centsOf(Money m) { return m.rounded(2).units() / (Money::kScale / 100); }
 
@@ -55,13 +52,10 @@ Money numberOf(const Row& line, const QString& column) {
 QString unitsOf(const QString& column) { return amountsql::units(column); }
 
 // The text of a number of ten-thousandths held in the SQL expression `u`: no trailing zeros, a
-// whole number without decimals ("12", "12.5", "-0.25"). Built by concatenation: the printf
-// formats must not meet QString::arg.
+// whole number without decimals ("12", "12.5", "-0.25").
 QString unitsText(const QString& u) {
-    return QStringLiteral("CASE WHEN ") + u + QStringLiteral(" % 10000 = 0 THEN CAST(") + u +
-           QStringLiteral(" / 10000 AS TEXT) ELSE rtrim(printf('%s%d.%04d', CASE WHEN ") + u +
-           QStringLiteral(" < 0 THEN '-' ELSE '' END, abs(") + u + QStringLiteral(") / 10000, abs(") + u +
-           QStringLiteral(") % 10000), '0') END");
+    return QStringLiteral("CASE WHEN ") + u + QStringLiteral(" % 10000 = 0 THEN CAST(") + u + QStringLiteral(" / 10000 AS TEXT) ELSE rtrim(") +
+           amountsql::fixedText(u, 4) + QStringLiteral(", '0') END");
 }
 
 StockMatchKey StockMatchKey::fromSettings(const ParameterSettings& xtcs) {

@@ -135,3 +135,19 @@ TEST(AmountSql, ReadsEveryTextAsMoneyDoes) {
                   Money::parseOr(QString::fromLatin1(v)).fixed(2))
             << v;
 }
+
+TEST(AmountSql, FixedTextOfWholeNumbersKeepsEveryDecimal) {
+    test::TempDb t;
+    struct Case {
+        qint64 n;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {{0, 2, "0.00"},       {5, 2, "0.05"},         {-5, 2, "-0.05"},        {1205, 2, "12.05"},
+                          {-120000, 2, "-1200.00"}, {7, 4, "0.0007"},    {-123456, 4, "-12.3456"}, {90, 1, "9.0"},
+                          {922337203685477580, 4, "92233720368547.7580"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(t.db().scalarText(QStringLiteral("SELECT ") + amountsql::fixedText(QStringLiteral("CAST(:n AS BIGINT)"), c.decimals), {{QStringLiteral(":n"), c.n}}),
+                  QString::fromLatin1(c.text))
+            << c.n << " " << c.decimals;
+}
