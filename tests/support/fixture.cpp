@@ -43,6 +43,7 @@ QString serverTemplate() {
         QFile file(f);
         if (file.open(QIODevice::ReadOnly)) h.addData(file.readAll());
     }
+    h.addData(serverPreamble().toUtf8());
     const QString candidate = QStringLiteral("kv_tpl_") + QString::fromLatin1(h.result().toHex().left(12));
     auto admin = Database::openServer(QStringLiteral("postgres"));
     admin->exec(QStringLiteral("SELECT pg_advisory_lock(4242)"));
