@@ -53,7 +53,7 @@ QString serverTemplate() {
             admin->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(building));
             {
                 auto db = Database::openServer(building);
-                applyServerSchema(*db, schemaFiles());
+                applyServerSchema(*db, serverSchemaFiles());
                 copyCodesFromTemplate(*db, templatePath());
             }
             admin->exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, candidate));
@@ -69,16 +69,49 @@ QString serverTemplate() {
 
 std::atomic<int> g_serverDbCounter{0};
 
+// A name prefix of this test's own on the shared server: "kvt_<process>_<n>_".
+QString freshServerPrefix() {
+    return QStringLiteral("kvt_%1_%2_").arg(QCoreApplication::applicationPid()).arg(++g_serverDbCounter);
+}
+
+// Drops every database whose name begins with `prefix` (connections to them are ended).
+void dropServerDatabases(const QString& prefix) {
+    try {
+        auto admin = Database::openServer(QStringLiteral("postgres"));
+        for (const Row& r : admin->select(QStringLiteral("SELECT datname FROM pg_database WHERE left(datname, :l) = :p"),
+                                          {{QStringLiteral("l"), int(prefix.size())}, {QStringLiteral("p"), prefix}}))
+            admin->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(checkedIdentifier(r.text(QStringLiteral("datname")))));
+    } catch (const Error&) {
+        // A database left behind goes with the throw-away cluster.
+    }
+}
+
 }  // namespace
+
+TempPlace::TempPlace() {
+    if (!dir_.isValid()) throw Error(QStringLiteral("no temporary folder"));
+    if (onServer()) {
+        prefix_ = freshServerPrefix();
+        place_ = std::make_unique<DataPlace>(DataPlace::server(dir_.filePath(QStringLiteral("data")), prefix_));
+    } else {
+        place_ = std::make_unique<DataPlace>(dir_.filePath(QStringLiteral("data")));
+    }
+}
+
+TempPlace::~TempPlace() {
+    if (!prefix_.isEmpty()) dropServerDatabases(prefix_);
+}
 
 TempDb::TempDb() {
     if (!dir_.isValid()) throw Error(QStringLiteral("no temporary folder"));
     if (onServer()) {
         const QString tpl = serverTemplate();
-        path_ = QStringLiteral("kvt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++g_serverDbCounter);
+        // The main set of a place of its own (see place()).
+        prefix_ = freshServerPrefix();
+        path_ = prefix_ + QStringLiteral("Kvwxdb");
         auto admin = Database::openServer(QStringLiteral("postgres"));
-        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(checkedIdentifier(path_)));
-        admin->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(path_, tpl));
+        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(checkedIdentifier(path_)));
+        admin->exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE %2").arg(path_, tpl));
         db_ = Database::openServer(path_);
         return;
     }
@@ -90,14 +123,10 @@ TempDb::TempDb() {
 
 TempDb::~TempDb() {
     db_.reset();
-    if (!onServer()) return;
-    try {
-        auto admin = Database::openServer(QStringLiteral("postgres"));
-        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(checkedIdentifier(path_)));
-    } catch (const Error&) {
-        // A database left behind goes with the throw-away cluster.
-    }
+    if (onServer()) dropServerDatabases(prefix_);
 }
+
+DataPlace TempDb::place() const { return onServer() ? DataPlace::server(dir(), prefix_) : DataPlace(dir()); }
 
 std::unique_ptr<Database> TempDb::openAnother() const { return onServer() ? Database::openServer(path_) : Database::open(path_); }
 

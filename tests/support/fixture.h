@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/database.h"
+#include "db/dataplace.h"
 #include "shell/clock.h"
 #include "shell/session.h"
 
@@ -29,11 +30,30 @@ public:
     QString dir() const { return dir_.path(); }
     // A second connection on the same file (another program, as far as SQLite can tell).
     std::unique_ptr<Database> openAnother() const;
+    // The data place whose main set this database is: its folder, or on the server the
+    // databases of this test's own name prefix (all dropped with it).
+    DataPlace place() const;
 
 private:
     QTemporaryDir dir_;
     QString path_;
+    QString prefix_;
     std::unique_ptr<Database> db_;
+};
+
+// An empty data place of its own: a data folder "data" in a temporary folder, or on the server
+// the databases of a name prefix of its own (dropped at the end).
+class TempPlace {
+public:
+    TempPlace();
+    ~TempPlace();
+    const DataPlace& place() const { return *place_; }
+    QString dir() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    QString prefix_;
+    std::unique_ptr<DataPlace> place_;
 };
 
 // A fresh database with a session logged in as `user` on a fixed clock.
