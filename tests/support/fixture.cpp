@@ -1,6 +1,7 @@
 #include "support/fixture.h"
 
 #include "db/serverschema.h"
+#include "db/servertools.h"
 #include "shell/shellrules.h"
 #include "text/formats.h"
 
@@ -43,6 +44,7 @@ QString serverTemplate() {
         QFile file(f);
         if (file.open(QIODevice::ReadOnly)) h.addData(file.readAll());
     }
+    h.addData(serverPreamble().toUtf8());  // a changed function or collation makes a new template
     const QString candidate = QStringLiteral("kv_tpl_") + QString::fromLatin1(h.result().toHex().left(12));
     auto admin = Database::openServer(QStringLiteral("postgres"));
     admin->exec(QStringLiteral("SELECT pg_advisory_lock(4242)"));
@@ -124,6 +126,14 @@ TempDb::TempDb() {
 TempDb::~TempDb() {
     db_.reset();
     if (onServer()) dropServerDatabases(prefix_);
+}
+
+std::unique_ptr<Database> TempDb::openBackup(const QString& file) const {
+    if (!onServer()) return Database::open(file);
+    const QString name = prefix_ + QStringLiteral("bak%1").arg(++g_serverDbCounter);
+    Database::openServer(QStringLiteral("postgres"))->exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0").arg(checkedIdentifier(name)));
+    servertools::restore(file, name);
+    return Database::openServer(name);
 }
 
 DataPlace TempDb::place() const { return onServer() ? DataPlace::server(dir(), prefix_) : DataPlace(dir()); }

@@ -33,6 +33,9 @@ public:
     // The data place whose main set this database is: its folder, or on the server the
     // databases of this test's own name prefix (all dropped with it).
     DataPlace place() const;
+    // A backup written by backupDatabase(), opened to be read: the file itself, or on the server
+    // the dump loaded into a database of this test's own.
+    std::unique_ptr<Database> openBackup(const QString& file) const;
 
 private:
     QTemporaryDir dir_;

@@ -30,7 +30,7 @@ QString serverPreamble() {
     // kv_units: Money's parser in SQL (see db/amountsql.h): ten-thousandths of a stored text,
     // 0 for an empty one, NULL for a text that is not a number. kv_units_strict fails instead.
     return QStringLiteral(R"sql(
-CREATE COLLATION IF NOT EXISTS zh (provider = icu, locale = 'zh');
+CREATE COLLATION IF NOT EXISTS zh (provider = icu, locale = 'zh-u-kr-zzzz');
 CREATE COLLATION IF NOT EXISTS nocase (provider = icu, locale = 'und-u-ks-level2', deterministic = false);
 
 CREATE OR REPLACE FUNCTION kv_units(t text) RETURNS bigint
