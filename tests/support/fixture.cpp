@@ -6,7 +6,6 @@
 #include "text/formats.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -35,37 +34,7 @@ namespace {
 // The server's template database of this schema and template file: made once (whichever test
 // process comes first, under a lock), cloned by every test.
 QString serverTemplate() {
-    static QString name;
-    if (!name.isEmpty()) return name;
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    QStringList inputs = schemaFiles();
-    inputs << templatePath();
-    for (const QString& f : inputs) {
-        QFile file(f);
-        if (file.open(QIODevice::ReadOnly)) h.addData(file.readAll());
-    }
-    h.addData(serverPreamble().toUtf8());  // a changed function or collation makes a new template
-    const QString candidate = QStringLiteral("kv_tpl_") + QString::fromLatin1(h.result().toHex().left(12));
-    auto admin = Database::openServer(QStringLiteral("postgres"));
-    admin->exec(QStringLiteral("SELECT pg_advisory_lock(4242)"));
-    try {
-        if (admin->scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = :n"), {{QStringLiteral("n"), candidate}}).toInt() == 0) {
-            const QString building = candidate + QStringLiteral("_new");
-            admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(building));
-            admin->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(building));
-            {
-                auto db = Database::openServer(building);
-                applyServerSchema(*db, serverSchemaFiles());
-                copyCodesFromTemplate(*db, templatePath());
-            }
-            admin->exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, candidate));
-        }
-    } catch (...) {
-        admin->exec(QStringLiteral("SELECT pg_advisory_unlock(4242)"));
-        throw;
-    }
-    admin->exec(QStringLiteral("SELECT pg_advisory_unlock(4242)"));
-    name = candidate;
+    static const QString name = DataPlace::serverTemplate(templatePath());
     return name;
 }
 

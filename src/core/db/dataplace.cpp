@@ -6,6 +6,7 @@
 #include "shell/passwords.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -107,6 +108,39 @@ void setBuiltInPasswords(Database& db, const std::function<QString(const QString
 }
 
 }  // namespace
+
+QString DataPlace::serverTemplate(const QString& templatePath) {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    QStringList inputs = serverSchemaFiles();
+    inputs << templatePath;
+    for (const QString& f : inputs) {
+        QFile file(f);
+        if (!file.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("无法读取：%1").arg(f));
+        h.addData(file.readAll());
+    }
+    h.addData(serverPreamble().toUtf8());
+    const QString name = QStringLiteral("kv_tpl_") + QString::fromLatin1(h.result().toHex().left(12));
+    auto admin = openMaintenance();
+    admin->exec(QStringLiteral("SELECT pg_advisory_lock(%1, 0)").arg(kBuildLockClass));
+    try {
+        if (!serverHas(*admin, name)) {
+            const QString building = name + kBuilding;
+            admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(building)));
+            admin->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(quotedName(building)));
+            {
+                auto db = Database::openServer(building);
+                applyServerSchema(*db, serverSchemaFiles());
+                copyCodesFromTemplate(*db, templatePath);
+            }
+            admin->exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quotedName(building), quotedName(name)));
+        }
+    } catch (...) {
+        admin->exec(QStringLiteral("SELECT pg_advisory_unlock(%1, 0)").arg(kBuildLockClass));
+        throw;
+    }
+    admin->exec(QStringLiteral("SELECT pg_advisory_unlock(%1, 0)").arg(kBuildLockClass));
+    return name;
+}
 
 QString DataPlace::backupDir() const { return dir_ + QStringLiteral("/BACKUPDATA"); }
 
@@ -242,13 +276,12 @@ void DataPlace::createFromTemplate(const QString& dbName, const QString& templat
         const QString temp = target + kBuilding;
         try {
             if (serverHas(*admin, target)) throw Error(QStringLiteral("数据库已经存在：%1").arg(dbName));
+            const QString tpl = serverTemplate(templatePath);
             admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(temp)));
-            admin->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(quotedName(temp)));
+            admin->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quotedName(temp), quotedName(tpl)));
             try {
                 {
                     auto db = Database::openServer(temp);
-                    applyServerSchema(*db, serverSchemaFiles());
-                    copyCodesFromTemplate(*db, templatePath);
                     setBuiltInPasswords(*db, storedPasswordOf);
                 }
                 admin->exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quotedName(temp), quotedName(target)));
@@ -300,11 +333,15 @@ bool DataPlace::dropDatabase(const QString& dbName) const {
         }
         auto admin = openMaintenance();
         if (!serverHas(*admin, path)) return true;
+        const auto connected = [&] {
+            return admin->scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = :n"), {{QStringLiteral("n"), path}}).toInt() > 0;
+        };
+        // Asked first: the server itself would wait a while for them to go before it refuses.
+        if (connected()) return false;
         try {
             admin->exec(QStringLiteral("DROP DATABASE %1").arg(quotedName(path)));
         } catch (const DbError&) {
-            if (admin->scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = :n"), {{QStringLiteral("n"), path}}).toInt() > 0)
-                return false;
+            if (connected()) return false;  // one came meanwhile
             throw;
         }
         return true;

@@ -99,6 +99,11 @@ public:
     void replaceFromDump(const QString& dbName, const QString& file, const std::function<bool(Database&)>& isWhole,
                          const QString& refused) const;
 
+    // The server's template database of this program's schema and `templatePath`'s codes:
+    // made once (the first program to need it makes it, under a lock), then every new set is a
+    // copy of it. Its name ("kv_tpl_" + a digest of what it is made of) changes with the schema.
+    static QString serverTemplate(const QString& templatePath);
+
     // The server's maintenance database (making, renaming and dropping databases).
     static std::unique_ptr<Database> openMaintenance();
 
