@@ -60,6 +60,8 @@ void addFunctions(QSqlDatabase& db) {
 
 QString units(const QString& column) { return QStringLiteral("kv_units(") + column + QStringLiteral(")"); }
 
+QString unitsParam(const QString& name) { return QStringLiteral("CAST(") + name + QStringLiteral(" AS BIGINT)"); }
+
 QString wellFormed(const QString& column) { return QStringLiteral("(") + units(column) + QStringLiteral(" IS NOT NULL)"); }
 
 QString divRound(const QString& a, long long d) {

@@ -2,6 +2,7 @@
 #include "db/collation.h"
 
 #include "db/amountsql.h"
+#include "db/serverschema.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -137,7 +138,7 @@ Database::~Database() {
 QSqlQuery Database::prepare(const QString& sql, const Params& params) {
     QSqlQuery q(db_);
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError(driverMessage(q.lastError()), sql);
+    if (!q.prepare(backend_ == Backend::Server ? serverDialect(sql) : sql)) throw DbError(driverMessage(q.lastError()), sql);
     for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(paramKey(it.key()), it.value());
     return q;
 }
@@ -152,7 +153,7 @@ QSqlQuery Database::runNow(const QString& sql, const Params& params) {
         // (schema, locks, settings) goes as it is.
         QSqlQuery q(db_);
         q.setForwardOnly(true);
-        if (!q.exec(sql)) throw DbError(driverMessage(q.lastError()), sql);
+        if (!q.exec(serverDialect(sql))) throw DbError(driverMessage(q.lastError()), sql);
         return q;
     }
     QSqlQuery q = prepare(sql, params);
