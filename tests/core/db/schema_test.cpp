@@ -41,9 +41,12 @@ TEST(Template, HasEveryTableAndColumnOfTheSchemaFiles) {
     ASSERT_GT(expected.size(), 50);
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         EXPECT_TRUE(t.db().hasTable(it.key())) << it.key().toStdString();
-        // The server keeps names written without quotes in lower case.
+        // The server keeps names written without quotes in lower case, and gives a table without
+        // a key of its own the row id SQLite keeps unseen.
         const auto named = [](const QStringList& names) { return test::onServer() ? names.join(u',').toLower() : names.join(u','); };
-        EXPECT_EQ(named(t.db().columns(it.key())), named(it.value())) << it.key().toStdString();
+        QStringList have = t.db().columns(it.key());
+        if (test::onServer() && !it.value().contains(QStringLiteral("id")) && have.value(0) == QStringLiteral("id")) have.removeFirst();
+        EXPECT_EQ(named(have), named(it.value())) << it.key().toStdString();
     }
     // Ids are never reused.
     t.db().exec(QStringLiteral("INSERT INTO vm64_zd_cksz (ckmc) VALUES ('x')"));
