@@ -16,7 +16,7 @@ QByteArray run(const QString& program, const QStringList& args) {
     p.setArguments(args);
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.start(QIODevice::ReadOnly);
-    if (!p.waitForStarted(-1)) throw Error(QStringLiteral("无法启动%1：%2").arg(program, p.errorString()));
+    if (!p.waitForStarted(-1)) throw ToolError(QStringLiteral("无法启动%1：%2").arg(program, p.errorString()));
     p.closeWriteChannel();
     QByteArray out;
     QByteArray err;
@@ -30,12 +30,16 @@ QByteArray run(const QString& program, const QStringList& args) {
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         QString text = QString::fromLocal8Bit(err).trimmed();
         if (text.isEmpty()) text = p.errorString();
-        throw Error(QStringLiteral("%1执行失败：\n\n%2").arg(program, text));
+        throw ToolError(QStringLiteral("%1执行失败：\n\n%2").arg(program, text));
     }
     return out;
 }
 
 }  // namespace
+
+QString details(const Error& e) {
+    return dynamic_cast<const ToolError*>(&e) ? QStringLiteral("\n\n") + e.message() : QString();
+}
 
 void dump(const QString& database, const QString& file) {
     run(QStringLiteral("pg_dump"), {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 using namespace kv;
@@ -37,6 +38,16 @@ private:
     const char* name_;
     std::optional<QByteArray> old_;
 };
+
+// The message of the Error `f` throws; "" when it goes through.
+QString refusal(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -121,23 +132,13 @@ TEST(ServerPlace, UseMarksAndOpenConnectionsKeepASetFromBeingDroppedOrRestored) 
         // Two stations share the set; a restore needs it alone, and a set under restore opens nowhere.
         const auto a = place.lockForUse(QStringLiteral("Kvwxdb1"));
         const auto b = place.lockForUse(QStringLiteral("Kvwxdb1"));
-        try {
-            place.lockForRestore(QStringLiteral("Kvwxdb1"));
-            ADD_FAILURE() << "a set in use was taken for a restore";
-        } catch (const Error& e) {
-            EXPECT_EQ(e.message(), DataPlace::kInUse);
-        }
+        EXPECT_EQ(refusal([&] { place.lockForRestore(QStringLiteral("Kvwxdb1")); }), DataPlace::kInUse);
         EXPECT_FALSE(place.dropDatabase(QStringLiteral("Kvwxdb1")));
         EXPECT_NO_THROW(place.lockForRestore(DataPlace::kMainDb));  // marks are per set
     }
     {
         const auto restoring = place.lockForRestore(QStringLiteral("Kvwxdb1"));
-        try {
-            place.lockForUse(QStringLiteral("Kvwxdb1"));
-            ADD_FAILURE() << "a set under restore was opened";
-        } catch (const Error& e) {
-            EXPECT_EQ(e.message(), DataPlace::kRestoring);
-        }
+        EXPECT_EQ(refusal([&] { place.lockForUse(QStringLiteral("Kvwxdb1")); }), DataPlace::kRestoring);
     }
     {
         // A connection without a mark (a tool, a look from elsewhere) keeps it too.
@@ -175,5 +176,8 @@ TEST(ServerPlace, BackupsAreTheServersDumpsUnderTheUsualNames) {
     } catch (const Error& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("pg_dump执行失败"))) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(main.path() + QStringLiteral("_none")));
+        // The windows show it below their own failure message; other failures add nothing.
+        EXPECT_EQ(servertools::details(e), QStringLiteral("\n\n") + e.message());
+        EXPECT_EQ(servertools::details(Error(QStringLiteral("x"))), QString());
     }
 }

@@ -124,16 +124,21 @@ void dropServerMainSet() {
     admin->exec(QStringLiteral("DROP DATABASE IF EXISTS \"Kvwxdb\" WITH (FORCE)"));
 }
 
+// The fresh chain with the data folder `data`, on the server or not.
+ChainRun runFreshChainOn(const QString& data, bool server) {
+    qputenv("KV_DATA_DIR", data.toLocal8Bit());
+    qputenv("KV_SERVER", server ? "1" : "0");
+    const ChainRun run = runFreshChain();
+    qunsetenv("KV_DATA_DIR");
+    qunsetenv("KV_SERVER");
+    return run;
+}
+
 }  // namespace
 
 TEST(Startup, ChooserLoginMainWindowAndExitOnAFreshDataFolder) {
     QTemporaryDir dir;
-    qputenv("KV_DATA_DIR", dir.filePath(QStringLiteral("data")).toLocal8Bit());
-    qputenv("KV_SERVER", "0");
-    const ChainRun run = runFreshChain();
-    qunsetenv("KV_DATA_DIR");
-    qunsetenv("KV_SERVER");
-    expectAFullRun(run);
+    expectAFullRun(runFreshChainOn(dir.filePath(QStringLiteral("data")), false));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("data/Kvwxdb.db"))));
 }
 
@@ -141,12 +146,7 @@ TEST(Startup, TheChainRunsAgainstTheServer) {
     if (!kv::test::onServer()) GTEST_SKIP() << "needs the server (KV_TEST_SERVER)";
     QTemporaryDir dir;
     dropServerMainSet();
-    qputenv("KV_DATA_DIR", dir.filePath(QStringLiteral("data")).toLocal8Bit());
-    qputenv("KV_SERVER", "1");
-    const ChainRun run = runFreshChain();
-    qunsetenv("KV_DATA_DIR");
-    qunsetenv("KV_SERVER");
-    expectAFullRun(run);
+    expectAFullRun(runFreshChainOn(dir.filePath(QStringLiteral("data")), true));
     // The set is a database of the server; the data folder keeps only the backup folder.
     const kv::DataPlace place = kv::DataPlace::server(dir.filePath(QStringLiteral("data")));
     EXPECT_TRUE(place.exists(kv::DataPlace::kMainDb));
@@ -164,6 +164,7 @@ namespace {
 // Runs the start-up chain on the data folder `data`, every message box answered `answer`.
 int startOn(const QString& data, QMessageBox::StandardButton answer, QStringList& messages) {
     qputenv("KV_DATA_DIR", data.toLocal8Bit());
+    qputenv("KV_SERVER", "0");  // a data folder, whatever the computer's setting says
     kv::ui::setMessageHook([&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
         messages << text;
         return answer;
@@ -171,6 +172,7 @@ int startOn(const QString& data, QMessageBox::StandardButton answer, QStringList
     const int rc = kv::ui::runStartup(*qApp);
     kv::ui::setMessageHook({});
     qunsetenv("KV_DATA_DIR");
+    qunsetenv("KV_SERVER");
     return rc;
 }
 
