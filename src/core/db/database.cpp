@@ -124,6 +124,9 @@ std::unique_ptr<Database> Database::openServer(const QString& databaseName) {
     // Host, port, user and password are left to libpq: its environment and ~/.pgpass.
     d->db_.setDatabaseName(databaseName);
     d->db_.setConnectOptions(QStringLiteral("application_name=P_kv;connect_timeout=15"));
+    // Sums of whole numbers come back as the server's decimals: read them exactly, as text,
+    // never through a double.
+    d->db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!d->db_.open()) throw DbError(driverMessage(d->db_.lastError()));
     d->exec(QStringLiteral("SET client_min_messages = warning"));
     return d;

@@ -211,6 +211,7 @@ QString serverPreamble() {
     // kv_units: Money's parser in SQL (see db/amountsql.h): ten-thousandths of a stored text,
     // 0 for an empty one, NULL for a text that is not a number. kv_units_strict fails instead.
     return QStringLiteral(R"sql(
+-- Pinyin for Han, the scripts themselves in Unicode's order (digits and Latin first), as on SQLite.
 CREATE COLLATION IF NOT EXISTS zh (provider = icu, locale = 'zh-u-kr-zzzz');
 CREATE COLLATION IF NOT EXISTS nocase (provider = icu, locale = 'und-u-ks-level2', deterministic = false);
 
