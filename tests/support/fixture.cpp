@@ -169,6 +169,15 @@ void dropTrigger(Database& db, const QString& name) {
         db.exec(QStringLiteral("DROP TRIGGER %1").arg(checkedIdentifier(name)));
 }
 
+QString errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return {};
+}
+
 void waitForOthers(const std::atomic<int>& ready, int expected) {
     QDeadlineTimer deadline(30000);
     while (ready.load() < expected && !deadline.hasExpired()) QThread::yieldCurrentThread();

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace kv::test {
@@ -104,6 +105,9 @@ void addTrigger(Database& db, const QString& name, const QString& event, const Q
                 const QString& when = {});
 
 void dropTrigger(Database& db, const QString& name);
+
+// The message of the Error `f` throws; "" when it goes through.
+QString errorOf(const std::function<void()>& f);
 
 // Two threads meet here before they race; one that failed before it arrived must not leave the
 // other spinning for ever, so the wait gives up after half a minute.

@@ -39,16 +39,6 @@ private:
     std::optional<QByteArray> old_;
 };
 
-// The message of the Error `f` throws; "" when it goes through.
-QString refusal(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return {};
-}
-
 }  // namespace
 
 TEST(BackEndChoice, TheSettingOrTheEnvironmentChoosesTheServerAndNothingElseChanges) {
@@ -132,13 +122,13 @@ TEST(ServerPlace, UseMarksAndOpenConnectionsKeepASetFromBeingDroppedOrRestored) 
         // Two stations share the set; a restore needs it alone, and a set under restore opens nowhere.
         const auto a = place.lockForUse(QStringLiteral("Kvwxdb1"));
         const auto b = place.lockForUse(QStringLiteral("Kvwxdb1"));
-        EXPECT_EQ(refusal([&] { place.lockForRestore(QStringLiteral("Kvwxdb1")); }), DataPlace::kInUse);
+        EXPECT_EQ(test::errorOf([&] { place.lockForRestore(QStringLiteral("Kvwxdb1")); }), DataPlace::kInUse);
         EXPECT_FALSE(place.dropDatabase(QStringLiteral("Kvwxdb1")));
         EXPECT_NO_THROW(place.lockForRestore(DataPlace::kMainDb));  // marks are per set
     }
     {
         const auto restoring = place.lockForRestore(QStringLiteral("Kvwxdb1"));
-        EXPECT_EQ(refusal([&] { place.lockForUse(QStringLiteral("Kvwxdb1")); }), DataPlace::kRestoring);
+        EXPECT_EQ(test::errorOf([&] { place.lockForUse(QStringLiteral("Kvwxdb1")); }), DataPlace::kRestoring);
     }
     {
         // A connection without a mark (a tool, a look from elsewhere) keeps it too.
