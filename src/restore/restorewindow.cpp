@@ -2,6 +2,7 @@
 
 #include "admin/xtgl_folder.h"
 #include "db/error.h"
+#include "db/servertools.h"
 #include "framework/messages.h"
 #include "restore/restorerules.h"
 
@@ -184,8 +185,8 @@ void TForm_main::backup() {
     }
     try {
         kv::RestoreRules::backup(place_, databases_->currentText(), QDir(folder_->text()).filePath(fileName_->text()));
-    } catch (const kv::Error&) {
-        say(this, QStringLiteral("备份失败，请检查数据库是否启动？"));
+    } catch (const kv::Error& e) {
+        say(this, QStringLiteral("备份失败，请检查数据库是否启动？") + kv::servertools::details(e));
         return;
     }
     say(this, QStringLiteral("数据库备份成功，请保管好备份的数据？"));

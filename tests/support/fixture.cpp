@@ -1,11 +1,11 @@
 #include "support/fixture.h"
 
 #include "db/serverschema.h"
+#include "db/servertools.h"
 #include "shell/shellrules.h"
 #include "text/formats.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -34,52 +34,55 @@ namespace {
 // The server's template database of this schema and template file: made once (whichever test
 // process comes first, under a lock), cloned by every test.
 QString serverTemplate() {
-    static QString name;
-    if (!name.isEmpty()) return name;
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    QStringList inputs = schemaFiles();
-    inputs << templatePath();
-    for (const QString& f : inputs) {
-        QFile file(f);
-        if (file.open(QIODevice::ReadOnly)) h.addData(file.readAll());
-    }
-    h.addData(serverPreamble().toUtf8());
-    const QString candidate = QStringLiteral("kv_tpl_") + QString::fromLatin1(h.result().toHex().left(12));
-    auto admin = Database::openServer(QStringLiteral("postgres"));
-    admin->exec(QStringLiteral("SELECT pg_advisory_lock(4242)"));
-    try {
-        if (admin->scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = :n"), {{QStringLiteral("n"), candidate}}).toInt() == 0) {
-            const QString building = candidate + QStringLiteral("_new");
-            admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(building));
-            admin->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(building));
-            {
-                auto db = Database::openServer(building);
-                applyServerSchema(*db, schemaFiles());
-                copyCodesFromTemplate(*db, templatePath());
-            }
-            admin->exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, candidate));
-        }
-    } catch (...) {
-        admin->exec(QStringLiteral("SELECT pg_advisory_unlock(4242)"));
-        throw;
-    }
-    admin->exec(QStringLiteral("SELECT pg_advisory_unlock(4242)"));
-    name = candidate;
+    static const QString name = DataPlace::serverTemplate(templatePath());
     return name;
 }
 
 std::atomic<int> g_serverDbCounter{0};
 
+// A name prefix of this test's own on the shared server: "kvt_<process>_<n>_".
+QString freshServerPrefix() {
+    return QStringLiteral("kvt_%1_%2_").arg(QCoreApplication::applicationPid()).arg(++g_serverDbCounter);
+}
+
+// Drops every database whose name begins with `prefix` (connections to them are ended).
+void dropServerDatabases(const QString& prefix) {
+    try {
+        auto admin = Database::openServer(QStringLiteral("postgres"));
+        for (const Row& r : admin->select(QStringLiteral("SELECT datname FROM pg_database WHERE left(datname, :l) = :p"),
+                                          {{QStringLiteral("l"), int(prefix.size())}, {QStringLiteral("p"), prefix}}))
+            admin->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(checkedIdentifier(r.text(QStringLiteral("datname")))));
+    } catch (const Error&) {
+        // A database left behind goes with the throw-away cluster.
+    }
+}
+
 }  // namespace
+
+TempPlace::TempPlace() {
+    if (!dir_.isValid()) throw Error(QStringLiteral("no temporary folder"));
+    if (onServer()) {
+        prefix_ = freshServerPrefix();
+        place_ = std::make_unique<DataPlace>(DataPlace::server(dir_.filePath(QStringLiteral("data")), prefix_));
+    } else {
+        place_ = std::make_unique<DataPlace>(dir_.filePath(QStringLiteral("data")));
+    }
+}
+
+TempPlace::~TempPlace() {
+    if (!prefix_.isEmpty()) dropServerDatabases(prefix_);
+}
 
 TempDb::TempDb() {
     if (!dir_.isValid()) throw Error(QStringLiteral("no temporary folder"));
     if (onServer()) {
         const QString tpl = serverTemplate();
-        path_ = QStringLiteral("kvt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++g_serverDbCounter);
+        // The main set of a place of its own (see place()).
+        prefix_ = freshServerPrefix();
+        path_ = prefix_ + QStringLiteral("Kvwxdb");
         auto admin = Database::openServer(QStringLiteral("postgres"));
-        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(checkedIdentifier(path_)));
-        admin->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(path_, tpl));
+        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(checkedIdentifier(path_)));
+        admin->exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE %2").arg(path_, tpl));
         db_ = Database::openServer(path_);
         return;
     }
@@ -91,14 +94,18 @@ TempDb::TempDb() {
 
 TempDb::~TempDb() {
     db_.reset();
-    if (!onServer()) return;
-    try {
-        auto admin = Database::openServer(QStringLiteral("postgres"));
-        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(checkedIdentifier(path_)));
-    } catch (const Error&) {
-        // A database left behind goes with the throw-away cluster.
-    }
+    if (onServer()) dropServerDatabases(prefix_);
 }
+
+std::unique_ptr<Database> TempDb::openBackup(const QString& file) const {
+    if (!onServer()) return Database::open(file);
+    const QString name = prefix_ + QStringLiteral("bak%1").arg(++g_serverDbCounter);
+    Database::openServer(QStringLiteral("postgres"))->exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0").arg(checkedIdentifier(name)));
+    servertools::restore(file, name);
+    return Database::openServer(name);
+}
+
+DataPlace TempDb::place() const { return onServer() ? DataPlace::server(dir(), prefix_) : DataPlace(dir()); }
 
 std::unique_ptr<Database> openDatabase(const QString& path) { return onServer() ? Database::openServer(path) : Database::open(path); }
 
@@ -160,6 +167,15 @@ void dropTrigger(Database& db, const QString& name) {
         db.exec(QStringLiteral("DROP FUNCTION %1_fn() CASCADE").arg(checkedIdentifier(name)));
     else
         db.exec(QStringLiteral("DROP TRIGGER %1").arg(checkedIdentifier(name)));
+}
+
+QString errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return {};
 }
 
 void waitForOthers(const std::atomic<int>& ready, int expected) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "db/database.h"
+#include "db/dataplace.h"
 #include "shell/clock.h"
 #include "shell/session.h"
 
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace kv::test {
@@ -33,11 +35,33 @@ public:
     QString dir() const { return dir_.path(); }
     // A second connection on the same file (another program, as far as SQLite can tell).
     std::unique_ptr<Database> openAnother() const;
+    // The data place whose main set this database is: its folder, or on the server the
+    // databases of this test's own name prefix (all dropped with it).
+    DataPlace place() const;
+    // A backup written by backupDatabase(), opened to be read: the file itself, or on the server
+    // the dump loaded into a database of this test's own.
+    std::unique_ptr<Database> openBackup(const QString& file) const;
 
 private:
     QTemporaryDir dir_;
     QString path_;
+    QString prefix_;
     std::unique_ptr<Database> db_;
+};
+
+// An empty data place of its own: a data folder "data" in a temporary folder, or on the server
+// the databases of a name prefix of its own (dropped at the end).
+class TempPlace {
+public:
+    TempPlace();
+    ~TempPlace();
+    const DataPlace& place() const { return *place_; }
+    QString dir() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    QString prefix_;
+    std::unique_ptr<DataPlace> place_;
 };
 
 // A fresh database with a session logged in as `user` on a fixed clock.
@@ -81,6 +105,9 @@ void addTrigger(Database& db, const QString& name, const QString& event, const Q
                 const QString& when = {});
 
 void dropTrigger(Database& db, const QString& name);
+
+// The message of the Error `f` throws; "" when it goes through.
+QString errorOf(const std::function<void()>& f);
 
 // Two threads meet here before they race; one that failed before it arrived must not leave the
 // other spinning for ever, so the wait gives up after half a minute.

@@ -7,8 +7,6 @@
 #include "shell/loginstate.h"
 #include "text/formats.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QMap>
 
 namespace kv {
@@ -25,11 +23,6 @@ Status checkForm(const AccountSetForm& f) {
     if (f.ztdm.trimmed().isEmpty()) return Error(QStringLiteral("【帐套编号】不能为空！"), QStringLiteral("ztdm"));
     if (f.ztmc.trimmed().isEmpty()) return Error(QStringLiteral("【帐套名称】不能为空！"), QStringLiteral("ztmc"));
     return Status::ok();
-}
-
-// The files of one SQLite database, the database itself last.
-QStringList databaseFiles(const QString& path) {
-    return {path + QStringLiteral("-wal"), path + QStringLiteral("-shm"), path + QStringLiteral("-journal"), path};
 }
 
 }  // namespace
@@ -54,8 +47,7 @@ Result<AccountSet> AccountSetRules::create(const AccountSetForm& form, const QSt
     // A leftover file under the next name (a set dropped by hand, a copy put back) is kept and
     // passed over, as is a name a row already has.
     auto taken = [&](const QString& name) {
-        for (const QString& f : databaseFiles(place_.databasePath(name)))
-            if (QFileInfo(f).exists() || QFileInfo(f).isSymLink()) return true;
+        if (place_.nameTaken(name)) return true;
         return db_.scalar(QStringLiteral("SELECT count(*) FROM vm64_ztgl WHERE ztsjk=:n"), {{QStringLiteral("n"), name}}).toInt() > 0;
     };
     while (taken(DataPlace::kMainDb + QString::number(n))) ++n;
@@ -92,7 +84,11 @@ Result<AccountSet> AccountSetRules::create(const AccountSetForm& form, const QSt
     try {
         tx.commit();
     } catch (...) {
-        for (const QString& f : databaseFiles(place_.databasePath(set.ztsjk))) QFile::remove(f);
+        try {
+            place_.dropDatabase(set.ztsjk);
+        } catch (const Error&) {
+            // The failure that counts is the commit's.
+        }
         throw;
     }
     return set;
@@ -128,25 +124,16 @@ Status AccountSetRules::drop(qint64 id) {
     if (Status s = checkDroppable(id); !s) return s;
     const auto row = db_.selectOne(QStringLiteral("SELECT ztsjk, ztmc FROM vm64_ztgl WHERE id=:id"), {{QStringLiteral("id"), id}});
     const QString name = row->text(QStringLiteral("ztsjk"));
-    const QString path = place_.databasePath(name);  // refuses a name that is not a plain database name
+    place_.databasePath(name);  // refuses a name that is not a plain database name
     Transaction tx(db_);
     db_.exec(QStringLiteral("DELETE FROM vm64_ztgl WHERE id=:id"), {{QStringLiteral("id"), id}});
     SharedPrices::dropSet(db_, name, id);
-    if (QFileInfo::exists(path)) {
-        {
-            // Leaving WAL mode needs the only connection to the file: a set that another program
-            // has open is refused here instead of being deleted under it.
-            auto set = Database::open(path);
-            try {
-                set->scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
-            } catch (const DbError&) {
-                return Error(QStringLiteral("帐套【%1】正在使用中，不能删除！请先关闭使用此帐套的程序。")
-                                 .arg(row->text(QStringLiteral("ztmc"))));
-            }
-        }
-        for (const QString& f : databaseFiles(path))
-            if (QFileInfo::exists(f) && !QFile::remove(f))
-                return Error(QStringLiteral("无法删除数据库文件：%1").arg(f));
+    // A set that another program has open is refused instead of being removed under it.
+    try {
+        if (!place_.dropDatabase(name))
+            return Error(QStringLiteral("帐套【%1】正在使用中，不能删除！请先关闭使用此帐套的程序。").arg(row->text(QStringLiteral("ztmc"))));
+    } catch (const Error& e) {
+        return e;
     }
     tx.commit();
     return Status::ok();

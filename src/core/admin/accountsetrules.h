@@ -22,8 +22,8 @@ struct AccountSetForm {
     QDate ztsj;    // "创建日期"
 };
 
-// The account-set list vm64_ztgl of the main database and the set databases in the data
-// folder: create a set from the template, rename it, drop it. No command writes a log row.
+// The account-set list vm64_ztgl of the main database and the set databases of the data
+// place: create a set from the template, rename it, drop it. No command writes a log row.
 class AccountSetRules {
 public:
     static const QString kNotMainSet;    // "当前帐套不能用来管理帐套！"
@@ -39,8 +39,9 @@ public:
     std::unique_ptr<ListQuery> listQuery() const;
 
     // Checks code and name, refuses a new set while more than five rows exist, numbers it
-    // (highest ztbh + 1, database "Kvwxdb" + number; a number whose name a list row or a file
-    // left in the data folder already has is passed over, so no file is ever overwritten),
+    // (highest ztbh + 1, database "Kvwxdb" + number; a number whose name a list row, a file left
+    // in the data folder or a database of the server already has is passed over, so no data is
+    // ever overwritten),
     // writes its row and copies the template into the new database. Its built-in users get the
     // passwords (hashes) that the users of the same name have in the main set at that moment
     // (one the main set lacks gets the main set's first built-in user's). When the copy fails
@@ -52,8 +53,9 @@ public:
     Status rename(qint64 id, const AccountSetForm& form, const Params& asRead = {});
     // Refuses the system set (and a row that is gone); the check before asking the user.
     Status checkDroppable(qint64 id);
-    // Deletes the set's database file (with its -wal / -shm), its shared reference prices and its
-    // row. A set still open in another program is refused and stays as it is.
+    // Deletes the set's database (a file with its -wal / -shm, or the server's database), its
+    // shared reference prices and its row. A set still open in another program (of any computer)
+    // is refused and stays as it is.
     Status drop(qint64 id);
 
 private:

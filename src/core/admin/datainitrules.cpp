@@ -79,10 +79,12 @@ QStringList DataInitRules::clearAll(const Session& s) {
     if (&shared != &own) sharedTx.emplace(shared);
     writeLog(s, QStringLiteral("数据初始化(整库清空)"));
     QStringList emptied;
-    for (const Row& r : own.select(QStringLiteral(
-             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"))) {
-        const QString table = r.text(QStringLiteral("name"));
-        if (table.isEmpty() || keptTables().contains(table) || table == SharedPrices::kTable) continue;
+    QStringList tables = own.tables();
+    tables.sort();
+    for (const QString& table : std::as_const(tables)) {
+        if (table.isEmpty() || keptTables().contains(table, Qt::CaseInsensitive) ||
+            table.compare(SharedPrices::kTable, Qt::CaseInsensitive) == 0)
+            continue;
         own.exec(QStringLiteral("DELETE FROM %1").arg(checkedIdentifier(table)));
         emptied << table;
     }

@@ -79,6 +79,29 @@ public:
     bool hasTable(const QString& table);
     QStringList columns(const QString& table);
 
+    // What each back end answers in its own way (db/databasehooks.cpp).
+    struct SchemaObject {
+        QString type;   // "table" or "index"
+        QString name;
+        QString table;  // the index's table; the table itself for a table
+        QString sql;    // the statement that made it, in the database's own words
+    };
+    // Our tables and indexes (not the engine's own), tables in the order they were made.
+    std::vector<SchemaObject> schemaObjects();
+    QStringList tables();
+    // The declaration of a column as ALTER TABLE ADD COLUMN takes it (type and default).
+    QString columnDeclaration(const QString& table, const QString& column);
+    // A schema statement written in SQLite's words, in this database's words.
+    QString ownWords(const QString& schemaStatement) const;
+    // Whether `other` is a connection to this same database.
+    bool sameDatabase(const Database& other) const;
+    // Writes everything a file keeps beside itself into the file (the write-ahead log); nothing
+    // on the server.
+    void checkpoint();
+    // Makes the storage as small as its rows allow (a file: also leaves write-ahead logging, for
+    // a file that is copied as it is).
+    void compact();
+
     int transactionDepth() const { return depth_; }
 
 private:

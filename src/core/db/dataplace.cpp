@@ -1,15 +1,20 @@
 #include "db/dataplace.h"
 
 #include "db/database.h"
+#include "db/serverschema.h"
+#include "db/servertools.h"
 #include "shell/passwords.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -36,12 +41,105 @@ void makePrivateFolder(const QString& dir) {
 
 DataPlace::DataPlace(QString dir) : dir_(QDir::cleanPath(std::move(dir))) {}
 
+DataPlace DataPlace::server(QString dir, QString namePrefix) {
+    DataPlace p(std::move(dir));
+    p.server_ = true;
+    p.prefix_ = std::move(namePrefix);
+    return p;
+}
+
+QString DataPlace::settingsFile() {
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/Korvex/Korvex.conf");
+}
+
+bool DataPlace::serverChosen() {
+    const QByteArray env = qgetenv("KV_SERVER").trimmed().toLower();
+    if (!env.isEmpty()) return env == "1" || env == "true" || env == "yes" || env == "on";
+    const QSettings settings(settingsFile(), QSettings::IniFormat);
+    return settings.value(QStringLiteral("database/server"), false).toBool();
+}
+
 DataPlace DataPlace::fromEnvironment() {
+    QString dir;
     const QByteArray env = qgetenv("KV_DATA_DIR");
-    if (!env.isEmpty()) return DataPlace(QString::fromLocal8Bit(env));
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.local/share");
-    return DataPlace(base + QStringLiteral("/Korvex"));
+    if (!env.isEmpty()) {
+        dir = QString::fromLocal8Bit(env);
+    } else {
+        QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.local/share");
+        dir = base + QStringLiteral("/Korvex");
+    }
+    return serverChosen() ? server(dir) : DataPlace(dir);
+}
+
+std::unique_ptr<Database> DataPlace::openMaintenance() { return Database::openServer(QStringLiteral("postgres")); }
+
+namespace {
+
+// A database name in a statement: our names are plain (checked), kept in their case.
+QString quotedName(const QString& name) { return u'"' + checkedIdentifier(name) + u'"'; }
+
+bool serverHas(Database& admin, const QString& name) {
+    return admin.scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = :n"), {{QStringLiteral("n"), name}}).toInt() > 0;
+}
+
+// Two programs making or dropping the same database wait for each other (key: the name).
+constexpr int kSetLockClass = 0x4b56;       // the sets' use marks
+constexpr int kBuildLockClass = 0x4b57;     // making a set's database
+
+// The files of one SQLite database, the database itself last.
+QStringList databaseFiles(const QString& path) {
+    return {path + QStringLiteral("-wal"), path + QStringLiteral("-shm"), path + QStringLiteral("-journal"), path};
+}
+
+// Names the server keeps for a while during a make or a restore; never a set of their own.
+const QString kBuilding = QStringLiteral("__new");
+const QString kReplaced = QStringLiteral("__old");
+
+// The built-in users without a password get the one `storedPasswordOf` names.
+void setBuiltInPasswords(Database& db, const std::function<QString(const QString& dlxm)>& storedPasswordOf) {
+    Transaction tx(db);
+    for (const Row& u : db.select(QStringLiteral("SELECT id, dlxm FROM vm64_users WHERE kv_yhbs='1' AND (dlmm IS NULL OR dlmm='')")))
+        db.exec(QStringLiteral("UPDATE vm64_users SET dlmm=:h WHERE id=:id"),
+                {{QStringLiteral("h"), storedPasswordOf(u.text(QStringLiteral("dlxm")))}, {QStringLiteral("id"), u.id()}});
+    tx.commit();
+}
+
+}  // namespace
+
+QString DataPlace::serverTemplate(const QString& templatePath) {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    QStringList inputs = serverSchemaFiles();
+    inputs << templatePath;
+    for (const QString& f : inputs) {
+        QFile file(f);
+        if (!file.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("无法读取：%1").arg(f));
+        h.addData(file.readAll());
+    }
+    h.addData(serverPreamble().toUtf8());
+    const QString name = QStringLiteral("kv_tpl_") + QString::fromLatin1(h.result().toHex().left(12));
+    auto admin = openMaintenance();
+    admin->exec(QStringLiteral("SELECT pg_advisory_lock(%1, 0)").arg(kBuildLockClass));
+    try {
+        if (!serverHas(*admin, name)) {
+            const QString building = name + kBuilding;
+            admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(building)));
+            admin->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(quotedName(building)));
+            {
+                auto db = Database::openServer(building);
+                applyServerSchema(*db, serverSchemaFiles());
+                copyCodesFromTemplate(*db, templatePath);
+            }
+            admin->exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quotedName(building), quotedName(name)));
+        }
+    } catch (...) {
+        admin->exec(QStringLiteral("SELECT pg_advisory_unlock(%1, 0)").arg(kBuildLockClass));
+        throw;
+    }
+    admin->exec(QStringLiteral("SELECT pg_advisory_unlock(%1, 0)").arg(kBuildLockClass));
+    return name;
 }
 
 QString DataPlace::backupDir() const { return dir_ + QStringLiteral("/BACKUPDATA"); }
@@ -53,10 +151,46 @@ bool DataPlace::isValidDbName(const QString& dbName) {
 
 QString DataPlace::databasePath(const QString& dbName) const {
     if (!isValidDbName(dbName)) throw Error(QStringLiteral("无效的数据库名称：%1").arg(dbName));
+    if (server_) return prefix_ + dbName;
     return dir_ + u'/' + dbName + QStringLiteral(".db");
 }
 
-bool DataPlace::exists(const QString& dbName) const { return QFileInfo(databasePath(dbName)).isFile(); }
+bool DataPlace::exists(const QString& dbName) const {
+    if (server_) return serverHas(*openMaintenance(), databasePath(dbName));
+    return QFileInfo(databasePath(dbName)).isFile();
+}
+
+bool DataPlace::nameTaken(const QString& dbName) const {
+    if (server_) return exists(dbName);
+    for (const QString& f : databaseFiles(databasePath(dbName)))
+        if (QFileInfo(f).exists() || QFileInfo(f).isSymLink()) return true;
+    return false;
+}
+
+QStringList DataPlace::databases() const {
+    QStringList out;
+    if (server_) {
+        for (const Row& r : openMaintenance()->select(
+                 QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate AND left(datname, :l) = :p"),
+                 {{QStringLiteral("l"), int(prefix_.size())}, {QStringLiteral("p"), prefix_}})) {
+            const QString name = r.text(QStringLiteral("datname")).mid(prefix_.size());
+            if (name.contains(kMainDb) && isValidDbName(name) && !name.endsWith(kBuilding) && !name.endsWith(kReplaced)) out << name;
+        }
+        out.sort();
+        return out;
+    }
+    for (const QFileInfo& f : QDir(dir_).entryInfoList({QStringLiteral("*.db")}, QDir::Files, QDir::Name)) {
+        const QString name = f.completeBaseName();
+        if (name.contains(kMainDb) && isValidDbName(name)) out << name;
+    }
+    return out;
+}
+
+QString DataPlace::shownPlace() const {
+    return server_ ? QStringLiteral("数据库服务器") : QStringLiteral("数据文件夹") + QDir::toNativeSeparators(dir_);
+}
+
+QString DataPlace::shownName(const QString& dbName) const { return server_ ? dbName : dbName + QStringLiteral(".db"); }
 
 void DataPlace::ensureReady(const QString& templatePath) const {
     makePrivateFolder(dir_);
@@ -67,18 +201,39 @@ void DataPlace::ensureReady(const QString& templatePath) const {
 QStringList DataPlace::dataWithoutMain() const {
     QStringList found;
     if (exists(kMainDb)) return found;
-    for (const QFileInfo& f : QDir(dir_).entryInfoList({QStringLiteral("*.db")}, QDir::Files, QDir::Name))
-        if (f.completeBaseName() != kMainDb) found << f.absoluteFilePath();
+    if (server_) {
+        for (const QString& name : databases())
+            if (name != kMainDb) found << name;
+    } else {
+        for (const QFileInfo& f : QDir(dir_).entryInfoList({QStringLiteral("*.db")}, QDir::Files, QDir::Name))
+            if (f.completeBaseName() != kMainDb) found << f.absoluteFilePath();
+    }
     for (const QFileInfo& f : QDir(backupDir()).entryInfoList({QStringLiteral("*.bak")}, QDir::Files, QDir::Name))
         found << f.absoluteFilePath();
     return found;
 }
 
+DataPlace::UseLock::UseLock(int fd) : fd_(fd) {}
+
+DataPlace::UseLock::UseLock(std::unique_ptr<Database> session) : session_(std::move(session)) {}
+
 DataPlace::UseLock::~UseLock() {
     if (fd_ >= 0) ::close(fd_);  // closing lets the system drop the lock
+    // Ending the session ends its locks.
 }
 
 std::unique_ptr<DataPlace::UseLock> DataPlace::takeLock(const QString& dbName, bool exclusive) const {
+    if (server_) {
+        const QString name = databasePath(dbName);
+        auto session = openMaintenance();
+        const bool got = session->scalar(QStringLiteral("SELECT %1(%2, hashtext(:n))")
+                                             .arg(exclusive ? QStringLiteral("pg_try_advisory_lock") : QStringLiteral("pg_try_advisory_lock_shared"))
+                                             .arg(kSetLockClass),
+                                         {{QStringLiteral("n"), name}})
+                             .toBool();
+        if (!got) throw Error(exclusive ? kInUse : kRestoring);
+        return std::unique_ptr<UseLock>(new UseLock(std::move(session)));
+    }
     const QString path = databasePath(dbName) + QStringLiteral(".lock");
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -111,21 +266,48 @@ void DataPlace::createFromTemplate(const QString& dbName, const QString& templat
 void DataPlace::createFromTemplate(const QString& dbName, const QString& templatePath,
                                    const std::function<QString(const QString& dlxm)>& storedPasswordOf) const {
     const QString target = databasePath(dbName);
-    if (QFileInfo::exists(target)) throw Error(QStringLiteral("数据库已经存在：%1").arg(dbName));
     if (templatePath.isEmpty() || !QFileInfo(templatePath).isFile())
         throw Error(QStringLiteral("找不到模板数据库：%1").arg(templatePath));
+    if (server_) {
+        // Made under a name of its own and renamed when whole: a set is there complete or not at all.
+        auto admin = openMaintenance();
+        const Params key{{QStringLiteral("n"), target}};
+        admin->exec(QStringLiteral("SELECT pg_advisory_lock(%1, hashtext(:n))").arg(kBuildLockClass), key);
+        const QString temp = target + kBuilding;
+        try {
+            if (serverHas(*admin, target)) throw Error(QStringLiteral("数据库已经存在：%1").arg(dbName));
+            const QString tpl = serverTemplate(templatePath);
+            admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(temp)));
+            admin->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quotedName(temp), quotedName(tpl)));
+            try {
+                {
+                    auto db = Database::openServer(temp);
+                    setBuiltInPasswords(*db, storedPasswordOf);
+                }
+                admin->exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quotedName(temp), quotedName(target)));
+            } catch (...) {
+                try {
+                    admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(temp)));
+                } catch (const Error&) {
+                }
+                throw;
+            }
+        } catch (...) {
+            admin->exec(QStringLiteral("SELECT pg_advisory_unlock(%1, hashtext(:n))").arg(kBuildLockClass), key);
+            throw;
+        }
+        admin->exec(QStringLiteral("SELECT pg_advisory_unlock(%1, hashtext(:n))").arg(kBuildLockClass), key);
+        return;
+    }
+    if (QFileInfo::exists(target)) throw Error(QStringLiteral("数据库已经存在：%1").arg(dbName));
     const QString temp = target + QStringLiteral(".new");
     QFile::remove(temp);
     if (!QFile::copy(templatePath, temp)) throw Error(QStringLiteral("无法复制模板数据库到：%1").arg(temp));
     QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     try {
         auto db = Database::open(temp);
-        Transaction tx(*db);
-        for (const Row& u : db->select(QStringLiteral("SELECT id, dlxm FROM vm64_users WHERE kv_yhbs='1' AND (dlmm IS NULL OR dlmm='')")))
-            db->exec(QStringLiteral("UPDATE vm64_users SET dlmm=:h WHERE id=:id"),
-                     {{QStringLiteral("h"), storedPasswordOf(u.text(QStringLiteral("dlxm")))}, {QStringLiteral("id"), u.id()}});
-        tx.commit();
-        db->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        setBuiltInPasswords(*db, storedPasswordOf);
+        db->checkpoint();
     } catch (...) {
         QFile::remove(temp);
         throw;
@@ -138,7 +320,107 @@ void DataPlace::createFromTemplate(const QString& dbName, const QString& templat
     }
 }
 
+bool DataPlace::dropDatabase(const QString& dbName) const {
+    const QString path = databasePath(dbName);
+    if (server_) {
+        // A program's use mark, or any connection at all (a tool, a station of an older
+        // version): the database stays.
+        std::unique_ptr<UseLock> alone;
+        try {
+            alone = lockForRestore(dbName);
+        } catch (const Error&) {
+            return false;
+        }
+        auto admin = openMaintenance();
+        if (!serverHas(*admin, path)) return true;
+        const auto connected = [&] {
+            return admin->scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = :n"), {{QStringLiteral("n"), path}}).toInt() > 0;
+        };
+        // Asked first: the server itself would wait a while for them to go before it refuses.
+        if (connected()) return false;
+        try {
+            admin->exec(QStringLiteral("DROP DATABASE %1").arg(quotedName(path)));
+        } catch (const DbError&) {
+            if (connected()) return false;  // one came meanwhile
+            throw;
+        }
+        return true;
+    }
+    if (QFileInfo::exists(path)) {
+        {
+            // Leaving WAL mode needs the only connection to the file: a set that another program
+            // has open is refused here instead of being deleted under it.
+            auto set = Database::open(path);
+            try {
+                set->scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            } catch (const DbError&) {
+                return false;
+            }
+        }
+    }
+    for (const QString& f : databaseFiles(path))
+        if (QFileInfo::exists(f) && !QFile::remove(f)) throw Error(QStringLiteral("无法删除数据库文件：%1").arg(f));
+    return true;
+}
+
+void DataPlace::replaceFromDump(const QString& dbName, const QString& file, const std::function<bool(Database&)>& isWhole,
+                                const QString& refused) const {
+    const QString target = databasePath(dbName);
+    const QString fresh = target + kBuilding;
+    const QString old = target + kReplaced;
+    auto admin = openMaintenance();
+    auto dropFresh = [&] {
+        try {
+            admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(fresh)));
+        } catch (const Error&) {
+        }
+    };
+    admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(fresh)));
+    admin->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(quotedName(fresh)));
+    try {
+        servertools::restore(file, fresh);
+        bool whole = false;
+        {
+            auto db = Database::openServer(fresh);
+            whole = isWhole(*db);
+        }
+        if (!whole) throw Error(refused);
+    } catch (...) {
+        dropFresh();
+        throw;
+    }
+    // The swap: the old database out of the way under a name of its own, the new one in.
+    admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(old)));
+    for (int attempt = 1;; ++attempt) {
+        admin->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = :n AND pid <> pg_backend_pid()"),
+                    {{QStringLiteral("n"), target}});
+        try {
+            admin->exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quotedName(target), quotedName(old)));
+            break;
+        } catch (const DbError&) {
+            if (attempt >= 5) {
+                dropFresh();
+                throw;
+            }
+            QThread::msleep(200);
+        }
+    }
+    try {
+        admin->exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quotedName(fresh), quotedName(target)));
+    } catch (...) {
+        admin->exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quotedName(old), quotedName(target)));
+        dropFresh();
+        throw;
+    }
+    try {
+        admin->exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(quotedName(old)));
+    } catch (const Error&) {
+        // The restore is done; the old data is kept under its own name for the next restore to clear.
+    }
+}
+
 std::unique_ptr<Database> DataPlace::openDatabase(const QString& dbName) const {
+    if (server_) return Database::openServer(databasePath(dbName));
     return Database::open(databasePath(dbName), Database::Open::MustExist);
 }
 
@@ -203,6 +485,16 @@ void backupDatabaseTo(Database& db, const QString& file) {
     if (QFileInfo(file).exists() || QFileInfo(file).isSymLink()) throw Error(QStringLiteral("备份文件已经存在：%1").arg(file));
     if (!QFileInfo(QFileInfo(file).absolutePath()).isDir())
         throw Error(QStringLiteral("备份文件夹不存在：%1").arg(QFileInfo(file).absolutePath()));
+    if (db.onServer()) {
+        // The server's own dump (custom format, a consistent snapshot while others keep working),
+        // first into a file of our own beside the backup, then into the new backup file.
+        QTemporaryFile temp(QFileInfo(file).absolutePath() + QStringLiteral("/.backup-XXXXXX"));
+        if (!temp.open()) throw Error(QStringLiteral("无法建立临时文件：%1").arg(QFileInfo(file).absolutePath()));
+        temp.close();
+        servertools::dump(db.filePath(), temp.fileName());
+        copyIntoNewFile(temp.fileName(), file);
+        return;
+    }
     // VACUUM INTO writes a consistent copy while other connections keep working. It goes first
     // into a file beside the database (the private data folder), then into the new backup file,
     // which this program makes itself.

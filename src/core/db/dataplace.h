@@ -11,20 +11,41 @@ namespace kv {
 
 class Database;
 
-// The data folder: one SQLite file per account set ("<name>.db"), the main set Kvwxdb among
-// them, and the backup folder BACKUPDATA. Default: the per-user data folder; KV_DATA_DIR overrides.
+// Where the account sets live. By default the data folder: one SQLite file per account set
+// ("<name>.db"), the main set Kvwxdb among them. A shop with a PostgreSQL server keeps each set
+// as a database of that server (Kvwxdb, Kvwxdb1 ...); host, port, user and password are then
+// PostgreSQL's own settings (PGHOST, PGPORT, PGUSER, ~/.pgpass). Either way the backup folder
+// BACKUPDATA is in the local data folder (default: the per-user data folder; KV_DATA_DIR overrides).
 class DataPlace {
 public:
     static const QString kMainDb;  // "Kvwxdb"
 
+    // The data folder with its SQLite files.
     explicit DataPlace(QString dir);
+    // The server's databases; `dir` is the local data folder (backups). Every database name gets
+    // `namePrefix` in front on the server (empty for a shop; tests keep their sets apart with it).
+    static DataPlace server(QString dir, QString namePrefix = {});
+    // The back end the shop chose (see serverChosen) and the local data folder.
     static DataPlace fromEnvironment();
+    // Whether the shop uses its server: KV_SERVER ("1"/"0"), else `server=true` under [database]
+    // in Korvex.conf of the user's configuration folder.
+    static bool serverChosen();
+    static QString settingsFile();
 
+    bool onServer() const { return server_; }
     const QString& dir() const { return dir_; }
     QString backupDir() const;
-    // File of an account-set database; throws Error for a name that is not a plain name.
+    // File of an account-set database, or its database name on the server; throws Error for a
+    // name that is not a plain name.
     QString databasePath(const QString& dbName) const;
     bool exists(const QString& dbName) const;
+    // Whether a new set may not take this name: its database exists, or files of one are left.
+    bool nameTaken(const QString& dbName) const;
+    // The account-set databases whose names contain "Kvwxdb", in name order.
+    QStringList databases() const;
+    // Where a set lives, as the user is told: the data folder, or the server.
+    QString shownPlace() const;
+    QString shownName(const QString& dbName) const;
 
     static bool isValidDbName(const QString& dbName);
 
@@ -35,6 +56,9 @@ public:
     // The same, each built-in user getting the stored password (hash) `storedPasswordOf(dlxm)`.
     void createFromTemplate(const QString& dbName, const QString& templatePath,
                             const std::function<QString(const QString& dlxm)>& storedPasswordOf) const;
+    // Removes a set's database. False, with nothing removed, while a program (of this or
+    // another computer) has it open.
+    bool dropDatabase(const QString& dbName) const;
 
     std::unique_ptr<Database> openDatabase(const QString& dbName) const;
 
@@ -45,7 +69,8 @@ public:
 
     // A set's use mark, held while a program has the set open and kept by the system until the
     // holder closes it or ends (a crash included). Many users share a set; the restore needs it
-    // alone. Release by destroying the handle.
+    // alone. Release by destroying the handle. On the server the mark is a lock of a session
+    // of the server's maintenance database, so that every computer sees it.
     class UseLock {
     public:
         ~UseLock();
@@ -54,8 +79,10 @@ public:
 
     private:
         friend class DataPlace;
-        explicit UseLock(int fd) : fd_(fd) {}
-        int fd_;
+        explicit UseLock(int fd);
+        explicit UseLock(std::unique_ptr<Database> session);
+        int fd_ = -1;
+        std::unique_ptr<Database> session_;
     };
     static const QString kInUse;      // the set is open in a program: no restore
     static const QString kRestoring;  // a restore runs on the set: no program may open it
@@ -64,9 +91,27 @@ public:
     // Takes the set for a restore; throws Error(kInUse) while a program has it open.
     std::unique_ptr<UseLock> lockForRestore(const QString& dbName) const;
 
+    // On the server: loads a dump file (pg_dump's custom format) into a new database, lets
+    // `isWhole` look at it, and only then puts it in the place of the set; the set's old
+    // database stays until the new one is in place. Connections left on the old database (none of
+    // them a program's use: the caller holds the set for the restore) are ended. Throws Error
+    // with the tool's message, or `refused` when `isWhole` says no.
+    void replaceFromDump(const QString& dbName, const QString& file, const std::function<bool(Database&)>& isWhole,
+                         const QString& refused) const;
+
+    // The server's template database of this program's schema and `templatePath`'s codes:
+    // made once (the first program to need it makes it, under a lock), then every new set is a
+    // copy of it. Its name ("kv_tpl_" + a digest of what it is made of) changes with the schema.
+    static QString serverTemplate(const QString& templatePath);
+
+    // The server's maintenance database (making, renaming and dropping databases).
+    static std::unique_ptr<Database> openMaintenance();
+
 private:
     std::unique_ptr<UseLock> takeLock(const QString& dbName, bool exclusive) const;
     QString dir_;
+    bool server_ = false;
+    QString prefix_;
 };
 
 // Makes `dir` (and its parents) when missing; the folder itself readable by its owner only.

@@ -24,6 +24,9 @@ QString serverDialect(const QString& sql);
 // The functions and collations every server database has before its tables.
 QString serverPreamble();
 
+// The schema files the program carries (in the order they run).
+QStringList serverSchemaFiles();
+
 // Runs the schema files on an empty server database, inside one transaction.
 void applyServerSchema(Database& db, const QStringList& schemaFiles);
 

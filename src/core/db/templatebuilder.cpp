@@ -67,9 +67,7 @@ void buildTemplate(const QString& outPath, const QStringList& schemaFiles, const
         }
         tx.commit();
     }
-    db->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    db->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-    db->exec(QStringLiteral("VACUUM"));
+    db->compact();
 }
 
 }  // namespace kv

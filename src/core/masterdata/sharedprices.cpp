@@ -3,7 +3,6 @@
 #include "db/database.h"
 #include "shell/session.h"
 
-#include <QFileInfo>
 
 namespace kv {
 
@@ -12,9 +11,7 @@ const QString SharedPrices::kTable = QStringLiteral("kv_jbxx_ljckje_all");
 Database& SharedPrices::of(const Session& s) {
     Database& own = s.conn();
     Database& all = s.connAll();
-    if (&own == &all) return own;
-    const QString a = QFileInfo(own.filePath()).canonicalFilePath();
-    return (!a.isEmpty() && a == QFileInfo(all.filePath()).canonicalFilePath()) ? own : all;
+    return own.sameDatabase(all) ? own : all;
 }
 
 QString SharedPrices::setKey(Database& mainDb, const QString& dbName) {

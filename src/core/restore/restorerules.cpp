@@ -2,9 +2,11 @@
 
 #include "db/database.h"
 #include "db/dataplace.h"
+#include "db/servertools.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 
 namespace kv {
 
@@ -35,27 +37,70 @@ void detach(Database& db, const QString& schema) {
     }
 }
 
+// The template's tables, each with its columns (names in lower case: the server keeps them so).
+QMap<QString, QStringList> templateShape(const QString& templatePath) {
+    QMap<QString, QStringList> shape;
+    auto tmpl = Database::open(templatePath);
+    for (const QString& t : tmpl->tables()) {
+        QStringList cols;
+        for (const QString& c : tmpl->columns(t)) cols << c.toLower();
+        shape.insert(t.toLower(), cols);
+    }
+    return shape;
+}
+
+// Whether a database has every table of the template with every column the template gives it.
+bool hasShape(Database& db, const QMap<QString, QStringList>& shape) {
+    QStringList tables;
+    for (const QString& t : db.tables()) tables << t.toLower();
+    for (auto it = shape.cbegin(); it != shape.cend(); ++it) {
+        if (!tables.contains(it.key())) return false;
+        QStringList have;
+        for (const QString& c : db.columns(it.key())) have << c.toLower();
+        for (const QString& c : it.value())
+            if (!have.contains(c)) return false;
+    }
+    return true;
+}
+
+// A dump of the server: read whole, and every table of the template in it with every column.
+Status checkServerDump(const QString& file, const QString& templatePath) {
+    try {
+        QMap<QString, QStringList> present;
+        const auto dumped = servertools::tablesInDump(file);
+        for (auto it = dumped.cbegin(); it != dumped.cend(); ++it) {
+            QStringList cols;
+            for (const QString& c : it.value()) cols << c.toLower();
+            present.insert(it.key().toLower(), cols);
+        }
+        const auto shape = templateShape(templatePath);
+        for (auto it = shape.cbegin(); it != shape.cend(); ++it) {
+            if (!present.contains(it.key())) return Error(RestoreRules::kNotOurs);
+            for (const QString& c : it.value())
+                if (!present.value(it.key()).contains(c)) return Error(RestoreRules::kNotOurs);
+        }
+    } catch (const Error&) {
+        return Error(RestoreRules::kNotOurs);
+    }
+    return Status::ok();
+}
+
 }  // namespace
 
-QStringList RestoreRules::databases(const DataPlace& place) {
-    QStringList out;
-    for (const QFileInfo& f : QDir(place.dir()).entryInfoList({QStringLiteral("*.db")}, QDir::Files, QDir::Name)) {
-        const QString name = f.completeBaseName();
-        if (name.contains(QStringLiteral("Kvwxdb")) && DataPlace::isValidDbName(name)) out << name;
-    }
-    return out;
-}
+QStringList RestoreRules::databases(const DataPlace& place) { return place.databases(); }
 
 void RestoreRules::backup(const DataPlace& place, const QString& dbName, const QString& file) {
     auto db = place.openDatabase(dbName);
     backupDatabaseTo(*db, file);
 }
 
-Status RestoreRules::checkBackupFile(const QString& file, const QString& templatePath) {
+Status RestoreRules::checkBackupFile(const DataPlace& place, const QString& file, const QString& templatePath) {
     if (templatePath.isEmpty() || !QFileInfo(templatePath).isFile())
         return Error(QStringLiteral("找不到模板数据库：%1").arg(templatePath));
     const QFileInfo info(file);
     if (!info.isFile() || info.size() == 0) return Error(kNotOurs);
+    // A backup of the other back end is no backup of this one.
+    if (place.onServer()) return checkServerDump(file, templatePath);
     try {
         auto scratch = Database::open(QStringLiteral(":memory:"), Database::Open::CreateIfMissing);
         scratch->exec(QStringLiteral("ATTACH DATABASE :f AS tpl"), {{QStringLiteral("f"), templatePath}});
@@ -78,7 +123,7 @@ Status RestoreRules::checkBackupFile(const QString& file, const QString& templat
 Status RestoreRules::checkRestore(const DataPlace& place, const QString& dbName, const QString& file,
                                   const QString& templatePath) {
     return capture([&] {
-        if (Status s = checkBackupFile(file, templatePath); !s) throw s.error();
+        if (Status s = checkBackupFile(place, file, templatePath); !s) throw s.error();
         place.lockForRestore(dbName);  // taken and given back: only the answer counts here
     });
 }
@@ -93,7 +138,7 @@ Result<QString> RestoreRules::restore(const DataPlace& place, const QString& dbN
                                       const QString& templatePath, const QDateTime& at) {
     return capture([&]() -> QString {
         const auto held = place.lockForRestore(dbName);
-        if (Status s = checkBackupFile(file, templatePath); !s) throw s.error();
+        if (Status s = checkBackupFile(place, file, templatePath); !s) throw s.error();
         auto db = place.openDatabase(dbName);
 
         QString safety;
@@ -102,6 +147,17 @@ Result<QString> RestoreRules::restore(const DataPlace& place, const QString& dbN
             safety = backupDatabase(*db, place.backupDir(), dbName, at);
         } catch (const Error& e) {
             throw Error(QStringLiteral("还原之前备份现有数据失败，数据库没有还原！\n\n%1").arg(e.message()));
+        }
+        if (place.onServer()) {
+            db.reset();
+            const auto shape = templateShape(templatePath);
+            try {
+                place.replaceFromDump(dbName, file, [&](Database& fresh) { return hasShape(fresh, shape); }, kNotOurs);
+            } catch (const Error& e) {
+                if (e.message() == kNotOurs) throw;
+                throw Error(kNotOurs + QStringLiteral("\n\n") + e.message());
+            }
+            return safety;
         }
 
         db->exec(QStringLiteral("ATTACH DATABASE :f AS bak"), {{QStringLiteral("f"), file}});

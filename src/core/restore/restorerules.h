@@ -15,14 +15,16 @@ class RestoreRules {
 public:
     static const QString kNotOurs;  // "数据库还原失败，请检查您选择的备份文件是否正确？"
 
-    // The databases of the data folder whose names contain "Kvwxdb", in name order.
+    // The account-set databases whose names contain "Kvwxdb", in name order.
     static QStringList databases(const DataPlace& place);
     // Copies the database into `file` (which must not exist yet; its folder must).
     static void backup(const DataPlace& place, const QString& dbName, const QString& file);
 
     // Whether `file` is a database of this system: it holds every table of the template database,
     // each with every column the template gives it, and reads back whole. Fails with kNotOurs.
-    static Status checkBackupFile(const QString& file, const QString& templatePath);
+    // A backup of the other back end (a file copy given to the server, a server dump given to the
+    // data folder) is refused the same way.
+    static Status checkBackupFile(const DataPlace& place, const QString& file, const QString& templatePath);
     // What the tool checks before it asks: the file is ours and no program has the set open
     // (DataPlace::kInUse).
     static Status checkRestore(const DataPlace& place, const QString& dbName, const QString& file,
@@ -30,7 +32,8 @@ public:
     // The question asked before anything is replaced.
     static QString question(const QString& dbName, const QString& file);
 
-    // Replaces every row of the database by the rows of the backup file, in one transaction,
+    // Replaces every row of the database by the rows of the backup file, in one transaction (on
+    // the server: the backup loaded into a new database that takes the set's place when whole),
     // after the checks above and after a safety copy of the set's current data into the backup
     // folder (named as the backup window names its files). The set is held for the restore from
     // the checks to the end: a program cannot open it meanwhile, and a set a program has open is

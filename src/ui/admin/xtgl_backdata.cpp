@@ -3,6 +3,7 @@
 #include "admin/xtgl_folder.h"
 #include "db/dataplace.h"
 #include "db/error.h"
+#include "db/servertools.h"
 #include "framework/keyboard.h"
 #include "framework/messages.h"
 #include "shell/actionlog.h"
@@ -178,9 +179,9 @@ void TForm_xtgl_backdata::backup() {
         kv::writeLog(ctx_.session, QStringLiteral("数据备份(") + db + QStringLiteral(")"));
         const QString written = kv::backupDatabase(ctx_.session.conn(), folder_->text(), db, ctx_.session.clock().now());
         fileName_->setText(QFileInfo(written).fileName());
-    } catch (const kv::Error&) {
+    } catch (const kv::Error& e) {
         kv::ui::notice(this, kv::ui::kCaption, QStringLiteral("备份失败，请检查以下几个原因：\n\n    1.请检查您输入的路径是否正确。\n\n"
-                                            "    2.请检查您备份到的文件夹是否存在。"));
+                                            "    2.请检查您备份到的文件夹是否存在。") + kv::servertools::details(e));
         timer_->stop();
         blink_->show();
         folder_->setFocus();

@@ -3,6 +3,7 @@
 #include "admin/datainitrules.h"
 #include "db/dataplace.h"
 #include "db/error.h"
+#include "db/servertools.h"
 #include "framework/messages.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
@@ -145,8 +146,8 @@ void TForm_xtgl_sjcsh::backup() {
         kv::writeLog(ctx_.session, QStringLiteral("数据初始化(备份数据库)"));
         kv::ShellRules::exitBackup(ctx_.session, ctx_.place.backupDir());
         kv::ui::notice(this, kv::ui::kCaption, QStringLiteral("数据库备份成功，请保管好备份的数据？"));
-    } catch (const kv::Error&) {
-        kv::ui::notice(this, kv::ui::kCaption, QStringLiteral("数据库备份失败，请稍后重试！"));
+    } catch (const kv::Error& e) {
+        kv::ui::notice(this, kv::ui::kCaption, QStringLiteral("数据库备份失败，请稍后重试！") + kv::servertools::details(e));
     }
     backup_->setEnabled(true);
 }

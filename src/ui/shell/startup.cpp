@@ -38,10 +38,10 @@ QString missingMainQuestion(const DataPlace& place, const QStringList& found) {
     QStringList shown;
     for (const QString& f : found.mid(0, 8)) shown << QStringLiteral("    ") + QDir::toNativeSeparators(f);
     if (found.size() > shown.size()) shown << QStringLiteral("    ……（共%1个文件）").arg(found.size());
-    return QStringLiteral("在数据文件夹%1中找不到主数据库%2，但是这个文件夹里还有以下帐套数据库或备份文件：\n\n%3\n\n"
+    return QStringLiteral("在%1中找不到主数据库%2，但是这个文件夹里还有以下帐套数据库或备份文件：\n\n%3\n\n"
                           "如果数据库文件被改了名，或者数据文件夹所在的网络共享还没有连接，请先处理好后再启动本系统。\n\n"
                           "您确定要新建一个空的主数据库吗？")
-        .arg(QDir::toNativeSeparators(place.dir()), DataPlace::kMainDb + QStringLiteral(".db"), shown.join(u'\n'));
+        .arg(place.shownPlace(), place.shownName(DataPlace::kMainDb), shown.join(u'\n'));
 }
 
 int runStartup(QApplication& app) {

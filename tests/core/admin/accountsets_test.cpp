@@ -16,8 +16,8 @@ using namespace kv;
 namespace {
 
 struct Sets {
-    test::TempDb main;  // Kvwxdb.db in its own folder: the data folder
-    DataPlace place{main.dir()};
+    test::TempDb main;  // the main set of a data place of its own
+    DataPlace place{main.place()};
     AccountSetRules rules{main.db(), place};
 
     Sets() {
@@ -102,15 +102,22 @@ TEST(AccountSets, AFailedCopyLeavesNoRow) {
 
 TEST(AccountSets, LeftoverFilesAreKeptAndPassedOver) {
     Sets t;
-    // Files in the way of the next names (a database, a lone journal) are never overwritten:
-    // the set takes the next free name, now and at every later try.
-    QFile blocker(t.place.databasePath(QStringLiteral("Kvwxdb1")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.write("keep me");
-    blocker.close();
-    QFile wal(t.place.databasePath(QStringLiteral("Kvwxdb2")) + QStringLiteral("-wal"));
-    ASSERT_TRUE(wal.open(QIODevice::WriteOnly));
-    wal.close();
+    // Files in the way of the next names (a database, a lone journal; on the server databases
+    // made by hand) are never overwritten: the set takes the next free name, now and at every
+    // later try.
+    QFile blocker(t.place.onServer() ? QString() : t.place.databasePath(QStringLiteral("Kvwxdb1")));
+    if (t.place.onServer()) {
+        t.place.createFromTemplate(QStringLiteral("Kvwxdb1"), test::templatePath(), QStringLiteral("pw"));
+        t.place.openDatabase(QStringLiteral("Kvwxdb1"))->exec(QStringLiteral("INSERT INTO vm64_zd_cksz (ckmc) VALUES ('keep me')"));
+        t.place.createFromTemplate(QStringLiteral("Kvwxdb2"), test::templatePath(), QStringLiteral("pw"));
+    } else {
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.write("keep me");
+        blocker.close();
+        QFile wal(t.place.databasePath(QStringLiteral("Kvwxdb2")) + QStringLiteral("-wal"));
+        ASSERT_TRUE(wal.open(QIODevice::WriteOnly));
+        wal.close();
+    }
     for (const char* expected : {"Kvwxdb3", "Kvwxdb4"}) {
         const auto a = t.create(QStringLiteral("002"), QStringLiteral("分店"));
         ASSERT_TRUE(a) << a.message().toStdString();
@@ -119,12 +126,19 @@ TEST(AccountSets, LeftoverFilesAreKeptAndPassedOver) {
                   a->ztsjk.mid(6));
         EXPECT_TRUE(t.place.exists(a->ztsjk));
     }
+    if (t.place.onServer()) {
+        EXPECT_EQ(t.place.openDatabase(QStringLiteral("Kvwxdb1"))->scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc='keep me'")).toInt(), 1);
+        return;
+    }
     ASSERT_TRUE(blocker.open(QIODevice::ReadOnly));
     EXPECT_EQ(blocker.readAll(), QByteArray("keep me"));
 }
 
 TEST(AccountSets, BuiltInUsersTakeTheMainSetsPasswordsAsTheyAreNow) {
     Sets t;
+    // The server makes a set from the schema the program carries, not from rows added to a
+    // template file.
+    if (t.place.onServer()) GTEST_SKIP() << "a template file with users of its own: files only";
     // The shop changed the password after the first start; a second built-in user has its own.
     t.setPassword(QStringLiteral("admin"), QStringLiteral("changed"));
     ASSERT_TRUE(QFile::copy(test::templatePath(), t.main.dir() + QStringLiteral("/tmpl.db")));
@@ -188,6 +202,7 @@ TEST(AccountSets, DropRemovesFileAndRowButNeverTheSystemSetOrOneInUse) {
     const auto a = t.create(QStringLiteral("002"), QStringLiteral("分店"));
     ASSERT_TRUE(a);
     const QString path = t.place.databasePath(a->ztsjk);
+    const auto there = [&] { return t.place.exists(a->ztsjk); };
     {
         // Open in another program: refused, nothing removed.
         auto inUse = t.place.openDatabase(a->ztsjk);
@@ -195,12 +210,12 @@ TEST(AccountSets, DropRemovesFileAndRowButNeverTheSystemSetOrOneInUse) {
         const Status busy = t.rules.drop(a->id);
         EXPECT_FALSE(busy);
         EXPECT_TRUE(busy.message().contains(QStringLiteral("正在使用")));
-        EXPECT_TRUE(QFileInfo::exists(path));
+        EXPECT_TRUE(there());
         EXPECT_EQ(t.rows(), 3);
         EXPECT_EQ(inUse->scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc='二号库'")).toInt(), 1);
     }
     ASSERT_TRUE(t.rules.drop(a->id));
-    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(there());
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-shm")));
     EXPECT_EQ(t.rows(), 2);

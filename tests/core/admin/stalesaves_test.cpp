@@ -200,7 +200,7 @@ QList<StaleCase> adminCases() {
             for (const char* c : {"ztdm", "ztmc", "ztsj"})
                 read.insert(QString::fromLatin1(c), row->text(QString::fromLatin1(c)));
             return [&f, id, read, typed]() {
-                const DataPlace place(f.temp().dir());
+                const DataPlace place = f.temp().place();
                 return AccountSetRules(f.db(), place).rename(id, {read.value(QStringLiteral("ztdm")).toString(), typed, QDate(2026, 12, 1)}, read);
             };
         },

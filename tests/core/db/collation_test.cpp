@@ -14,6 +14,8 @@
 
 #include <QSqlQueryModel>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -102,7 +104,10 @@ TEST(NameCollation, EveryConnectionKnowsItAndTheNameIndexesServe) {
     addStock(*other, "vm64_ljzldy");
     other->insertRow(QStringLiteral("kv_khgl_khda"), {{QStringLiteral("khmc"), QStringLiteral("张三汽修")}});
     other->insertRow(QStringLiteral("kv_khgl_gysda"), {{QStringLiteral("khmc"), QStringLiteral("安达配件")}});
-    EXPECT_EQ(t.db().scalarText(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    if (!t.db().onServer()) EXPECT_EQ(t.db().scalarText(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    // The server plans by its statistics: a few rows are read and sorted in memory. Whether the
+    // index can serve shows when scanning the table is the dearer way.
+    if (t.db().onServer()) t.db().exec(QStringLiteral("SET enable_seqscan = off"));
 
     // The first page of a list by name comes straight from the index, with no sort of all rows.
     struct Case {
@@ -118,12 +123,17 @@ TEST(NameCollation, EveryConnectionKnowsItAndTheNameIndexesServe) {
         SCOPED_TRACE(c.table);
         const QString order = columnSortOrder(QString::fromLatin1(c.column), false, false);
         QStringList plan;
-        for (const Row& r : t.db().select(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM %1 ORDER BY %2 LIMIT 50")
-                                               .arg(QString::fromLatin1(c.table), order)))
-            plan << r.text(QStringLiteral("detail"));
+        const bool server = t.db().onServer();
+        for (const Row& r : t.db().select(QStringLiteral("%1 SELECT * FROM %2 ORDER BY %3 LIMIT 50")
+                                               .arg(server ? QStringLiteral("EXPLAIN") : QStringLiteral("EXPLAIN QUERY PLAN"),
+                                                    QString::fromLatin1(c.table), order)))
+            plan << (server ? r.value(QStringLiteral("QUERY PLAN")).toString() : r.text(QStringLiteral("detail")));
         const QString text = plan.join(u'\n');
         EXPECT_TRUE(text.contains(QString::fromLatin1(c.index))) << text.toStdString();
-        EXPECT_FALSE(text.contains(QStringLiteral("TEMP B-TREE"))) << text.toStdString();
+        // The server may finish the order by the key behind the name (an incremental sort of
+        // rows the index already brings by name); a sort of all rows it must not need.
+        static const QRegularExpression fullSort(QStringLiteral(R"((^|->\s+)Sort\s+\()"), QRegularExpression::MultilineOption);
+        EXPECT_FALSE(server ? text.contains(fullSort) : text.contains(QStringLiteral("TEMP B-TREE"))) << text.toStdString();
     }
 }
 

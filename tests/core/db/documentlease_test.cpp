@@ -82,9 +82,7 @@ TEST(DocumentLease, AnAccountSetWithoutTheTableGetsIt) {
     // A set made before leases existed: opening it brings it up to the template, leases included.
     test::TempDb tmp;
     tmp.db().exec(QStringLiteral("DROP TABLE kv_xtgl_djzy"));
-    const QString copy = tmp.dir() + QStringLiteral("/old.db");
-    tmp.db().exec(QStringLiteral("VACUUM INTO :f"), {{QStringLiteral(":f"), copy}});
-    const auto old = Database::open(copy);
+    const auto old = tmp.openAnother();
     ASSERT_FALSE(old->hasTable(QStringLiteral("kv_xtgl_djzy")));
     EXPECT_TRUE(upgradeToTemplate(*old, test::templatePath()).contains(QStringLiteral("table kv_xtgl_djzy")));
     EXPECT_TRUE(old->hasTable(QStringLiteral("kv_xtgl_djzy")));

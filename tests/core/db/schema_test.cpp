@@ -41,7 +41,12 @@ TEST(Template, HasEveryTableAndColumnOfTheSchemaFiles) {
     ASSERT_GT(expected.size(), 50);
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         EXPECT_TRUE(t.db().hasTable(it.key())) << it.key().toStdString();
-        EXPECT_EQ(t.db().columns(it.key()), it.value()) << it.key().toStdString();
+        // The server keeps names written without quotes in lower case, and gives a table without
+        // a key of its own the row id SQLite keeps unseen.
+        const auto named = [](const QStringList& names) { return test::onServer() ? names.join(u',').toLower() : names.join(u','); };
+        QStringList have = t.db().columns(it.key());
+        if (test::onServer() && !it.value().contains(QStringLiteral("id")) && have.value(0) == QStringLiteral("id")) have.removeFirst();
+        EXPECT_EQ(named(have), named(it.value())) << it.key().toStdString();
     }
     // Ids are never reused.
     t.db().exec(QStringLiteral("INSERT INTO vm64_zd_cksz (ckmc) VALUES ('x')"));
@@ -123,13 +128,13 @@ TEST(Backup, CopiesTheDatabaseUnderItsTimeStampedName) {
     const QString file = backupDatabase(t.db(), t.dir(), QStringLiteral("Kvwxdb"),
                                         QDateTime(QDate(2026, 12, 14), QTime(8, 5, 9)));
     EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("Kvwxdb_20261214080509.bak"));
-    auto copy = Database::open(file);
+    auto copy = t.openBackup(file);
     EXPECT_EQ(copy->scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz")).toInt(),
               t.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz")).toInt());
     // The same second again does not overwrite the first copy: it gets a name of its own.
     const QString again = backupDatabase(t.db(), t.dir(), QStringLiteral("Kvwxdb"), QDateTime(QDate(2026, 12, 14), QTime(8, 5, 9)));
     EXPECT_EQ(QFileInfo(again).fileName(), QStringLiteral("Kvwxdb_20261214080509_2.bak"));
-    EXPECT_EQ(Database::open(file)->scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz")).toInt(),
+    EXPECT_EQ(t.openBackup(file)->scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz")).toInt(),
               t.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz")).toInt());
     EXPECT_THROW(backupDatabase(t.db(), t.dir() + QStringLiteral("/missing"), QStringLiteral("Kvwxdb"),
                                 QDateTime::currentDateTime()),

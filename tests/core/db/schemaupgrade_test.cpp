@@ -26,7 +26,9 @@ TEST(SchemaUpgrade, AddsMissingTablesColumnsAndIndexesAndKeepsRows) {
     EXPECT_TRUE(added.contains(QStringLiteral("index %1").arg(indexed)));
     EXPECT_TRUE(db.hasTable(QStringLiteral("vm64_zd_bmxx")));
     EXPECT_TRUE(db.columns(QStringLiteral("kv_jbxx_ljckje_all")).contains(QStringLiteral("ztid")));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name=:n"), {{QStringLiteral("n"), indexed}}).toInt(), 1);
+    int indexes = 0;
+    for (const Database::SchemaObject& o : db.schemaObjects()) indexes += o.type == QLatin1String("index") && o.name == indexed;
+    EXPECT_EQ(indexes, 1);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc='升级前的库'")).toInt(), 1);
 
     // Up to date: nothing more to add.

@@ -16,15 +16,6 @@ Row header(Workshop& w, const QString& number) {
     return *w.db().selectOne(QStringLiteral("SELECT * FROM kv_wxgl_wxd WHERE vm_dh = :n"), {{QStringLiteral(":n"), number}});
 }
 
-QString errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return {};
-}
-
 }  // namespace
 
 TEST(RepairAmounts, TaxOnTopOfTheBase) {
@@ -110,7 +101,7 @@ TEST(RepairOrder, SaveWritesHeaderStampsLabourAndFilesTheVehicle) {
     EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_khgl_clda")), 1);
     // A header deleted meanwhile: the save says so and writes nothing.
     w.db().exec(QStringLiteral("DELETE FROM kv_wxgl_wxd"));
-    EXPECT_TRUE(errorOf([&] { rules.save(w.order, h); }).contains(QStringLiteral("已不存在")));
+    EXPECT_TRUE(test::errorOf([&] { rules.save(w.order, h); }).contains(QStringLiteral("已不存在")));
     EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd")), 0);
 }
 
@@ -119,7 +110,7 @@ TEST(RepairOrder, SettlementStates) {
     RepairOrderRules rules(w.f.session());
     RepairLineRules lines(w.f.session());
     // No line: nothing to settle.
-    EXPECT_TRUE(errorOf([&] { rules.settle(w.order, w.header()); }).contains(QStringLiteral("不能结算")));
+    EXPECT_TRUE(test::errorOf([&] { rules.settle(w.order, w.header()); }).contains(QStringLiteral("不能结算")));
     lines.saveLabour(w.labour(QStringLiteral("BY01"), QStringLiteral("小保养"), QStringLiteral("100"), QStringLiteral("100")));
     // The checks in their order, each naming its field.
     struct Check {
@@ -139,7 +130,7 @@ TEST(RepairOrder, SettlementStates) {
         const Status s = rules.checkSettle(h);
         EXPECT_EQ(s.message(), QString::fromUtf8(c.message));
         EXPECT_EQ(s.field(), QString::fromLatin1(c.field));
-        EXPECT_EQ(errorOf([&] { rules.settle(w.order, h); }), QString::fromUtf8(c.message));
+        EXPECT_EQ(test::errorOf([&] { rules.settle(w.order, h); }), QString::fromUtf8(c.message));
     }
     EXPECT_EQ(header(w, w.order).text(QStringLiteral("save_bs")), QStringLiteral("0"));
     // On account: nothing received, all owed; settled once.
@@ -154,7 +145,7 @@ TEST(RepairOrder, SettlementStates) {
     EXPECT_EQ(row.text(QStringLiteral("sqje")), QStringLiteral("100"));
     EXPECT_EQ(row.text(QStringLiteral("nd_sj_bs")), QStringLiteral("1"));
     EXPECT_EQ(row.text(QStringLiteral("dqzt")), QStringLiteral("在修"));
-    EXPECT_EQ(errorOf([&] { rules.settle(w.order, h); }), QStringLiteral("维修单【%1】已经结算，不能重复结算！").arg(w.order));
+    EXPECT_EQ(test::errorOf([&] { rules.settle(w.order, h); }), QStringLiteral("维修单【%1】已经结算，不能重复结算！").arg(w.order));
     // A settled order can still be saved; it stays settled, and closing its window keeps it.
     h.zy = QStringLiteral("补记");
     rules.save(w.order, h);
@@ -179,7 +170,7 @@ TEST(RepairOrder, AFailureInTheMiddleOfACommandLeavesNothing) {
 
     // The vehicle file refuses the new plate after the header was written: the settlement fails whole.
     test::failWrites(db, QStringLiteral("kv_test_fail"), QStringLiteral("BEFORE INSERT ON kv_khgl_clda"), QStringLiteral("vehicle refused"));
-    EXPECT_TRUE(errorOf([&] { rules.settle(w.order, w.header()); }).contains(QStringLiteral("vehicle refused")));
+    EXPECT_TRUE(test::errorOf([&] { rules.settle(w.order, w.header()); }).contains(QStringLiteral("vehicle refused")));
     EXPECT_EQ(db.transactionDepth(), 0);
     Row row = header(w, w.order);
     EXPECT_EQ(row.text(QStringLiteral("kd")) + row.text(QStringLiteral("save_bs")), QStringLiteral("00"));
@@ -188,7 +179,7 @@ TEST(RepairOrder, AFailureInTheMiddleOfACommandLeavesNothing) {
 
     // The void fails at the last delete: the stock given back and the lines deleted come back.
     test::failWrites(db, QStringLiteral("kv_test_fail"), QStringLiteral("BEFORE DELETE ON kv_wxgl_wxd"), QStringLiteral("header kept"));
-    EXPECT_TRUE(errorOf([&] { rules.voidOrder(w.order); }).contains(QStringLiteral("header kept")));
+    EXPECT_TRUE(test::errorOf([&] { rules.voidOrder(w.order); }).contains(QStringLiteral("header kept")));
     EXPECT_EQ(w.kcsl(w.oil), QStringLiteral("8"));
     EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxpj")), 1);
     EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxxm")), 1);
@@ -196,11 +187,11 @@ TEST(RepairOrder, AFailureInTheMiddleOfACommandLeavesNothing) {
 
     // Issuing a part fails at the stock row: no line, no stock moved.
     test::failWrites(db, QStringLiteral("kv_test_fail"), QStringLiteral("BEFORE UPDATE ON vm64_xsgl_xsd"), QStringLiteral("stock refused"));
-    EXPECT_TRUE(errorOf([&] { lines.addPart(w.part(w.oil, QStringLiteral("1"), QStringLiteral("55"))); }).contains(QStringLiteral("stock refused")));
+    EXPECT_TRUE(test::errorOf([&] { lines.addPart(w.part(w.oil, QStringLiteral("1"), QStringLiteral("55"))); }).contains(QStringLiteral("stock refused")));
     EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxpj")), 1);
     // Deleting the line fails at the stock: the line stays.
     const qint64 line = db.scalar(QStringLiteral("SELECT id FROM kv_wxgl_wxd_wxpj")).toLongLong();
-    EXPECT_TRUE(errorOf([&] { rules.deleteLine(LineKind::Parts, w.order, line); }).contains(QStringLiteral("stock refused")));
+    EXPECT_TRUE(test::errorOf([&] { rules.deleteLine(LineKind::Parts, w.order, line); }).contains(QStringLiteral("stock refused")));
     EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxpj")), 1);
     test::dropTrigger(db, QStringLiteral("kv_test_fail"));
 
@@ -246,7 +237,7 @@ TEST(RepairOrder, AnOrderWithPaymentsIsNotVoided) {
     RepairOrderRules rules(w.f.session());
     RepairLineRules(w.f.session()).addPart(w.part(w.oil, QStringLiteral("1"), QStringLiteral("55")));
     w.db().insertRow(QStringLiteral("kv_wxgl_cwgl_wxjsjl"), {{QStringLiteral("vm_dh"), w.order}});
-    EXPECT_EQ(errorOf([&] { rules.voidOrder(w.order); }), QStringLiteral("维修单【%1】已有收款记录，不能作废！").arg(w.order));
+    EXPECT_EQ(test::errorOf([&] { rules.voidOrder(w.order); }), QStringLiteral("维修单【%1】已有收款记录，不能作废！").arg(w.order));
     EXPECT_EQ(w.kcsl(w.oil), QStringLiteral("9"));
     EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd")), 1);
 }

@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -22,8 +24,9 @@ const QString kSet = QStringLiteral("Kvwxdb1");
 const QDateTime kAt(QDate(2026, 12, 15), QTime(8, 30, 0));
 
 struct Place {
-    QTemporaryDir dir;
-    DataPlace place{dir.filePath(QStringLiteral("data"))};
+    test::TempPlace temp;
+    const DataPlace& place{temp.place()};
+    QDir dir{temp.dir()};
     Place() {
         place.ensureReady(test::templatePath());
         place.createFromTemplate(kSet, test::templatePath(), QStringLiteral("pw"));
@@ -77,6 +80,8 @@ TEST(Restore, RoundTripBringsBackEveryRowAfterASafetyCopyOfTheCurrentData) {
     ASSERT_TRUE(done) << done.message().toStdString();
     EXPECT_EQ(p.count(kSet, QStringLiteral("备份前")), 1);
     EXPECT_EQ(p.count(kSet, QStringLiteral("备份后")), 0);
+    // On the server the restored set is a new database: a connection to the old one was ended.
+    if (p.place.onServer()) other = p.place.openDatabase(kSet);
     EXPECT_EQ(other->scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc='备份前'")).toInt(), 1);
     // The id counters come back with the rows: the next id follows the backup's last one.
     EXPECT_EQ(other->insert(QStringLiteral("INSERT INTO vm64_zd_cksz (ckmc) VALUES ('x')"), {}), lastId);
@@ -85,7 +90,7 @@ TEST(Restore, RoundTripBringsBackEveryRowAfterASafetyCopyOfTheCurrentData) {
     // and is itself a file the tool restores.
     EXPECT_EQ(*done, QDir(p.place.backupDir()).filePath(QStringLiteral("Kvwxdb1_20261215083000.bak")));
     EXPECT_EQ(modeOf(*done), kOwnerOnly);
-    EXPECT_TRUE(RestoreRules::checkBackupFile(*done, test::templatePath()));
+    EXPECT_TRUE(RestoreRules::checkBackupFile(p.place, *done, test::templatePath()));
     other.reset();
     const auto back = p.restore(*done);
     ASSERT_TRUE(back) << back.message().toStdString();
@@ -99,7 +104,7 @@ TEST(Restore, AFileThatIsNotADatabaseOfThisSystemIsRefusedAndNothingChanges) {
         auto db = p.place.openDatabase(kSet);
         db->exec(QStringLiteral("INSERT INTO vm64_zd_cksz (ckmc) VALUES ('留下')"));
     }
-    const QString good = QDir(p.dir.path()).filePath(QStringLiteral("good.bak"));
+    const QString good = p.dir.filePath(QStringLiteral("good.bak"));
     RestoreRules::backup(p.place, kSet, good);
 
     auto write = [&](const char* name, const QByteArray& bytes) {
@@ -130,8 +135,14 @@ TEST(Restore, AFileThatIsNotADatabaseOfThisSystemIsRefusedAndNothingChanges) {
     };
     // Every table present but one column missing.
     const QString lacking = p.path("lacking.bak");
-    QFile::copy(good, lacking);
-    Database::open(lacking)->exec(QStringLiteral("ALTER TABLE vm64_zd_cksz DROP COLUMN ckmc"));
+    if (p.place.onServer()) {
+        p.place.createFromTemplate(QStringLiteral("Kvwxdb9"), test::templatePath(), QStringLiteral("pw"));
+        p.place.openDatabase(QStringLiteral("Kvwxdb9"))->exec(QStringLiteral("ALTER TABLE vm64_zd_cksz DROP COLUMN ckmc"));
+        RestoreRules::backup(p.place, QStringLiteral("Kvwxdb9"), lacking);
+    } else {
+        QFile::copy(good, lacking);
+        Database::open(lacking)->exec(QStringLiteral("ALTER TABLE vm64_zd_cksz DROP COLUMN ckmc"));
+    }
 
     auto cases = refused;
     cases.append({"a column missing", lacking});
@@ -212,5 +223,50 @@ TEST(Restore, TheUseMarkWorksAcrossProgramsAndGoesWithAProgramThatDies) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status));
     for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
-    EXPECT_NO_THROW(p.place.lockForRestore(kSet));  // the crash left no mark behind
+    // The crash left no mark behind (the server ends the dead program's session once it sees
+    // the connection gone).
+    QDeadlineTimer gone(10000);
+    for (;;) {
+        try {
+            p.place.lockForRestore(kSet);
+            break;
+        } catch (const Error&) {
+            if (!p.place.onServer() || gone.hasExpired()) break;
+            QThread::msleep(50);
+        }
+    }
+    EXPECT_NO_THROW(p.place.lockForRestore(kSet));
+}
+
+TEST(Restore, ABackupOfTheOtherBackEndIsRefusedAndARestoreLeavesNoDatabaseBehind) {
+    if (!test::onServer()) GTEST_SKIP() << "needs the server (KV_TEST_SERVER)";
+    Place server;
+    const QString dump = server.path("server.bak");
+    RestoreRules::backup(server.place, kSet, dump);
+
+    // The same set as a data folder of files.
+    QTemporaryDir folder;
+    const DataPlace files(folder.filePath(QStringLiteral("data")));
+    files.ensureReady(test::templatePath());
+    files.createFromTemplate(kSet, test::templatePath(), QStringLiteral("pw"));
+    const QString copy = folder.filePath(QStringLiteral("files.bak"));
+    RestoreRules::backup(files, kSet, copy);
+
+    EXPECT_EQ(RestoreRules::checkRestore(server.place, kSet, copy, test::templatePath()).message(), RestoreRules::kNotOurs);
+    EXPECT_EQ(server.restore(copy).message(), RestoreRules::kNotOurs);
+    EXPECT_EQ(RestoreRules::checkRestore(files, kSet, dump, test::templatePath()).message(), RestoreRules::kNotOurs);
+    EXPECT_EQ(RestoreRules::restore(files, kSet, dump, test::templatePath(), kAt).message(), RestoreRules::kNotOurs);
+    EXPECT_TRUE(server.backups().isEmpty());
+
+    // A restore on the server swaps whole databases: afterwards the sets are the same two, and
+    // the restored one answers under its own name.
+    const auto done = server.restore(dump);
+    ASSERT_TRUE(done) << done.message().toStdString();
+    EXPECT_EQ(RestoreRules::databases(server.place), QStringList({DataPlace::kMainDb, kSet}));
+    auto admin = DataPlace::openMaintenance();
+    EXPECT_EQ(admin->scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE starts_with(datname, :p)"),
+                            {{QStringLiteral("p"), server.place.databasePath(DataPlace::kMainDb).chopped(DataPlace::kMainDb.size())}})
+                  .toInt(),
+              2);
+    EXPECT_GE(server.users(kSet), 1);
 }

@@ -106,11 +106,10 @@ TEST(Numbering, FollowsTheNewestRowAndNeverRepeats) {
 
 TEST(Numbering, TwoProgramsAtOnceGetDifferentNumbers) {
     test::SessionFixture f;
-    const QString path = f.temp().path();
     std::set<QString> all;
     std::mutex m;
     auto worker = [&] {
-        auto db = test::openDatabase(path);
+        auto db = f.temp().openAnother();
         Session s(*db, *db, f.clock());
         s.loginState() = f.session().login();
         for (int i = 0; i < 25; ++i) {

@@ -46,17 +46,26 @@ void whenShown(std::function<void(W*)> step) {
 
 }  // namespace
 
-TEST(Startup, ChooserLoginMainWindowAndExitOnAFreshDataFolder) {
-    QTemporaryDir dir;
-    qputenv("KV_DATA_DIR", dir.filePath(QStringLiteral("data")).toLocal8Bit());
-    qputenv("KV_ADMIN_PASSWORD", "first");
+namespace {
+
+struct ChainRun {
+    int rc = -1;
+    qint64 elapsed = 0;
     QStringList messages;
+    QString status;
+    bool reminderShown = false;
+    bool tipsShown = false;
+};
+
+// The whole chain on a fresh place with the first password "first": the chooser's OK, a wrong and
+// then the right password, the reminder and the tips closed, the main window closed, no backup.
+ChainRun runFreshChain() {
+    ChainRun run;
+    qputenv("KV_ADMIN_PASSWORD", "first");
     kv::ui::setMessageHook([&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
-        messages << text;
+        run.messages << text;
         return QMessageBox::No;  // the exit question: end without a backup
     });
-
-    QString status;
     whenShown<TForm_zt>([](TForm_zt* chooser) {
         QMetaObject::invokeMethod(chooser->findChild<QWidget*>(QStringLiteral("xpBitBtn_qd")), "click", Qt::QueuedConnection);
     });
@@ -67,45 +76,87 @@ TEST(Startup, ChooserLoginMainWindowAndExitOnAFreshDataFolder) {
         login->findChild<QLineEdit*>(QStringLiteral("C_password"))->setText(QStringLiteral("first"));
         login->confirm();
     });
-    bool reminderShown = false;
-    whenShown<TForm_xtgl_mrtx>([&reminderShown](TForm_xtgl_mrtx* reminder) {  // then the daily reminder
-        reminderShown = true;
+    whenShown<TForm_xtgl_mrtx>([&run](TForm_xtgl_mrtx* reminder) {  // then the daily reminder
+        run.reminderShown = true;
         QMetaObject::invokeMethod(reminder, "reject", Qt::QueuedConnection);
     });
     // The main window is closed once the tips are gone (the last window it opens by itself), not
     // after a fixed time: on a loaded machine a timer could fire while the reminder is still up.
     QPointer<TForm_main> mainWindow;
-    bool tipsShown = false;
-    whenShown<TForm_help_nzdm>([&tipsShown, &mainWindow](TForm_help_nzdm* tips) {  // opens once after login
-        tipsShown = true;
+    whenShown<TForm_help_nzdm>([&run, &mainWindow](TForm_help_nzdm* tips) {  // opens once after login
+        run.tipsShown = true;
         QMetaObject::invokeMethod(tips, "reject", Qt::QueuedConnection);
         QTimer::singleShot(100, qApp, [&mainWindow] {
             if (mainWindow) mainWindow->close();
         });
     });
-    whenShown<TForm_main>([&status, &mainWindow](TForm_main* main) {
+    whenShown<TForm_main>([&run, &mainWindow](TForm_main* main) {
         mainWindow = main;
-        status = main->findChild<QWidget*>(QStringLiteral("Label_xx"))->property("text").toString();
+        run.status = main->findChild<QWidget*>(QStringLiteral("Label_xx"))->property("text").toString();
         // Should the tips never come, the test still ends (and fails on tipsShown).
         QTimer::singleShot(30000, main, [main] { main->close(); });
     });
 
     QElapsedTimer t;
     t.start();
-    const int rc = kv::ui::runStartup(*qApp);
+    run.rc = kv::ui::runStartup(*qApp);
+    run.elapsed = t.elapsed();
     kv::ui::setMessageHook({});
-    qunsetenv("KV_DATA_DIR");
     qunsetenv("KV_ADMIN_PASSWORD");
+    return run;
+}
 
-    EXPECT_EQ(rc, 0) << messages.join(u'\n').toStdString();
-    EXPECT_GE(t.elapsed(), 1000);  // the splash stays at least a second
-    EXPECT_TRUE(reminderShown);
-    EXPECT_TRUE(tipsShown);
-    EXPECT_EQ(status, QStringLiteral("当前用户：admin  当前帐套：系统帐套"));
-    ASSERT_GE(messages.size(), 2);
-    EXPECT_EQ(messages[0], QStringLiteral("您输入的用户或密码不正确？"));
-    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("退出系统之前您是否要备份数据库？")));
+void expectAFullRun(const ChainRun& run) {
+    EXPECT_EQ(run.rc, 0) << run.messages.join(u'\n').toStdString();
+    EXPECT_GE(run.elapsed, 1000);  // the splash stays at least a second
+    EXPECT_TRUE(run.reminderShown);
+    EXPECT_TRUE(run.tipsShown);
+    EXPECT_EQ(run.status, QStringLiteral("当前用户：admin  当前帐套：系统帐套"));
+    ASSERT_GE(run.messages.size(), 2);
+    EXPECT_EQ(run.messages[0], QStringLiteral("您输入的用户或密码不正确？"));
+    EXPECT_TRUE(run.messages.last().startsWith(QStringLiteral("退出系统之前您是否要备份数据库？")));
+}
+
+// Drops the server's main set (the chain against the server makes it under its real name, on
+// the throw-away test cluster).
+void dropServerMainSet() {
+    auto admin = kv::DataPlace::openMaintenance();
+    admin->exec(QStringLiteral("DROP DATABASE IF EXISTS \"Kvwxdb\" WITH (FORCE)"));
+}
+
+// The fresh chain with the data folder `data`, on the server or not.
+ChainRun runFreshChainOn(const QString& data, bool server) {
+    qputenv("KV_DATA_DIR", data.toLocal8Bit());
+    qputenv("KV_SERVER", server ? "1" : "0");
+    const ChainRun run = runFreshChain();
+    qunsetenv("KV_DATA_DIR");
+    qunsetenv("KV_SERVER");
+    return run;
+}
+
+}  // namespace
+
+TEST(Startup, ChooserLoginMainWindowAndExitOnAFreshDataFolder) {
+    QTemporaryDir dir;
+    expectAFullRun(runFreshChainOn(dir.filePath(QStringLiteral("data")), false));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("data/Kvwxdb.db"))));
+}
+
+TEST(Startup, TheChainRunsAgainstTheServer) {
+    if (!kv::test::onServer()) GTEST_SKIP() << "needs the server (KV_TEST_SERVER)";
+    QTemporaryDir dir;
+    dropServerMainSet();
+    expectAFullRun(runFreshChainOn(dir.filePath(QStringLiteral("data")), true));
+    // The set is a database of the server; the data folder keeps only the backup folder.
+    const kv::DataPlace place = kv::DataPlace::server(dir.filePath(QStringLiteral("data")));
+    EXPECT_TRUE(place.exists(kv::DataPlace::kMainDb));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("data/Kvwxdb.db"))));
+    EXPECT_TRUE(QFileInfo(place.backupDir()).isDir());
+    {
+        auto db = place.openDatabase(kv::DataPlace::kMainDb);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz WHERE starts_with(gnmk, '登录系统：')")).toInt(), 1);
+    }
+    dropServerMainSet();
 }
 
 namespace {
@@ -113,6 +164,7 @@ namespace {
 // Runs the start-up chain on the data folder `data`, every message box answered `answer`.
 int startOn(const QString& data, QMessageBox::StandardButton answer, QStringList& messages) {
     qputenv("KV_DATA_DIR", data.toLocal8Bit());
+    qputenv("KV_SERVER", "0");  // a data folder, whatever the computer's setting says
     kv::ui::setMessageHook([&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
         messages << text;
         return answer;
@@ -120,6 +172,7 @@ int startOn(const QString& data, QMessageBox::StandardButton answer, QStringList
     const int rc = kv::ui::runStartup(*qApp);
     kv::ui::setMessageHook({});
     qunsetenv("KV_DATA_DIR");
+    qunsetenv("KV_SERVER");
     return rc;
 }
 
