@@ -146,7 +146,9 @@ void makeTrigger(Database& db, const QString& name, const QString& event, const 
     db.exec(QStringLiteral("CREATE FUNCTION %1_fn() RETURNS trigger LANGUAGE plpgsql AS $kvt$ BEGIN %2; RETURN %3; END $kvt$")
                 .arg(name, serverBody, deleting ? QStringLiteral("OLD") : QStringLiteral("NEW")));
     db.exec(QStringLiteral("CREATE TRIGGER %1 %2 FOR EACH ROW%3 EXECUTE FUNCTION %1_fn()")
-                .arg(name, event, when.isEmpty() ? QString() : QStringLiteral(" WHEN (%1)").arg(when)));
+                .arg(name, event,
+                     // Not fired again by its own writes, as SQLite's triggers are not.
+                     QStringLiteral(" WHEN (pg_trigger_depth() < 1%1)").arg(when.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(when))));
 }
 
 }  // namespace

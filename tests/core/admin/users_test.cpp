@@ -144,8 +144,8 @@ TEST(UserRules, TwoProgramsAddingOneNameGetOneRow) {
     // A row of the same name that appears between the test and the write (here put there by a
     // trigger of the second connection) makes the write fail on the unique key: the user reads
     // the same message, and no second row exists.
-    other->exec(QStringLiteral("CREATE TEMP TRIGGER kv_race BEFORE INSERT ON main.vm64_users WHEN NEW.dlxm='王五' "
-                               "BEGIN INSERT INTO vm64_users (dlxm, kv_yhbs) VALUES ('王五', '0'); END"));
+    test::addTrigger(*other, QStringLiteral("kv_race"), QStringLiteral("BEFORE INSERT ON vm64_users"),
+                     QStringLiteral("INSERT INTO vm64_users (dlxm, kv_yhbs) VALUES ('王五', '0')"), QStringLiteral("NEW.dlxm='王五'"));
     const auto raced = late.add(someone(QStringLiteral("王五")));
     ASSERT_FALSE(raced);
     EXPECT_EQ(raced.message(), UserRules::kNameTaken);
