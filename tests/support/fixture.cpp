@@ -1,13 +1,9 @@
 #include "support/fixture.h"
 
-#include "db/serverschema.h"
 #include "shell/shellrules.h"
 #include "text/formats.h"
 
-#include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QThread>
 
@@ -15,71 +11,12 @@
 
 namespace kv::test {
 
-QString templatePath() {
-    const QByteArray env = qgetenv("KV_TEMPLATE");
-    return env.isEmpty() ? QStringLiteral(KV_TEMPLATE_DEFAULT) : QString::fromLocal8Bit(env);
-}
-
-QStringList schemaFiles() {
-    QDir dir(QStringLiteral(KV_SCHEMA_DIR));
-    QStringList out;
-    for (const QString& f : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) out << dir.filePath(f);
-    return out;
-}
-
-bool onServer() { return !qEnvironmentVariableIsEmpty("KV_TEST_SERVER"); }
-
-namespace {
-
-// The server's template database of this schema and template file: made once (whichever test
-// process comes first, under a lock), cloned by every test.
-QString serverTemplate() {
-    static QString name;
-    if (!name.isEmpty()) return name;
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    QStringList inputs = schemaFiles();
-    inputs << templatePath();
-    for (const QString& f : inputs) {
-        QFile file(f);
-        if (file.open(QIODevice::ReadOnly)) h.addData(file.readAll());
-    }
-    const QString candidate = QStringLiteral("kv_tpl_") + QString::fromLatin1(h.result().toHex().left(12));
-    auto admin = Database::openServer(QStringLiteral("postgres"));
-    admin->exec(QStringLiteral("SELECT pg_advisory_lock(4242)"));
-    try {
-        if (admin->scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = :n"), {{QStringLiteral("n"), candidate}}).toInt() == 0) {
-            const QString building = candidate + QStringLiteral("_new");
-            admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(building));
-            admin->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(building));
-            {
-                auto db = Database::openServer(building);
-                applyServerSchema(*db, schemaFiles());
-                copyCodesFromTemplate(*db, templatePath());
-            }
-            admin->exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, candidate));
-        }
-    } catch (...) {
-        admin->exec(QStringLiteral("SELECT pg_advisory_unlock(4242)"));
-        throw;
-    }
-    admin->exec(QStringLiteral("SELECT pg_advisory_unlock(4242)"));
-    name = candidate;
-    return name;
-}
-
-std::atomic<int> g_serverDbCounter{0};
-
-}  // namespace
-
 TempDb::TempDb() {
     if (!dir_.isValid()) throw Error(QStringLiteral("no temporary folder"));
     if (onServer()) {
-        const QString tpl = serverTemplate();
-        path_ = QStringLiteral("kvt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++g_serverDbCounter);
-        auto admin = Database::openServer(QStringLiteral("postgres"));
-        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(checkedIdentifier(path_)));
-        admin->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(path_, tpl));
-        db_ = Database::openServer(path_);
+        server_ = std::make_unique<ServerScratchDb>(QStringLiteral("kvt"));
+        path_ = server_->name();
+        db_ = server_->open();
         return;
     }
     path_ = dir_.filePath(QStringLiteral("Kvwxdb.db"));
@@ -90,13 +27,7 @@ TempDb::TempDb() {
 
 TempDb::~TempDb() {
     db_.reset();
-    if (!onServer()) return;
-    try {
-        auto admin = Database::openServer(QStringLiteral("postgres"));
-        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(checkedIdentifier(path_)));
-    } catch (const Error&) {
-        // A database left behind goes with the throw-away cluster.
-    }
+    server_.reset();
 }
 
 std::unique_ptr<Database> TempDb::openAnother() const { return onServer() ? Database::openServer(path_) : Database::open(path_); }

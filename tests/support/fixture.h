@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "shell/clock.h"
 #include "shell/session.h"
+#include "support/scratchdb.h"
 
 #include <QTemporaryDir>
 
@@ -10,13 +11,6 @@
 #include <memory>
 
 namespace kv::test {
-
-QString templatePath();
-QStringList schemaFiles();
-
-// Whether the tests run against the shop's server (KV_TEST_SERVER set, PGHOST & co. naming
-// it) instead of SQLite files.
-bool onServer();
 
 // A fresh database copied from the template, in its own temporary folder; on the server a
 // fresh database cloned from a template database made once from the schema files.
@@ -33,6 +27,7 @@ public:
 private:
     QTemporaryDir dir_;
     QString path_;
+    std::unique_ptr<ServerScratchDb> server_;
     std::unique_ptr<Database> db_;
 };
 
