@@ -51,11 +51,6 @@ void say(const QString& text) {
     std::fflush(stdout);
 }
 
-// The database: the data folder's file, or the name of the server database.
-std::unique_ptr<Database> openShared(const QString& where) {
-    return test::onServer() ? Database::openServer(where) : Database::open(where);
-}
-
 // A program's session on the shared database, logged in as the shop's one user. On the server
 // every worker is a station of its own: its documents are held in the name of a computer the
 // others cannot look into, so only its renewals keep its leases alive.
@@ -64,7 +59,7 @@ struct Program {
     Clock clock;
     std::unique_ptr<Session> session;
 
-    explicit Program(const QString& where, int station = 0) : db(openShared(where)) {
+    explicit Program(const QString& where, int station = 0) : db(test::openDatabase(where)) {
         session = std::make_unique<Session>(*db, *db, clock);
         if (test::onServer())
             session->setLeaseHolder({QStringLiteral("STATION%1").arg(station), QCoreApplication::applicationPid(), QStringLiteral("1")});
@@ -426,7 +421,7 @@ int coordinate(int processes, int seconds) {
         if (w.exitStatus() != QProcess::NormalExit || w.exitCode() != 0) ok = false;
     }
 
-    auto db = openShared(where);
+    auto db = test::openDatabase(where);
     const QStringList faults = check(*db, start, seed);
     for (const QString& f : faults) say(QStringLiteral("错误：") + f);
     const int sold = db->scalar(QStringLiteral("SELECT count(*) FROM vm64_xsgl_khzl WHERE kd = '1'")).toInt();

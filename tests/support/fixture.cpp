@@ -30,7 +30,7 @@ TempDb::~TempDb() {
     server_.reset();
 }
 
-std::unique_ptr<Database> TempDb::openAnother() const { return onServer() ? Database::openServer(path_) : Database::open(path_); }
+std::unique_ptr<Database> TempDb::openAnother() const { return openDatabase(path_); }
 
 SessionFixture::SessionFixture(const QString& user, const QDateTime& now)
     : clock_(now), session_(tmp_.db(), tmp_.db(), clock_) {
@@ -51,6 +51,43 @@ SecondProgram::SecondProgram(SessionFixture& first)
     session_.setLeaseHolder(holder());
     session_.reloadSettings();
     ShellRules::refreshRights(session_);
+}
+
+namespace {
+
+void makeTrigger(Database& db, const QString& name, const QString& event, const QString& when,
+                 const QString& sqliteBody, const QString& serverBody) {
+    if (!onServer()) {
+        db.exec(QStringLiteral("CREATE TRIGGER %1 %2%3 BEGIN %4; END")
+                    .arg(checkedIdentifier(name), event, when.isEmpty() ? QString() : QStringLiteral(" WHEN ") + when,
+                         sqliteBody));
+        return;
+    }
+    const bool deleting = event.contains(QStringLiteral("DELETE"), Qt::CaseInsensitive);
+    db.exec(QStringLiteral("CREATE FUNCTION %1_fn() RETURNS trigger LANGUAGE plpgsql AS $kvt$ BEGIN %2; RETURN %3; END $kvt$")
+                .arg(name, serverBody, deleting ? QStringLiteral("OLD") : QStringLiteral("NEW")));
+    db.exec(QStringLiteral("CREATE TRIGGER %1 %2 FOR EACH ROW%3 EXECUTE FUNCTION %1_fn()")
+                .arg(name, event, when.isEmpty() ? QString() : QStringLiteral(" WHEN (%1)").arg(when)));
+}
+
+}  // namespace
+
+void failWrites(Database& db, const QString& name, const QString& event, const QString& message, const QString& when) {
+    QString quoted = message;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    makeTrigger(db, name, event, when, QStringLiteral("SELECT RAISE(ABORT, '%1')").arg(quoted),
+                QStringLiteral("RAISE EXCEPTION '%1'").arg(quoted));
+}
+
+void addTrigger(Database& db, const QString& name, const QString& event, const QString& statement, const QString& when) {
+    makeTrigger(db, name, event, when, statement, statement);
+}
+
+void dropTrigger(Database& db, const QString& name) {
+    if (onServer())
+        db.exec(QStringLiteral("DROP FUNCTION %1_fn() CASCADE").arg(checkedIdentifier(name)));
+    else
+        db.exec(QStringLiteral("DROP TRIGGER %1").arg(checkedIdentifier(name)));
 }
 
 void waitForOthers(const std::atomic<int>& ready, int expected) {

@@ -62,6 +62,17 @@ private:
     Session session_;
 };
 
+// A trigger that makes a write fail with `message`, to see that a failure midway leaves nothing
+// half done. `event` as in SQL ("BEFORE INSERT ON t", "BEFORE UPDATE OF c ON t"), `when` an
+// optional condition on NEW/OLD; the same on both back ends.
+void failWrites(Database& db, const QString& name, const QString& event, const QString& message,
+                const QString& when = {});
+// A trigger that runs `statement` (one statement, no values) before each row of `event`.
+void addTrigger(Database& db, const QString& name, const QString& event, const QString& statement,
+                const QString& when = {});
+
+void dropTrigger(Database& db, const QString& name);
+
 // Two threads meet here before they race; one that failed before it arrived must not leave the
 // other spinning for ever, so the wait gives up after half a minute.
 void waitForOthers(const std::atomic<int>& ready, int expected);

@@ -25,6 +25,8 @@ QStringList schemaFiles() {
 
 bool onServer() { return !qEnvironmentVariableIsEmpty("KV_TEST_SERVER"); }
 
+std::unique_ptr<Database> openDatabase(const QString& path) { return onServer() ? Database::openServer(path) : Database::open(path); }
+
 QString serverTemplate() {
     static QString name;
     if (!name.isEmpty()) return name;
@@ -35,6 +37,7 @@ QString serverTemplate() {
         QFile file(f);
         if (file.open(QIODevice::ReadOnly)) h.addData(file.readAll());
     }
+    h.addData(serverPreamble().toUtf8());
     const QString candidate = QStringLiteral("kv_tpl_") + QString::fromLatin1(h.result().toHex().left(12));
     auto admin = Database::openServer(QStringLiteral("postgres"));
     admin->exec(QStringLiteral("SELECT pg_advisory_lock(4242)"));

@@ -18,6 +18,10 @@ QStringList schemaFiles();
 // it) instead of SQLite files.
 bool onServer();
 
+// Another connection to a database made here (a file's path, or a server database's name), on
+// whichever back end the tests run: what a second program or station opens.
+std::unique_ptr<Database> openDatabase(const QString& path);
+
 // The server's template database of this schema and template file: made once from the schema
 // files and the template's five-stroke codes (whichever process comes first, under a lock),
 // then cloned for every fresh database.

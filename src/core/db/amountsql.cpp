@@ -60,14 +60,17 @@ void addFunctions(QSqlDatabase& db) {
 
 QString units(const QString& column) { return QStringLiteral("kv_units(") + column + QStringLiteral(")"); }
 
+QString unitsParam(const QString& name) { return QStringLiteral("CAST(") + name + QStringLiteral(" AS BIGINT)"); }
+
 QString wellFormed(const QString& column) { return QStringLiteral("(") + units(column) + QStringLiteral(" IS NOT NULL)"); }
 
 QString divRound(const QString& a, long long d) {
     const QString n = QString::number(d);
     const QString half = QString::number(d / 2);
-    return QStringLiteral("(CASE WHEN (") + a + QStringLiteral(") >= 0 THEN ((") + a + QStringLiteral(") + ") + half +
-           QStringLiteral(") / ") + n + QStringLiteral(" ELSE -((-(") + a + QStringLiteral(") + ") + half + QStringLiteral(") / ") +
-           n + QStringLiteral(") END)");
+    // The cast keeps the division whole where `a` is a decimal (the server's sum of integers).
+    return QStringLiteral("(CASE WHEN (") + a + QStringLiteral(") >= 0 THEN CAST(((") + a + QStringLiteral(") + ") + half +
+           QStringLiteral(") / ") + n + QStringLiteral(" AS INTEGER) ELSE -CAST((-(") + a + QStringLiteral(") + ") + half +
+           QStringLiteral(") / ") + n + QStringLiteral(" AS INTEGER) END)");
 }
 
 QString cents(const QString& column) { return divRound(units(column), Money::kScale / 100); }
@@ -77,8 +80,8 @@ QString fixedText(const QString& n, int decimals) {
     if (decimals < 1 || decimals > 4) throw Error(QStringLiteral("小数位数超出范围"));
     const QString scale = QString::number(kPowers[decimals]);
     // The fraction padded by adding the scale and dropping its leading "1": 5 -> "105" -> "05".
-    return QStringLiteral("(CASE WHEN (%1) < 0 THEN '-' ELSE '' END || CAST(abs(%1) / %2 AS TEXT) || '.' || "
-                          "substr(CAST(abs(%1) % %2 + %2 AS TEXT), 2))")
+    return QStringLiteral("(CASE WHEN (%1) < 0 THEN '-' ELSE '' END || CAST(CAST(abs(%1) / %2 AS INTEGER) AS TEXT) || '.' || "
+                          "substr(CAST(CAST(abs(%1) % %2 AS INTEGER) + %2 AS TEXT), 2))")
         .arg(n, scale);
 }
 

@@ -23,6 +23,9 @@ void addFunctions(QSqlDatabase& db);
 
 // SQL: a text as a whole number of ten-thousandths; NULL when it is not a number.
 QString units(const QString& column);
+// A bound parameter that holds ten-thousandths (an integer), typed so that both back ends
+// compute with it: ":name" -> "CAST(:name AS BIGINT)".
+QString unitsParam(const QString& name);
 // SQL condition: the text reads as a number (NULL and '' do, as 0).
 QString wellFormed(const QString& column);
 

@@ -2,6 +2,7 @@
 #include "db/collation.h"
 
 #include "db/amountsql.h"
+#include "db/serverschema.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -123,6 +124,9 @@ std::unique_ptr<Database> Database::openServer(const QString& databaseName) {
     // Host, port, user and password are left to libpq: its environment and ~/.pgpass.
     d->db_.setDatabaseName(databaseName);
     d->db_.setConnectOptions(QStringLiteral("application_name=P_kv;connect_timeout=15"));
+    // Sums of whole numbers come back as the server's decimals: read them exactly, as text,
+    // never through a double.
+    d->db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!d->db_.open()) throw DbError(driverMessage(d->db_.lastError()));
     d->exec(QStringLiteral("SET client_min_messages = warning"));
     return d;
@@ -137,7 +141,7 @@ Database::~Database() {
 QSqlQuery Database::prepare(const QString& sql, const Params& params) {
     QSqlQuery q(db_);
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError(driverMessage(q.lastError()), sql);
+    if (!q.prepare(backend_ == Backend::Server ? serverDialect(sql) : sql)) throw DbError(driverMessage(q.lastError()), sql);
     for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(paramKey(it.key()), it.value());
     return q;
 }
@@ -152,7 +156,7 @@ QSqlQuery Database::runNow(const QString& sql, const Params& params) {
         // (schema, locks, settings) goes as it is.
         QSqlQuery q(db_);
         q.setForwardOnly(true);
-        if (!q.exec(sql)) throw DbError(driverMessage(q.lastError()), sql);
+        if (!q.exec(serverDialect(sql))) throw DbError(driverMessage(q.lastError()), sql);
         return q;
     }
     QSqlQuery q = prepare(sql, params);

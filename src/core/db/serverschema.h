@@ -15,6 +15,12 @@ class Database;
 // One schema statement in the server's words.
 QString serverStatement(const QString& statement);
 
+// A statement of the rules in the server's words: LIKE ignores the case of Latin letters as
+// SQLite's does (ILIKE), a CAST to a number reads texts as SQLite does (kv_real, kv_int,
+// kv_num), a derived table gets a name, and "rowid" is the key `id`. Quoted texts and comments
+// are left as they are.
+QString serverDialect(const QString& sql);
+
 // The functions and collations every server database has before its tables.
 QString serverPreamble();
 

@@ -233,10 +233,10 @@ int StockQueryRules::reprice(const Filter& selection, const PriceFactors& f) {
     if (!check) throw check.error();
     const QString base = sql::units(QStringLiteral("ckjj"));
     const QString qty = sql::units(QStringLiteral("kcsl"));
-    const QString p1 = sql::times(base, QStringLiteral(":rp_f1"));
-    const QString p2 = sql::times(base, QStringLiteral(":rp_f2"));
-    const QString p3 = sql::times(base, QStringLiteral(":rp_f3"));
-    const QString p4 = sql::times(base, QStringLiteral(":rp_f4"));
+    const QString p1 = sql::times(base, amountsql::unitsParam(QStringLiteral(":rp_f1")));
+    const QString p2 = sql::times(base, amountsql::unitsParam(QStringLiteral(":rp_f2")));
+    const QString p3 = sql::times(base, amountsql::unitsParam(QStringLiteral(":rp_f3")));
+    const QString p4 = sql::times(base, amountsql::unitsParam(QStringLiteral(":rp_f4")));
     QStringList sets;
     auto set = [&sets](const char* column, const QString& expr) {
         sets << QString::fromLatin1(column) + QStringLiteral(" = ") + expr;
@@ -355,12 +355,12 @@ void StockQueryRules::updateRow(qint64 id, EditGroup group, const stockin::PartR
     QString qty = sql::units(QStringLiteral("kcsl"));
     if (group == EditGroup::All) {
         const Money typed = Money::parse(r.kcsl)->rounded(2);
-        qty = QStringLiteral(":q_units");
+        qty = amountsql::unitsParam(QStringLiteral(":q_units"));
         p.insert(QStringLiteral(":q_units"), qint64(typed.units()));
         set(QStringLiteral("kcsl"), typed.text());
     }
-    const QString price = prices ? QStringLiteral(":u_ckjj") : sql::units(QStringLiteral("ckjj"));
-    const QString retail = prices ? QStringLiteral(":u_lsjg") : sql::units(QStringLiteral("lsjg"));
+    const QString price = prices ? amountsql::unitsParam(QStringLiteral(":u_ckjj")) : sql::units(QStringLiteral("ckjj"));
+    const QString retail = prices ? amountsql::unitsParam(QStringLiteral(":u_lsjg")) : sql::units(QStringLiteral("lsjg"));
     if (prices) {
         p.insert(QStringLiteral(":u_ckjj"), qint64(ckjj.rounded(2).units()));
         p.insert(QStringLiteral(":u_lsjg"), qint64(lsjg.rounded(2).units()));

@@ -7,7 +7,7 @@ namespace kv {
 
 QStringList partNames(Database& db, PartNameSource source, bool exact, const QString& text) {
     const QString table = source == PartNameSource::Catalogue ? QStringLiteral("vm64_ljzldy") : QStringLiteral("vm64_xsgl_xsd");
-    QString sql = QStringLiteral("SELECT DISTINCT ljmc FROM %1 WHERE ljmc IS NOT NULL AND ljmc <> ''").arg(table);
+    QString sql = QStringLiteral("SELECT ljmc FROM %1 WHERE ljmc IS NOT NULL AND ljmc <> ''").arg(table);
     Params params;
     if (!text.isEmpty()) {
         const QString code = QStringLiteral("@@") + text;
@@ -22,7 +22,8 @@ QStringList partNames(Database& db, PartNameSource source, bool exact, const QSt
             params.insert(QStringLiteral("initials"), likePrefix(code));
         }
     }
-    sql += QStringLiteral(" ORDER BY ") + collatedByName(QStringLiteral("ljmc"));
+    // GROUP BY rather than DISTINCT: the server orders a DISTINCT list only by what it selects.
+    sql += QStringLiteral(" GROUP BY ljmc ORDER BY ") + collatedByName(QStringLiteral("ljmc"));
     QStringList names;
     QSqlQuery q = db.prepare(sql, params);
     Database::run(q);

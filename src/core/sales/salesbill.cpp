@@ -293,7 +293,7 @@ std::unique_ptr<ListQuery> partNameQuery(Database& db, const QString& text) {
     // One row per name (its first stock row's id), the conditions inside the grouping. A ShortCode
     // holds "@@" only at its beginning, so "contains @@ + text" is "begins with": the index serves.
     const QString inner =
-        t.isEmpty() ? QStringLiteral("0")
+        t.isEmpty() ? QStringLiteral("1 = 0")
                     : QStringLiteral("ljmc LIKE :n_p ESCAPE '\\' OR ljmc_ty LIKE :n_c ESCAPE '\\' OR wbdm = :n_w COLLATE NOCASE");
     auto q = std::make_unique<ListQuery>(
         db,
@@ -310,7 +310,7 @@ std::unique_ptr<ListQuery> partNameQuery(Database& db, const QString& text) {
 }
 
 QStringList stockVehicleModels(Database& db) {
-    return column(db, QStringLiteral("SELECT DISTINCT cx FROM vm64_xsgl_xsd ORDER BY ") + collatedByName(QStringLiteral("cx")) + QStringLiteral(" ASC"));
+    return column(db, QStringLiteral("SELECT cx FROM vm64_xsgl_xsd GROUP BY cx ORDER BY ") + collatedByName(QStringLiteral("cx")) + QStringLiteral(" ASC"));
 }
 
 QStringList goodsClasses(Database& db) { return column(db, QStringLiteral("SELECT flmmc FROM vm64_zd_hwfl ORDER BY id ASC")); }

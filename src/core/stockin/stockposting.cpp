@@ -54,7 +54,7 @@ QString unitsOf(const QString& column) { return amountsql::units(column); }
 // The text of a number of ten-thousandths held in the SQL expression `u`: no trailing zeros, a
 // whole number without decimals ("12", "12.5", "-0.25").
 QString unitsText(const QString& u) {
-    return QStringLiteral("CASE WHEN ") + u + QStringLiteral(" % 10000 = 0 THEN CAST(") + u + QStringLiteral(" / 10000 AS TEXT) ELSE rtrim(") +
+    return QStringLiteral("CASE WHEN ") + u + QStringLiteral(" % 10000 = 0 THEN CAST(CAST(") + u + QStringLiteral(" / 10000 AS INTEGER) AS TEXT) ELSE rtrim(") +
            amountsql::fixedText(u, 4) + QStringLiteral(", '0') END");
 }
 

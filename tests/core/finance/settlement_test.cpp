@@ -300,8 +300,8 @@ TEST(Settlement, TwoStationsCannotBothPayOneBill) {
 TEST(Settlement, ConditionalUpdateRefusesAnAmountChangedUnderneath) {
     FinanceShop s;
     const qint64 id = s.bill(SettlementKind::RepairReceivable, QStringLiteral("WX2026120001"), QStringLiteral("李四"), "300", "0", "300");
-    s.db().exec(QStringLiteral("CREATE TRIGGER kv_sneak BEFORE INSERT ON kv_wxgl_cwgl_wxjsjl BEGIN "
-                               "UPDATE kv_wxgl_wxd SET sqje = '250' WHERE id = %1; END").arg(id));
+    test::addTrigger(s.db(), QStringLiteral("kv_sneak"), QStringLiteral("BEFORE INSERT ON kv_wxgl_cwgl_wxjsjl"),
+                     QStringLiteral("UPDATE kv_wxgl_wxd SET sqje = '250' WHERE id = %1").arg(id));
     SettlementRules r = s.rules(SettlementKind::RepairReceivable);
     const auto out = r.settle(shown(r, id), payment("100"));
     EXPECT_FALSE(out);
@@ -317,36 +317,35 @@ TEST(Settlement, FailureMidwayRollsBack) {
     const int logs = s.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz"));
 
     // The bill's update fails after the journal row was written.
-    s.db().exec(QStringLiteral("CREATE TRIGGER kv_fail BEFORE UPDATE ON vm64_rkgl_danju BEGIN SELECT RAISE(ABORT, 'bills locked'); END"));
+    test::failWrites(s.db(), QStringLiteral("kv_fail"), QStringLiteral("BEFORE UPDATE ON vm64_rkgl_danju"), QStringLiteral("bills locked"));
     const auto one = r.settle(shown(r, a), payment("40"));
     EXPECT_FALSE(one);
     EXPECT_TRUE(one.message().contains(QStringLiteral("bills locked")));
     EXPECT_EQ(s.journalRows(SettlementKind::StockInPayable), 0);
     EXPECT_EQ(s.column(SettlementKind::StockInPayable, a, QStringLiteral("vm_sqje")), QStringLiteral("100"));
     EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")), logs);
-    s.db().exec(QStringLiteral("DROP TRIGGER kv_fail"));
+    test::dropTrigger(s.db(), QStringLiteral("kv_fail"));
 
     // Settle-all fails on the second bill's journal row: the first stays open too.
-    s.db().exec(QStringLiteral("CREATE TRIGGER kv_fail BEFORE INSERT ON vm64_cwgl_yfkjl WHEN NEW.vm_dh = 'RK20261214-0002' "
-                               "BEGIN SELECT RAISE(ABORT, 'journal locked'); END"));
+    test::failWrites(s.db(), QStringLiteral("kv_fail"), QStringLiteral("BEFORE INSERT ON vm64_cwgl_yfkjl"), QStringLiteral("journal locked"), QStringLiteral("NEW.vm_dh = 'RK20261214-0002'"));
     const Filter list = r.billFilter(SettlementSearch{});
     EXPECT_FALSE(r.settleAll(list, r.owedTotal(list), payment("150")));
     EXPECT_EQ(s.journalRows(SettlementKind::StockInPayable), 0);
     EXPECT_EQ(s.column(SettlementKind::StockInPayable, a, QStringLiteral("vm_sqje")), QStringLiteral("100"));
     EXPECT_EQ(s.column(SettlementKind::StockInPayable, b, QStringLiteral("vm_sqje")), QStringLiteral("50"));
-    s.db().exec(QStringLiteral("DROP TRIGGER kv_fail"));
+    test::dropTrigger(s.db(), QStringLiteral("kv_fail"));
 
     // Deleting a bill fails on its last statement: its lines and records stay.
     s.db().insertRow(QStringLiteral("vm64_rkgl_rkd_kd"), {{QStringLiteral("vm_dh"), QStringLiteral("RK20261214-0001")}});
     ASSERT_TRUE(r.settle(shown(r, a), payment("10")));
-    s.db().exec(QStringLiteral("CREATE TRIGGER kv_fail BEFORE DELETE ON vm64_rkgl_danju BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    test::failWrites(s.db(), QStringLiteral("kv_fail"), QStringLiteral("BEFORE DELETE ON vm64_rkgl_danju"), QStringLiteral("no"));
     EXPECT_FALSE(r.deleteBill(a));
     EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd")), 1);
     EXPECT_EQ(s.journalRows(SettlementKind::StockInPayable), 1);
-    s.db().exec(QStringLiteral("DROP TRIGGER kv_fail"));
+    test::dropTrigger(s.db(), QStringLiteral("kv_fail"));
 
     // Deleting a payment record fails on the delete: the bill keeps its amounts.
-    s.db().exec(QStringLiteral("CREATE TRIGGER kv_fail BEFORE DELETE ON vm64_cwgl_yfkjl BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    test::failWrites(s.db(), QStringLiteral("kv_fail"), QStringLiteral("BEFORE DELETE ON vm64_cwgl_yfkjl"), QStringLiteral("no"));
     const qint64 rec = s.db().scalar(QStringLiteral("SELECT id FROM vm64_cwgl_yfkjl")).toLongLong();
     EXPECT_FALSE(r.deletePayment(rec));
     EXPECT_EQ(s.column(SettlementKind::StockInPayable, a, QStringLiteral("vm_sqje")), QStringLiteral("90.00"));

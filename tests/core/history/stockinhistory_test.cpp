@@ -191,8 +191,7 @@ TEST(StockInHistory, DeletingIsAllOrNothing) {
     test::SessionFixture f;
     test::historyBills(f.db());
     // Another program keeps the payment records from being deleted.
-    f.db().exec(QStringLiteral("CREATE TRIGGER keep_payments BEFORE DELETE ON vm64_cwgl_yfkjl "
-                                     "BEGIN SELECT RAISE(ABORT, 'payments are locked'); END;"));
+    test::failWrites(f.db(), QStringLiteral("keep_payments"), QStringLiteral("BEFORE DELETE ON vm64_cwgl_yfkjl"), QStringLiteral("payments are locked"));
     EXPECT_THROW(StockInHistoryRules(f.session(), HistoryKind::StockIn).deleteBill(S("RK20261214-0001")), DbError);
     EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd WHERE vm_dh = 'RK20261214-0001'")).toInt(), 2);
     EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_rkgl_khzl_th WHERE vm_dh = 'RK20261214-0001'")).toInt(), 1);

@@ -268,13 +268,12 @@ TEST(OrderBill, AFailureInsideTheIssueLeavesNothingHalfDone) {
     o.rules.addLine(o.number, LineDialog::Picked, picked(QStringLiteral("B1"), QStringLiteral("滤芯"), QStringLiteral("1"), QStringLiteral("113")));
     o.rules.addLine(o.number, LineDialog::Picked, picked(QStringLiteral("B2"), QStringLiteral("刹车片"), QStringLiteral("1"), QStringLiteral("50")));
     // The supplier file refuses the new supplier: the split and the header must not stay behind.
-    o.db().exec(QStringLiteral("CREATE TRIGGER kv_test_fail BEFORE INSERT ON kv_khgl_gysda "
-                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    test::failWrites(o.db(), QStringLiteral("kv_test_fail"), QStringLiteral("BEFORE INSERT ON kv_khgl_gysda"), QStringLiteral("disk full"));
     EXPECT_THROW(o.rules.issue(o.number, orderHeader(QStringLiteral("新供应商"), QStringLiteral("增值税发票")), kOrderOpen), Error);
     EXPECT_EQ(o.header(QStringLiteral("kd")), QStringLiteral("1"));
     EXPECT_TRUE(o.header(QStringLiteral("wldw")).isEmpty());
     EXPECT_EQ(count(o.db(), QStringLiteral("SELECT count(*) FROM vm64_dhgl_dhd_kd WHERE bhsj IS NOT NULL")), 0);
-    o.db().exec(QStringLiteral("DROP TRIGGER kv_test_fail"));
+    test::dropTrigger(o.db(), QStringLiteral("kv_test_fail"));
     EXPECT_NO_THROW(o.rules.issue(o.number, orderHeader(QStringLiteral("新供应商"), QStringLiteral("增值税发票")), kOrderOpen));
     EXPECT_EQ(count(o.db(), QStringLiteral("SELECT count(*) FROM vm64_dhgl_dhd_kd WHERE bhsj IS NOT NULL")), 2);
 }

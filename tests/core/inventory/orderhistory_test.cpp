@@ -134,8 +134,7 @@ TEST(OrderTransfer, AFailureMidwayAppendsNothing) {
                                     {QStringLiteral("BAD"), QStringLiteral("1"), QStringLiteral("5")},
                                     {QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("5")}});
     const QString rk = h.stockIn();
-    h.db().exec(QStringLiteral("CREATE TRIGGER kv_test_fail BEFORE INSERT ON vm64_rkgl_rkd_kd WHEN NEW.ljdh = 'BAD' "
-                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    test::failWrites(h.db(), QStringLiteral("kv_test_fail"), QStringLiteral("BEFORE INSERT ON vm64_rkgl_rkd_kd"), QStringLiteral("disk full"), QStringLiteral("NEW.ljdh = 'BAD'"));
     EXPECT_THROW(h.rules.transferToStockIn(order, rk), Error);
     EXPECT_EQ(count(h.db(), QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd")), 0);
 }

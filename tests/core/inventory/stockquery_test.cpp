@@ -187,8 +187,7 @@ TEST(StockReprice, FactorChecksInTheirOrder) {
 
 TEST(StockReprice, AFailureRollsEveryRowBack) {
     Stock s;
-    s.db().exec(QStringLiteral("CREATE TRIGGER kv_test_fail BEFORE UPDATE ON vm64_xsgl_xsd WHEN OLD.ljdh = 'X_1' "
-                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    test::failWrites(s.db(), QStringLiteral("kv_test_fail"), QStringLiteral("BEFORE UPDATE ON vm64_xsgl_xsd"), QStringLiteral("disk full"), QStringLiteral("OLD.ljdh = 'X_1'"));
     EXPECT_THROW(s.rules.reprice(stockFilter(fuzzy()), {QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("2")}),
                  Error);
     EXPECT_EQ(s.text(s.a, "ckjj"), QStringLiteral("10"));

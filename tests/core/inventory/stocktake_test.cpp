@@ -235,7 +235,7 @@ TEST(StockTakeHistory, AFailedDeleteKeepsTheLines) {
     const qint64 a = stockRow(t.db(), QStringLiteral("A1"), QStringLiteral("机油"), QStringLiteral("5"), QStringLiteral("2.5"));
     t.rules.pick(t.number, a, QStringLiteral("1"));
     t.rules.save(t.number, t.head());
-    t.db().exec(QStringLiteral("CREATE TRIGGER kv_test_fail BEFORE DELETE ON vm64_kcgl_pdd BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    test::failWrites(t.db(), QStringLiteral("kv_test_fail"), QStringLiteral("BEFORE DELETE ON vm64_kcgl_pdd"), QStringLiteral("locked"));
     EXPECT_THROW(t.rules.deleteStockTake(t.number), Error);
     EXPECT_EQ(count(t.db(), QStringLiteral("SELECT count(*) FROM vm64_kcgl_pdd_kd")), 1);
 }
@@ -246,12 +246,12 @@ TEST(StockTake, FinishSavesAndLogsInOneGo) {
     Take t;
     const qint64 a = stockRow(t.db(), QStringLiteral("A1"), QStringLiteral("机油"), QStringLiteral("5"), QStringLiteral("2.5"));
     t.rules.pick(t.number, a, QStringLiteral("3"));
-    t.db().exec(QStringLiteral("CREATE TRIGGER kv_test_fail BEFORE INSERT ON kv_xtgl_xtrz BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    test::failWrites(t.db(), QStringLiteral("kv_test_fail"), QStringLiteral("BEFORE INSERT ON kv_xtgl_xtrz"), QStringLiteral("disk full"));
     EXPECT_THROW(t.rules.save(t.number, t.head(), QStringLiteral("开单")), Error);
     EXPECT_EQ(t.header("kd"), QStringLiteral("0"));
     EXPECT_TRUE(t.header("vm_pdfw").isEmpty());
     EXPECT_TRUE(t.header("vm_zcs").isEmpty());
-    t.db().exec(QStringLiteral("DROP TRIGGER kv_test_fail"));
+    test::dropTrigger(t.db(), QStringLiteral("kv_test_fail"));
 
     t.rules.save(t.number, t.head(), QStringLiteral("开单"));
     EXPECT_EQ(t.header("kd"), QStringLiteral("1"));

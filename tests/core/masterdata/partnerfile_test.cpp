@@ -261,8 +261,8 @@ TEST(PartnerFile, AFailedCopyLeavesNeitherRow) {
         test::SessionFixture fx;
         PartnerFileRules rules(fx.session(), kind);
         SCOPED_TRACE(rules.variant().noun.toStdString());
-        fx.db().exec(QStringLiteral("CREATE TRIGGER no_copy BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END")
-                         .arg(rules.variant().copyTable));
+        test::failWrites(fx.db(), QStringLiteral("no_copy"), QStringLiteral("BEFORE INSERT ON %1").arg(rules.variant().copyTable),
+                         QStringLiteral("disk full"));
         PartnerRecord r = partner(QStringLiteral("新伙伴"), QStringLiteral("XHB"));
         r.gysbs = true;
         auto saved = rules.save(r);

@@ -251,10 +251,10 @@ TEST(PartsCatalogue, FailuresWriteNothing) {
     EXPECT_TRUE(gone.message().contains(QStringLiteral("已不存在")));
     EXPECT_EQ(fx.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_ljzldy")).toInt(), 0);
 
-    fx.db().exec(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON vm64_ljzldy BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    test::failWrites(fx.db(), QStringLiteral("kv_full"), QStringLiteral("BEFORE INSERT ON vm64_ljzldy"), QStringLiteral("disk full"));
     EXPECT_EQ(rules.save(part(QStringLiteral("P2"), QStringLiteral("水泵"), QStringLiteral("40"))).message(),
               PartsCatalogueRules::kSaveFailed);
-    fx.db().exec(QStringLiteral("DROP TRIGGER full"));
+    test::dropTrigger(fx.db(), QStringLiteral("kv_full"));
     id = rules.save(part(QStringLiteral("P2"), QStringLiteral("水泵"), QStringLiteral("40")));
     ASSERT_TRUE(id);
     ASSERT_TRUE(rules.remove(*id));

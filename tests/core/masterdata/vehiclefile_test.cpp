@@ -201,7 +201,7 @@ TEST(VehicleFile, NewVehicleCopiesItsOwnerOnce) {
 TEST(VehicleFile, AFailedCopyLeavesNoVehicleAndNoPartner) {
     test::SessionFixture fx;
     VehicleFileRules rules(fx.session());
-    fx.db().exec(QStringLiteral("CREATE TRIGGER no_copy BEFORE INSERT ON kv_khgl_gysda BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    test::failWrites(fx.db(), QStringLiteral("no_copy"), QStringLiteral("BEFORE INSERT ON kv_khgl_gysda"), QStringLiteral("disk full"));
     VehicleRecord v = vehicle(QStringLiteral("京E1"), QStringLiteral("孙七"));
     v.khbs = true;
     v.gysbs = true;

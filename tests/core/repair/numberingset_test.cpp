@@ -111,7 +111,7 @@ TEST(NumberingSet, TwoProgramsAtOnceGetDifferentNumbers) {
     std::set<QString> all;
     std::mutex m;
     auto worker = [&] {
-        auto db = Database::open(path);
+        auto db = test::openDatabase(path);
         Session s(*db, *db, f.clock());
         s.loginState() = f.session().login();
         NumberingSet ns(s);

@@ -196,7 +196,7 @@ TEST(RepairLines, TwoProgramsIssuingFromOneStockRowLoseNothing) {
     const QString order = w.order;
     w.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = '100' WHERE id = :id"), {{QStringLiteral(":id"), oil}});
     auto worker = [&] {
-        auto db = Database::open(path);
+        auto db = test::openDatabase(path);
         Session s(*db, *db, w.f.clock());
         s.loginState() = w.f.session().login();
         RepairLineRules rules(s);

@@ -178,31 +178,31 @@ TEST(RepairOrder, AFailureInTheMiddleOfACommandLeavesNothing) {
     Database& db = w.db();
 
     // The vehicle file refuses the new plate after the header was written: the settlement fails whole.
-    db.exec(QStringLiteral("CREATE TRIGGER kv_test_fail BEFORE INSERT ON kv_khgl_clda BEGIN SELECT RAISE(ABORT, 'vehicle refused'); END"));
+    test::failWrites(db, QStringLiteral("kv_test_fail"), QStringLiteral("BEFORE INSERT ON kv_khgl_clda"), QStringLiteral("vehicle refused"));
     EXPECT_TRUE(errorOf([&] { rules.settle(w.order, w.header()); }).contains(QStringLiteral("vehicle refused")));
     EXPECT_EQ(db.transactionDepth(), 0);
     Row row = header(w, w.order);
     EXPECT_EQ(row.text(QStringLiteral("kd")) + row.text(QStringLiteral("save_bs")), QStringLiteral("00"));
     EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxxm WHERE kd = '1'")), 0);
-    db.exec(QStringLiteral("DROP TRIGGER kv_test_fail"));
+    test::dropTrigger(db, QStringLiteral("kv_test_fail"));
 
     // The void fails at the last delete: the stock given back and the lines deleted come back.
-    db.exec(QStringLiteral("CREATE TRIGGER kv_test_fail BEFORE DELETE ON kv_wxgl_wxd BEGIN SELECT RAISE(ABORT, 'header kept'); END"));
+    test::failWrites(db, QStringLiteral("kv_test_fail"), QStringLiteral("BEFORE DELETE ON kv_wxgl_wxd"), QStringLiteral("header kept"));
     EXPECT_TRUE(errorOf([&] { rules.voidOrder(w.order); }).contains(QStringLiteral("header kept")));
     EXPECT_EQ(w.kcsl(w.oil), QStringLiteral("8"));
     EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxpj")), 1);
     EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxxm")), 1);
-    db.exec(QStringLiteral("DROP TRIGGER kv_test_fail"));
+    test::dropTrigger(db, QStringLiteral("kv_test_fail"));
 
     // Issuing a part fails at the stock row: no line, no stock moved.
-    db.exec(QStringLiteral("CREATE TRIGGER kv_test_fail BEFORE UPDATE ON vm64_xsgl_xsd BEGIN SELECT RAISE(ABORT, 'stock refused'); END"));
+    test::failWrites(db, QStringLiteral("kv_test_fail"), QStringLiteral("BEFORE UPDATE ON vm64_xsgl_xsd"), QStringLiteral("stock refused"));
     EXPECT_TRUE(errorOf([&] { lines.addPart(w.part(w.oil, QStringLiteral("1"), QStringLiteral("55"))); }).contains(QStringLiteral("stock refused")));
     EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxpj")), 1);
     // Deleting the line fails at the stock: the line stays.
     const qint64 line = db.scalar(QStringLiteral("SELECT id FROM kv_wxgl_wxd_wxpj")).toLongLong();
     EXPECT_TRUE(errorOf([&] { rules.deleteLine(LineKind::Parts, w.order, line); }).contains(QStringLiteral("stock refused")));
     EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxpj")), 1);
-    db.exec(QStringLiteral("DROP TRIGGER kv_test_fail"));
+    test::dropTrigger(db, QStringLiteral("kv_test_fail"));
 
     // Without the causes everything runs through.
     rules.voidOrder(w.order);

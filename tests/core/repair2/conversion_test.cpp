@@ -189,8 +189,7 @@ TEST(Conversion, AFailureInTheMiddleLeavesTheEstimateAsItWas) {
     const EstimateHeader h = s.header();
     // Moving the other items fails after the header, the labour and the parts took the order
     // number and before the stock moved.
-    s.db().exec(QStringLiteral("CREATE TRIGGER fail_move BEFORE UPDATE ON kv_wxgl_wxd_qtxm WHEN NEW.vm_dh LIKE 'WX%' "
-                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    test::failWrites(s.db(), QStringLiteral("fail_move"), QStringLiteral("BEFORE UPDATE ON kv_wxgl_wxd_qtxm"), QStringLiteral("disk full"), QStringLiteral("NEW.vm_dh LIKE 'WX%'"));
     EXPECT_THROW(s.est.convert(s.gj, &h), Error);
     EXPECT_EQ(s.nowhere(QStringLiteral("WX20261214-0001")), 0);
     EXPECT_EQ(s.linesOf(QStringLiteral("kv_wxgl_wxd_wxxm"), s.gj), 1);
@@ -202,7 +201,7 @@ TEST(Conversion, AFailureInTheMiddleLeavesTheEstimateAsItWas) {
     EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_khgl_clda")), 0);
 
     // Once the fault is gone the same estimate converts.
-    s.db().exec(QStringLiteral("DROP TRIGGER fail_move"));
+    test::dropTrigger(s.db(), QStringLiteral("fail_move"));
     EXPECT_EQ(s.est.convert(s.gj, &h), QStringLiteral("WX20261214-0001"));
     EXPECT_EQ(s.kcsl(s.oil), QStringLiteral("8"));
     EXPECT_EQ(s.nowhere(s.gj), 0);

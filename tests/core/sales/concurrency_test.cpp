@@ -18,7 +18,7 @@ TEST(SalesConcurrency, TwoConnectionsSellingFromOneRowLoseNothing) {
     auto worker = [&](DocKind kind) {
         return QThread::create([&, kind] {
             try {
-                auto db = Database::open(path);
+                auto db = test::openDatabase(path);
                 FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
                 Session s(*db, *db, clock);
                 s.loginState().currentUser = QStringLiteral("admin");

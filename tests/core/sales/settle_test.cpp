@@ -147,11 +147,12 @@ TEST(SalesSettle, SaveWritesAmountsAndTheVatSplit) {
 TEST(SalesSettle, AFailureMidwayLeavesNothingDone) {
     struct Case {
         const char* name;
-        const char* trigger;
+        const char* event;
+        const char* message;
     } cases[] = {
-        {"receipt refused", "CREATE TRIGGER kv_fail BEFORE INSERT ON vm64_cwgl_yskjl BEGIN SELECT RAISE(ABORT, 'receipts locked'); END"},
-        {"customer refused", "CREATE TRIGGER kv_fail BEFORE INSERT ON kv_khgl_khda BEGIN SELECT RAISE(ABORT, 'customers locked'); END"},
-        {"lines refused", "CREATE TRIGGER kv_fail BEFORE UPDATE OF kd ON vm64_xsgl_xsd_kd BEGIN SELECT RAISE(ABORT, 'lines locked'); END"},
+        {"receipt refused", "BEFORE INSERT ON vm64_cwgl_yskjl", "receipts locked"},
+        {"customer refused", "BEFORE INSERT ON kv_khgl_khda", "customers locked"},
+        {"lines refused", "BEFORE UPDATE OF kd ON vm64_xsgl_xsd_kd", "lines locked"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,7 +160,7 @@ TEST(SalesSettle, AFailureMidwayLeavesNothingDone) {
         const QString n = s.newBill();
         s.sell(n, s.c300, QStringLiteral("2"), QStringLiteral("10"));
         const int logs = s.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz"));
-        s.db().exec(QString::fromLatin1(c.trigger));
+        test::failWrites(s.db(), QStringLiteral("kv_fail"), QString::fromLatin1(c.event), QString::fromLatin1(c.message));
         sales::SalesHeader h = salesHeader(QStringLiteral("新客户"));
         h.received = Money::fromInt(20);
         EXPECT_THROW(s.rules().settle(n, h), DbError);
@@ -171,7 +172,7 @@ TEST(SalesSettle, AFailureMidwayLeavesNothingDone) {
         EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_khgl_khda")), 0);
         EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")), logs);
         // Once the fault is gone the same bill settles.
-        s.db().exec(QStringLiteral("DROP TRIGGER kv_fail"));
+        test::dropTrigger(s.db(), QStringLiteral("kv_fail"));
         EXPECT_TRUE(s.rules().settle(n, h));
         EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_cwgl_yskjl")), 1);
     }

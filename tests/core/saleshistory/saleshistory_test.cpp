@@ -257,7 +257,7 @@ TEST(SalesHistory, ADeleteThatFailsHalfwayLeavesEverything) {
     Database& db = f.db();
     test::salesHistoryBills(db);
     // The last statement (the header) fails: the lines deleted before it come back.
-    db.exec(QStringLiteral("CREATE TRIGGER keep_header BEFORE DELETE ON vm64_xsgl_khzl BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    test::failWrites(db, QStringLiteral("keep_header"), QStringLiteral("BEFORE DELETE ON vm64_xsgl_khzl"), QStringLiteral("locked"));
     SalesHistoryRules r(f.session(), HistoryKind::Sale);
     EXPECT_THROW(r.deleteBill(S("XS20261214-0001"), S("单号")), DbError);
     EXPECT_EQ(count(db, "SELECT count(*) FROM vm64_xsgl_xsd_kd WHERE vm_dh = 'XS20261214-0001'"), 3);

@@ -242,14 +242,14 @@ TEST_F(Posting, RefusalsChangeNothing) {
 TEST_F(Posting, AFailureRollsEverythingBack) {
     const QString n = returnOf30();
     // The refund record is the last write but one: its failure undoes the stock and the header.
-    s.db().exec(QStringLiteral("CREATE TRIGGER no_refund BEFORE INSERT ON vm64_cwgl_yskjl_th BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    test::failWrites(s.db(), QStringLiteral("no_refund"), QStringLiteral("BEFORE INSERT ON vm64_cwgl_yskjl_th"), QStringLiteral("disk full"));
     EXPECT_THROW(s.post(n, returnHeader(bill, QStringLiteral("现金"), Money::fromInt(30))), Error);
     EXPECT_EQ(s.returns().state(n), QStringLiteral("0"));
     EXPECT_EQ(s.kcsl(s.a100), QStringLiteral("0"));
     EXPECT_EQ(s.line(line, QStringLiteral("kv_sfth")), QString());
     EXPECT_EQ(refunds(), 0);
     // A line whose quantity is no number stops the posting too.
-    s.db().exec(QStringLiteral("DROP TRIGGER no_refund"));
+    test::dropTrigger(s.db(), QStringLiteral("no_refund"));
     s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd_th SET sl = 'x'"));
     EXPECT_THROW(s.post(n, returnHeader(bill)), Error);
     EXPECT_EQ(s.returns().state(n), QStringLiteral("0"));

@@ -110,7 +110,7 @@ TEST(Numbering, TwoProgramsAtOnceGetDifferentNumbers) {
     std::set<QString> all;
     std::mutex m;
     auto worker = [&] {
-        auto db = Database::open(path);
+        auto db = test::openDatabase(path);
         Session s(*db, *db, f.clock());
         s.loginState() = f.session().login();
         for (int i = 0; i < 25; ++i) {

@@ -132,7 +132,7 @@ TEST(RepairStats, DeleteFailingMidwayLeavesTheOrderWhole) {
     Shop shop;
     const QString n = QStringLiteral("WX202612140001");
     shop.part(n, "1", "300");
-    shop.db().exec(QStringLiteral("CREATE TRIGGER no_delete BEFORE DELETE ON kv_wxgl_wxd BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    test::failWrites(shop.db(), QStringLiteral("no_delete"), QStringLiteral("BEFORE DELETE ON kv_wxgl_wxd"), QStringLiteral("locked"));
     const qint64 id = shop.db().scalar(QStringLiteral("SELECT id FROM kv_wxgl_wxd WHERE vm_dh = :n"), {{QStringLiteral(":n"), n}}).toLongLong();
     EXPECT_FALSE(shop.rules().deleteOrder(id));
     EXPECT_EQ(shop.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxpj WHERE vm_dh = :n"), {{QStringLiteral(":n"), n}}), 1);

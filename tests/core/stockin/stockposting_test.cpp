@@ -274,8 +274,7 @@ TEST(StockPosting, AFailureInTheMiddleLeavesNothingPosted) {
     bill.addLine(n, test::part(QStringLiteral("C300"), QStringLiteral("火花塞"), QStringLiteral("4"), QStringLiteral("25")));
     // The catalogue refuses the second line's record: the database fails after the first line
     // raised its stock and while the second one is half done.
-    db.exec(QStringLiteral("CREATE TRIGGER kv_test_fail BEFORE INSERT ON vm64_ljzldy WHEN NEW.ljdh = 'BAD' "
-                           "BEGIN SELECT RAISE(ABORT, 'catalogue refused'); END"));
+    test::failWrites(db, QStringLiteral("kv_test_fail"), QStringLiteral("BEFORE INSERT ON vm64_ljzldy"), QStringLiteral("catalogue refused"), QStringLiteral("NEW.ljdh = 'BAD'"));
     BillHeader h = test::header(QStringLiteral("新供应商"), QStringLiteral("现金"), QStringLiteral("增值税发票"));
     h.sfje = Money::fromInt(45);
     try {
@@ -300,7 +299,7 @@ TEST(StockPosting, AFailureInTheMiddleLeavesNothingPosted) {
     EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM kv_khgl_gysda")), 0);
 
     // Once the cause is gone the same bill posts completely, once.
-    db.exec(QStringLiteral("DROP TRIGGER kv_test_fail"));
+    test::dropTrigger(db, QStringLiteral("kv_test_fail"));
     const PostResult r = StockPosting(shop.f.session()).post(n, h);
     EXPECT_EQ(r.lines, 3);
     EXPECT_EQ(text(db, QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), shop.stockId}}),
@@ -436,7 +435,7 @@ TEST(StockPosting, TwoConnectionsPostingIntoOneStockRowLoseNothing) {
     auto worker = [&](int first) {
         return QThread::create([&, first] {
             try {
-                auto db = Database::open(path);
+                auto db = test::openDatabase(path);
                 FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
                 Session s(*db, *db, clock);
                 s.loginState().currentUser = QStringLiteral("admin");

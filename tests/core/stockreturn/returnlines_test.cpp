@@ -266,7 +266,7 @@ TEST(ReturnLines, TwoConnectionsNeverReturnMoreThanCameIn) {
     auto worker = [&] {
         return QThread::create([&] {
             try {
-                auto db = Database::open(path);
+                auto db = test::openDatabase(path);
                 FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
                 Session s(*db, *db, clock);
                 s.loginState().currentUser = QStringLiteral("admin");

@@ -261,8 +261,7 @@ TEST(ReturnPosting, AFailureInTheMiddleLeavesNothingPosted) {
     rules.addLine(n, shop.lineB, QStringLiteral("1"), QStringLiteral("150"));
     // The database refuses the second line's returned mark, after the first line lowered its
     // stock, the header was written and the tax split made.
-    db.exec(QStringLiteral("CREATE TRIGGER kv_test_fail BEFORE UPDATE OF kv_sfth ON vm64_rkgl_rkd_kd WHEN OLD.ljdh = 'B200' "
-                           "BEGIN SELECT RAISE(ABORT, 'returned mark refused'); END"));
+    test::failWrites(db, QStringLiteral("kv_test_fail"), QStringLiteral("BEFORE UPDATE OF kv_sfth ON vm64_rkgl_rkd_kd"), QStringLiteral("returned mark refused"), QStringLiteral("OLD.ljdh = 'B200'"));
     const auto h = test::returnHeader(QStringLiteral("现金"), *Money::parse(QStringLiteral("175")), QStringLiteral("增值税发票"),
                                       QStringLiteral("新供应商"));
     const QString message = test::failure([&] { ReturnPosting(shop.f.session()).post(n, h, SettleChoice::Together); });
@@ -281,7 +280,7 @@ TEST(ReturnPosting, AFailureInTheMiddleLeavesNothingPosted) {
     EXPECT_EQ(shop.moved(shop.lineA), QStringLiteral("2/8"));
 
     // Once the cause is gone the same return posts completely, once.
-    db.exec(QStringLiteral("DROP TRIGGER kv_test_fail"));
+    test::dropTrigger(db, QStringLiteral("kv_test_fail"));
     const ReturnPostResult r = ReturnPosting(shop.f.session()).post(n, h, SettleChoice::Together);
     EXPECT_EQ(r.lines, 2);
     EXPECT_TRUE(r.supplierAdded);
@@ -309,7 +308,7 @@ TEST(ReturnPosting, TwoConnectionsReturningFromOneStockRowLoseNothing) {
     auto worker = [&](int first) {
         return QThread::create([&, first] {
             try {
-                auto db = Database::open(path);
+                auto db = test::openDatabase(path);
                 FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
                 Session s(*db, *db, clock);
                 s.loginState().currentUser = QStringLiteral("admin");
