@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+
 namespace kv::amountsql {
 
 namespace {
@@ -127,7 +129,12 @@ QHash<QString, QList<Money>> sumBy(Database& db, const QString& from, const QStr
     if (!group.isEmpty()) sql += QStringLiteral(" GROUP BY ") + g;
     std::vector<Row> rows;
     try {
+        // Inside a write the sum runs under a savepoint: a failed statement leaves the server's
+        // transaction usable only when rolled back to one, and the bad row is looked up next.
+        std::optional<Transaction> savepoint;
+        if (db.transactionDepth() > 0) savepoint.emplace(db);
         rows = db.select(sql, params);
+        if (savepoint) savepoint->commit();
     } catch (const DbError& e) {
         if (!e.message().contains(QLatin1String(kNotANumber))) throw;
         // Name the first row whose text is no number.

@@ -45,6 +45,8 @@ public:
     // Stored "yyyy-MM-dd" dates from / to a day (inclusive); invalid dates add nothing.
     void dateFrom(const QString& column, const QDate& day);
     void dateTo(const QString& column, const QDate& day);
+    // No row matches (a search that has nothing to look for yet).
+    void nothing() { raw(QStringLiteral("1 = 0")); }
     // A condition of our own code with its parameters (names must not clash: use a prefix).
     void raw(const QString& condition, const Params& params = {});
 

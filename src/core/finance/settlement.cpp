@@ -295,7 +295,7 @@ Filter SettlementRules::billFilter(const SettlementSearch& s) const {
 
 Filter SettlementRules::recordsOf(const QString& vm_dh) const {
     Filter f;
-    if (vm_dh.isEmpty()) f.raw(QStringLiteral("1 = 0"));
+    if (vm_dh.isEmpty()) f.nothing();
     else f.equals(QStringLiteral("vm_dh"), vm_dh);
     return f;
 }

@@ -65,7 +65,7 @@ std::unique_ptr<ListQuery> StatementRules::returnLinesQuery() const {
 
 Filter StatementRules::ofBill(const QString& vm_dh) {
     Filter f;
-    if (vm_dh.trimmed().isEmpty()) f.raw(QStringLiteral("1 = 0"));
+    if (vm_dh.trimmed().isEmpty()) f.nothing();
     else f.equals(QStringLiteral("vm_dh"), vm_dh.trimmed());
     return f;
 }

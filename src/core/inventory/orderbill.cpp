@@ -413,7 +413,7 @@ std::unique_ptr<ListQuery> OrderBillRules::searchQuery(PartSource source) const 
         s_.conn(), from, c, columnSortOrder(QStringLiteral("ljmc"), false, false),
         selectOf(c, {QStringLiteral("ljdh_ty"), QStringLiteral("ljmc_ty"), QStringLiteral("wbdm")}));
     Filter none;
-    none.raw(QStringLiteral("0 = 1"));
+    none.nothing();
     q->setFilter(none);
     return q;
 }
@@ -472,7 +472,7 @@ Filter OrderBillRules::catalogueNames(const QString& typed) {
     Filter f;
     const QString t = typed.trimmed();
     if (t.isEmpty()) {
-        f.raw(QStringLiteral("0 = 1"));
+        f.nothing();
         return f;
     }
     f.raw(QStringLiteral("ljmc LIKE :dn_name ESCAPE '\\' OR ljmc_ty LIKE :dn_code ESCAPE '\\' OR wbdm LIKE :dn_code ESCAPE '\\'"),

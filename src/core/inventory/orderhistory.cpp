@@ -98,7 +98,7 @@ Filter OrderHistoryRules::billFilter(const OrderBillSearch& s) const {
 
 Filter OrderHistoryRules::linesOf(const QString& number) {
     Filter f;
-    if (number.isEmpty()) f.raw(QStringLiteral("0 = 1"));
+    if (number.isEmpty()) f.nothing();
     else f.equals(QStringLiteral("vm_dh"), number);
     return f;
 }
@@ -129,7 +129,7 @@ std::unique_ptr<ListQuery> OrderHistoryRules::reopenQuery() const {
                               text("lxr", "联系人", 80),      text("vm_name", "操作人", 70)};
     auto q = std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_dhgl_danju"), c, QStringLiteral("id DESC"));
     Filter none;
-    none.raw(QStringLiteral("0 = 1"));
+    none.nothing();
     q->setFilter(none);
     return q;
 }

@@ -47,7 +47,7 @@ StockSearch StockSearch::nothing() {
 Filter stockFilter(const StockSearch& s) {
     Filter f;
     if (s.isNothing()) {
-        f.raw(QStringLiteral("0 = 1"));
+        f.nothing();
         return f;
     }
     const QString ljdh = s.ljdh.trimmed(), ljmc = s.ljmc.trimmed();

@@ -181,7 +181,7 @@ std::unique_ptr<ListQuery> StockTakeRules::pickerQuery() const {
                               money("ckjj", "进货单价", false), text("kw", "货位", 60)};
     auto q = std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_xsgl_xsd"), c, columnSortOrder(QStringLiteral("ljmc"), false, false));
     Filter none;
-    none.raw(QStringLiteral("0 = 1"));
+    none.nothing();
     q->setFilter(none);
     return q;
 }
@@ -246,7 +246,7 @@ Filter StockTakeRules::historyFilter(const StockTakeSearch& s) {
 
 Filter StockTakeRules::linesOf(const QString& number) {
     Filter f;
-    if (number.trimmed().isEmpty()) f.raw(QStringLiteral("0 = 1"));
+    if (number.trimmed().isEmpty()) f.nothing();
     else f.equals(QStringLiteral("vm_dh"), number.trimmed());
     return f;
 }

@@ -46,7 +46,7 @@ Filter vehicleFilter(VehicleSearch by, const QString& text, bool all) {
     Filter f;
     const QString t = text.trimmed();
     if (t.isEmpty()) {
-        if (!all) f.raw(QStringLiteral("1 = 0"));
+        if (!all) f.nothing();
         return f;
     }
     const Params p{{QStringLiteral(":v_t"), likeContains(t)}, {QStringLiteral(":v_w"), likeContains(QStringLiteral("@@") + t)}};

@@ -18,7 +18,7 @@ Filter customerFilter(CustomerSearch by, const QString& text, bool all) {
     Filter f;
     const QString t = text.trimmed();
     if (t.isEmpty()) {
-        if (!all) f.raw(QStringLiteral("1 = 0"));
+        if (!all) f.nothing();
         return f;
     }
     const QString pattern = likeContains(t);

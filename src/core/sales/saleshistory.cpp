@@ -185,14 +185,14 @@ Filter SalesHistoryRules::partFilter(const PartSearch& s) const {
 
 Filter SalesHistoryRules::linesOf(const QString& number) const {
     Filter f;
-    if (number.isEmpty()) f.raw(QStringLiteral("0 = 1"));
+    if (number.isEmpty()) f.nothing();
     else f.equals(v_.isReturn() ? QStringLiteral("vm_dh_th") : QStringLiteral("vm_dh"), number);
     return f;
 }
 
 Filter SalesHistoryRules::returnsOf(const QString& number) const {
     Filter f;
-    if (number.isEmpty()) f.raw(QStringLiteral("0 = 1"));
+    if (number.isEmpty()) f.nothing();
     else f.equals(QStringLiteral("vm_dh"), number);
     return f;
 }

@@ -119,7 +119,7 @@ std::unique_ptr<ListQuery> RepairStatsRules::otherQuery() const {
 
 Filter RepairStatsRules::linesOf(const QString& number) {
     Filter f;
-    if (number.isEmpty()) f.raw(QStringLiteral("1 = 0"));
+    if (number.isEmpty()) f.nothing();
     else f.equals(QStringLiteral("vm_dh"), number);
     return f;
 }

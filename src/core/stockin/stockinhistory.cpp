@@ -135,7 +135,7 @@ Filter StockInHistoryRules::billFilter(const BillSearch& s) const {
 
 Filter StockInHistoryRules::linesOf(const QString& number) const {
     Filter f;
-    if (number.isEmpty()) f.raw(QStringLiteral("0 = 1"));
+    if (number.isEmpty()) f.nothing();
     else f.equals(v_.isReturn() ? QStringLiteral("vm_dh_th") : QStringLiteral("vm_dh"), number);
     return f;
 }

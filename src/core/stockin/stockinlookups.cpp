@@ -99,7 +99,7 @@ std::unique_ptr<ListQuery> supplierQuery(Database& db, SupplierSearch by) {
 Filter supplierFilter(SupplierSearch by, const QString& text, bool all) {
     Filter f;
     if (text.isEmpty()) {
-        if (!all) f.raw(QStringLiteral("1 = 0"));
+        if (!all) f.nothing();
         return f;
     }
     Alternatives a(QStringLiteral("s"));
@@ -162,7 +162,7 @@ Filter partSearchFilter(const PartFilter& p) {
 Filter entrySearchFilter(bool byCode, const QString& text) {
     Filter f;
     if (text.isEmpty()) {
-        f.raw(QStringLiteral("1 = 0"));
+        f.nothing();
         return f;
     }
     Alternatives a(QStringLiteral("e"));

@@ -101,7 +101,7 @@ TForm_xsgl_xsd::TForm_xsgl_xsd(kv::ui::AppContext& ctx, QWidget* parent)
     // An empty stock grid until a search is handed in.
     attempt([this] {
         kv::Filter none;
-        none.raw(QStringLiteral("0"));
+        none.nothing();
         stock_->setQuery(stockQuery(ctx_.session.conn()));
         stock_->run(none);
     });
@@ -803,7 +803,7 @@ void TForm_xsgl_xsd::startNewBill() {
     // Both grids empty.
     attempt([this] {
         kv::Filter none;
-        none.raw(QStringLiteral("0"));
+        none.nothing();
         stock_->setQuery(stockQuery(ctx_.session.conn()));
         stock_->run(none);
     });

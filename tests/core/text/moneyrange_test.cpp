@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace kv;
 
@@ -150,4 +151,30 @@ TEST(AmountSql, FixedTextOfWholeNumbersKeepsEveryDecimal) {
         EXPECT_EQ(t.db().scalarText(QStringLiteral("SELECT ") + amountsql::fixedText(QStringLiteral("CAST(:n AS BIGINT)"), c.decimals), {{QStringLiteral(":n"), c.n}}),
                   QString::fromLatin1(c.text))
             << c.n << " " << c.decimals;
+}
+
+// A text that is no number names its row, also when the sum runs inside a write (where the
+// server's transaction must stay usable for the look-up and what follows).
+TEST(AmountSql, ASumOverATextThatIsNoNumberNamesItsRowInsideAWrite) {
+    test::TempDb t;
+    Database& db = t.db();
+    db.insertRow(QStringLiteral("vm64_rkgl_rkd_kd"), {{QStringLiteral("ljdh"), QStringLiteral("A1")}, {QStringLiteral("jh_zje"), QStringLiteral("12.50")}});
+    db.insertRow(QStringLiteral("vm64_rkgl_rkd_kd"), {{QStringLiteral("ljdh"), QStringLiteral("B2")}, {QStringLiteral("jh_zje"), QStringLiteral("十元")}});
+    for (const bool inWrite : {false, true}) {
+        SCOPED_TRACE(inWrite ? "inside a write" : "alone");
+        std::optional<Transaction> tx;
+        if (inWrite) tx.emplace(db);
+        try {
+            amountsql::sum(db, QStringLiteral("FROM vm64_rkgl_rkd_kd"), {}, {}, {{QStringLiteral("jh_zje"), QStringLiteral("金额")}},
+                           {QStringLiteral("ljdh"), QStringLiteral("零件编码")});
+            ADD_FAILURE() << "summed a text that is no number";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("零件编码为【B2】的记录中，【金额】“十元”不是数字，不能合计！"));
+        }
+        if (tx) {
+            db.insertRow(QStringLiteral("kv_xtgl_xtrz"), {{QStringLiteral("gnmk"), QStringLiteral("合计")}});
+            tx->commit();
+        }
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz WHERE gnmk = '合计'")).toInt(), 1);
 }

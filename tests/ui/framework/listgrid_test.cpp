@@ -50,7 +50,8 @@ TEST(ListGrid, SortFilterCountAndPositionOnAThousandRows) {
     EXPECT_EQ(grid.footerText(2), QStringLiteral("￥500,500.00"));
     EXPECT_EQ(grid.currentText(QStringLiteral("ljdh")), QStringLiteral("P0001"));
     EXPECT_EQ(grid.view()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("零件名称"));
-    EXPECT_LT(grid.view()->model()->rowCount(), 1000);  // not everything fetched for the first page
+    // Not everything fetched for the first page (the server's driver hands over a result whole).
+    if (!test::onServer()) EXPECT_LT(grid.view()->model()->rowCount(), 1000);
 
     // A click on the title sorts the whole result in the database, not only the fetched rows.
     QSignalSpy changed(&grid, &ui::ListGrid::currentRowChanged);

@@ -90,7 +90,7 @@ TEST(StockInExcelImport, FillsTheBillThatAskedAndRefreshesIt) {
     EXPECT_EQ(first->lineGrid()->rowCount(), 0);
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd WHERE vm_dh = :dh"), {{QStringLiteral("dh"), first->number()}}), 0);
     EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(xh || ':' || ljdh || ':' || kcsl || ':' || ckjj || ':' || jh_zje || ':' || bz, '|') "
-                                      "FROM vm64_rkgl_rkd_kd WHERE vm_dh = :dh ORDER BY id"),
+                                      "FROM (SELECT * FROM vm64_rkgl_rkd_kd WHERE vm_dh = :dh ORDER BY id) AS lines"),
                        {{QStringLiteral("dh"), second->number()}}),
               QStringLiteral("1:AB-12:2:12.5:25.00:2026-12-01|2:0042:10:8:80.00:2026-12-02|3:7788:1:1200.5:1200.50:"));
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_rkgl_excel")), 16);

@@ -433,13 +433,13 @@ TEST(StockInBillWindow, LineDialogEditDeleteAndTitleSort) {
     msg.answers = {QMessageBox::Yes};
     press(w, Qt::Key_F3);
     EXPECT_EQ(msg.last(), QStringLiteral("确认删除该记录吗？"));
-    EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(ljdh || xh) FROM vm64_rkgl_rkd_kd")), QStringLiteral("C31,B22"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(ljdh || xh) FROM (SELECT ljdh, xh FROM vm64_rkgl_rkd_kd ORDER BY id) AS lines")), QStringLiteral("C31,B22"));
     EXPECT_EQ(child<QLabel>(w, "L_xssl")->text(), QStringLiteral("2"));
 
     // A click on the 零件编码 title sorts the grid and numbers the lines in that order.
     QHeaderView* header = w->lineGrid()->view()->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(2) + 5, 5));
-    EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(ljdh || xh) FROM vm64_rkgl_rkd_kd")), QStringLiteral("C32,B21"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(ljdh || xh) FROM (SELECT ljdh, xh FROM vm64_rkgl_rkd_kd ORDER BY id) AS lines")), QStringLiteral("C32,B21"));
     EXPECT_EQ(w->lineGrid()->currentText(QStringLiteral("xh")), QStringLiteral("1"));
     msg.answers = {QMessageBox::No};
     EXPECT_TRUE(w->close());
