@@ -30,19 +30,19 @@ void BM_ShortCode100k(benchmark::State& state) {
 }
 BENCHMARK(BM_ShortCode100k)->Unit(benchmark::kMillisecond);
 
-void BM_WubiCode100k(benchmark::State& state) {
-    BenchDb b;
+void BM_WubiCode100k(benchmark::State& state, Backend backend) {
+    BenchDb b(backend);
     const kv::WubiTable wubi(*b.db);
     const QStringList list = names(100000);
     for (auto _ : state)
         for (const QString& n : list) benchmark::DoNotOptimize(wubi.code(n));
     state.SetItemsProcessed(state.iterations() * list.size());
 }
-BENCHMARK(BM_WubiCode100k)->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_WubiCode100k).Unit(benchmark::kMillisecond);
 
 // Reserving a number must cost the same whatever the size of the header table.
-void BM_ReserveNumber(benchmark::State& state) {
-    BenchDb b;
+void BM_ReserveNumber(benchmark::State& state, Backend backend) {
+    BenchDb b(backend);
     const int rows = int(state.range(0));
     {
         kv::Transaction tx(*b.db);
@@ -60,10 +60,10 @@ void BM_ReserveNumber(benchmark::State& state) {
     s.loginState().loginDate = QStringLiteral("20261214");
     for (auto _ : state) benchmark::DoNotOptimize(kv::reserveDocNumber(s, kv::DocKind::XS));
 }
-BENCHMARK(BM_ReserveNumber)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+KV_BENCHMARK_BOTH(BM_ReserveNumber).Arg(1000).Arg(100000).Unit(benchmark::kMicrosecond);
 
-void BM_ReservePurchaseOrderNumber(benchmark::State& state) {
-    BenchDb b;
+void BM_ReservePurchaseOrderNumber(benchmark::State& state, Backend backend) {
+    BenchDb b(backend);
     const int rows = int(state.range(0));
     {
         kv::Transaction tx(*b.db);
@@ -80,6 +80,6 @@ void BM_ReservePurchaseOrderNumber(benchmark::State& state) {
     s.loginState().loginDate = QStringLiteral("20261214");
     for (auto _ : state) benchmark::DoNotOptimize(kv::reserveDocNumber(s, kv::DocKind::DH));
 }
-BENCHMARK(BM_ReservePurchaseOrderNumber)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+KV_BENCHMARK_BOTH(BM_ReservePurchaseOrderNumber).Arg(1000).Arg(100000).Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -12,14 +12,15 @@
 
 namespace {
 
-BenchDb& stockDb() {
-    static BenchDb* b = [] {
-        auto* d = new BenchDb;
+// 200,000 stock rows, once per back end.
+struct StockList {
+    BenchDb b;
+    explicit StockList(Backend backend) : b(backend) {
         const QString names[] = {QStringLiteral("机油滤清器"), QStringLiteral("刹车片"), QStringLiteral("火花塞"),
                                  QStringLiteral("空气滤芯"), QStringLiteral("正时皮带"), QStringLiteral("雨刮片"),
                                  QStringLiteral("减震器"), QStringLiteral("水泵"), QStringLiteral("大灯总成"), QStringLiteral("轮胎")};
-        kv::Transaction tx(*d->db);
-        QSqlQuery q = d->db->prepare(QStringLiteral(
+        kv::Transaction tx(*b.db);
+        QSqlQuery q = b.db->prepare(QStringLiteral(
             "INSERT INTO vm64_xsgl_xsd (ljdh, ljmc, ljmc_ty, cx, kcsl, ckjj) VALUES (:d, :m, :t, :c, :s, :p)"));
         for (int i = 0; i < 200000; ++i) {
             const QString name = names[i % 10] + QString::number(i % 500);
@@ -32,10 +33,11 @@ BenchDb& stockDb() {
             kv::Database::run(q);
         }
         tx.commit();
-        return d;
-    }();
-    return *b;
-}
+        b.loaded();
+    }
+};
+
+kv::Database& stockDb(Backend backend) { return *sharedFixture<StockList>(backend).b.db; }
 
 kv::ListQuery stockList(kv::Database& db) {
     return kv::ListQuery(db, QStringLiteral("FROM vm64_xsgl_xsd"),
@@ -47,8 +49,8 @@ kv::ListQuery stockList(kv::Database& db) {
 }
 
 // Count, footer sum and every matching row, as the list framework does it.
-void BM_ListFuzzySearch(benchmark::State& state) {
-    kv::Database& db = *stockDb().db;
+void BM_ListFuzzySearch(benchmark::State& state, Backend backend) {
+    kv::Database& db = stockDb(backend);
     for (auto _ : state) {
         kv::ListQuery q = stockList(db);
         kv::Filter f;
@@ -62,11 +64,11 @@ void BM_ListFuzzySearch(benchmark::State& state) {
         benchmark::DoNotOptimize(n);
     }
 }
-BENCHMARK(BM_ListFuzzySearch)->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_ListFuzzySearch).Unit(benchmark::kMillisecond);
 
 // The same three statements written by hand.
-void BM_DirectSqlFuzzySearch(benchmark::State& state) {
-    kv::Database& db = *stockDb().db;
+void BM_DirectSqlFuzzySearch(benchmark::State& state, Backend backend) {
+    kv::Database& db = stockDb(backend);
     const kv::Params p{{QStringLiteral("a"), QStringLiteral("%scp%")}};
     const QString where = QStringLiteral(" FROM vm64_xsgl_xsd WHERE (ljmc_ty LIKE :a OR ljmc LIKE :a)");
     for (auto _ : state) {
@@ -79,11 +81,11 @@ void BM_DirectSqlFuzzySearch(benchmark::State& state) {
         benchmark::DoNotOptimize(n);
     }
 }
-BENCHMARK(BM_DirectSqlFuzzySearch)->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_DirectSqlFuzzySearch).Unit(benchmark::kMillisecond);
 
 // The first page of the grid: the model fetches one block, not the 200,000 rows.
-void BM_ListFirstPage(benchmark::State& state) {
-    kv::Database& db = *stockDb().db;
+void BM_ListFirstPage(benchmark::State& state, Backend backend) {
+    kv::Database& db = stockDb(backend);
     for (auto _ : state) {
         kv::ListQuery q = stockList(db);
         QSqlQueryModel model;
@@ -92,12 +94,12 @@ void BM_ListFirstPage(benchmark::State& state) {
         state.counters["rows_fetched"] = model.rowCount();
     }
 }
-BENCHMARK(BM_ListFirstPage)->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_ListFirstPage).Unit(benchmark::kMillisecond);
 
 // The first page of a grid in one order (the text of ORDER BY, or a column sorted by a title
 // click), over `from`.
-void firstPage(benchmark::State& state, const QString& from, const QString& order, int sortColumn = -1) {
-    kv::Database& db = *stockDb().db;
+void firstPage(benchmark::State& state, Backend backend, const QString& from, const QString& order, int sortColumn = -1) {
+    kv::Database& db = stockDb(backend);
     for (auto _ : state) {
         kv::ListQuery q(db, from, stockList(db).columns(), order);
         if (sortColumn >= 0) q.setSort(sortColumn, false);
@@ -109,27 +111,28 @@ void firstPage(benchmark::State& state, const QString& from, const QString& orde
 }
 
 // Lists ordered by part name in the Chinese order: the name index gives the first page at once.
-void BM_ListFirstPageByName(benchmark::State& state) {
-    firstPage(state, QStringLiteral("FROM vm64_xsgl_xsd"), kv::columnSortOrder(QStringLiteral("ljmc"), false, false));
+void BM_ListFirstPageByName(benchmark::State& state, Backend backend) {
+    firstPage(state, backend, QStringLiteral("FROM vm64_xsgl_xsd"), kv::columnSortOrder(QStringLiteral("ljmc"), false, false));
 }
-BENCHMARK(BM_ListFirstPageByName)->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_ListFirstPageByName).Unit(benchmark::kMillisecond);
 
 // The same without the index: all 200,000 names sorted by the collation before the first row.
-void BM_ListFirstPageByNameUnindexed(benchmark::State& state) {
-    firstPage(state, QStringLiteral("FROM vm64_xsgl_xsd NOT INDEXED"), kv::columnSortOrder(QStringLiteral("ljmc"), false, false));
+void BM_ListFirstPageByNameUnindexed(benchmark::State& state, Backend backend) {
+    firstPage(state, backend, QStringLiteral("FROM vm64_xsgl_xsd NOT INDEXED"), kv::columnSortOrder(QStringLiteral("ljmc"), false, false));
 }
-BENCHMARK(BM_ListFirstPageByNameUnindexed)->Unit(benchmark::kMillisecond);
+// SQLite's words only: the server has no way to forbid an index in the statement.
+BENCHMARK_CAPTURE(BM_ListFirstPageByNameUnindexed, sqlite, Backend::Sqlite)->Unit(benchmark::kMillisecond);
 
 // A title click on a text column without a name index (车型), in the Chinese order ...
-void BM_ListFirstPageTitleSortChinese(benchmark::State& state) {
-    firstPage(state, QStringLiteral("FROM vm64_xsgl_xsd"), QStringLiteral("id DESC"), 2);
+void BM_ListFirstPageTitleSortChinese(benchmark::State& state, Backend backend) {
+    firstPage(state, backend, QStringLiteral("FROM vm64_xsgl_xsd"), QStringLiteral("id DESC"), 2);
 }
-BENCHMARK(BM_ListFirstPageTitleSortChinese)->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_ListFirstPageTitleSortChinese).Unit(benchmark::kMillisecond);
 
 // ... and in code point order, for comparison.
-void BM_ListFirstPageTitleSortCodePoint(benchmark::State& state) {
-    firstPage(state, QStringLiteral("FROM vm64_xsgl_xsd"), QStringLiteral("cx ASC, id"));
+void BM_ListFirstPageTitleSortCodePoint(benchmark::State& state, Backend backend) {
+    firstPage(state, backend, QStringLiteral("FROM vm64_xsgl_xsd"), QStringLiteral("cx ASC, id"));
 }
-BENCHMARK(BM_ListFirstPageTitleSortCodePoint)->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_ListFirstPageTitleSortCodePoint).Unit(benchmark::kMillisecond);
 
 }  // namespace

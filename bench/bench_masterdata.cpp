@@ -26,7 +26,7 @@ struct MasterBench {
     BenchDb b;
     kv::Clock clock;
     std::unique_ptr<kv::Session> session;
-    MasterBench() {
+    explicit MasterBench(Backend backend) : b(backend) {
         session = std::make_unique<kv::Session>(*b.db, *b.db, clock);
         session->reloadSettings();
         kv::Transaction tx(*b.db);
@@ -60,13 +60,11 @@ struct MasterBench {
             kv::Database::run(p);
         }
         tx.commit();
+        b.loaded();
     }
 };
 
-MasterBench& bench() {
-    static MasterBench* m = new MasterBench;
-    return *m;
-}
+MasterBench& bench(Backend backend) { return sharedFixture<MasterBench>(backend); }
 
 int readAll(QSqlQuery& r) {
     int n = 0;
@@ -75,8 +73,8 @@ int readAll(QSqlQuery& r) {
 }
 
 // The customer list as a query runs it: count and every matching row.
-void BM_CustomerListFuzzy(benchmark::State& state) {
-    kv::PartnerFileRules rules(*bench().session, kv::PartnerKind::Customer);
+void BM_CustomerListFuzzy(benchmark::State& state, Backend backend) {
+    kv::PartnerFileRules rules(*bench(backend).session, kv::PartnerKind::Customer);
     kv::PartnerFilter f;
     f.khmc = QStringLiteral("qpc");
     for (auto _ : state) {
@@ -87,10 +85,10 @@ void BM_CustomerListFuzzy(benchmark::State& state) {
         state.counters["rows"] = readAll(r);
     }
 }
-BENCHMARK(BM_CustomerListFuzzy)->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_CustomerListFuzzy).Unit(benchmark::kMillisecond);
 
-void BM_CustomerListDirectSql(benchmark::State& state) {
-    kv::Database& db = *bench().b.db;
+void BM_CustomerListDirectSql(benchmark::State& state, Backend backend) {
+    kv::Database& db = *bench(backend).b.db;
     const kv::Params p{{QStringLiteral("a"), QStringLiteral("%qpc%")}};
     const QString where = QStringLiteral(
         " FROM kv_khgl_khda WHERE (khmc_ty LIKE :a ESCAPE '\\' OR khmc LIKE :a ESCAPE '\\' OR wbdm LIKE :a ESCAPE '\\')");
@@ -103,11 +101,11 @@ void BM_CustomerListDirectSql(benchmark::State& state) {
         state.counters["rows"] = readAll(r);
     }
 }
-BENCHMARK(BM_CustomerListDirectSql)->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_CustomerListDirectSql).Unit(benchmark::kMillisecond);
 
 // The catalogue list: count, the footer sum of the cost prices and every matching row.
-void BM_CatalogueListFuzzy(benchmark::State& state) {
-    kv::PartsCatalogueRules rules(*bench().session);
+void BM_CatalogueListFuzzy(benchmark::State& state, Backend backend) {
+    kv::PartsCatalogueRules rules(*bench(backend).session);
     kv::CatalogueFilter f;
     f.ljmc = QStringLiteral("jylq");
     for (auto _ : state) {
@@ -119,10 +117,10 @@ void BM_CatalogueListFuzzy(benchmark::State& state) {
         state.counters["rows"] = readAll(r);
     }
 }
-BENCHMARK(BM_CatalogueListFuzzy)->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_CatalogueListFuzzy).Unit(benchmark::kMillisecond);
 
-void BM_CatalogueListDirectSql(benchmark::State& state) {
-    kv::Database& db = *bench().b.db;
+void BM_CatalogueListDirectSql(benchmark::State& state, Backend backend) {
+    kv::Database& db = *bench(backend).b.db;
     const kv::Params p{{QStringLiteral("a"), QStringLiteral("%jylq%")}, {QStringLiteral("w"), QStringLiteral("@@jylq%")}};
     const QString where = QStringLiteral(
         " FROM vm64_ljzldy WHERE (ljmc_ty LIKE :a ESCAPE '\\' OR ljmc LIKE :a ESCAPE '\\' OR wbdm LIKE :w ESCAPE '\\')");
@@ -139,11 +137,11 @@ void BM_CatalogueListDirectSql(benchmark::State& state) {
         state.counters["rows"] = readAll(r);
     }
 }
-BENCHMARK(BM_CatalogueListDirectSql)->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_CatalogueListDirectSql).Unit(benchmark::kMillisecond);
 
 // What the grid shows first: the count and one block of rows, not the whole result.
-void BM_CatalogueListFirstPage(benchmark::State& state) {
-    kv::PartsCatalogueRules rules(*bench().session);
+void BM_CatalogueListFirstPage(benchmark::State& state, Backend backend) {
+    kv::PartsCatalogueRules rules(*bench(backend).session);
     kv::CatalogueFilter f;
     f.ljmc = QStringLiteral("jylq");
     for (auto _ : state) {
@@ -155,15 +153,15 @@ void BM_CatalogueListFirstPage(benchmark::State& state) {
         state.counters["rows_fetched"] = model.rowCount();
     }
 }
-BENCHMARK(BM_CatalogueListFirstPage)->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_CatalogueListFirstPage).Unit(benchmark::kMillisecond);
 
 // The part-name look-up over the catalogue as the user types two initials.
-void BM_PartNameLookupFuzzy(benchmark::State& state) {
+void BM_PartNameLookupFuzzy(benchmark::State& state, Backend backend) {
     for (auto _ : state) {
-        const QStringList names = kv::partNames(*bench().b.db, kv::PartNameSource::Catalogue, false, QStringLiteral("jy"));
+        const QStringList names = kv::partNames(*bench(backend).b.db, kv::PartNameSource::Catalogue, false, QStringLiteral("jy"));
         state.counters["names"] = names.size();
     }
 }
-BENCHMARK(BM_PartNameLookupFuzzy)->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_PartNameLookupFuzzy).Unit(benchmark::kMillisecond);
 
 }  // namespace

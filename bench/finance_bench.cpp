@@ -21,7 +21,7 @@ struct Bills {
     BenchDb b;
     kv::FixedClock clock{QDateTime(QDate(2026, 12, 14), QTime(9, 0))};
     std::unique_ptr<kv::Session> session;
-    Bills() {
+    explicit Bills(Backend backend) : b(backend) {
         kv::Database& db = *b.db;
         kv::Transaction tx(db);
         QSqlQuery s = db.prepare(QStringLiteral("INSERT INTO vm64_xsgl_khzl (vm_dh, vm_rq, wldw, wldw_ty, kd, kv_ysje, kv_ysje_true, kv_ssje, "
@@ -53,10 +53,7 @@ struct Bills {
     }
 };
 
-Bills& bills() {
-    static Bills b;
-    return b;
-}
+Bills& bills(Backend backend) { return sharedFixture<Bills>(backend); }
 
 kv::finance::SettlementSearch searchCase(int which) {
     kv::finance::SettlementSearch s;
@@ -73,8 +70,8 @@ kv::finance::SettlementSearch searchCase(int which) {
     return s;
 }
 
-void BM_SettlementOpenBills(benchmark::State& state) {
-    const kv::finance::SettlementRules r(*bills().session, kv::finance::SettlementKind::SalesReceivable);
+void BM_SettlementOpenBills(benchmark::State& state, Backend backend) {
+    const kv::finance::SettlementRules r(*bills(backend).session, kv::finance::SettlementKind::SalesReceivable);
     const kv::Filter f = r.billFilter(searchCase(int(state.range(0))));
     for (auto _ : state) {
         auto q = r.billsQuery();
@@ -87,10 +84,10 @@ void BM_SettlementOpenBills(benchmark::State& state) {
         benchmark::DoNotOptimize(q->sum(QStringLiteral("kv_sqje")));
     }
 }
-BENCHMARK(BM_SettlementOpenBills)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_SettlementOpenBills).DenseRange(0, 2).Unit(benchmark::kMillisecond);
 
-void BM_LedgerSearch(benchmark::State& state) {
-    const kv::finance::LedgerRules r(*bills().session);
+void BM_LedgerSearch(benchmark::State& state, Backend backend) {
+    const kv::finance::LedgerRules r(*bills(backend).session);
     kv::finance::LedgerSearch s;
     s.from = QDate(2026, 9, 14);
     s.to = QDate(2026, 12, 14);
@@ -108,6 +105,6 @@ void BM_LedgerSearch(benchmark::State& state) {
         benchmark::DoNotOptimize(r.totals(s).balance());
     }
 }
-BENCHMARK(BM_LedgerSearch)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_LedgerSearch).DenseRange(0, 1).Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 
 struct Stock {
     BenchDb b;
-    explicit Stock(int rows) {
+    Stock(Backend backend, int rows) : b(backend) {
         kv::Database& db = *b.db;
         kv::Transaction tx(db);
         QSqlQuery q = db.prepare(QStringLiteral("INSERT INTO vm64_xsgl_xsd (ljdh, ljdh_ty, ljmc, ljmc_ty, wbdm, kcfl, cx, cd, dw, kw, kcsl, "
@@ -42,9 +42,12 @@ struct Stock {
     }
 };
 
-Stock& stock() {
-    static Stock s(200000);
-    return s;
+// 200,000 stock rows, once per back end.
+Stock& stock(Backend backend) {
+    static Stock* made[2] = {nullptr, nullptr};
+    Stock*& s = made[int(backend)];
+    if (!s) s = &keepFixture<Stock>(backend, 200000);
+    return *s;
 }
 
 kv::sales::StockSearch searchCase(int which) {
@@ -62,8 +65,8 @@ kv::sales::StockSearch searchCase(int which) {
 constexpr int kFirstRows = 256;  // what a grid shows and fetches first
 
 // The stock grid's way: list query, filter, model, count.
-void BM_SalesPartSearch(benchmark::State& state) {
-    kv::Database& db = *stock().b.db;
+void BM_SalesPartSearch(benchmark::State& state, Backend backend) {
+    kv::Database& db = *stock(backend).b.db;
     const kv::sales::StockSearch search = searchCase(int(state.range(0)));
     for (auto _ : state) {
         auto q = kv::sales::stockQuery(db);
@@ -75,11 +78,11 @@ void BM_SalesPartSearch(benchmark::State& state) {
         benchmark::DoNotOptimize(q->count());
     }
 }
-BENCHMARK(BM_SalesPartSearch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_SalesPartSearch).DenseRange(0, 3).Unit(benchmark::kMillisecond);
 
 // The same statements, prepared and run by hand.
-void BM_SalesPartSearchDirect(benchmark::State& state) {
-    kv::Database& db = *stock().b.db;
+void BM_SalesPartSearchDirect(benchmark::State& state, Backend backend) {
+    kv::Database& db = *stock(backend).b.db;
     const kv::sales::StockSearch search = searchCase(int(state.range(0)));
     auto list = kv::sales::stockQuery(db);
     const kv::Filter f = kv::sales::stockFilter(search);
@@ -98,11 +101,11 @@ void BM_SalesPartSearchDirect(benchmark::State& state) {
         benchmark::DoNotOptimize(db.scalar(countSql, f.params()));
     }
 }
-BENCHMARK(BM_SalesPartSearchDirect)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_SalesPartSearchDirect).DenseRange(0, 3).Unit(benchmark::kMillisecond);
 
 // The live name list of the search dialog, typed text "配件12".
-void BM_SalesPartNames(benchmark::State& state) {
-    kv::Database& db = *stock().b.db;
+void BM_SalesPartNames(benchmark::State& state, Backend backend) {
+    kv::Database& db = *stock(backend).b.db;
     for (auto _ : state) {
         auto q = kv::sales::partNameQuery(db, QStringLiteral("配件12"));
         QSqlQueryModel model;
@@ -111,6 +114,6 @@ void BM_SalesPartNames(benchmark::State& state) {
         benchmark::DoNotOptimize(q->count());
     }
 }
-BENCHMARK(BM_SalesPartNames)->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_SalesPartNames).Unit(benchmark::kMillisecond);
 
 }  // namespace

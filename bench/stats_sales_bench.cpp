@@ -23,7 +23,7 @@ struct Sales {
     BenchDb b;
     kv::FixedClock clock{QDateTime(QDate(2026, 12, 14), QTime(9, 0))};
     kv::Session session{*b.db, *b.db, clock};
-    Sales() {
+    explicit Sales(Backend backend) : b(backend) {
         kv::Database& db = *b.db;
         kv::Transaction tx(db);
         QSqlQuery h = db.prepare(QStringLiteral(
@@ -65,10 +65,7 @@ struct Sales {
     }
 };
 
-Sales& sales() {
-    static Sales s;
-    return s;
-}
+Sales& sales(Backend backend) { return sharedFixture<Sales>(backend); }
 
 kv::stats::SalesStatsSearch searchCase(int which) {
     kv::stats::SalesStatsSearch s;
@@ -88,8 +85,8 @@ kv::stats::SalesStatsSearch searchCase(int which) {
 }
 
 // The lines tab: filter, first rows, count, footer sums, totals.
-void BM_SalesStatsLines(benchmark::State& state) {
-    Sales& s = sales();
+void BM_SalesStatsLines(benchmark::State& state, Backend backend) {
+    Sales& s = sales(backend);
     const kv::stats::SalesStatsRules rules(s.session, kv::stats::SalesStatsKind::Sales);
     const kv::stats::SalesStatsSearch search = searchCase(int(state.range(0)));
     for (auto _ : state) {
@@ -105,11 +102,11 @@ void BM_SalesStatsLines(benchmark::State& state) {
         benchmark::DoNotOptimize(rules.lineTotals(f));
     }
 }
-BENCHMARK(BM_SalesStatsLines)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_SalesStatsLines).DenseRange(0, 3).Unit(benchmark::kMillisecond);
 
 // The bill tab over the same year: list, count, footer sums and the parts/cost totals.
-void BM_SalesStatsBills(benchmark::State& state) {
-    Sales& s = sales();
+void BM_SalesStatsBills(benchmark::State& state, Backend backend) {
+    Sales& s = sales(backend);
     const kv::stats::SalesStatsRules rules(s.session, kv::stats::SalesStatsKind::Sales);
     const kv::stats::SalesStatsSearch search = searchCase(int(state.range(0)));
     for (auto _ : state) {
@@ -125,6 +122,6 @@ void BM_SalesStatsBills(benchmark::State& state) {
         benchmark::DoNotOptimize(rules.billTotals(f));
     }
 }
-BENCHMARK(BM_SalesStatsBills)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_SalesStatsBills).DenseRange(0, 2).Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,7 +20,7 @@ struct StatsShop {
     kv::FixedClock clock{QDateTime(QDate(2026, 12, 14), QTime(9, 0))};
     std::unique_ptr<kv::Session> session;
 
-    StatsShop() {
+    explicit StatsShop(Backend backend) : b(backend) {
         kv::Database& db = *b.db;
         kv::Transaction tx(db);
         db.exec(QStringLiteral("DELETE FROM vm64_zd_fkfs"));
@@ -63,25 +63,22 @@ struct StatsShop {
     }
 };
 
-StatsShop& shop() {
-    static StatsShop s;
-    return s;
-}
+StatsShop& shop(Backend backend) { return sharedFixture<StatsShop>(backend); }
 
 // The whole report without a date: 100,000 lines laid out, every block summed.
-void BM_CombinedReportAll(benchmark::State& state) {
-    StatsShop& s = shop();
+void BM_CombinedReportAll(benchmark::State& state, Backend backend) {
+    StatsShop& s = shop(backend);
     const kv::stats::CombinedReportRules rules(*s.session);
     for (auto _ : state) {
         const kv::stats::CombinedReport r = rules.build({});
         benchmark::DoNotOptimize(r.rowCount());
     }
 }
-BENCHMARK(BM_CombinedReportAll)->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_CombinedReportAll).Unit(benchmark::kMillisecond);
 
 // One month and a fuzzy part filter, the usual question.
-void BM_CombinedReportMonthByPart(benchmark::State& state) {
-    StatsShop& s = shop();
+void BM_CombinedReportMonthByPart(benchmark::State& state, Backend backend) {
+    StatsShop& s = shop(backend);
     const kv::stats::CombinedReportRules rules(*s.session);
     kv::stats::CombinedSearch search;
     search.from = QDate(2026, 11, 14);
@@ -89,11 +86,11 @@ void BM_CombinedReportMonthByPart(benchmark::State& state) {
     search.ljmc = QStringLiteral("配件12");
     for (auto _ : state) benchmark::DoNotOptimize(rules.build(search).rowCount());
 }
-BENCHMARK(BM_CombinedReportMonthByPart)->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_CombinedReportMonthByPart).Unit(benchmark::kMillisecond);
 
 // The stock-in statistics' line page over 50,000 lines: count, footer sum and the first rows.
-void BM_StockInLinePage(benchmark::State& state) {
-    StatsShop& s = shop();
+void BM_StockInLinePage(benchmark::State& state, Backend backend) {
+    StatsShop& s = shop(backend);
     const kv::stats::StockStatsRules rules(*s.session, kv::stats::StockStatsKind::StockIn);
     auto q = rules.linesQuery();
     q->setFilter(rules.lineFilter({}));
@@ -105,6 +102,6 @@ void BM_StockInLinePage(benchmark::State& state) {
         benchmark::DoNotOptimize(model.rowCount());
     }
 }
-BENCHMARK(BM_StockInLinePage)->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_StockInLinePage).Unit(benchmark::kMillisecond);
 
 }  // namespace

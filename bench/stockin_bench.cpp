@@ -25,7 +25,7 @@ struct Shop {
     int rows;
     int bills = 0;
 
-    explicit Shop(int n) : rows(n) {
+    Shop(Backend backend, int n) : b(backend), rows(n) {
         kv::Database& db = *b.db;
         kv::Transaction tx(db);
         for (const char* table : {"vm64_xsgl_xsd", "vm64_ljzldy"}) {
@@ -77,15 +77,16 @@ struct Shop {
     }
 };
 
-Shop& shop(int rows) {
-    static std::map<int, std::unique_ptr<Shop>> shops;
-    auto& s = shops[rows];
-    if (!s) s = std::make_unique<Shop>(rows);
+// One shop per back end and size.
+Shop& shop(Backend backend, int rows) {
+    static std::map<std::pair<Backend, int>, Shop*> shops;
+    Shop*& s = shops[{backend, rows}];
+    if (!s) s = &keepFixture<Shop>(backend, rows);
     return *s;
 }
 
-void post(benchmark::State& state, const kv::Params& settings) {
-    Shop& s = shop(int(state.range(0)));
+void post(benchmark::State& state, Backend backend, const kv::Params& settings) {
+    Shop& s = shop(backend, int(state.range(0)));
     s.settings(settings);
     const int lines = int(state.range(1));
     kv::stockin::BillHeader h;
@@ -101,19 +102,19 @@ void post(benchmark::State& state, const kv::Params& settings) {
 }
 
 // Part code and price (one stock row per price), as a new database is delivered.
-void BM_PostStockInBill(benchmark::State& state) {
-    post(state, {{QStringLiteral("ljdh"), QStringLiteral("1")}, {QStringLiteral("ljmc"), QStringLiteral("0")},
+void BM_PostStockInBill(benchmark::State& state, Backend backend) {
+    post(state, backend, {{QStringLiteral("ljdh"), QStringLiteral("1")}, {QStringLiteral("ljmc"), QStringLiteral("0")},
                  {QStringLiteral("cx"), QStringLiteral("0")}, {QStringLiteral("cd"), QStringLiteral("0")},
                  {QStringLiteral("jjrk"), QStringLiteral("1")}});
 }
-BENCHMARK(BM_PostStockInBill)->Args({2000, 100})->Args({200000, 100})->Args({200000, 10})->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_PostStockInBill).Args({2000, 100}).Args({200000, 100}).Args({200000, 10}).Unit(benchmark::kMillisecond);
 
 // Model and origin with the mean price: a key without code or name.
-void BM_PostStockInBillByModelAndOrigin(benchmark::State& state) {
-    post(state, {{QStringLiteral("ljdh"), QStringLiteral("0")}, {QStringLiteral("ljmc"), QStringLiteral("0")},
+void BM_PostStockInBillByModelAndOrigin(benchmark::State& state, Backend backend) {
+    post(state, backend, {{QStringLiteral("ljdh"), QStringLiteral("0")}, {QStringLiteral("ljmc"), QStringLiteral("0")},
                  {QStringLiteral("cx"), QStringLiteral("1")}, {QStringLiteral("cd"), QStringLiteral("1")},
                  {QStringLiteral("jjrk"), QStringLiteral("0")}});
 }
-BENCHMARK(BM_PostStockInBillByModelAndOrigin)->Args({2000, 100})->Args({200000, 100})->Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_PostStockInBillByModelAndOrigin).Args({2000, 100}).Args({200000, 100}).Unit(benchmark::kMillisecond);
 
 }  // namespace

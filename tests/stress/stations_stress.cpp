@@ -1,4 +1,6 @@
-// Several programs on one data folder at once. `run` makes a fresh database in a temporary folder,
+// Several programs on one data folder at once, or several stations on one database of the shop's
+// server (KV_TEST_SERVER set, PGHOST & co. naming the server). `run` makes a fresh database (a
+// copy of the template in a temporary folder, or a server database made from the schema files),
 // takes stock in, starts this program several times as `work` processes that sell, return, take
 // stock in and settle through the rules classes for a few seconds each, and then checks the data:
 //  - every part's stock is its start plus what came in minus what went out;
@@ -22,6 +24,7 @@
 #include "stockin/stockposting.h"
 #include "text/formats.h"
 #include "text/money.h"
+#include "support/scratchdb.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -48,14 +51,18 @@ void say(const QString& text) {
     std::fflush(stdout);
 }
 
-// A program's session on the data folder's database, logged in as the shop's one user.
+// A program's session on the shared database, logged in as the shop's one user. On the server
+// every worker is a station of its own: its documents are held in the name of a computer the
+// others cannot look into, so only its renewals keep its leases alive.
 struct Program {
     std::unique_ptr<Database> db;
     Clock clock;
     std::unique_ptr<Session> session;
 
-    explicit Program(const QString& file) : db(Database::open(file)) {
+    explicit Program(const QString& where, int station = 0) : db(test::openDatabase(where)) {
         session = std::make_unique<Session>(*db, *db, clock);
+        if (test::onServer())
+            session->setLeaseHolder({QStringLiteral("STATION%1").arg(station), QCoreApplication::applicationPid(), QStringLiteral("1")});
         LoginState& s = session->loginState();
         s.currentUser = QStringLiteral("admin");
         s.currentUserKind = QStringLiteral("1");
@@ -124,7 +131,7 @@ struct Tally {
 
 class Worker {
 public:
-    Worker(const QString& file, int index) : p_(file), rng_(quint32(index) * 7919u + 17u) {}
+    Worker(const QString& where, int index) : p_(where, index), rng_(quint32(index) * 7919u + 17u) {}
 
     void run(int seconds) {
         QElapsedTimer t;
@@ -352,25 +359,38 @@ QStringList check(Database& db, const std::map<QString, Money>& start, const QSt
     return faults;
 }
 
+// The exit code of a run on the server without a server named (CTest's SKIP_RETURN_CODE).
+constexpr int kSkipped = 77;
+
 int coordinate(int processes, int seconds) {
     QTemporaryDir dir;
-    if (!dir.isValid()) {
-        say(QStringLiteral("没有临时文件夹"));
-        return 1;
+    std::unique_ptr<test::ServerScratchDb> server;
+    QString where;
+    if (test::onServer()) {
+        if (qEnvironmentVariableIsEmpty("PGHOST")) {
+            say(QStringLiteral("没有指定数据库服务器（PGHOST），跳过"));
+            return kSkipped;
+        }
+        server = std::make_unique<test::ServerScratchDb>(QStringLiteral("kvs"));
+        where = server->name();
+    } else {
+        if (!dir.isValid()) {
+            say(QStringLiteral("没有临时文件夹"));
+            return 1;
+        }
+        where = dir.filePath(QStringLiteral("Kvwxdb.db"));
+        const QString tpl = test::templatePath();
+        if (!QFile::copy(tpl, where)) {
+            say(QStringLiteral("不能复制模板数据库：") + tpl);
+            return 1;
+        }
+        QFile::setPermissions(where, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    const QString file = dir.filePath(QStringLiteral("Kvwxdb.db"));
-    QString tpl = qEnvironmentVariable("KV_TEMPLATE");
-    if (tpl.isEmpty()) tpl = QStringLiteral(KV_TEMPLATE_DEFAULT);
-    if (!QFile::copy(tpl, file)) {
-        say(QStringLiteral("不能复制模板数据库：") + tpl);
-        return 1;
-    }
-    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     std::map<QString, Money> start;
     QString seed;
     {
-        Program p(file);
+        Program p(where);
         QList<std::pair<QString, int>> lines;
         for (const QString& c : kParts) lines << std::pair{c, 50};
         seed = takeStockIn(p, lines);
@@ -383,7 +403,7 @@ int coordinate(int processes, int seconds) {
         auto w = std::make_unique<QProcess>();
         w->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         w->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("work"), file, QString::number(i + 1), QString::number(seconds)});
+                 {QStringLiteral("work"), where, QString::number(i + 1), QString::number(seconds)});
         workers.push_back(std::move(w));
     }
     bool ok = true;
@@ -401,7 +421,7 @@ int coordinate(int processes, int seconds) {
         if (w.exitStatus() != QProcess::NormalExit || w.exitCode() != 0) ok = false;
     }
 
-    auto db = Database::open(file);
+    auto db = test::openDatabase(where);
     const QStringList faults = check(*db, start, seed);
     for (const QString& f : faults) say(QStringLiteral("错误：") + f);
     const int sold = db->scalar(QStringLiteral("SELECT count(*) FROM vm64_xsgl_khzl WHERE kd = '1'")).toInt();

@@ -15,28 +15,7 @@
 
 namespace kv::test {
 
-QString templatePath() {
-    const QByteArray env = qgetenv("KV_TEMPLATE");
-    return env.isEmpty() ? QStringLiteral(KV_TEMPLATE_DEFAULT) : QString::fromLocal8Bit(env);
-}
-
-QStringList schemaFiles() {
-    QDir dir(QStringLiteral(KV_SCHEMA_DIR));
-    QStringList out;
-    for (const QString& f : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) out << dir.filePath(f);
-    return out;
-}
-
-bool onServer() { return !qEnvironmentVariableIsEmpty("KV_TEST_SERVER"); }
-
 namespace {
-
-// The server's template database of this schema and template file: made once (whichever test
-// process comes first, under a lock), cloned by every test.
-QString serverTemplate() {
-    static const QString name = DataPlace::serverTemplate(templatePath());
-    return name;
-}
 
 std::atomic<int> g_serverDbCounter{0};
 
@@ -106,8 +85,6 @@ std::unique_ptr<Database> TempDb::openBackup(const QString& file) const {
 }
 
 DataPlace TempDb::place() const { return onServer() ? DataPlace::server(dir(), prefix_) : DataPlace(dir()); }
-
-std::unique_ptr<Database> openDatabase(const QString& path) { return onServer() ? Database::openServer(path) : Database::open(path); }
 
 std::unique_ptr<Database> TempDb::openAnother() const { return openDatabase(path_); }
 

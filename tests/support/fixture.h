@@ -4,6 +4,7 @@
 #include "db/dataplace.h"
 #include "shell/clock.h"
 #include "shell/session.h"
+#include "support/scratchdb.h"
 
 #include <QTemporaryDir>
 
@@ -12,17 +13,6 @@
 #include <memory>
 
 namespace kv::test {
-
-QString templatePath();
-QStringList schemaFiles();
-
-// Whether the tests run against the shop's server (KV_TEST_SERVER set, PGHOST & co. naming
-// it) instead of SQLite files.
-bool onServer();
-
-// Another connection to the test database `path` (TempDb::path()), on whichever back end the
-// tests run: what a second program or station opens.
-std::unique_ptr<Database> openDatabase(const QString& path);
 
 // A fresh database copied from the template, in its own temporary folder; on the server a
 // fresh database cloned from a template database made once from the schema files.

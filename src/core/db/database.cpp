@@ -132,7 +132,18 @@ std::unique_ptr<Database> Database::openServer(const QString& databaseName) {
     return d;
 }
 
+namespace {
+
+// The server's prepared statements, per connection, by text and names of the values.
+QHash<QString, QHash<QString, QSqlQuery>>& preparedStatements() {
+    static QHash<QString, QHash<QString, QSqlQuery>> all;
+    return all;
+}
+
+}  // namespace
+
 Database::~Database() {
+    preparedStatements().remove(conn_);
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(conn_);
@@ -158,6 +169,26 @@ QSqlQuery Database::runNow(const QString& sql, const Params& params) {
         q.setForwardOnly(true);
         if (!q.exec(serverDialect(sql))) throw DbError(driverMessage(q.lastError()), sql);
         return q;
+    }
+    // The server prepares a statement, runs it and forgets it: three round trips. The rules run
+    // the same few statements again and again (a bill's lines), so on the server each is prepared
+    // once per connection and then only run: one round trip. Every value is bound anew each time.
+    // A statement whose columns follow the table's (SELECT *) is prepared each time: the table may
+    // change under it.
+    static const QRegularExpression allColumns(QStringLiteral(R"((SELECT|,)\s*(\w+\.)?\*)"), QRegularExpression::CaseInsensitiveOption);
+    if (backend_ == Backend::Server && !allColumns.match(sql).hasMatch()) {
+        QHash<QString, QSqlQuery>& statements = preparedStatements()[conn_];
+        QString key = sql;
+        for (auto it = params.cbegin(); it != params.cend(); ++it) key += u'\x1f' + paramKey(it.key());
+        auto found = statements.find(key);
+        if (found == statements.end()) {
+            if (statements.size() >= 256) statements.clear();
+            found = statements.insert(key, prepare(sql, params));
+        } else {
+            for (auto it = params.cbegin(); it != params.cend(); ++it) found->bindValue(paramKey(it.key()), it.value());
+        }
+        run(*found);
+        return *found;
     }
     QSqlQuery q = prepare(sql, params);
     run(q);

@@ -29,6 +29,14 @@ QString serverStatement(const QString& statement) {
     s.replace(today, QStringLiteral("to_char(LOCALTIMESTAMP, 'YYYY-MM-DD')"));
     static const QRegularExpression now(QStringLiteral(R"(time\('now',\s*'localtime'\))"));
     s.replace(now, QStringLiteral("to_char(LOCALTIMESTAMP, 'HH24:MI:SS')"));
+    // A case-free index also serves the case-free prefix search: the same column lowered, in
+    // the byte order that LIKE's fixed beginning can use whatever the database's collation.
+    static const QRegularExpression caseFreeIndex(
+        QStringLiteral(R"(^\s*CREATE\s+INDEX\s+(IF\s+NOT\s+EXISTS\s+)?(\w+)\s+ON\s+(\w+)\s*\(\s*(\w+)\s+COLLATE\s+NOCASE\s*\)\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const auto ix = caseFreeIndex.match(s); ix.hasMatch())
+        s += QStringLiteral(";\nCREATE INDEX %1%2_lower ON %3 (lower(%4) text_pattern_ops)")
+                 .arg(ix.captured(1), ix.captured(2), ix.captured(3), ix.captured(4));
     return serverDialect(s);
 }
 
@@ -132,6 +140,43 @@ bool namedAfter(const QString& sql, qsizetype i) {
     return !clauses.contains(sql.mid(i, e - i), Qt::CaseInsensitive);
 }
 
+// A LIKE at `i` whose left side is a column and whose pattern is one value: both sides lowered,
+// so that a pattern with a fixed beginning uses the column's lower(...) text_pattern_ops index
+// (see serverStatement; the server's ILIKE can use no index). Any other LIKE becomes ILIKE.
+// Appends to `out` (which may lose its trailing column name) and returns where to go on.
+qsizetype caseFreeLike(const QString& sql, qsizetype i, QString& out) {
+    static const QRegularExpression column(QStringLiteral(R"((?<![\w."])([A-Za-z_]\w*(?:\.[A-Za-z_]\w*)?)(\s+NOT)?\s+$)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QStringList keywords{QStringLiteral("END"),  QStringLiteral("NULL"), QStringLiteral("NOT"),
+                                      QStringLiteral("AND"),  QStringLiteral("OR"),   QStringLiteral("THEN"),
+                                      QStringLiteral("ELSE"), QStringLiteral("WHEN"), QStringLiteral("CASE")};
+    const qsizetype after = i + 4;
+    qsizetype r = after;
+    while (r < sql.size() && sql.at(r).isSpace()) ++r;
+    qsizetype e = r;
+    if (e < sql.size() && sql.at(e) == u':') {
+        ++e;
+        while (e < sql.size() && isWordChar(sql.at(e))) ++e;
+    } else if (e < sql.size() && sql.at(e) == u'?') {
+        ++e;
+    } else if (e < sql.size() && sql.at(e) == u'\'') {
+        e += quotedLength(sql, e);
+    }
+    qsizetype next = e;
+    while (next < sql.size() && sql.at(next).isSpace()) ++next;
+    const bool onePattern = e > r + 1 || (e == r + 1 && sql.at(r) == u'?');
+    const bool concatenated = sql.mid(next, 2) == QStringLiteral("||");
+    const auto m = column.match(out);
+    if (onePattern && !concatenated && m.hasMatch() && !keywords.contains(m.captured(1), Qt::CaseInsensitive)) {
+        const QString left = m.captured(1), negated = m.captured(2);
+        out.truncate(m.capturedStart(1));
+        out += QStringLiteral("lower(") + left + u')' + negated + QStringLiteral(" LIKE lower(") + sql.mid(r, e - r) + u')';
+        return e;
+    }
+    out += QStringLiteral("ILIKE");
+    return after;
+}
+
 QString rewrite(const QString& sql) {
     QString out;
     out.reserve(sql.size() + 16);
@@ -153,8 +198,7 @@ QString rewrite(const QString& sql) {
         }
         // SQLite's LIKE ignores the case of Latin letters; the server's ILIKE does the same.
         if ((c == u'L' || c == u'l') && wordAt(sql, i, u"LIKE")) {
-            out += QStringLiteral("ILIKE");
-            i += 4;
+            i = caseFreeLike(sql, i, out);
             continue;
         }
         // SQLite lets a derived table go without a name; the server wants one.
@@ -215,7 +259,7 @@ QString serverPreamble() {
 CREATE COLLATION IF NOT EXISTS zh (provider = icu, locale = 'zh-u-kr-zzzz');
 CREATE COLLATION IF NOT EXISTS nocase (provider = icu, locale = 'und-u-ks-level2', deterministic = false);
 
-CREATE OR REPLACE FUNCTION kv_units(t text) RETURNS bigint
+CREATE OR REPLACE FUNCTION kv_units_parse(t text) RETURNS bigint
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
 DECLARE
     s text;
@@ -235,6 +279,15 @@ BEGIN
     IF u > 9223372036854775807 OR u < -9223372036854775808 THEN RETURN NULL; END IF;
     RETURN u::bigint;
 END
+$f$;
+-- The texts the rows hold are nearly always plain (a whole number, or up to four decimals): read
+-- at once by an expression the planner inlines into the statement, the rest by the parser above.
+-- A call per row of the parser costs several microseconds, a list over 200,000 rows seconds.
+CREATE OR REPLACE FUNCTION kv_units(t text) RETURNS bigint
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT CASE WHEN t ~ '^-?[0-9]{1,14}$' THEN t::bigint * 10000
+            WHEN t ~ '^-?[0-9]{1,14}[.][0-9]{1,4}$' THEN (t::numeric * 10000)::bigint
+            ELSE kv_units_parse(t) END
 $f$;
 
 -- CAST to a number as SQLite does it: the leading number of a text, 0 when it has none.
