@@ -37,6 +37,15 @@ QString paramKey(const QString& name) {
     return name.startsWith(u':') ? name : QStringLiteral(":") + name;
 }
 
+// The value a parameter is bound with. Qt binds a null QString (QString(), an empty edit's text,
+// a field left unset) as SQL NULL; the tables keep an empty text as "", which is what the readers
+// compare with and what a text column holds when the user left a box empty. A value of another
+// kind, and an invalid QVariant, is bound as it is.
+QVariant bound(const QVariant& v) {
+    if (v.typeId() == QMetaType::QString && v.toString().isNull()) return QVariant(QStringLiteral(""));
+    return v;
+}
+
 // Compares two UTF-8 texts with the connection's own ICU collator; texts the collator holds equal
 // (they differ only in characters it ignores) fall back to their bytes, so that the order is total
 // and an index over the collation agrees with the column's plain equality.
@@ -153,7 +162,7 @@ QSqlQuery Database::prepare(const QString& sql, const Params& params) {
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (!q.prepare(backend_ == Backend::Server ? serverDialect(sql) : sql)) throw DbError(driverMessage(q.lastError()), sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(paramKey(it.key()), it.value());
+    for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(paramKey(it.key()), bound(it.value()));
     return q;
 }
 
@@ -185,7 +194,7 @@ QSqlQuery Database::runNow(const QString& sql, const Params& params) {
             if (statements.size() >= 256) statements.clear();
             found = statements.insert(key, prepare(sql, params));
         } else {
-            for (auto it = params.cbegin(); it != params.cend(); ++it) found->bindValue(paramKey(it.key()), it.value());
+            for (auto it = params.cbegin(); it != params.cend(); ++it) found->bindValue(paramKey(it.key()), bound(it.value()));
         }
         run(*found);
         return *found;

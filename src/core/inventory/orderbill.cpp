@@ -230,7 +230,8 @@ qint64 OrderBillRules::addLine(const QString& number, LineDialog dialog, const O
     values.insert(QStringLiteral("vm_dh"), n);
     values.insert(QStringLiteral("xh"), QString::number(last + 1));
     values.insert(QStringLiteral("kd"), QStringLiteral("0"));
-    if (dialog == LineDialog::Picked) values.insert(QStringLiteral("glid"), in.glid.trimmed());
+    // A picked line carries the search row's id; a line typed by hand an empty one.
+    values.insert(QStringLiteral("glid"), dialog == LineDialog::Picked ? in.glid.trimmed() : QStringLiteral(""));
     const qint64 id = db.insertRow(kLines, values);
     tx.commit();
     return id;
