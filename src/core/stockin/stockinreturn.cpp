@@ -306,10 +306,13 @@ void StockInReturnRules::updateLine(qint64 id, const QString& quantity, const QS
     }
     const Money ckjj = Money::parseOr(l->text(QStringLiteral("ckjj")));
     const QDateTime now = s_.clock().now();
+    // The edit writes both prices with two decimals (12.50), where the entry keeps them as typed.
     db.updateRow(kLines, id,
                  {{QStringLiteral("sl"), c.quantity.text()},
-                  {QStringLiteral("thdj"), fmt::amount(c.price)},
+                  {QStringLiteral("thdj"), fmt::px(c.price)},
                   {QStringLiteral("thdj_px"), fmt::px(c.price)},
+                  {QStringLiteral("ckjj"), fmt::px(ckjj)},
+                  {QStringLiteral("ckjj_px"), fmt::px(ckjj)},
                   {QStringLiteral("thdj_hj"), fmt::amount(c.price * c.quantity)},
                   {QStringLiteral("thdj_hj_px"), fmt::px(c.price * c.quantity)},
                   {QStringLiteral("jh_zje"), fmt::amount(ckjj * c.quantity)},
