@@ -12,9 +12,10 @@ ListColumn first(const char* field, const char* title, int width) {
     return c;
 }
 
-ListColumn money(const char* field, const char* title, int width, bool sum) {
+ListColumn money(const char* field, const char* title, int width, bool sum, bool thousands) {
     ListColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width, ListColumn::Align::Right, true, sum};
     c.money = true;
+    c.thousands = thousands;
     return c;
 }
 

@@ -11,8 +11,9 @@ namespace kv::columns {
 ListColumn text(const char* field, const char* title, int width);
 // The first column of a list with footer sums: its footer reads "合计".
 ListColumn first(const char* field, const char* title, int width);
-// An amount, right-aligned with two decimals, summed in the footer unless `sum` is false.
-ListColumn money(const char* field, const char* title, int width, bool sum = true);
+// An amount, right-aligned with two decimals ("0.00", or ",0.00" with `thousands`), summed in the
+// footer unless `sum` is false.
+ListColumn money(const char* field, const char* title, int width, bool sum = true, bool thousands = false);
 // A quantity, right-aligned, its footer sum a plain number.
 ListColumn quantity(const char* field, const char* title, int width, bool sum = true);
 

@@ -26,6 +26,7 @@ struct ListColumn {
     bool plainSum = false;        // the footer sum is a plain number ("12.5"), not money (quantities)
     bool footerCount = false;     // the footer shows the number of rows
     QString footerColor;          // colour name of the footer text, empty for the default
+    bool thousands = false;       // money shown with thousands separators (",0.00")
 };
 
 // The WHERE part of a list: conditions joined by AND, every typed value bound.

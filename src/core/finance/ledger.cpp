@@ -28,6 +28,7 @@ ListColumn counted(const char* field, const char* title, int width) {
 ListColumn money(const char* field, const char* title, const char* footerColor = nullptr) {
     ListColumn c{QString::fromLatin1(field), QString::fromUtf8(title), 90, A::Right, true, true};
     c.money = true;
+    c.thousands = true;  // ",0.00"
     if (footerColor) c.footerColor = QString::fromLatin1(footerColor);
     return c;
 }

@@ -24,6 +24,12 @@ using columns::first;
 using columns::selectOf;
 using columns::text;
 ListColumn money(const char* field, const char* title, bool sum, int width = 90) { return columns::money(field, title, width, sum); }
+// The amount cells of the settlement lists read ",0.00"; `plain` keeps them "0.00" (the open bills
+// and the payment history of the repair receivables).
+QList<ListColumn> amountForm(QList<ListColumn> columns, bool plain) {
+    for (ListColumn& c : columns) c.thousands = c.money && !plain;
+    return columns;
+}
 
 const QString kStale = QStringLiteral("该单据的尚欠金额已被其他用户修改，请重新查询后再结算！");
 const QString kGone = QStringLiteral("该单据已不存在，请重新查询！");
@@ -196,7 +202,7 @@ QList<ListColumn> recordColumns(SettlementKind kind, bool history) {
                 return {first("vm_dh", "单据编号", 130), text("jsrq", "结算日期", 90),   text("cphm", "车牌号码", 90),
                         text("khmc", "客户名称", 140),   text("lxr", "联系人", 70),      text("khdm", "保单号", 90),
                         money("ysje", "应收金额", false), money("ssje", "已收金额", true), text("vm_fkfs", "付款方式", 70),
-                        text("vm_ph", "票号", 90),       text("jsr", "经手人", 60)};
+                        text("vm_fph", "发票号", 90),    text("jsr", "经手人", 60)};
             return {first("vm_dh", "单据编号", 130),    text("jsrq", "结算日期", 90),       text("cphm", "车牌号码", 90),
                     text("khmc", "客户名称", 140),      text("lxr", "联系人", 70),          money("ysje", "应收金额", false),
                     money("ssje", "已收到金额", true),  text("vm_fkfs", "付款方式", 70),   text("vm_fplx", "发票类型", 80),
@@ -254,7 +260,7 @@ QString SettlementRules::owedCondition(const QString& column) {
 }
 
 std::unique_ptr<ListQuery> SettlementRules::billsQuery() const {
-    const QList<ListColumn> c = billColumns(v_.kind);
+    const QList<ListColumn> c = amountForm(billColumns(v_.kind), v_.isRepair());
     QStringList hidden{v_.number, v_.partner, v_.owed, v_.paid, v_.full, QStringLiteral("vm_dh")};
     if (v_.isRepair()) hidden << QStringLiteral("cphm");
     return std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM ") + checkedIdentifier(v_.billTable), c,
@@ -262,12 +268,12 @@ std::unique_ptr<ListQuery> SettlementRules::billsQuery() const {
 }
 
 std::unique_ptr<ListQuery> SettlementRules::recordsQuery() const {
-    const QList<ListColumn> c = recordColumns(v_.kind, false);
+    const QList<ListColumn> c = amountForm(recordColumns(v_.kind, false), false);
     return std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM ") + checkedIdentifier(v_.journal), c, QStringLiteral("id DESC"));
 }
 
 std::unique_ptr<ListQuery> SettlementRules::historyQuery() const {
-    const QList<ListColumn> c = recordColumns(v_.kind, true);
+    const QList<ListColumn> c = amountForm(recordColumns(v_.kind, true), v_.isRepair());
     return std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM ") + checkedIdentifier(v_.journal), c, QStringLiteral("id DESC"));
 }
 

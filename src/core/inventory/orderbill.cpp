@@ -29,6 +29,12 @@ ListColumn money(const char* field, const char* title, int width = 80) {
     return c;
 }
 
+// An amount with thousands separators (",0.00").
+ListColumn grouped(ListColumn c) {
+    c.thousands = true;
+    return c;
+}
+
 ListColumn quantity(const char* field, const char* title, int width = 55) {
     return ListColumn{QString::fromLatin1(field), QString::fromUtf8(title), width, A::Right, true};
 }
@@ -122,8 +128,8 @@ std::unique_ptr<ListQuery> OrderBillRules::linesQuery(const QString& number) con
         text("cd", "产地", 60),
         quantity("kcsl", "数量"),
         text("dw", "单位", 45),
-        money("ckjj", "进货单价"),
-        money("jh_zje", "进货金额", 90),
+        grouped(money("ckjj", "进货单价")),
+        grouped(money("jh_zje", "进货金额", 90)),
         text("kcfl", "货物分类", 80),
         text("kw", "货位", 60),
         text("pmzjf", "品牌商标", 80),

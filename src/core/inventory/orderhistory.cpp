@@ -14,7 +14,8 @@ namespace {
 
 using columns::first;
 using columns::text;
-ListColumn money(const char* field, const char* title, int width = 90, bool sum = true) { return columns::money(field, title, width, sum); }
+// The amounts of the order lists: ",0.00", summed "￥" with thousands separators.
+ListColumn money(const char* field, const char* title, int width = 90) { return columns::money(field, title, width, true, true); }
 ListColumn quantity(const char* field, const char* title, int width = 60) { return columns::quantity(field, title, width); }
 
 const QString kParts = QStringLiteral(

@@ -15,17 +15,27 @@ namespace {
 
 using A = ListColumn::Align;
 
+// The footer cells that hold the figures of the stock query's totals (the row count, the quantity
+// and the three values, each beside its caption) are painted blue; the stock edit has no footer.
+ListColumn figuresBlue(ListColumn c) {
+    static const QStringList figures{QStringLiteral("cd"), QStringLiteral("kcsl"), QStringLiteral("lsjg"), QStringLiteral("tbjg"),
+                                     QStringLiteral("kw")};
+    if (figures.contains(c.field)) c.footerColor = QStringLiteral("blue");
+    return c;
+}
+
 ListColumn col(const char* field, const char* title, int width, const QString& footer = {}) {
     ListColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width};
     c.footer = footer;
-    return c;
+    return figuresBlue(c);
 }
 
 ListColumn num(const char* field, const char* title, int width, const QString& footer = {}, bool money = false) {
     ListColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width, A::Right, true};
     c.footer = footer;
     c.money = money;
-    return c;
+    c.thousands = money;  // the prices ",0.00"
+    return figuresBlue(c);
 }
 
 QStringList names(Database& db, const char* table, const char* column) {

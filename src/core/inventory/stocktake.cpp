@@ -203,7 +203,9 @@ Filter StockTakeRules::pickerFilter(const StockPickSearch& s) {
 }
 
 std::unique_ptr<ListQuery> StockTakeRules::headersQuery() const {
-    const QList<ListColumn> c{text("vm_dh", "盘点单号", 140, "合计"), text("vm_rq", "盘点日期", 90),
+    ListColumn number = text("vm_dh", "盘点单号", 140, "合计");
+    number.footerColor = QStringLiteral("red");
+    const QList<ListColumn> c{number, text("vm_rq", "盘点日期", 90),
                               quantity("vm_zcs", "帐存数", true),      quantity("vm_sjs", "实际数", true),
                               quantity("vm_yks", "盈亏数", true),      money("vm_yke", "盈亏额", true, 95),
                               money("vm_jhdj_hj", "进货金额", true, 100), text("vm_zg", "主管", 70),

@@ -39,7 +39,7 @@ std::unique_ptr<ListQuery> PartsCatalogueRules::listQuery() const {
         {QStringLiteral("ljmc"), QStringLiteral("零件名称"), 150},
         {QStringLiteral("cx"), QStringLiteral("车型"), 70},
         {QStringLiteral("cd"), QStringLiteral("产地"), 55},
-        {QStringLiteral("dw"), QStringLiteral("单位"), 45, A::Center},
+        {QStringLiteral("dw"), QStringLiteral("单位"), 45, A::Center, false, false, false, {}, QStringLiteral("合计")},
         {QStringLiteral("ckjj"), QStringLiteral("进货单价"), 75, A::Right, true, true},
         {QStringLiteral("lsjg"), QStringLiteral("零售价格"), 75, A::Right, true},
         {QStringLiteral("pfjg"), QStringLiteral("批发价格"), 75, A::Right, true},

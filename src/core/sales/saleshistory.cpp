@@ -18,6 +18,8 @@ using columns::first;
 using columns::selectOf;
 using columns::text;
 ListColumn money(const char* field, const char* title, int width = 80, bool sum = true) { return columns::money(field, title, width, sum); }
+// The amounts of the sales lines of page 1 and the costs of page 2: ",0.00".
+ListColumn grouped(const char* field, const char* title, int width = 80) { return columns::money(field, title, width, true, true); }
 ListColumn quantity(const char* field, const char* title, int width = 55, bool sum = true) { return columns::quantity(field, title, width, sum); }
 
 const QString kSfth = QStringLiteral("kv_sfth");
@@ -96,9 +98,9 @@ std::unique_ptr<ListQuery> SalesHistoryRules::billLinesQuery() const {
     }
     const QList<ListColumn> c{first("xh", "序号", 45),        text("ljdh", "零件编码", 110), text("ljmc", "零件名称", 140),
                               text("cx", "车型", 80),          text("cd", "产地", 70),        quantity("sl_th", "退数", 45),
-                              quantity("sl", "数量", 45),      text("dw", "单位", 45),        money("sxsj", "销售单价"),
-                              money("sxsj_hj", "销售金额"),    money("kddj", "开单单价"),    money("kddj_hj", "开单金额"),
-                              money("cbj", "进货单价"),        money("cbj_hj", "进货金额")};
+                              quantity("sl", "数量", 45),      text("dw", "单位", 45),        grouped("sxsj", "销售单价"),
+                              grouped("sxsj_hj", "销售金额"),  grouped("kddj", "开单单价"),  grouped("kddj_hj", "开单金额"),
+                              grouped("cbj", "进货单价"),      grouped("cbj_hj", "进货金额")};
     return std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_xsgl_xsd_kd"), c, kByLineNumber, selectOf(c, {kSfth}));
 }
 
@@ -117,7 +119,7 @@ std::unique_ptr<ListQuery> SalesHistoryRules::partsQuery() const {
                               text("cx", "车型", 80),          text("cd", "产地", 70),         quantity("sl_th", "退数", 45),
                               quantity("sl", "数量", 45),      text("dw", "单位", 45),         money("sxsj", "销售单价"),
                               money("sxsj_hj", "销售金额"),    money("kddj", "开单单价"),     money("kddj_hj", "开单金额"),
-                              money("cbj", "进货单价"),        money("cbj_hj", "进货金额"),   text("kw", "货位", 60),
+                              grouped("cbj", "进货单价"),      grouped("cbj_hj", "进货金额"), text("kw", "货位", 60),
                               text("vm_fkfs", "付款方式", 70), text("vm_fplx", "发票类型", 85), text("vm_ywy", "业务员", 60),
                               text("vm_name", "录入员", 60),   text("kv_sfth", "是否退货", 65)};
     return std::make_unique<ListQuery>(s_.conn(), kSalesParts, c, QStringLiteral("vm_dh DESC, ") + kByLineNumber);

@@ -89,7 +89,8 @@ Filter filterOf(const SectionDef& d, const CombinedSearch& s) {
     return f;
 }
 
-QString amountCell(const QVariant& v) { return groupedAmount(Money::parseOr(v.toString())); }
+// A stored amount of a row: ",0.00"; a text that is no number as it is stored.
+QString amountCell(const QVariant& v) { return fmt::moneyCell(v.toString(), true); }
 
 // The exact sums of one section per payment method.
 struct Sums {
@@ -225,7 +226,7 @@ struct Builder {
         } else {
             out[5] = amountCell(value(4));
             // The payable discount keeps the plain "0.00" form.
-            const QString discount = d.section == CombinedSection::Payable ? fmt::pxOf(value(6).toString()) : amountCell(value(6));
+            const QString discount = d.section == CombinedSection::Payable ? fmt::moneyCell(value(6).toString()) : amountCell(value(6));
             out[6] = amountCell(value(5)) + QStringLiteral("/") + discount;
             out[7] = amountCell(value(7));
             out[8] = amountCell(value(8));
@@ -298,11 +299,7 @@ int CombinedReport::totalOf(int row) const {
     return -1;
 }
 
-QString groupedAmount(Money m) {
-    QString s = fmt::yuan(m);
-    s.remove(u'￥');
-    return s;
-}
+QString groupedAmount(Money m) { return fmt::grouped(m); }
 
 CombinedReportRules::CombinedReportRules(Session& session) : s_(session) {}
 

@@ -16,8 +16,14 @@ namespace {
 
 using columns::first;
 using columns::text;
-ListColumn money(const char* field, const char* title, bool sum = true, int width = 78) { return columns::money(field, title, width, sum); }
-ListColumn quantity(const char* field, const char* title, int width = 60) { return columns::quantity(field, title, width); }
+
+// The footer sums of the repair statistics are red.
+ListColumn redSum(ListColumn c) {
+    if (c.footerSum) c.footerColor = QStringLiteral("red");
+    return c;
+}
+ListColumn money(const char* field, const char* title, bool sum = true, int width = 78) { return redSum(columns::money(field, title, width, sum)); }
+ListColumn quantity(const char* field, const char* title, int width = 60) { return redSum(columns::quantity(field, title, width)); }
 
 QStringList column(Database& db, const QString& sql) {
     QStringList out;
@@ -32,7 +38,9 @@ const char* kOrders = "FROM kv_wxgl_wxd";
 RepairStatsRules::RepairStatsRules(const Session& session) : s_(session) {}
 
 std::unique_ptr<ListQuery> RepairStatsRules::ordersQuery() const {
-    const QList<ListColumn> c{first("vm_dh", "维修单号", 130), text("kdrq", "开单日期", 82),   text("cphm", "车牌号码", 82),
+    ListColumn number = first("vm_dh", "维修单号", 130);
+    number.footerColor = QStringLiteral("red");
+    const QList<ListColumn> c{number,                          text("kdrq", "开单日期", 82),   text("cphm", "车牌号码", 82),
                               text("khmc", "公司名称", 150),   text("lxr", "联系人", 70),       text("khdm", "保单号", 90),
                               text("wxfl", "维修分类", 70),    text("jcry", "接车人", 60),      money("gsf", "工时费"),
                               money("clf", "材料费"),          money("qtfy", "其它项目费"),     money("wjgf", "外加工费"),

@@ -25,9 +25,20 @@ using columns::first;
 using columns::selectOf;
 using columns::text;
 
-ListColumn money(const char* field, const char* title, bool sum, int width = 82, const char* color = "") {
-    ListColumn c = columns::money(field, title, width, sum);
-    c.color = QString::fromLatin1(color);
+// An amount: "0.00", or ",0.00" with `thousands`; `footerColor` colours its footer sum.
+ListColumn money(const char* field, const char* title, bool sum, int width = 82, const char* footerColor = "", bool thousands = false) {
+    ListColumn c = columns::money(field, title, width, sum, thousands);
+    c.footerColor = QString::fromLatin1(footerColor);
+    return c;
+}
+ListColumn grouped(const char* field, const char* title, bool sum, int width = 82, const char* footerColor = "") {
+    return money(field, title, sum, width, footerColor, true);
+}
+
+// The first column of a grid: "合计" in red.
+ListColumn firstRed(const char* field, const char* title, int width) {
+    ListColumn c = first(field, title, width);
+    c.footerColor = QStringLiteral("red");
     return c;
 }
 
@@ -62,50 +73,52 @@ SalesStatsVariant make(SalesStatsKind kind) {
 }
 
 QList<ListColumn> salesBillColumns() {
-    return {first("vm_dh", "单据编号", 130),        text("vm_rq", "开单日期", 82),
+    return {firstRed("vm_dh", "单据编号", 130),     text("vm_rq", "开单日期", 82),
             text("wldw", "客户名称", 150),          text("lxr", "联系人", 70),
-            money("kv_pjlr", "配件利润", true, 82, "red"), money("kv_cbj", "配件成本", true),
+            money("kv_pjlr", "配件利润", true, 82, "red"), grouped("kv_cbj", "配件成本", true),
             money("kv_pjje", "配件金额", true),     money("kv_ysfy", "运输费用", true),
             money("kv_yhje", "优惠金额", true),     money("kv_ysje", "应收金额", true),
-            money("kv_thje", "退货金额", true),     money("kv_ysje_true", "实收金额", true),
-            money("kv_ssje", "已收金额", true),     money("kv_sqje", "尚欠金额", true),
+            grouped("kv_thje", "退货金额", true),   grouped("kv_ysje_true", "实收金额", true),
+            grouped("kv_ssje", "已收金额", true),   grouped("kv_sqje", "尚欠金额", true),
             text("vm_fkfs", "付款方式", 70),        text("vm_fplx", "发票类型", 80),
             text("vm_ywy", "业务员", 60),           text("vm_name", "录入员", 60),
             text("kv_yhyy", "优惠原因", 90),        text("kv_zy", "摘要", 120)};
 }
 
 QList<ListColumn> salesLineColumns() {
-    return {first("vm_dh", "单据编号", 130),    text("vm_rq", "日期", 82),
+    ListColumn payment = text("vm_fkfs", "付款方式", 90);
+    payment.footerColor = QStringLiteral("blue");  // the profit of the listed lines
+    return {firstRed("vm_dh", "单据编号", 130), text("vm_rq", "日期", 82),
             text("wldw", "客户名称", 140),      text("lxr", "联系人", 70),
             text("ljdh", "零件编码", 100),      text("ljmc", "零件名称", 120),
             text("cx", "车型", 70),             text("cd", "产地", 60),
             text("dw", "单位", 40),             quantity("sl", "数量"),
             money("sxsj", "销售单价", false),   money("sxsj_hj", "销售金额", true),
             money("kddj", "开单单价", false),   money("kddj_hj", "开单金额", true),
-            money("cbj", "进货单价", false),    money("cbj_hj", "进货金额", true, 82, "blue"),
+            grouped("cbj", "进货单价", false),  grouped("cbj_hj", "进货金额", true, 82, "blue"),
             money("kv_pjlr", "利润", true, 82, "red"), text("kw", "货位", 60),
-            text("vm_fkfs", "付款方式", 90),    text("vm_fplx", "发票类型", 80),
+            payment,                            text("vm_fplx", "发票类型", 80),
             text("vm_ywy", "业务员", 60),       text("vm_name", "录入员", 60)};
 }
 
 QList<ListColumn> returnBillColumns() {
-    return {first("vm_dh_th", "退货单号", 140),   text("vm_dh", "销售单号", 130),
+    return {firstRed("vm_dh_th", "退货单号", 140), text("vm_dh", "销售单号", 130),
             text("vm_rq", "开单日期", 82),        text("wldw", "客户名称", 150),
-            text("lxr", "联系人", 70),            money("kv_ytje", "应退金额", true),
-            money("kv_ssje", "已付金额", true),   money("kv_sqje", "尚欠金额", true),
+            text("lxr", "联系人", 70),            grouped("kv_ytje", "应退金额", true),
+            grouped("kv_ssje", "已付金额", true), grouped("kv_sqje", "尚欠金额", true),
             text("vm_fkfs", "付款方式", 70),      text("vm_fplx", "发票类型", 80),
             text("vm_name", "录入员", 60),        text("vm_zy", "退货原因", 140)};
 }
 
 QList<ListColumn> returnLineColumns() {
-    return {first("vm_dh_th", "退货单号", 140), text("vm_rq", "开单日期", 82),
+    return {firstRed("vm_dh_th", "退货单号", 140), text("vm_rq", "开单日期", 82),
             text("wldw", "客户名称", 140),      text("lxr", "联系人", 70),
             text("ljdh", "零件编码", 100),      text("ljmc", "零件名称", 120),
             text("cx", "车型", 70),             text("cd", "产地", 60),
             quantity("sl", "数量"),             text("dw", "单位", 40),
-            money("thdj", "退货单价", true),    money("thdj_hj", "退货金额", true),
-            money("sxsj", "销售单价", true),    money("sxsj_hj", "销售金额", true),
-            money("cbj", "进货单价", true),     money("cbj_hj", "进货金额", true),
+            grouped("thdj", "退货单价", true),  grouped("thdj_hj", "退货金额", true),
+            grouped("sxsj", "销售单价", true),  grouped("sxsj_hj", "销售金额", true),
+            grouped("cbj", "进货单价", true),   grouped("cbj_hj", "进货金额", true),
             text("kw", "货位", 60),             text("vm_fkfs", "付款方式", 70),
             text("vm_fplx", "发票类型", 80),    text("vm_name", "录入员", 60),
             text("vm_dh", "销售单号", 130)};

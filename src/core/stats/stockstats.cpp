@@ -35,7 +35,8 @@ ListColumn coloured(ListColumn c, const char* footerColor) {
     return c;
 }
 
-ListColumn money(const char* field, const char* title, int width = 90, bool sum = true) { return columns::money(field, title, width, sum); }
+// Every amount of the stock-in statistics is shown ",0.00".
+ListColumn money(const char* field, const char* title, int width = 90, bool sum = true) { return columns::money(field, title, width, sum, true); }
 ListColumn quantity(const char* field, const char* title, int width = 60) { return columns::quantity(field, title, width); }
 
 const QString kStockInLines = QStringLiteral(

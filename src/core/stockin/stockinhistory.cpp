@@ -15,7 +15,8 @@ namespace {
 using columns::first;
 using columns::selectOf;
 using columns::text;
-ListColumn money(const char* field, const char* title, int width = 90, bool sum = true) { return columns::money(field, title, width, sum); }
+// Every amount of the stock-in and stock-in return histories is shown ",0.00".
+ListColumn money(const char* field, const char* title, int width = 90, bool sum = true) { return columns::money(field, title, width, sum, true); }
 ListColumn quantity(const char* field, const char* title, int width = 60, bool sum = true) { return columns::quantity(field, title, width, sum); }
 
 const QString kStockInParts = QStringLiteral(

@@ -7,11 +7,33 @@ QDate parseDate(const QString& text) {
     return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
-QString yuan(Money m) {
-    QString s = m.abs().fixed(2);
+namespace {
+
+// The amount rounded to two decimals, its whole part in groups of three, with `sign` before the
+// digits ("-￥1,234.50"). An amount that rounds to zero carries no minus.
+QString groupedText(Money m, const QString& sign) {
+    const Money r = m.rounded(2);
+    QString s = r.abs().fixed(2);
     const qsizetype dot = s.indexOf(u'.');
     for (qsizetype i = dot - 3; i > 0; i -= 3) s.insert(i, u',');
-    return (m.isNegative() ? QStringLiteral("-￥") : QStringLiteral("￥")) + s;
+    return (r.isNegative() ? QStringLiteral("-") : QString()) + sign + s;
+}
+
+}  // namespace
+
+QString yuan(Money m) { return groupedText(m, QStringLiteral("￥")); }
+
+QString grouped(Money m) { return groupedText(m, QString()); }
+
+QString moneyCell(const QString& text, bool thousands) {
+    const QString t = text.trimmed();
+    Money m;
+    if (!t.isEmpty()) {
+        const auto parsed = Money::parse(t);
+        if (!parsed) return text;
+        m = *parsed;
+    }
+    return thousands ? grouped(m) : px(m);
 }
 
 }  // namespace kv::fmt

@@ -34,5 +34,10 @@ QDate parseDate(const QString& text);
 
 // Money for display in footers: "￥1,234.50".
 QString yuan(Money m);
+// Money with thousands separators and two decimals, the ",0.00" of the grids: "1,234.50", "-12.00".
+QString grouped(Money m);
+// An amount cell of a list as shown: "0.00", or ",0.00" with `thousands`. An empty or blank text reads
+// as 0, as in the sums; a text that is no number is shown as it is stored, never as "0.00".
+QString moneyCell(const QString& text, bool thousands = false);
 
 }  // namespace kv::fmt

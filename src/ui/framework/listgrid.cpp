@@ -39,7 +39,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) {
         const QVariant v = QSqlQueryModel::data(index, role);
         if (v.isNull()) return QString();
-        if (c >= 0 && c < columns_.size() && columns_[c].money) return fmt::pxOf(v.toString());
+        if (c >= 0 && c < columns_.size() && columns_[c].money) return fmt::moneyCell(v.toString(), columns_[c].thousands);
         return v.toString();
     }
     if (role == Qt::ForegroundRole && c >= 0 && c < columns_.size() && !columns_[c].color.isEmpty())
@@ -64,6 +64,7 @@ public:
         columns_ = columns;
         update();
     }
+    QString text(int column) const { return texts_.value(column); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -129,10 +130,11 @@ public:
         if (column < 0 || column >= indexes_.size() || indexes_[column] < 0) return {};
         const QVariant v = q_.value(indexes_[column]);
         if (v.isNull()) return {};
-        return money_.value(column) ? fmt::pxOf(v.toString()) : v.toString();
+        return money_.value(column) ? fmt::moneyCell(v.toString(), thousands_.value(column)) : v.toString();
     }
     bool isNumber(int column) const override { return numbers_.value(column); }
     QList<bool> money_;
+    QList<bool> thousands_;
     QList<bool> numbers_;
 
 private:
@@ -247,6 +249,7 @@ ListGrid::ListGrid(const QString& name, const QString& caption, QWidget* parent)
     view_->horizontalHeader()->setHighlightSections(false);
     view_->installEventFilter(this);
     footer_ = new FooterBar(view_, this);
+    footer_->setObjectName(name + QStringLiteral("_footer"));
     count_ = new QLabel(QStringLiteral("共有[0]条记录"), this);
     count_->setObjectName(name + QStringLiteral("_count"));
 
@@ -334,7 +337,7 @@ QString ListGrid::currentText(const QString& field) const {
     return v.isNull() ? QString() : v.toString();
 }
 
-QString ListGrid::footerText(int column) const { return footerTexts_.value(column); }
+QString ListGrid::footerText(int column) const { return footer_->text(column); }  // as painted
 
 void ListGrid::setFooterText(int column, const QString& text) {
     if (!query_ || column < 0 || column >= footerTexts_.size()) return;
@@ -344,14 +347,23 @@ void ListGrid::setFooterText(int column, const QString& text) {
 }
 
 void ListGrid::updateFooter() {
+    const QList<ListColumn>& cols = query_->columns();
+    // The fixed texts and the count first, the sums empty: a sum that fails (a text that is no
+    // number) leaves no sum of the list shown before under these rows.
     footerTexts_.clear();
-    for (const ListColumn& c : query_->columns())
-        footerTexts_ << (c.footerCount ? QString::number(total_)
-                         : c.footerSum ? (c.plainSum ? query_->sum(c.field).text() : fmt::yuan(query_->sum(c.field)))
-                                       : c.footer);
-    footer_->setVisible(std::any_of(query_->columns().cbegin(), query_->columns().cend(),
+    for (const ListColumn& c : cols) footerTexts_ << (c.footerCount ? QString::number(total_) : c.footerSum ? QString() : c.footer);
+    footer_->setVisible(std::any_of(cols.cbegin(), cols.cend(),
                                     [](const ListColumn& c) { return c.footerSum || c.footerCount || !c.footer.isEmpty(); }));
-    footer_->setTexts(footerTexts_, query_->columns());
+    footer_->setTexts(footerTexts_, cols);
+    QStringList withSums = footerTexts_;
+    for (int i = 0; i < cols.size(); ++i) {
+        const ListColumn& c = cols[i];
+        if (c.footerCount || !c.footerSum) continue;
+        const Money sum = query_->sum(c.field);
+        withSums[i] = c.plainSum ? sum.text() : fmt::yuan(sum);
+    }
+    footerTexts_ = withSums;
+    footer_->setTexts(footerTexts_, cols);
 }
 
 void ListGrid::sortBy(int column) {
@@ -446,18 +458,20 @@ void ListGrid::syncFrozen() {
 std::unique_ptr<report::TableSource> ListGrid::allRows() const {
     QList<report::TableColumn> cols;
     QList<QString> fields;
-    QList<bool> money, numbers;
+    QList<bool> money, thousands, numbers;
     for (int i = 0; i < query_->columns().size(); ++i) {
         const ListColumn& c = query_->columns()[i];
         if (view_->isColumnHidden(i + 1)) continue;
         cols.append({c.title, view_->columnWidth(i + 1)});
         fields << c.field;
         money << c.money;
+        thousands << c.thousands;
         // Amounts and quantities are the columns the grid sums, sorts as numbers or shows as money.
         numbers << (c.numeric || c.money || c.footerSum);
     }
     auto rows = std::make_unique<QueryRows>(query_->run(), cols, fields);
     rows->money_ = money;
+    rows->thousands_ = thousands;
     rows->numbers_ = numbers;
     return rows;
 }

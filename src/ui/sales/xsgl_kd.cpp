@@ -4,6 +4,7 @@
 #include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/messages.h"
+#include "framework/quantitybox.h"
 #include "sales/xsgl_xsd.h"
 #include "shell/session.h"
 
@@ -41,12 +42,7 @@ SalesLineDialog::SalesLineDialog(kv::ui::AppContext& ctx, QWidget* parent, Varia
     auto lineEdit = [this](const QString& name) { return form::edit(name, this); };
     ljdh_ = lineEdit(QStringLiteral("ljdh"));
     ljmc_ = lineEdit(QStringLiteral("ljmc"));
-    sl_ = new QDoubleSpinBox(this);
-    sl_->setObjectName(QStringLiteral("sl"));
-    sl_->setRange(-1000, 10000);
-    sl_->setDecimals(2);
-    sl_->setValue(1);
-    sl_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    sl_ = new kv::ui::QuantityBox(QStringLiteral("sl"), -1000, 10000, 1, this);  // left empty: 1, or the line's quantity
     xsdj_ = new AmountEdit(QStringLiteral("xsdj"), this, kv::limits::kPriceDigits);
     kddj_ = new AmountEdit(QStringLiteral("kddj"), this, kv::limits::kPriceDigits);
     kddj_->setToolTip(QStringLiteral("打印在单据上的单价"));
@@ -137,6 +133,7 @@ void SalesLineDialog::load() {
             ljdh_->setText(l->ljdh);
             ljmc_->setText(l->ljmc);
             sl_->setValue(Money::parseOr(l->sl).toDouble());
+            sl_->setFallback(sl_->value());
             xsdj_->setValue(Money::parseOr(l->sxsj));
             kddj_->setValue(Money::parseOr(l->kddj));
             cbdj_->setValue(Money::parseOr(l->cbj));

@@ -6,12 +6,12 @@
 #include <QDialog>
 
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace kv::ui {
+class QuantityBox;
 class AmountEdit;
 class FieldNavigator;
 }  // namespace kv::ui
@@ -56,7 +56,7 @@ private:
 
     QLineEdit *ljdh_, *ljmc_;
     QComboBox *cx_ = nullptr, *cd_ = nullptr;
-    QDoubleSpinBox* sl_;
+    kv::ui::QuantityBox* sl_;
     kv::ui::AmountEdit *xsdj_, *kddj_, *cbdj_ = nullptr;
     QLabel *lastCaption_, *lastPrice_, *costCaption_ = nullptr;
     QPushButton *ok_, *cancel_;

@@ -4,6 +4,7 @@
 #include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/messages.h"
+#include "framework/quantitybox.h"
 #include "sales/directstockin.h"
 #include "sales/xsgl_xsd.h"
 #include "shell/session.h"
@@ -36,12 +37,7 @@ TForm_xsgl_rk::TForm_xsgl_rk(kv::ui::AppContext& ctx, QWidget* parent) : QDialog
     ljdh_ = lineEdit(QStringLiteral("ljdh"));
     ljmc_ = lineEdit(QStringLiteral("ljmc"));
     for (QLineEdit* e : {ljdh_, ljmc_}) e->setReadOnly(true);
-    sl_ = new QDoubleSpinBox(this);
-    sl_->setObjectName(QStringLiteral("sl"));
-    sl_->setRange(-1000, 10000);
-    sl_->setDecimals(2);
-    sl_->setValue(1);
-    sl_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    sl_ = new kv::ui::QuantityBox(QStringLiteral("sl"), -1000, 10000, 1, this);  // left empty it reads 1 again
     ckjj_ = new AmountEdit(QStringLiteral("ckjj"), this, kv::limits::kPriceDigits);
     lsjg_ = new AmountEdit(QStringLiteral("lsjg"), this, kv::limits::kPriceDigits);
     pfjg_ = new AmountEdit(QStringLiteral("pfjg"), this, kv::limits::kPriceDigits);
@@ -76,7 +72,8 @@ TForm_xsgl_rk::TForm_xsgl_rk(kv::ui::AppContext& ctx, QWidget* parent) : QDialog
     nav_->setOrder({ljdh_, ljmc_, sl_, ckjj_, lsjg_, pfjg_, tbjg_, wldw_, ok_});
     // Installed after the navigator: the price help runs before the move.
     for (QWidget* w : std::initializer_list<QWidget*>{ckjj_, lsjg_, pfjg_, tbjg_}) w->installEventFilter(this);
-    for (AmountEdit* a : {ckjj_, lsjg_, pfjg_, tbjg_}) connect(a, &QLineEdit::editingFinished, a, [a] { a->reformat(); });
+    // Currency boxes: never empty, a cleared price reads 0.00 once it is left.
+    for (AmountEdit* a : {ckjj_, lsjg_, pfjg_, tbjg_}) connect(a, &QLineEdit::editingFinished, a, [a] { a->setValue(a->value()); });
 
     try {
         rkdh_->setText(kv::sales::DirectStockInRules(ctx_.session).nextNumber());
@@ -89,8 +86,8 @@ void TForm_xsgl_rk::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (shown_) return;
     shown_ = true;
-    // The prices the opener handed over, shown "0.00".
-    for (AmountEdit* a : {ckjj_, lsjg_, pfjg_, tbjg_}) a->reformat();
+    // The prices the opener handed over, shown "0.00" (an empty one too).
+    for (AmountEdit* a : {ckjj_, lsjg_, pfjg_, tbjg_}) a->setValue(a->value());
     adjustSize();
     sl_->setFocus();
     sl_->selectAll();

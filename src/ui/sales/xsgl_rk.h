@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -12,6 +11,7 @@ class QPushButton;
 namespace kv::ui {
 class AmountEdit;
 class FieldNavigator;
+class QuantityBox;
 }  // namespace kv::ui
 
 // 直销入库: a part bought in at the counter, booked onto the stock row of the sales bill that
@@ -39,7 +39,7 @@ private:
     kv::ui::AppContext& ctx_;
     QLabel* rkdh_;
     QLineEdit *id_, *ljdh_, *ljmc_, *wldw_;
-    QDoubleSpinBox* sl_;
+    kv::ui::QuantityBox* sl_;
     kv::ui::AmountEdit *ckjj_, *lsjg_, *pfjg_, *tbjg_;
     QPushButton *ok_, *cancel_;
     kv::ui::FieldNavigator* nav_;

@@ -3,8 +3,42 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+
+#include <iterator>
 
 namespace kv::ui {
+
+namespace {
+
+// The standard pictures of the twelve toolbar buttons, each one a style has in large sizes too.
+constexpr QStyle::StandardPixmap kToolbarPixmaps[] = {
+    QStyle::SP_FileDialogNewFolder,    QStyle::SP_DialogApplyButton, QStyle::SP_FileDialogDetailedView,
+    QStyle::SP_FileDialogInfoView,     QStyle::SP_ArrowDown,         QStyle::SP_DialogSaveButton,
+    QStyle::SP_FileDialogListView,     QStyle::SP_FileDialogContentsView, QStyle::SP_DirHomeIcon,
+    QStyle::SP_DirIcon,                QStyle::SP_FileIcon,          QStyle::SP_BrowserReload};
+
+}  // namespace
+
+QIcon toolbarPicture(int index, const QStyle& style, const QSize& size, qreal dpr) {
+    const QIcon icon = style.standardIcon(kToolbarPixmaps[index % int(std::size(kToolbarPixmaps))]);
+    const QSize pixels = (QSizeF(size) * dpr).toSize();
+    // The largest picture the icon has, brought to the size: an icon never draws larger than its
+    // largest picture, so one that a style or theme has only small would stand out smaller.
+    QSize largest;
+    for (const QSize& s : icon.availableSizes())
+        if (qint64(s.width()) * s.height() > qint64(largest.width()) * largest.height()) largest = s;
+    const QPixmap source = icon.pixmap(largest.isValid() ? largest.expandedTo(pixels) : pixels, 1.0);
+    QPixmap picture(pixels);
+    picture.fill(Qt::transparent);
+    if (!source.isNull()) {
+        const QPixmap scaled = source.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPainter p(&picture);
+        p.drawPixmap((pixels.width() - scaled.width()) / 2, (pixels.height() - scaled.height()) / 2, scaled);
+    }
+    picture.setDevicePixelRatio(dpr);
+    return QIcon(picture);
+}
 
 void paintBackground(QPainter& p, const QRect& area, bool withTitle) {
     QLinearGradient g(area.topLeft(), area.bottomRight());

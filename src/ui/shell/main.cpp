@@ -79,15 +79,6 @@ protected:
     }
 };
 
-QStyle::StandardPixmap toolbarIcon(int i) {
-    static const QStyle::StandardPixmap icons[] = {
-        QStyle::SP_FileDialogNewFolder, QStyle::SP_DialogApplyButton, QStyle::SP_FileDialogDetailedView,
-        QStyle::SP_FileDialogInfoView,  QStyle::SP_ArrowDown,          QStyle::SP_DialogSaveButton,
-        QStyle::SP_FileDialogListView,  QStyle::SP_FileDialogContentsView, QStyle::SP_DirHomeIcon,
-        QStyle::SP_DriveNetIcon,        QStyle::SP_ComputerIcon,       QStyle::SP_BrowserReload};
-    return icons[i % 12];
-}
-
 }  // namespace
 
 TForm_main::TForm_main(kv::ui::AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx) {
@@ -181,12 +172,14 @@ void TForm_main::buildToolbar() {
     bar->setObjectName(QStringLiteral("ToolBar1"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bar->setIconSize(QSize(24, 24));
+    const QSize pictureSize(24, 24);
+    bar->setIconSize(pictureSize);
     int n = 0;
     for (const auto& b : kv::ui::toolbarButtons()) {
         auto* button = new QToolButton(bar);
         button->setObjectName(b.name);
-        button->setIcon(style()->standardIcon(toolbarIcon(n++)));
+        button->setIconSize(pictureSize);
+        button->setIcon(kv::ui::toolbarPicture(n++, *style(), pictureSize, devicePixelRatioF()));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         if (QAction* a = actions_.value(b.item)) {
             // The button follows its menu item: a disabled item makes the button do nothing.

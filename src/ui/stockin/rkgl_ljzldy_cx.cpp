@@ -35,8 +35,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QString displayText(const QVariant& value, const QLocale& locale) const override {
         if (!value.isValid() || value.toString().isEmpty()) return QStyledItemDelegate::displayText(value, locale);
-        QString text = kv::fmt::yuan(kv::Money::parseOr(value.toString()));
-        return text.remove(QChar(0xFFE5));  // "￥1,234.50" without the currency sign
+        return kv::fmt::moneyCell(value.toString(), true);
     }
 };
 }  // namespace

@@ -68,3 +68,31 @@ TEST(Formats, DatesTimesAndYuan) {
     EXPECT_EQ(fmt::yuan(*Money::parse(u"-12")), QStringLiteral("-￥12.00"));
     EXPECT_EQ(fmt::yuan(Money()), QStringLiteral("￥0.00"));
 }
+
+TEST(Formats, MoneyCellsOfTheGrids) {
+    struct Case {
+        const char* stored;
+        const char* plain;    // "0.00"
+        const char* grouped;  // ",0.00"
+    };
+    const Case cases[] = {
+        {"1234567.5", "1234567.50", "1,234,567.50"},
+        {"999.999", "1000.00", "1,000.00"},  // rounded first, then grouped
+        {"-1234.5", "-1234.50", "-1,234.50"},
+        {"-0.001", "0.00", "0.00"},          // no minus on a zero
+        {"12", "12.00", "12.00"},
+        {" 5.5 ", "5.50", "5.50"},
+        {"", "0.00", "0.00"},                // an empty amount reads as 0, as in the sums
+        {"  ", "0.00", "0.00"},
+        {"abc", "abc", "abc"},               // no number: shown as stored
+        {"12元", "12元", "12元"},
+        {"1,234", "1,234", "1,234"},         // a stored text with a separator is no stored amount
+    };
+    for (const Case& c : cases) {
+        const QString stored = QString::fromUtf8(c.stored);
+        EXPECT_EQ(fmt::moneyCell(stored), QString::fromUtf8(c.plain)) << c.stored;
+        EXPECT_EQ(fmt::moneyCell(stored, true), QString::fromUtf8(c.grouped)) << c.stored;
+    }
+    EXPECT_EQ(fmt::grouped(*Money::parse(u"-1234567.891")), QStringLiteral("-1,234,567.89"));
+    EXPECT_EQ(fmt::yuan(*Money::parse(u"-0.004")), QStringLiteral("￥0.00"));
+}

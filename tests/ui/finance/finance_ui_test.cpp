@@ -168,6 +168,18 @@ TEST(SettlementScreens, SettleFromEveryMenuItem) {
             s->pages()->setCurrentIndex(1);
             EXPECT_EQ(s->historyGrid()->rowCount(), 3);
             EXPECT_EQ(app.lastLog(), var.logPrefix + QStringLiteral("－历史(查询)"));
+            if (var.isRepair()) {
+                const QTableView* view = s->historyGrid()->view();
+                QStringList titles;
+                for (int c = 1; c < view->model()->columnCount(); ++c)
+                    if (!view->isColumnHidden(c)) titles << view->model()->headerData(c, Qt::Horizontal).toString();
+                EXPECT_EQ(titles, (QStringList{QStringLiteral("单据编号"), QStringLiteral("结算日期"), QStringLiteral("车牌号码"),
+                                               QStringLiteral("客户名称"), QStringLiteral("联系人"), QStringLiteral("保单号"),
+                                               QStringLiteral("应收金额"), QStringLiteral("已收金额"), QStringLiteral("付款方式"),
+                                               QStringLiteral("发票号"), QStringLiteral("经手人")}));
+                // The invoice number of the journal, not the cheque number typed at the payment.
+                EXPECT_EQ(s->historyGrid()->query()->columns()[9].field, QStringLiteral("vm_fph"));
+            }
             test::saveScreenshot(s, QString::fromLatin1(v.shot) + QStringLiteral("-history"));
             s->reject();
         });

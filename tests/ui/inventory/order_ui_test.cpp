@@ -606,3 +606,45 @@ TEST(OrderBillWindow, CatalogueNamePicksStockRows) {
     msg.answers = {QMessageBox::No};
     EXPECT_TRUE(w->close());
 }
+
+// The order history shows its amounts ",0.00" in all three grids and sums them "￥" with
+// thousands separators; quantities are summed plainly.
+TEST(OrderHistoryWindow, AmountsWithThousandsSeparators) {
+    Messages msg;
+    App app;
+    Database& db = app.f.db();
+    db.insertRow(QStringLiteral("vm64_dhgl_danju"), {{QStringLiteral("vm_dh"), QStringLiteral("DH20261214-0007")},
+                                                     {QStringLiteral("kd"), QStringLiteral("2")},
+                                                     {QStringLiteral("vm_rq"), QStringLiteral("2026-12-14")},
+                                                     {QStringLiteral("wldw"), QStringLiteral("杭州汽配")},
+                                                     {QStringLiteral("vm_pjzje"), QStringLiteral("3969.5")}});
+    for (const auto& [xh, kcsl, ckjj, zje] : {std::tuple{"1", "2", "1234.5", "2469"}, std::tuple{"2", "1000", "1.5", "1500.5"}})
+        db.insertRow(QStringLiteral("vm64_dhgl_dhd_kd"),
+                     {{QStringLiteral("vm_dh"), QStringLiteral("DH20261214-0007")}, {QStringLiteral("xh"), QString::fromLatin1(xh)},
+                      {QStringLiteral("ljmc"), QStringLiteral("刹车片")},           {QStringLiteral("kcsl"), QString::fromLatin1(kcsl)},
+                      {QStringLiteral("ckjj"), QString::fromLatin1(ckjj)},         {QStringLiteral("jh_zje"), QString::fromLatin1(zje)}});
+    TForm_main main(app.ctx);
+    auto cell = [](ui::ListGrid* g, int r, int c) { return g->view()->model()->index(r, c + 1).data().toString(); };
+    onModal<TForm_dhgl_lscx>([&](TForm_dhgl_lscx* h) {
+        ASSERT_EQ(h->billGrid()->rowCount(), 1);
+        EXPECT_EQ(cell(h->billGrid(), 0, 5), QStringLiteral("3,969.50"));  // 配件金额
+        EXPECT_EQ(h->billGrid()->footerText(0), QStringLiteral("合计"));
+        EXPECT_EQ(h->billGrid()->footerText(5), QStringLiteral("￥3,969.50"));
+        ASSERT_EQ(h->lineGrid()->rowCount(), 2);
+        EXPECT_EQ(cell(h->lineGrid(), 0, 7), QStringLiteral("1,234.50"));  // 进货单价
+        EXPECT_EQ(cell(h->lineGrid(), 0, 8), QStringLiteral("2,469.00"));  // 进货总金额
+        EXPECT_EQ(cell(h->lineGrid(), 1, 5), QStringLiteral("1000"));      // 数量 as stored
+        EXPECT_EQ(h->lineGrid()->footerText(5), QStringLiteral("1002"));
+        EXPECT_EQ(h->lineGrid()->footerText(7), QStringLiteral("￥1,236.00"));
+        EXPECT_EQ(h->lineGrid()->footerText(8), QStringLiteral("￥3,969.50"));
+        h->pages()->setCurrentIndex(1);
+        ASSERT_EQ(h->partGrid()->rowCount(), 2);
+        QStringList costs;
+        for (int r = 0; r < 2; ++r) costs << cell(h->partGrid(), r, 10) + QLatin1Char('|') + cell(h->partGrid(), r, 11);
+        EXPECT_EQ(costs, (QStringList{QStringLiteral("1,234.50|2,469.00"), QStringLiteral("1.50|1,500.50")}));
+        EXPECT_EQ(h->partGrid()->footerText(8), QStringLiteral("1002"));
+        EXPECT_EQ(h->partGrid()->footerText(11), QStringLiteral("￥3,969.50"));
+        h->reject();
+    });
+    main.runItem(QStringLiteral("N4_4"));
+}

@@ -123,6 +123,55 @@ TEST(StockQueryWindow, SearchCorrectRepriceAndPrint) {
         EXPECT_TRUE(logs.contains(QString::fromUtf8(l))) << l;
 }
 
+// The prices of both stock lists show thousands separators; the stock query's footer carries its
+// figures in blue under their captions, the money totals "￥,0.00".
+TEST(StockQueryWindow, PricesWithThousandsSeparatorsAndBlueFooterFigures) {
+    Messages msg;
+    App app;
+    row(app, "JY-100", "机油滤清器", "@@JYLQQ", "3", "1234.5", "2000", "A-01");
+    row(app, "JY-200", "机油", "@@JY", "1000", "1.1", "12345.678", "A-02");
+    TForm_main main(app.ctx);
+    auto cell = [](kv::ui::ListGrid* g, int r, const char* field) {
+        const auto& cols = g->query()->columns();
+        for (int c = 0; c < cols.size(); ++c)
+            if (cols[c].field == QLatin1String(field)) return g->view()->model()->index(r, c + 1).data().toString();
+        return QStringLiteral("no column");
+    };
+    onModal<TForm_kccx>([&](TForm_kccx* w) {
+        child<QLineEdit>(w, "ljdh")->setText(QStringLiteral("JY"));
+        ASSERT_EQ(w->grid()->rowCount(), 2);
+        // Newest first: 机油 (JY-200), then 机油滤清器.
+        EXPECT_EQ(cell(w->grid(), 0, "lsjg"), QStringLiteral("12,345.68"));
+        EXPECT_EQ(cell(w->grid(), 0, "pfjg"), QStringLiteral("12,345.68"));
+        EXPECT_EQ(cell(w->grid(), 1, "ckjj"), QStringLiteral("1,234.50"));
+        EXPECT_EQ(cell(w->grid(), 1, "tbjg"), QStringLiteral("2,000.00"));
+        EXPECT_EQ(cell(w->grid(), 0, "kcsl"), QStringLiteral("1000"));  // a quantity stays as stored
+        EXPECT_EQ(w->grid()->footerText(5), QStringLiteral("1003"));
+        EXPECT_EQ(w->grid()->footerText(7), QStringLiteral("￥4,803.50"));       // 1234.5 × 3 + 1.1 × 1000
+        EXPECT_EQ(w->grid()->footerText(9), QStringLiteral("￥12,351,678.00"));  // 2000 × 3 + 12345.678 × 1000
+        EXPECT_EQ(w->grid()->footerText(11), QStringLiteral("￥12,346,874.50"));
+        const auto& cols = w->grid()->query()->columns();
+        for (int c = 0; c < cols.size(); ++c) {
+            const bool figure = c == 3 || c == 5 || c == 7 || c == 9 || c == 11;  // count, quantity, three values
+            EXPECT_EQ(cols[c].footerColor, figure ? QStringLiteral("blue") : QString()) << c;
+        }
+        w->reject();
+    });
+    main.runItem(QStringLiteral("N3_1"));
+
+    // 库存修改: the same cells, and a price that is no number is shown as it is stored.
+    app.f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET tbjg = '面议' WHERE ljdh = 'JY-200'"));
+    onModal<TForm_kcxg>([&](TForm_kcxg* w) {
+        child<QLineEdit>(w, "ljdh")->setText(QStringLiteral("JY"));
+        ASSERT_EQ(w->grid()->rowCount(), 2);
+        EXPECT_EQ(cell(w->grid(), 0, "tbjg"), QStringLiteral("面议"));
+        EXPECT_EQ(cell(w->grid(), 0, "lsjg"), QStringLiteral("12,345.68"));
+        EXPECT_EQ(cell(w->grid(), 1, "ckjj"), QStringLiteral("1,234.50"));
+        w->reject();
+    });
+    main.runItem(QStringLiteral("N3_2"));
+}
+
 TEST(StockEditWindow, OnlyTheChosenGroupChanges) {
     Messages msg;
     App app;

@@ -89,6 +89,11 @@ TEST(StockTakeWindow, CountSaveAndFindInTheHistory) {
         ASSERT_EQ(h->headerGrid()->rowCount(), 1);
         EXPECT_EQ(h->lineGrid()->rowCount(), 2);
         EXPECT_EQ(h->headerGrid()->footerText(5), QStringLiteral("￥15.00"));
+        // "合计" in red under the number of the upper grid, in the default colour below.
+        EXPECT_EQ(h->headerGrid()->footerText(0), QStringLiteral("合计"));
+        EXPECT_EQ(h->headerGrid()->query()->columns()[0].footerColor, QStringLiteral("red"));
+        EXPECT_EQ(h->lineGrid()->footerText(0), QStringLiteral("合计"));
+        EXPECT_EQ(h->lineGrid()->query()->columns()[0].footerColor, QString());
         saveScreenshot(h, QStringLiteral("stocktake-history"));
         expectFits(h);
         msg.answers = {QMessageBox::Yes};

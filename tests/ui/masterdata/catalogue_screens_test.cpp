@@ -98,6 +98,8 @@ TEST(CatalogueScreens, ListDialogPricesAndLookUp) {
     EXPECT_EQ(list->grid()->countLabel()->text(), QStringLiteral("共有[1]条记录"));
     EXPECT_EQ(list->grid()->currentText(QStringLiteral("ckjj")), QStringLiteral("10.10"));
     EXPECT_EQ(list->grid()->footerText(5), QStringLiteral("￥10.10"));
+    EXPECT_EQ(list->grid()->footerText(4), QStringLiteral("合计"));  // under 单位, beside the sum
+    EXPECT_EQ(list->grid()->footerText(0), QString());
     test::saveScreenshot(list.get(), QStringLiteral("ljzldy_list"));
 
     // The name box's look-up: the catalogue's names (Home), chosen into this list's name box.

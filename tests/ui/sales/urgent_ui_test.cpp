@@ -416,6 +416,48 @@ TEST(SalesDirectStockIn, CtrlABooksAPurchaseOntoTheStockRow) {
     w->close();
 }
 
+// The boxes of 直销入库 in their forms: the prices are currency boxes ("0.00", never empty, also
+// for a stock row without a price), the quantity a decimal spin box showing the number itself
+// that reads "1" again when it is left empty.
+TEST(SalesDirectStockIn, EmptyPricesReadZeroAndAnEmptyQuantityOne) {
+    Answers answers;
+    Shop shop;
+    shop.f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET pfjg = '', tbjg = NULL"));
+    TForm_main main(shop.ctx);
+    TForm_xsgl_xsd* w = openBill(shop, main);
+    ASSERT_TRUE(w);
+    searchOil(w);
+    ASSERT_EQ(w->stockGrid()->rowCount(), 1);
+    onModal<TForm_xsgl_rk>([&](TForm_xsgl_rk* d) {
+        auto* sl = child<QDoubleSpinBox>(d, "sl");
+        EXPECT_EQ(sl->text(), QStringLiteral("1"));
+        EXPECT_EQ(child<QLineEdit>(d, "ckjj")->text(), QStringLiteral("40.00"));
+        EXPECT_EQ(child<QLineEdit>(d, "pfjg")->text(), QStringLiteral("0.00"));
+        EXPECT_EQ(child<QLineEdit>(d, "tbjg")->text(), QStringLiteral("0.00"));
+        // A decimal quantity as typed; emptied and left, it is 1 again.
+        sl->selectAll();
+        QTest::keyClicks(sl, QStringLiteral("2.5"));
+        press(sl, Qt::Key_Return);
+        EXPECT_EQ(sl->text(), QStringLiteral("2.5"));
+        sl->setFocus();
+        sl->selectAll();
+        QTest::keyClick(sl, Qt::Key_Backspace);
+        EXPECT_EQ(sl->text(), QString());
+        auto* lsjg = child<QLineEdit>(d, "lsjg");
+        lsjg->setFocus();
+        EXPECT_EQ(sl->text(), QStringLiteral("1"));
+        EXPECT_EQ(sl->value(), 1.0);
+        // A cleared price reads 0.00 once it is left.
+        lsjg->clear();
+        child<QLineEdit>(d, "wldw")->setFocus();
+        EXPECT_EQ(lsjg->text(), QStringLiteral("0.00"));
+        press(d, Qt::Key_Escape);
+    });
+    press(w, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(shop.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_danju")), 0);
+    w->close();
+}
+
 // Counts the dialogs of type T shown within about 300 ms and closes each (a key that must not open
 // one leaves the count at 0 instead of blocking the test). Wait out one watch before the next.
 template <class T>

@@ -22,7 +22,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
+#include <QRegularExpression>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +185,30 @@ TEST(MainWindow, RightsGateTheMenuAndToolbar) {
     w.refreshRights();
     EXPECT_FALSE(w.item(QStringLiteral("N1_1"))->isEnabled());
     EXPECT_TRUE(w.item(QStringLiteral("N1_2_1"))->isEnabled());
+    w.hide();
+}
+
+TEST(MainWindow, EveryToolbarPictureIsDrawnAtTheToolbarSize) {
+    App app;
+    TForm_main w(app.ctx);
+    w.show();
+    auto* bar = w.findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+    ASSERT_TRUE(bar);
+    const QList<QToolButton*> buttons = bar->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^RxSpeedButton\\d+$")));
+    ASSERT_EQ(buttons.size(), 12);
+    for (QToolButton* b : buttons) {
+        SCOPED_TRACE(b->objectName().toStdString() + " " + b->text().toStdString());
+        EXPECT_EQ(b->iconSize(), bar->iconSize());
+        // An icon is never drawn larger than its largest picture: a 16-pixel one stood out smaller.
+        EXPECT_EQ(b->icon().actualSize(b->iconSize()), b->iconSize());
+        const QImage picture = b->icon().pixmap(b->iconSize()).toImage();
+        EXPECT_EQ(picture.size(), b->iconSize());
+        bool drawn = false;
+        for (int y = 0; y < picture.height() && !drawn; ++y)
+            for (int x = 0; x < picture.width() && !drawn; ++x) drawn = qAlpha(picture.pixel(x, y)) > 0;
+        EXPECT_TRUE(drawn);
+    }
+    test::saveScreenshot(&w, QStringLiteral("main-toolbar"));
     w.hide();
 }
 
