@@ -459,7 +459,7 @@ void SettlementScreen::refreshAfterChange() {
 void SettlementScreen::deleteBill() {
     if (tabs_->currentIndex() != 0 || !delete_->isEnabled() || !hasBills()) return;
     const QString number = bills_->currentText(v_.number);
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, v_.deleteQuestion.arg(number), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, v_.deleteQuestion.arg(number), QMessageBox::Warning, QMessageBox::No)) return;
     const kv::Status s = rules().deleteBill(bills_->currentId());
     if (!s) kv::ui::error(this, kv::ui::kCaption, s.message());
     refreshAfterChange();
@@ -553,7 +553,7 @@ void SettlementScreen::deleteRecord() {
     const qint64 id = grid->currentId();
     if (grid->rowCount() == 0 || id == 0) return;
     if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确定要删除这条结算记录吗？\n\n删除后，这笔金额将退回到单据的尚欠金额中。"),
-                          QMessageBox::Warning))
+                          QMessageBox::Warning, QMessageBox::No))
         return;
     const kv::Status s = rules().deletePayment(id);
     if (!s) kv::ui::error(this, kv::ui::kCaption, s.message());
