@@ -1,4 +1,7 @@
 #include "shell/passwords.h"
+#ifdef KV_TEST_WINDOWS
+#include "framework/fieldkeys.h"
+#endif
 
 #include <QApplication>
 #include <QDialog>
@@ -16,6 +19,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvex-test"));
     kv::passwords::useMinimumCost(true);
+#ifdef KV_TEST_WINDOWS
+    kv::ui::guardDialogDefaults(app);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
 
     // A modal window that nobody answers would hang the run offscreen: name it and stop.

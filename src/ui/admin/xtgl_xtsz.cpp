@@ -687,7 +687,7 @@ void TForm_xtgl_xtsz::deletePicture() {
     const int row = pictures_->currentRow();
     QTableWidgetItem* item = row >= 0 ? pictures_->item(row, ColXh) : nullptr;
     if (!item) return;
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您确定要删除该徵标吗？"))) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您确定要删除该徵标吗？"), QMessageBox::Question, QMessageBox::No)) return;
     const kv::Status s = guarded<kv::Status>([&] { return rules_.removePicture(item->data(Qt::UserRole).toLongLong()); });
     if (!s) kv::ui::error(this, kv::ui::kCaption, s.message());
     reloadPictures(row);
@@ -799,7 +799,7 @@ void TForm_xtgl_xtsz::dropSet() {
         kv::ui::warn(this, check.message() == kv::AccountSetRules::kSystemSet ? kv::ui::kInfoCaption : kv::ui::kCaption, check.message());
         return;
     }
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后帐套内的数据不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后帐套内的数据不能恢复，确定要删除吗？"), QMessageBox::Warning, QMessageBox::No)) return;
     const kv::Status s = guarded<kv::Status>([&] { return rules.drop(id); });
     if (!s) kv::ui::warn(this, kv::ui::kCaption, s.message());
     try {

@@ -225,7 +225,7 @@ void TForm_wxgl_gjd::openOrCancel() {
 }
 
 void TForm_wxgl_gjd::voidEstimate() {
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"))) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"), QMessageBox::Question, QMessageBox::No)) return;
     if (!attempt([this] { rules_.voidEstimate(number()); })) return;
     newEstimate();
 }

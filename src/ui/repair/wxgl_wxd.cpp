@@ -501,7 +501,7 @@ void TForm_wxgl_wxd::openOrCancel() {
 }
 
 void TForm_wxgl_wxd::voidOrder() {
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"))) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"), QMessageBox::Question, QMessageBox::No)) return;
     if (!attempt([this] { orders_.voidOrder(number()); })) return;
     nextOrder();
 }

@@ -389,7 +389,7 @@ void ReturnWindow::deleteLine() {
     if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return;
     const qint64 id = lineGrid()->currentId();
     if (id == 0) return;
-    if (!askYesNo(this, kCaption, QStringLiteral("此零件已开单，您确定要删除吗？"), QMessageBox::Warning)) return;
+    if (!askYesNo(this, kCaption, QStringLiteral("此零件已开单，您确定要删除吗？"), QMessageBox::Warning, QMessageBox::No)) return;
     if (!attempt([&] {
             rules_->deleteLine(number(), id);
             log(QStringLiteral("删除"));

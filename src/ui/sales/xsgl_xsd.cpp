@@ -648,7 +648,7 @@ void TForm_xsgl_xsd::deleteLine() {
     if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return;
     const qint64 id = lineGrid()->currentId();
     if (id == 0) return;
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("此零件已开单，您确定要删除吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("此零件已开单，您确定要删除吗？"), QMessageBox::Warning, QMessageBox::No)) return;
     if (!attempt([&] { rules_.deleteLine(number(), id); })) return;
     reloadLines();
     refreshStock();
@@ -764,7 +764,7 @@ void TForm_xsgl_xsd::textPrint(bool vat) {
 // --- void, new bill, open / cancel ---
 
 void TForm_xsgl_xsd::voidBill() {
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"))) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"), QMessageBox::Question, QMessageBox::No)) return;
     voidNow();
 }
 

@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/dataplace.h"
 #include "db/schemaupgrade.h"
+#include "framework/fieldkeys.h"
 #include "framework/messages.h"
 #include "framework/screens.h"
 #include "framework/windowregistry.h"
@@ -32,6 +33,7 @@ void setupApplication(QApplication& app) {
     auto* qt = new QTranslator(&app);
     if (qt->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(qt);
+    guardDialogDefaults(app);
 }
 
 QString missingMainQuestion(const DataPlace& place, const QStringList& found) {

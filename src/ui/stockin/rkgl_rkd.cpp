@@ -476,7 +476,7 @@ void TForm_rkgl_rkd::deleteLine() {
     if (openLineCount() == 0) return;
     const qint64 id = lineGrid()->currentId();
     if (id == 0) return;
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确认删除该记录吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确认删除该记录吗？"), QMessageBox::Warning, QMessageBox::No)) return;
     if (!attempt([&] {
             rules_.deleteLine(number(), id);
             log(QStringLiteral("删除"));
@@ -616,7 +616,7 @@ void TForm_rkgl_rkd::save() {
 }
 
 void TForm_rkgl_rkd::voidBill() {
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"), QMessageBox::Warning, QMessageBox::No)) return;
     if (!attempt([this] {
             log(QStringLiteral("作废"));
             rules_.voidBill(number());

@@ -4,11 +4,14 @@
 #include "framework/messages.h"
 #include "restorewindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -61,8 +64,19 @@ TEST(RestoreTool, MessagesBackupAndRestore) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("【Kvwxdb】")));
     EXPECT_TRUE(messages[0].contains(bak));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);
     EXPECT_EQ(rows(), 1);
     EXPECT_EQ(QDir(place.backupDir()).entryList({QStringLiteral("*.bak")}).size(), 1);
+    // Enter restores nothing, wherever the focus stands on the restore page: 开始还原 takes its click.
+    w.findChild<QTabWidget*>()->setCurrentIndex(1);
+    QApplication::setActiveWindow(&w);
+    messages.clear();
+    for (QWidget* x : w.findChild<QWidget*>(QStringLiteral("xpTabSheet2"))->findChildren<QWidget*>()) {
+        if (x->focusPolicy() == Qt::NoFocus || !x->isVisible()) continue;
+        x->setFocus();
+        QTest::keyClick(x, Qt::Key_Return);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
     // Yes: the current data is kept in BACKUPDATA first, and the message says where.
     answer = QMessageBox::Yes;
     w.restore();

@@ -358,6 +358,7 @@ TEST(SalesReturnWindow, DeleteCancelCloseAndTakeOver) {
     msg.answers = {QMessageBox::Yes};
     press(w, Qt::Key_F3);
     EXPECT_EQ(msg.last(), QStringLiteral("此零件已开单，您确定要删除吗？"));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     EXPECT_EQ(app.moved("A100"), QStringLiteral("0/5"));
     EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(ljdh || xh) FROM vm64_xsgl_xsd_kd_th")), QStringLiteral("C3001"));
     EXPECT_EQ(app.text(QStringLiteral("SELECT gnmk FROM kv_xtgl_xtrz ORDER BY id DESC LIMIT 1")), QStringLiteral("销售退货(删除)"));
@@ -408,6 +409,76 @@ TEST(SalesReturnWindow, DeleteCancelCloseAndTakeOver) {
     msg.answers = {QMessageBox::No};
     EXPECT_TRUE(third->close());
     EXPECT_EQ(app.moved("C300"), QStringLiteral("0/2"));
+}
+
+// The line dialog's two warnings come when the field is left by any means: Tab, the mouse, 确定
+// (or F1); 否 (their default) keeps the user in the field and writes nothing, and a warning once
+// answered 是 is not asked again for the same value.
+TEST(SalesReturnWindow, LineWarningsComeWhenTheFieldIsLeft) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_xsgl_thd* w = openReturn(app, main);
+    ASSERT_TRUE(w);
+    chooseBill(w);
+    const QString quantityAsk = QStringLiteral("[退货数量]大于[销售数量]是否继续开单？\n\n是－继续开单     否－修改退货数量");
+    const QString priceAsk = QStringLiteral("[退货单价]大于[销售单价]是否继续开单？\n\n是－继续开单     否－修改退货单价");
+    QList<QMessageBox::StandardButton> defaults;
+    ui::setMessageHook([&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+        msg.texts << text;
+        defaults << ui::lastDefaultButton();
+        if (msg.answers.empty()) return msg.fallback;
+        const auto a = msg.answers.front();
+        msg.answers.pop_front();
+        return a;
+    });
+    onModal<TForm_xsgl_thd_kd>([&](TForm_xsgl_thd_kd* d) {
+        auto* sl = d->findChild<QLineEdit*>(QStringLiteral("sl"));
+        auto* thdj = d->findChild<QLineEdit*>(QStringLiteral("thdj"));
+        auto* ok = d->findChild<QPushButton*>(QStringLiteral("xpBitBtn1"));
+        msg.texts.clear();
+        // 火花塞: 2 sold at 10. Five leave by Tab: asked, 否 stays; 是 goes on to the price.
+        sl->selectAll();
+        QTest::keyClicks(sl, QStringLiteral("5"));
+        msg.answers = {QMessageBox::No};
+        QTest::keyClick(sl, Qt::Key_Tab);
+        EXPECT_EQ(msg.texts, QStringList{quantityAsk});
+        EXPECT_TRUE(sl->hasFocus());
+        msg.answers = {QMessageBox::Yes};
+        QTest::keyClick(sl, Qt::Key_Tab);
+        EXPECT_EQ(msg.texts.size(), 2);
+        EXPECT_TRUE(thdj->hasFocus());
+        // A price above the sale price, left with the mouse: asked; 否 keeps the price's box.
+        thdj->selectAll();
+        QTest::keyClicks(thdj, QStringLiteral("15"));
+        msg.answers = {QMessageBox::No};
+        QTest::mouseClick(sl, Qt::LeftButton);
+        EXPECT_EQ(msg.texts.size(), 3);
+        EXPECT_EQ(msg.texts.last(), priceAsk);
+        EXPECT_TRUE(thdj->hasFocus());
+        // A click on 确定 asks the price once more (the quantity was answered); 否 writes nothing.
+        msg.answers = {QMessageBox::No};
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_EQ(msg.texts.size(), 4);
+        EXPECT_EQ(msg.texts.last(), priceAsk);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(thdj->hasFocus());
+        EXPECT_EQ(app.moved("C300"), QStringLiteral("0/2"));
+        // F1 with the price still unanswered: 是 writes the line.
+        msg.answers = {QMessageBox::Yes};
+        QTest::keyClick(thdj, Qt::Key_F1);
+        EXPECT_EQ(msg.texts.size(), 5);
+        EXPECT_EQ(msg.texts.last(), priceAsk);
+        if (d->isVisible()) {
+            ADD_FAILURE() << "the line dialog did not close";
+            d->reject();
+        }
+    });
+    w->upperGrid()->setCurrentRow(1);
+    press(w->upperGrid()->view(), Qt::Key_Return);
+    EXPECT_EQ(app.moved("C300"), QStringLiteral("5/-3"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT thdj FROM vm64_xsgl_xsd_kd_th WHERE ljdh='C300'")), QStringLiteral("15"));
+    for (const auto d : defaults) EXPECT_EQ(d, QMessageBox::No);
 }
 
 // Down arrow in 客户名称 opens the customer pick list with this window's tag; the chosen customer

@@ -364,6 +364,7 @@ TEST(StockInBillWindow, SaveVoidReopenAndTheOpenLinesGuard) {
     msg.answers = {QMessageBox::Yes};
     press(w, Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(msg.last(), QStringLiteral("您试图作废此单据，确认此项操作吗？"));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     // The voided number was the newest, so the window is given the same number again, bare.
     EXPECT_EQ(w->number(), voided);
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_danju WHERE vm_dh = :n AND wldw IS NULL"), {{QStringLiteral(":n"), voided}}), 1);
@@ -433,6 +434,7 @@ TEST(StockInBillWindow, LineDialogEditDeleteAndTitleSort) {
     msg.answers = {QMessageBox::Yes};
     press(w, Qt::Key_F3);
     EXPECT_EQ(msg.last(), QStringLiteral("确认删除该记录吗？"));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(ljdh || xh) FROM (SELECT ljdh, xh FROM vm64_rkgl_rkd_kd ORDER BY id) AS lines")), QStringLiteral("C31,B22"));
     EXPECT_EQ(child<QLabel>(w, "L_xssl")->text(), QStringLiteral("2"));
 

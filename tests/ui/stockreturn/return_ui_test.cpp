@@ -391,6 +391,7 @@ TEST(StockInReturnWindow, DeleteCancelCloseAndTakeOver) {
     msg.answers = {QMessageBox::Yes};
     press(w, Qt::Key_F3);
     EXPECT_EQ(msg.last(), QStringLiteral("此零件已开单，您确定要删除吗？"));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     EXPECT_EQ(app.moved("B200"), QStringLiteral("0/4"));
     EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(ljdh || xh) FROM vm64_rkgl_rkd_kd_th")), QStringLiteral("A1001,C3002"));
     EXPECT_EQ(w->upperGrid()->rowCount(), 3);
