@@ -37,6 +37,14 @@ QString paramKey(const QString& name) {
     return name.startsWith(u':') ? name : QStringLiteral(":") + name;
 }
 
+// A text binds as a text, an empty one too: Qt's drivers bind a null QString (a default-made one,
+// an empty name prefix, a box never typed in) as SQL NULL, which equals nothing. Only a null
+// QVariant binds NULL.
+QVariant boundValue(const QVariant& v) {
+    if (v.typeId() == QMetaType::QString && v.toString().isNull()) return QVariant(QStringLiteral(""));
+    return v;
+}
+
 // Compares two UTF-8 texts with the connection's own ICU collator; texts the collator holds equal
 // (they differ only in characters it ignores) fall back to their bytes, so that the order is total
 // and an index over the collation agrees with the column's plain equality.
@@ -153,7 +161,7 @@ QSqlQuery Database::prepare(const QString& sql, const Params& params) {
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (!q.prepare(backend_ == Backend::Server ? serverDialect(sql) : sql)) throw DbError(driverMessage(q.lastError()), sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(paramKey(it.key()), it.value());
+    for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(paramKey(it.key()), boundValue(it.value()));
     return q;
 }
 
@@ -185,7 +193,7 @@ QSqlQuery Database::runNow(const QString& sql, const Params& params) {
             if (statements.size() >= 256) statements.clear();
             found = statements.insert(key, prepare(sql, params));
         } else {
-            for (auto it = params.cbegin(); it != params.cend(); ++it) found->bindValue(paramKey(it.key()), it.value());
+            for (auto it = params.cbegin(); it != params.cend(); ++it) found->bindValue(paramKey(it.key()), boundValue(it.value()));
         }
         run(*found);
         return *found;
@@ -307,9 +315,11 @@ void Database::execScript(const QString& script) {
 }
 
 bool Database::hasTable(const QString& table) {
+    // The catalogue itself: the information schema shows only what the login may use, and a
+    // table or column hidden so would be taken for missing.
     if (backend_ == Backend::Server)
-        return scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() "
-                                     "AND table_name = lower(:t)"),
+        return scalar(QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                     "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') AND c.relname = lower(:t)"),
                       {{QStringLiteral("t"), table}})
                    .toInt() > 0;
     return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=:t"),
@@ -320,10 +330,12 @@ bool Database::hasTable(const QString& table) {
 QStringList Database::columns(const QString& table) {
     QStringList out;
     if (backend_ == Backend::Server) {
-        for (const Row& r : select(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
-                                                  "current_schema() AND table_name = lower(:t) ORDER BY ordinal_position"),
+        for (const Row& r : select(QStringLiteral("SELECT a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                                                  "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
+                                                  "AND c.relkind IN ('r', 'p') AND c.relname = lower(:t) AND a.attnum > 0 "
+                                                  "AND NOT a.attisdropped ORDER BY a.attnum"),
                                    {{QStringLiteral("t"), table}}))
-            out << r.text(QStringLiteral("column_name"));
+            out << r.text(QStringLiteral("attname"));
         return out;
     }
     for (const Row& r : select(QStringLiteral("SELECT name FROM pragma_table_info(:t)"), {{QStringLiteral("t"), table}}))
