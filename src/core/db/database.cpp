@@ -33,6 +33,16 @@ QString driverMessage(const QSqlError& e) {
     return text.isEmpty() ? QStringLiteral("数据库错误") : text;
 }
 
+// A statement that failed. An integer result beyond 64 bits (a sum of amounts, which both back
+// ends add as whole ten-thousandths: SQLite's "integer overflow", the server's "bigint out of
+// range") is an amount that leaves the range of this system, reported as such.
+[[noreturn]] void fail(const QSqlError& e, const QString& sql) {
+    const QString message = driverMessage(e);
+    if (message.contains(QLatin1String("integer overflow")) || message.contains(QLatin1String("bigint out of range")))
+        throw MoneyRangeError();
+    throw DbError(message, sql);
+}
+
 QString paramKey(const QString& name) {
     return name.startsWith(u':') ? name : QStringLiteral(":") + name;
 }
@@ -167,7 +177,7 @@ QSqlQuery Database::prepare(const QString& sql, const Params& params) {
 }
 
 void Database::run(QSqlQuery& q) {
-    if (!q.exec()) throw DbError(driverMessage(q.lastError()), q.lastQuery());
+    if (!q.exec()) fail(q.lastError(), q.lastQuery());
 }
 
 QSqlQuery Database::runNow(const QString& sql, const Params& params) {
@@ -176,7 +186,7 @@ QSqlQuery Database::runNow(const QString& sql, const Params& params) {
         // (schema, locks, settings) goes as it is.
         QSqlQuery q(db_);
         q.setForwardOnly(true);
-        if (!q.exec(serverDialect(sql))) throw DbError(driverMessage(q.lastError()), sql);
+        if (!q.exec(serverDialect(sql))) fail(q.lastError(), sql);
         return q;
     }
     // The server prepares a statement, runs it and forgets it: three round trips. The rules run

@@ -11,6 +11,7 @@
 #include "framework/listgrid.h"
 #include "framework/messages.h"
 #include "shell/session.h"
+#include "text/entrylimits.h"
 #include "text/formats.h"
 
 #include <QCheckBox>
@@ -259,8 +260,9 @@ QWidget* TForm_xtgl_xtsz::buildParameterTab() {
     auto* limitsForm = new QFormLayout(limits);
     kcsx_ = form::edit(QStringLiteral("kcsx"), limits);
     kcxx_ = form::edit(QStringLiteral("kcxx"), limits);
-    digits(kcsx_);
-    digits(kcxx_);
+    // Stock limits are quantities: the system's quantity limit.
+    for (QLineEdit* e : {kcsx_, kcxx_})
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(kv::limits::pattern(kv::limits::kQuantityDigits, 0, false)), e));
     limitsForm->addRow(QStringLiteral("库存上限"), kcsx_);
     limitsForm->addRow(QStringLiteral("库存下限"), kcxx_);
 

@@ -546,8 +546,8 @@ void TForm_rkgl_dhd::issue() {
             c.field->setFocus();
             return;
         }
-    reloadLines();
-    if (lineGrid()->rowCount() == 0) return;
+    // The question shows the amount the order will keep, or none at all.
+    if (!reloadLines() || lineGrid()->rowCount() == 0) return;
     const QString question = QStringLiteral("本次开单情况如下：配件金额：￥") + kv::fmt::px(amount_->value()) +
                              QStringLiteral("\n\n您确定要开单吗？\n\n是-开单并打印   否-开单不打印   取消-继续开单");
     const auto answer = kv::ui::askYesNoCancel(this, kv::ui::kBillCaption, question, QMessageBox::Warning);

@@ -38,7 +38,7 @@ ReturnLineDialog::ReturnLineDialog(AppContext& ctx, QWidget* parent, const Retur
     sl_ = new AmountEdit(QStringLiteral("sl"), this, limits::kQuantityDigits);
     // A quantity from -100000 to 100000, up to four decimals.
     if (texts.signedQuantity)
-        sl_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,6}(\\.[0-9]{0,4})?")), sl_));
+        sl_->setValidator(new QRegularExpressionValidator(QRegularExpression(limits::pattern(limits::kQuantityDigits, 4, true)), sl_));
     thdj_ = new AmountEdit(QStringLiteral("thdj"), this, limits::kPriceDigits);
 
     auto* form = new QFormLayout;

@@ -10,6 +10,7 @@
 #include "framework/screens.h"
 #include "framework/windowregistry.h"
 #include "sales/xsgl_khcx.h"
+#include "sales/xsgl_lscx.h"
 #include "sales/xsgl_thd.h"
 #include "sales/xsgl_thd_cx.h"
 #include "sales/xsgl_thd_kd.h"
@@ -140,6 +141,19 @@ TForm_xsgl_thd* openReturn(App& app, TForm_main& main) {
 void chooseBill(TForm_xsgl_thd* w) {
     onModal<TForm_xsgl_xsth_cx>([](TForm_xsgl_xsth_cx* s) {
         s->grid()->setCurrentRow(0);
+        QTest::keyClick(s->grid()->view(), Qt::Key_Return);
+    });
+    press(w, Qt::Key_Insert);
+}
+
+// Ins, and a row of the bill `number` chosen in the search.
+void chooseBill(TForm_xsgl_thd* w, const QString& number) {
+    onModal<TForm_xsgl_xsth_cx>([number](TForm_xsgl_xsth_cx* s) {
+        for (int r = 0; r < s->grid()->rowCount(); ++r) {
+            s->grid()->setCurrentRow(r);
+            if (s->grid()->currentText(QStringLiteral("vm_dh")) == number) break;
+        }
+        EXPECT_EQ(s->grid()->currentText(QStringLiteral("vm_dh")), number);
         QTest::keyClick(s->grid()->view(), Qt::Key_Return);
     });
     press(w, Qt::Key_Insert);
@@ -545,5 +559,76 @@ TEST(SalesReturnWindow, TextPrintTroubleDoesNotStopThePosting) {
     EXPECT_EQ(app.text(QStringLiteral("SELECT bhse_px || '@' || se_px FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :n"), first),
               QStringLiteral("17.6991@2.3009"));
     EXPECT_EQ(w->number(), QStringLiteral("XSTH20261214-0002"));
+    EXPECT_TRUE(w->close());
+}
+
+// One return, one customer: while the return holds lines of bill A, bill B chosen in the search is
+// refused with the reason, the header keeps A's customer and the return posts under A and its
+// customer. Without lines any bill may be chosen, one after the other.
+TEST(SalesReturnWindow, AnotherBillIsRefusedWhileTheReturnHoldsLines) {
+    Messages msg;
+    App app;
+    const QString other = app.shop.newBill();
+    app.shop.sell(other, app.shop.b200, QStringLiteral("2"), QStringLiteral("220"));
+    app.shop.rules().settle(other, test::salesHeader(QStringLiteral("李记车行"), QStringLiteral("挂帐")));
+    TForm_main main(app.ctx);
+    TForm_xsgl_thd* w = openReturn(app, main);
+    ASSERT_TRUE(w);
+    auto* wldw = child<QLineEdit>(w, "wldw");
+    auto* vmDh = child<QLineEdit>(w, "vm_dh");
+
+    chooseBill(w, other);
+    EXPECT_EQ(wldw->text(), QStringLiteral("李记车行"));
+    chooseBill(w, app.bill);
+    EXPECT_EQ(wldw->text(), QStringLiteral("张记修理厂"));
+    EXPECT_EQ(w->upperGrid()->rowCount(), 2);
+    returnLine(w, 0, QStringLiteral("2"));
+    ASSERT_EQ(w->lineGrid()->rowCount(), 1);
+
+    msg.texts.clear();
+    chooseBill(w, other);
+    EXPECT_EQ(msg.last(), QStringLiteral("本退货单已有销售单【%1】的退货配件，一张退货单只能退一张销售单的配件！\n\n"
+                                         "请先将本退货单结款，再退销售单【%2】的配件。")
+                              .arg(app.bill, other));
+    EXPECT_EQ(vmDh->text(), app.bill);
+    EXPECT_EQ(wldw->text(), QStringLiteral("张记修理厂"));
+    EXPECT_EQ(child<QComboBox>(w, "vm_fkfs")->currentText(), QStringLiteral("挂帐"));
+    EXPECT_EQ(w->upperGrid()->rowCount(), 2);
+    EXPECT_EQ(w->upperGrid()->currentText(QStringLiteral("vm_dh")), app.bill);
+    EXPECT_EQ(app.moved("B200"), QStringLiteral("0/2"));
+
+    // Settled: the refund is owed to A's customer, for A's goods.
+    msg.answers = {QMessageBox::No};
+    onModal<TForm_xsgl_thd_sel>([](TForm_xsgl_thd_sel* d) { QTest::keyClick(d, Qt::Key_F1); });
+    press(w, Qt::Key_F1);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kd || '@' || vm_dh || '@' || wldw FROM vm64_xsgl_khzl_th WHERE vm_dh_th = 'XSTH20261214-0001'")),
+              QStringLiteral("1@") + app.bill + QStringLiteral("@张记修理厂"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kv_sqje || '@' || COALESCE(kv_sfth, '') FROM vm64_xsgl_khzl WHERE vm_dh = :b"),
+                       {{QStringLiteral(":b"), other}}),
+              QStringLiteral("440@"));
+    EXPECT_TRUE(w->close());
+}
+
+// 取消 drops the lines and empties the header, but a bill was loaded in this window: 退货历史 (F5)
+// still opens, on its part page.
+TEST(SalesReturnWindow, HistoryStillOpensAfterCancel) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_xsgl_thd* w = openReturn(app, main);
+    ASSERT_TRUE(w);
+    chooseBill(w);
+    returnLine(w, 0, QStringLiteral("1"));
+    press(w, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(child<QLineEdit>(w, "wldw")->text(), QString());
+    EXPECT_EQ(child<QLineEdit>(w, "sfcx")->text(), QStringLiteral("1"));
+    bool opened = false;
+    onModal<TForm_xsgl_thlscx>([&](TForm_xsgl_thlscx* h) {
+        opened = true;
+        h->reject();
+    });
+    press(w, Qt::Key_F5);
+    EXPECT_TRUE(opened) << msg.texts.join(u'|').toStdString();
+    EXPECT_TRUE(app.logs().contains(QStringLiteral("销售退货(退货历史)"))) << app.logs().toStdString();
     EXPECT_TRUE(w->close());
 }

@@ -507,3 +507,28 @@ TEST(StockInReturnWindow, SettleChecksAndRights) {
     EXPECT_TRUE(child<QToolButton>(limited, "SB_6")->isEnabled());
     EXPECT_TRUE(limited->close());
 }
+
+// A return taken over without lines (its window went before a line was entered) shows 取消 and
+// hides the 查询 button, but Ins searches at once; once a bill is chosen Ins rests as usual.
+TEST(StockInReturnWindow, ATakenOverReturnWithoutLinesSearchesAtOnce) {
+    Messages msg;
+    App app;
+    const QString left = reserveDocNumber(app.f.session(), DocKind::RKTH);
+    TForm_main main(app.ctx);
+    TForm_rkgl_thd* w = openReturn(app, main);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->adoptedNumber(), left);
+    EXPECT_TRUE(w->isCommandVisible(QStringLiteral("SB_7")));
+    EXPECT_FALSE(child<QToolButton>(w, "SB_1")->isVisible());
+    EXPECT_EQ(child<QLineEdit>(w, "vm_dh")->text(), QString());
+    chooseBill(w);
+    EXPECT_EQ(w->upperGrid()->rowCount(), 3);
+    EXPECT_EQ(child<QLineEdit>(w, "wldw")->text(), QStringLiteral("宏达汽配"));
+    EXPECT_FALSE(w->isCommandVisible(QStringLiteral("SB_1")));
+    // 取消 brings 查询 back.
+    press(w, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(w->isCommandVisible(QStringLiteral("SB_1")));
+    QApplication::processEvents();  // the tool bar lays its buttons out
+    EXPECT_TRUE(child<QToolButton>(w, "SB_1")->isVisible());
+    EXPECT_TRUE(w->close());
+}
