@@ -147,7 +147,11 @@ std::unique_ptr<Database> Database::openServer(const QString& databaseName) {
     // never through a double.
     d->db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!d->db_.open()) throw DbError(driverMessage(d->db_.lastError()));
-    d->exec(QStringLiteral("SET client_min_messages = warning"));
+    // The server asks an idle station's computer now and then whether it is still there, so that
+    // a computer switched off or cut from the network loses its session, and with it the locks
+    // it held (documents open in its windows), within about two minutes. No effect on a local socket.
+    d->exec(QStringLiteral("SELECT set_config('client_min_messages', 'warning', false), set_config('tcp_keepalives_idle', '60', false), "
+                           "set_config('tcp_keepalives_interval', '10', false), set_config('tcp_keepalives_count', '6', false)"));
     return d;
 }
 

@@ -110,6 +110,16 @@ void setBuiltInPasswords(Database& db, const std::function<QString(const QString
 
 }  // namespace
 
+QString DataPlace::newServerDatabase(Database& admin, const QString& name) {
+    // Texts compare by their bytes, as in a data file, whatever locale the server was set up
+    // with: under a language's rules a locale may pass over '-' and '.' (the day's numbers are
+    // found between "XS<date>-" and "XS<date>."), and the server's order of texts would differ
+    // from the file's. Names are sorted by the explicit collation zh.
+    const bool ownProvider = admin.scalar(QStringLiteral("SELECT current_setting('server_version_num')::int")).toInt() >= 150000;
+    return QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'%2 TEMPLATE template0")
+        .arg(quotedName(name), ownProvider ? QStringLiteral(" LOCALE_PROVIDER libc") : QString());
+}
+
 QString DataPlace::serverTemplate(const QString& templatePath) {
     QCryptographicHash h(QCryptographicHash::Sha1);
     QStringList inputs = serverSchemaFiles();
@@ -120,15 +130,17 @@ QString DataPlace::serverTemplate(const QString& templatePath) {
         h.addData(file.readAll());
     }
     h.addData(serverPreamble().toUtf8());
-    const QString name = QStringLiteral("kv_tpl_") + QString::fromLatin1(h.result().toHex().left(12));
     auto admin = openMaintenance();
+    // How the database is made is part of what it is (a template made under an older rule is not used).
+    h.addData(newServerDatabase(*admin, QStringLiteral("kv")).toUtf8());
+    const QString name = QStringLiteral("kv_tpl_") + QString::fromLatin1(h.result().toHex().left(12));
     admin->exec(QStringLiteral("SELECT pg_advisory_lock(%1, 0)").arg(kBuildLockClass));
     try {
         if (!serverHas(*admin, name)) {
             serverrights::requireCreateDatabase(*admin, name);
             const QString building = name + kBuilding;
             admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(building)));
-            admin->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(quotedName(building)));
+            admin->exec(newServerDatabase(*admin, building));
             {
                 auto db = Database::openServer(building);
                 applyServerSchema(*db, serverSchemaFiles());

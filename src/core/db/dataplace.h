@@ -108,6 +108,11 @@ public:
     // copy of it. Its name ("kv_tpl_" + a digest of what it is made of) changes with the schema.
     static QString serverTemplate(const QString& templatePath);
 
+    // The statement that makes a new empty database `name` on the server, its texts compared by
+    // their bytes (the C collation) whatever the server's own locale; sets are copies of the
+    // template database made so.
+    static QString newServerDatabase(Database& admin, const QString& name);
+
     // The server's maintenance database (making, renaming and dropping databases).
     static std::unique_ptr<Database> openMaintenance();
 
