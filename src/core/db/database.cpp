@@ -331,8 +331,8 @@ void Database::execScript(const QString& script) {
 
 bool Database::hasTable(const QString& table) {
     if (backend_ == Backend::Server)
-        return scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() "
-                                     "AND table_name = lower(:t)"),
+        return scalar(QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                     "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') AND c.relname = lower(:t)"),
                       {{QStringLiteral("t"), table}})
                    .toInt() > 0;
     return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=:t"),
@@ -343,10 +343,13 @@ bool Database::hasTable(const QString& table) {
 QStringList Database::columns(const QString& table) {
     QStringList out;
     if (backend_ == Backend::Server) {
-        for (const Row& r : select(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
-                                                  "current_schema() AND table_name = lower(:t) ORDER BY ordinal_position"),
+        // From the catalogue, which every login may read: information_schema shows only the columns
+        // the login itself has rights on, and a login without them would see every table empty.
+        for (const Row& r : select(QStringLiteral("SELECT a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                                                  "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
+                                                  "AND c.relname = lower(:t) AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
                                    {{QStringLiteral("t"), table}}))
-            out << r.text(QStringLiteral("column_name"));
+            out << r.text(QStringLiteral("attname"));
         return out;
     }
     for (const Row& r : select(QStringLiteral("SELECT name FROM pragma_table_info(:t)"), {{QStringLiteral("t"), table}}))
