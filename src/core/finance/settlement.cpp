@@ -7,6 +7,7 @@
 #include "shell/actionlog.h"
 #include "shell/session.h"
 #include "text/amountinwords.h"
+#include "text/entrylimits.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
 #include "text/varianttexts.h"
@@ -220,6 +221,7 @@ Money parsePayment(const SettlementVariant& v, const QString& text, const QStrin
     const auto m = Money::parse(text.trimmed());
     if (!m) throw Error(QStringLiteral("[%1]必须是数字！").arg(label), QStringLiteral("jsjes"));
     if (m->isNegative()) throw Error(QStringLiteral("[%1]不能小于0！").arg(label), QStringLiteral("jsjes"));
+    limits::check(*m, limits::kAmountDigits, label, QStringLiteral("jsjes"));
     (void)v;
     return m->rounded(2);
 }

@@ -444,7 +444,7 @@ void SettlementScreen::refreshAfterChange() {
 void SettlementScreen::deleteBill() {
     if (tabs_->currentIndex() != 0 || !delete_->isEnabled() || !hasBills()) return;
     const QString number = bills_->currentText(v_.number);
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, v_.deleteQuestion.arg(number), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, v_.deleteQuestion.arg(number), QMessageBox::Warning, QMessageBox::No)) return;
     const kv::Status s = rules().deleteBill(bills_->currentId());
     if (!s) kv::ui::error(this, kv::ui::kCaption, s.message());
     refreshAfterChange();

@@ -332,7 +332,7 @@ void TForm_jbxx_wxsjdy::removeEntry() {
     if (!removeAct_->isEnabled()) return;
     Page& p = current();
     if (p.grid->rowCount() == 0 || p.grid->currentId() <= 0) return;
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning, QMessageBox::No)) return;
     try {
         RepairDefinitionRules(ctx_.session, *p.d).remove(p.grid->currentId());
         p.grid->refreshKeepPosition();

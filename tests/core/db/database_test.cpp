@@ -60,6 +60,24 @@ TEST(Database, AnEmptyTextIsStoredAsAnEmptyText) {
     EXPECT_TRUE(db.selectOne(QStringLiteral("SELECT ckmc FROM vm64_zd_cksz WHERE id = :id"), {{QStringLiteral("id"), c}})->isNull(QStringLiteral("ckmc")));
 }
 
+TEST(Database, AnEmptyTextBindsAsATextNeverAsNull) {
+    // A default-made QString is "null" to Qt's drivers; bound as NULL it would equal nothing (an
+    // empty name prefix found no database at all on the server).
+    test::TempDb t;
+    const qint64 id = t.db().insertRow(QStringLiteral("vm64_zd_cksz"), {{QStringLiteral("ckmc"), QString()}});
+    EXPECT_FALSE(t.db().selectOne(QStringLiteral("SELECT ckmc FROM vm64_zd_cksz WHERE id=:id"), {{QStringLiteral("id"), id}})->isNull(QStringLiteral("ckmc")));
+    const QString none;
+    for (const QString& sql : {QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc=:p AND id=:id"),
+                               QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE substr(ckmc, 1, length(:p))=:p AND id=:id")}) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_EQ(t.db().scalar(sql, {{QStringLiteral("p"), none}, {QStringLiteral("id"), id}}).toInt(), 1);
+        // The same statement again (prepared once on the server, the value bound anew).
+        EXPECT_EQ(t.db().scalar(sql, {{QStringLiteral("p"), none}, {QStringLiteral("id"), id}}).toInt(), 1);
+    }
+    // A null QVariant still binds NULL.
+    EXPECT_EQ(t.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc=:p"), {{QStringLiteral("p"), QVariant()}}).toInt(), 0);
+}
+
 TEST(Database, BadSqlCarriesTheDriverMessage) {
     test::TempDb t;
     try {

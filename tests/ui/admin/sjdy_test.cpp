@@ -4,6 +4,7 @@
 #include "admin/dictionaryrules.h"
 #include "admin/xtgl_sjdy.h"
 #include "framework/listgrid.h"
+#include "framework/messages.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -109,6 +110,7 @@ TEST(DictionaryScreen, EveryTabAddsChangesAndDeletes) {
         msg.answer = QMessageBox::No;
         QTest::keyClick(&w, Qt::Key_F3);
         EXPECT_EQ(msg.last(), QStringLiteral("删除后不能恢复，确定要删除吗？"));
+        EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);
         EXPECT_EQ(app.db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(v.table)).toInt(), before + 1);
         msg.answer = QMessageBox::Yes;
         QTest::keyClick(&w, Qt::Key_F3);

@@ -246,6 +246,7 @@ TEST(SettlementScreens, StatementDunningAndDelete) {
         msg.answers = {QMessageBox::No};
         press(s, Qt::Key_F3);
         EXPECT_EQ(msg.last(), QStringLiteral("删除后数据将不能恢复，且数量不能回归库存\n\n若要数量回归库存，请到销售退货中退货！！\n\n确定要删除【%1】号单吗？？").arg(bill));
+        EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
         EXPECT_EQ(s->billGrid()->rowCount(), 2);
         press(s, Qt::Key_F3);
         EXPECT_EQ(s->billGrid()->rowCount(), 1);
