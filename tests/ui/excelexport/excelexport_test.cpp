@@ -281,7 +281,7 @@ TEST(ExcelExport, ListAmountsAndQuantitiesBecomeNumbersCodesStayTexts) {
         {"A3", "inlineStr", "A-7", "General"},
         {"G3", "n", "-1.5", "General"},
         {"H3", "n", "0", "0.00"},                 // the grid shows "0.00" for an empty price
-        {"I3", "n", "0", "0.00"},                 // and for a bad one
+        {"I3", "inlineStr", "x", "General"},      // a price that is no number: the text the grid shows
         {"K3", "n", "20.13", "0.00"},             // rounded as the grid shows it
     };
     for (const Case& c : cases) {
