@@ -138,19 +138,21 @@ QStringList editableFields(EditGroup g) {
 
 std::unique_ptr<ListQuery> StockQueryRules::stockQuery(const StockTotals* totals) const {
     auto footer = [totals](const QString& text) { return totals ? text : QString(); };
+    const bool known = totals && totals->known;
+    auto figure = [known](const auto& make) { return known ? make() : QString(); };
     const QList<ListColumn> c{
         col("ljdh", "零件编码", 110, footer(QStringLiteral("合计"))),
         col("ljmc", "零件名称", 150),
         col("cx", "车型", 80, footer(QStringLiteral("品种总数："))),
-        col("cd", "产地", 70, totals ? QString::number(totals->rows) : QString()),
+        col("cd", "产地", 70, figure([&] { return QString::number(totals->rows); })),
         col("dw", "单位", 60, footer(QStringLiteral("总数量："))),
-        num("kcsl", "数量", 70, totals ? totals->quantity.text() : QString()),
+        num("kcsl", "数量", 70, figure([&] { return totals->quantity.text(); })),
         num("ckjj", "进货单价", 90, footer(QStringLiteral("进货总金额：")), true),
-        num("lsjg", "零售价格", 100, totals ? fmt::yuan(totals->purchase) : QString(), true),
+        num("lsjg", "零售价格", 100, figure([&] { return fmt::yuan(totals->purchase); }), true),
         num("pfjg", "批发价格", 90, footer(QStringLiteral("销售总金额：")), true),
-        num("tbjg", "调拨价格", 100, totals ? fmt::yuan(totals->sales) : QString(), true),
+        num("tbjg", "调拨价格", 100, figure([&] { return fmt::yuan(totals->sales); }), true),
         col("kcfl", "货物分类", 80, footer(QStringLiteral("利润："))),
-        col("kw", "货位", 100, totals ? fmt::yuan(totals->margin()) : QString()),
+        col("kw", "货位", 100, figure([&] { return fmt::yuan(totals->margin()); })),
         num("kcsx", "库存上限", 65),
         num("kcxx", "库存下限", 65),
         col("pmzjf", "品牌商标", 80),

@@ -47,6 +47,9 @@ struct StockTotals {
     Money purchase;  // Σ ckjj × kcsl
     Money sales;     // Σ lsjg × kcsl
     Money margin() const { return sales - purchase; }
+    // False when a stored figure that is no number kept the totals from being formed: the footers
+    // then show their captions and no figures.
+    bool known = true;
 };
 
 // The four factors of 库存查询调价, as typed.

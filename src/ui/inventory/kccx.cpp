@@ -269,13 +269,27 @@ StockSearch StockListWindow::typedSearch() const {
     return s;
 }
 
+StockTotals StockListWindow::totalsOf(const kv::Filter& f, QString& failure) const {
+    try {
+        return rules_.totals(f);
+    } catch (const kv::Error& err) {
+        failure = err.message();
+        StockTotals unknown;
+        unknown.known = false;
+        return unknown;
+    }
+}
+
 void StockListWindow::search() {
     const StockSearch s = typedSearch();
+    // The rows are listed even when their totals cannot be formed (a stored figure that is no
+    // number): the footers then show no figures rather than those of the search before.
+    QString failure;
     try {
         const kv::Filter f = stockFilter(s);
         if (variant_ == Variant::Query) {
             rules_.log(QStringLiteral("查询"));
-            totals_ = rules_.totals(f);
+            totals_ = totalsOf(f, failure);
             grid_->setQuery(rules_.stockQuery(&totals_));
         } else {
             grid_->setQuery(rules_.stockQuery());
@@ -283,17 +297,19 @@ void StockListWindow::search() {
         grid_->run(f);
         search_ = s;
     } catch (const kv::Error& err) {
-        kv::ui::error(this, kv::ui::kCaption, err.message());
+        if (failure.isEmpty()) failure = err.message();
     }
+    if (!failure.isEmpty()) kv::ui::error(this, kv::ui::kCaption, failure);
 }
 
 void StockListWindow::refreshAfterEdit() {
+    QString failure;
     try {
         const kv::Filter f = stockFilter(search_);
         kv::ListQuery* old = grid_->query();
         const int sortColumn = old ? old->sortColumn() : -1;
         const bool descending = old && old->sortDescending();
-        if (variant_ == Variant::Query) totals_ = rules_.totals(f);
+        if (variant_ == Variant::Query) totals_ = totalsOf(f, failure);
         auto q = rules_.stockQuery(variant_ == Variant::Query ? &totals_ : nullptr);
         q->setFilter(f);
         q->setSort(sortColumn, descending);  // the list as the user last sorted it
@@ -301,8 +317,9 @@ void StockListWindow::refreshAfterEdit() {
         grid_->refreshKeepPosition();
         grid_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(grid_->rowCount()));
     } catch (const kv::Error& err) {
-        kv::ui::error(this, kv::ui::kCaption, err.message());
+        if (failure.isEmpty()) failure = err.message();
     }
+    if (!failure.isEmpty()) kv::ui::error(this, kv::ui::kCaption, failure);
 }
 
 void StockListWindow::clearFilters() {

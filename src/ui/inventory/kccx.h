@@ -64,6 +64,8 @@ private:
     QPushButton* command(const QString& name, const QString& text, const QKeySequence& key, const QString& right,
                          const std::function<void()>& run);
     kv::inventory::StockSearch typedSearch() const;
+    // The totals of the rows `f` finds; unknown, with the message in `failure`, when they cannot be formed.
+    kv::inventory::StockTotals totalsOf(const kv::Filter& f, QString& failure) const;
     void applyRights();
     void openRecordDialog();
     bool hasRow() const;

@@ -11,12 +11,12 @@ namespace kv::ui {
 
 namespace {
 
-// The standard pictures of the twelve toolbar buttons, each one a style has in large sizes too.
+// The standard pictures of the twelve toolbar buttons, in toolbar order.
 constexpr QStyle::StandardPixmap kToolbarPixmaps[] = {
     QStyle::SP_FileDialogNewFolder,    QStyle::SP_DialogApplyButton, QStyle::SP_FileDialogDetailedView,
     QStyle::SP_FileDialogInfoView,     QStyle::SP_ArrowDown,         QStyle::SP_DialogSaveButton,
     QStyle::SP_FileDialogListView,     QStyle::SP_FileDialogContentsView, QStyle::SP_DirHomeIcon,
-    QStyle::SP_DirIcon,                QStyle::SP_FileIcon,          QStyle::SP_BrowserReload};
+    QStyle::SP_DriveNetIcon,           QStyle::SP_ComputerIcon,      QStyle::SP_BrowserReload};
 
 }  // namespace
 

@@ -172,6 +172,52 @@ TEST(StockQueryWindow, PricesWithThousandsSeparatorsAndBlueFooterFigures) {
     main.runItem(QStringLiteral("N3_2"));
 }
 
+// A retail price that is no number keeps the money totals from being formed: the search still
+// lists its rows, the footers keep their captions and show no figures (never those of the search
+// before), and the message names the part; mended, the figures come back on the refresh.
+TEST(StockQueryWindow, APriceThatIsNoNumberLeavesNoFiguresOfTheSearchBefore) {
+    Messages msg;
+    App app;
+    row(app, "JY-100", "机油滤清器", "@@JYLQQ", "3", "10", "15", "A-01");
+    row(app, "JY-200", "机油", "@@JY", "2", "30", "40", "A-02");
+    TForm_main main(app.ctx);
+    onModal<TForm_kccx>([&](TForm_kccx* w) {
+        child<QLineEdit>(w, "ljdh")->setText(QStringLiteral("JY"));
+        ASSERT_EQ(w->grid()->rowCount(), 2);
+        EXPECT_EQ(w->grid()->footerText(9), QStringLiteral("￥125.00"));
+
+        app.f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET lsjg = '待定' WHERE ljdh = 'JY-100'"));
+        msg.texts.clear();
+        w->search();
+        ASSERT_EQ(msg.texts.size(), 1);
+        EXPECT_TRUE(msg.last().contains(QStringLiteral("JY-100"))) << msg.last().toStdString();
+        EXPECT_TRUE(msg.last().contains(QStringLiteral("待定"))) << msg.last().toStdString();
+        ASSERT_EQ(w->grid()->rowCount(), 2);
+        EXPECT_EQ(w->grid()->view()->model()->index(1, 8).data().toString(), QStringLiteral("待定"));  // 零售价格
+        EXPECT_FALSE(w->totals().known);
+        const QStringList captions{QStringLiteral("合计"), QStringLiteral("品种总数："), QStringLiteral("总数量："),
+                                   QStringLiteral("进货总金额："), QStringLiteral("销售总金额："), QStringLiteral("利润：")};
+        for (int c : {0, 2, 4, 6, 8, 10}) EXPECT_EQ(w->grid()->footerText(c), captions[c / 2]) << c;
+        for (int c : {3, 5, 7, 9, 11}) EXPECT_EQ(w->grid()->footerText(c), QString()) << c;
+
+        app.f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET lsjg = '15' WHERE ljdh = 'JY-100'"));
+        msg.texts.clear();
+        w->refreshAfterEdit();
+        EXPECT_TRUE(msg.texts.isEmpty());
+        EXPECT_EQ(w->grid()->footerText(3), QStringLiteral("2"));
+        EXPECT_EQ(w->grid()->footerText(9), QStringLiteral("￥125.00"));
+
+        // The same on the refresh: no figures of the list before it.
+        app.f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET ckjj = '?' WHERE ljdh = 'JY-200'"));
+        w->refreshAfterEdit();
+        EXPECT_EQ(msg.texts.size(), 1);
+        EXPECT_EQ(w->grid()->rowCount(), 2);
+        for (int c : {3, 5, 7, 9, 11}) EXPECT_EQ(w->grid()->footerText(c), QString()) << c;
+        w->reject();
+    });
+    main.runItem(QStringLiteral("N3_1"));
+}
+
 TEST(StockEditWindow, OnlyTheChosenGroupChanges) {
     Messages msg;
     App app;
