@@ -171,9 +171,9 @@ StockTotals StockQueryRules::totals(const Filter& f) const {
     const auto r = s_.conn().selectOne(sqlText, f.params());
     if (!r) return t;
     t.rows = r->value(QStringLiteral("n")).toLongLong();
-    t.quantity = Money::fromUnits(r->value(QStringLiteral("q")).toLongLong());
-    t.purchase = Money::fromUnits(r->value(QStringLiteral("p")).toLongLong());
-    t.sales = Money::fromUnits(r->value(QStringLiteral("s")).toLongLong());
+    t.quantity = amountsql::summed(r->value(QStringLiteral("q")));
+    t.purchase = amountsql::summed(r->value(QStringLiteral("p")));
+    t.sales = amountsql::summed(r->value(QStringLiteral("s")));
     if (r->value(QStringLiteral("b")).toLongLong() == 0) return t;
     const QString rest = (f.isEmpty() ? QStringLiteral("WHERE NOT ") : f.where() + QStringLiteral(" AND NOT ")) + ok;
     for (const Row& row : s_.conn().select(QStringLiteral("SELECT ljdh, kcsl, ckjj, lsjg FROM vm64_xsgl_xsd ") + rest, f.params())) {
