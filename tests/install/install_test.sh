@@ -84,16 +84,17 @@ grep -q "<Category>X-Korvex</Category>" "$menu" || fail "the menu file does not 
 (cd "$root" && find . -type f -exec md5sum {} + | sort) >"$work/installed.md5"
 
 # Each menu entry: its name, its icon, and its program started from the installed files, in an
-# empty home and data folder, with nothing from the build (no KV_TEMPLATE).
-data=$work/data
+# empty home with the default data folder, with nothing from the build (no KV_TEMPLATE).
+data=$work/home/.local/share/Korvex
 mkdir -p "$work/home"
+mkdir -m 700 "$work/runtime"
 start() {  # start <desktop file> <probe steps> <report>
   local exec
   exec=$(key "$1" Exec)
   [ -x "$usr/bin/$exec" ] || fail "$(basename "$1"): Exec=$exec is not an installed program"
   env -u KV_TEMPLATE -u KV_SERVER -u KV_ADMIN_PASSWORD -u KV_DATA_DIR -u LD_LIBRARY_PATH \
-    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
-    KV_DATA_DIR="$data" QT_QPA_PLATFORM=offscreen \
+    HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
+    QT_QPA_PLATFORM=offscreen \
     LD_PRELOAD="$probe" KV_PROBE_STEPS="$2" KV_PROBE_OUT="$3" \
     timeout 120 "$usr/bin/$exec" >"$work/run.log" 2>&1 || {
     local status=$?
