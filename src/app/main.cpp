@@ -1,8 +1,10 @@
 #include "db/error.h"
 #include "framework/messages.h"
+#include "shell/appicons.h"
 #include "shell/startup.h"
 
 #include <QApplication>
+#include <QIcon>
 
 namespace {
 
@@ -27,5 +29,8 @@ public:
 int main(int argc, char** argv) {
     Application app(argc, argv);
     kv::ui::setupApplication(app);
+    // The picture of its menu entry; on Wayland the desktop finds the entry by this name.
+    QApplication::setWindowIcon(kv::ui::programIcon(kv::ui::ProgramIcon::Workshop));
+    QGuiApplication::setDesktopFileName(QStringLiteral("korvex-pkv"));
     return kv::ui::runStartup(app);
 }

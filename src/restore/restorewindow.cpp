@@ -3,6 +3,7 @@
 #include "admin/xtgl_folder.h"
 #include "db/error.h"
 #include "db/servertools.h"
+#include "framework/filedialogs.h"
 #include "framework/messages.h"
 #include "restore/restorerules.h"
 
@@ -160,8 +161,11 @@ void TForm_main::chooseFolder() {
 }
 
 void TForm_main::chooseFile() {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("打开"), place_.backupDir(),
-                                                      QStringLiteral("数据库备份(*.bak)"));
+    QFileDialog dialog(this, QStringLiteral("打开"), QString(), QStringLiteral("数据库备份(*.bak)"));
+    dialog.setObjectName(QStringLiteral("OpenDialog_backup"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // Backups are made into BACKUPDATA of the data folder: the dialog proposes it until another folder is used.
+    const QString file = kv::ui::runFileDialog(dialog, QString(), place_.backupDir());
     if (file.isEmpty() || !QFileInfo(file).isFile()) return;
     file_->setText(QFileInfo(file).absoluteFilePath());
     fileShort_->setText(QFileInfo(file).fileName());

@@ -3,6 +3,7 @@
 
 #include "db/amountsql.h"
 #include "db/serverschema.h"
+#include "namecollation.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -11,7 +12,6 @@
 #include <QSqlField>
 
 #include <sqlite3.h>
-#include <unicode/ucol.h>
 
 #include <algorithm>
 #include <atomic>
@@ -56,20 +56,6 @@ QVariant bound(const QVariant& v) {
     return v;
 }
 
-// Compares two UTF-8 texts with the connection's own ICU collator; texts the collator holds equal
-// (they differ only in characters it ignores) fall back to their bytes, so that the order is total
-// and an index over the collation agrees with the column's plain equality.
-int compareByName(void* collator, int n1, const void* s1, int n2, const void* s2) {
-    UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult r = ucol_strcollUTF8(static_cast<UCollator*>(collator), static_cast<const char*>(s1), n1,
-                                                static_cast<const char*>(s2), n2, &status);
-    if (U_SUCCESS(status) && r != UCOL_EQUAL) return r == UCOL_LESS ? -1 : 1;
-    const int c = std::memcmp(s1, s2, static_cast<size_t>(std::min(n1, n2)));
-    return c != 0 ? c : (n1 < n2 ? -1 : n1 > n2 ? 1 : 0);
-}
-
-void closeCollator(void* collator) { ucol_close(static_cast<UCollator*>(collator)); }
-
 // Registers the name collation on an open SQLite connection (one collator per connection: a
 // connection belongs to one thread).
 void registerNameCollation(QSqlDatabase& db) {
@@ -77,19 +63,13 @@ void registerNameCollation(QSqlDatabase& db) {
     sqlite3* h = nullptr;
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) h = *static_cast<sqlite3* const*>(handle.constData());
     if (!h) throw DbError(QStringLiteral("无法取得SQLite数据库连接"));
-    UErrorCode status = U_ZERO_ERROR;
-    UCollator* collator = ucol_open("zh", &status);
-    // Digits and Latin letters before Chinese, as Chinese systems list names ("zh" alone puts
-    // Chinese first); the Chinese among themselves by pinyin.
-    if (U_SUCCESS(status)) ucol_setReorderCodes(collator, nullptr, 0, &status);
-    if (U_FAILURE(status) || !collator) {
-        if (collator) ucol_close(collator);
-        throw DbError(QStringLiteral("无法建立中文排序规则：%1").arg(QString::fromLatin1(u_errorName(status))));
-    }
-    const QByteArray name = nameCollation().toLatin1();
+    const char* why = nullptr;
+    void* collator = namecollation::open(&why);
+    if (!collator) throw DbError(QStringLiteral("无法建立中文排序规则：%1").arg(QString::fromLatin1(why)));
     // SQLite closes the collator with the connection, but not when the registration fails.
-    if (sqlite3_create_collation_v2(h, name.constData(), SQLITE_UTF8, collator, compareByName, closeCollator) != SQLITE_OK) {
-        ucol_close(collator);
+    if (sqlite3_create_collation_v2(h, namecollation::kName, SQLITE_UTF8, collator, namecollation::compare, namecollation::close) !=
+        SQLITE_OK) {
+        namecollation::close(collator);
         throw DbError(QStringLiteral("无法登记中文排序规则：%1").arg(QString::fromUtf8(sqlite3_errmsg(h))));
     }
 }
@@ -97,7 +77,7 @@ void registerNameCollation(QSqlDatabase& db) {
 }  // namespace
 
 const QString& nameCollation() {
-    static const QString name = QStringLiteral("zh");
+    static const QString name = QString::fromLatin1(namecollation::kName);
     return name;
 }
 
@@ -115,7 +95,7 @@ Database::Database(QString connName, QString path, Backend backend)
     : conn_(std::move(connName)), path_(std::move(path)), backend_(backend) {}
 
 std::unique_ptr<Database> Database::open(const QString& filePath, Open mode) {
-    if (mode == Open::MustExist && !QFileInfo(filePath).isFile())
+    if (mode != Open::CreateIfMissing && !QFileInfo(filePath).isFile())
         throw DbError(QStringLiteral("数据库文件不存在：%1").arg(filePath));
 
     const QString name = QStringLiteral("kv-conn-%1").arg(++g_connCounter);
@@ -124,13 +104,18 @@ std::unique_ptr<Database> Database::open(const QString& filePath, Open mode) {
     if (!d->db_.isValid()) throw DbError(QStringLiteral("没有可用的SQLite数据库驱动（QSQLITE）"));
     d->db_.setDatabaseName(filePath);
     // A second program on the same file waits for the lock instead of failing at once.
-    d->db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    d->db_.setConnectOptions(mode == Open::ReadOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000;QSQLITE_OPEN_READONLY")
+                                                    : QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
     if (!d->db_.open()) throw DbError(driverMessage(d->db_.lastError()));
     // Before the first statement: indexes over names use the collation.
     registerNameCollation(d->db_);
     // The first statement also proves the file is a database.
-    d->scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
-    d->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    if (mode == Open::ReadOnly) {
+        d->scalar(QStringLiteral("PRAGMA schema_version"));
+    } else {
+        d->scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
+        d->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    }
     amountsql::addFunctions(d->db_);
     return d;
 }

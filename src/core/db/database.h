@@ -39,7 +39,9 @@ private:
 // with the driver's message. Not copyable; one thread.
 class Database {
 public:
-    enum class Open { CreateIfMissing, MustExist };
+    // ReadOnly: an existing file read and never written, its journal left as it is (the template
+    // database, which an installed program keeps in a folder its users cannot write to).
+    enum class Open { CreateIfMissing, MustExist, ReadOnly };
     enum class Backend { File, Server };
 
     static std::unique_ptr<Database> open(const QString& filePath, Open mode = Open::MustExist);

@@ -463,15 +463,13 @@ QString findTemplate() {
     const QByteArray env = qgetenv("KV_TEMPLATE");
     if (!env.isEmpty()) return QString::fromLocal8Bit(env);
     const QString name = QStringLiteral("Kvwxdb.template.db");
-    if (QCoreApplication::instance()) {
-        const QString beside = QCoreApplication::applicationDirPath() + u'/' + name;
-        if (QFileInfo::exists(beside)) return beside;
-    }
-#ifdef KV_TEMPLATE_BUILD_PATH
-    return QStringLiteral(KV_TEMPLATE_BUILD_PATH);
-#else
-    return name;
-#endif
+    if (!QCoreApplication::instance()) return name;
+    // The build puts it beside the programs; an installed program keeps it with its data files
+    // (bin/../share/korvex), wherever the whole was installed to.
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    const QString beside = programDir.filePath(name);
+    if (QFileInfo::exists(beside)) return beside;
+    return QDir::cleanPath(programDir.filePath(QStringLiteral(KV_DATA_FROM_PROGRAM "/") + name));
 }
 
 QString backupFileName(const QString& dbName, const QDateTime& at) {

@@ -126,7 +126,8 @@ private:
 // Makes `dir` (and its parents) when missing; the folder itself readable by its owner only.
 void makePrivateFolder(const QString& dir);
 
-// The template database: KV_TEMPLATE, else beside the program, else where the build made it.
+// The template database: KV_TEMPLATE, else beside the program (the build folder), else the
+// installed one in the program's data folder (bin/../share/korvex).
 QString findTemplate();
 
 // The one backup routine: a consistent copy of the open database into `folder`, named

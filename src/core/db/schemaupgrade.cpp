@@ -10,7 +10,7 @@ namespace kv {
 
 QStringList upgradeToTemplate(Database& db, const QString& templatePath) {
     if (!QFileInfo::exists(templatePath)) throw Error(QStringLiteral("找不到模板数据库：%1").arg(templatePath));
-    auto tmpl = Database::open(templatePath, Database::Open::MustExist);
+    auto tmpl = Database::open(templatePath, Database::Open::ReadOnly);
 
     // Names compared without case: the server keeps them in lower case.
     QSet<QString> haveTables;

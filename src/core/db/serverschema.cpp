@@ -362,7 +362,7 @@ void applyServerSchema(Database& db, const QStringList& schemaFiles) {
 }
 
 void copyCodesFromTemplate(Database& server, const QString& templateFile) {
-    auto file = Database::open(templateFile);
+    auto file = Database::open(templateFile, Database::Open::ReadOnly);
     Transaction tx(server);
     QSqlQuery q = server.prepare(QStringLiteral("INSERT INTO kv_xtgl_code (CH_HZ, CH_WBJM) VALUES (:h, :c)"));
     for (const Row& r : file->select(QStringLiteral("SELECT CH_HZ, CH_WBJM FROM kv_xtgl_code ORDER BY CH_HZ"))) {

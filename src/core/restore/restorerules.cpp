@@ -40,7 +40,7 @@ void detach(Database& db, const QString& schema) {
 // The template's tables, each with its columns (names in lower case: the server keeps them so).
 QMap<QString, QStringList> templateShape(const QString& templatePath) {
     QMap<QString, QStringList> shape;
-    auto tmpl = Database::open(templatePath);
+    auto tmpl = Database::open(templatePath, Database::Open::ReadOnly);
     for (const QString& t : tmpl->tables()) {
         QStringList cols;
         for (const QString& c : tmpl->columns(t)) cols << c.toLower();

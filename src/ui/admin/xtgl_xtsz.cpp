@@ -581,6 +581,7 @@ void TForm_xtgl_xtsz::savePrint() {
 void TForm_xtgl_xtsz::choosePicture() {
     QFileDialog dialog(this, QStringLiteral("选择徽标"), QString(),
                        QStringLiteral("图片文件(*.bmp *.png *.jpg *.jpeg);;Bitmap(*.bmp)"));
+    dialog.setObjectName(QStringLiteral("OpenDialog_picture"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     const QString file = kv::ui::runFileDialog(dialog);
     if (!file.isEmpty()) loadPictureFile(file);

@@ -7,22 +7,14 @@
 #include "excel/workbookwriter.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QStandardPaths>
 #include <QTableView>
 
 namespace kv::ui {
 
 namespace {
-
-// The folder of the last export in this session, offered again next time.
-QString& lastFolder() {
-    static QString folder;
-    return folder;
-}
 
 // The workbook is always an .xlsx file: a typed ".xls" becomes ".xlsx", any other ending gets it.
 QString workbookName(const QString& chosen) {
@@ -49,17 +41,12 @@ bool ExportGridToExcel(QWidget* parent, kv::report::TableSource& rows, const QSt
     dialog.setNameFilter(QStringLiteral("Microsoft Excel 工作簿 (*.xlsx)"));
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);  // asked below, once the name is final
-    if (lastFolder().isEmpty() || !QDir(lastFolder()).exists())
-        lastFolder() = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    dialog.setDirectory(lastFolder());
-    if (!suggestedName.isEmpty()) dialog.selectFile(workbookName(suggestedName));
-    const QString chosen = runFileDialog(dialog);
+    const QString chosen = runFileDialog(dialog, suggestedName.isEmpty() ? QString() : workbookName(suggestedName));
     if (chosen.isEmpty()) return false;
 
     const QString path = workbookName(chosen);
     if (QFileInfo(path).isFile() && !askYesNo(parent, kCaption, QStringLiteral("文件已经存在，是否覆盖？"), QMessageBox::Information, QMessageBox::No))
         return false;
-    lastFolder() = QFileInfo(path).absolutePath();
 
     try {
         WaitCursor wait;

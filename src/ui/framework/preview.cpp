@@ -428,8 +428,7 @@ void TForm_preview::save() {
     dialog.setNameFilter(QStringLiteral("PDF文件（*.pdf）"));
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);  // asked below, in the system's words
-    if (!documentName_.isEmpty()) dialog.selectFile(documentName_ + QStringLiteral(".pdf"));
-    const QString path = kv::ui::runFileDialog(dialog);
+    const QString path = kv::ui::runFileDialog(dialog, documentName_.isEmpty() ? QString() : documentName_ + QStringLiteral(".pdf"));
     if (path.isEmpty()) return;
     if (QFileInfo::exists(path) &&
         !askYesNo(this, kCaption, QStringLiteral("文件已经存在，是否覆盖？"), QMessageBox::Information, QMessageBox::No))

@@ -180,10 +180,12 @@ ExcelImportPanel::ExcelImportPanel(AppContext& ctx, const ImportDefinition& defi
 }
 
 void ExcelImportPanel::chooseFile() {
-    const QString start = file_->text().isEmpty() ? QDir::homePath() : QFileInfo(file_->text()).absolutePath();
-    QFileDialog dialog(this, QStringLiteral("打开"), start, QStringLiteral("Microsoft Excel 工作薄(*.xls *.xlsx);;所有文件(*)"));
+    QFileDialog dialog(this, QStringLiteral("打开"), QString(), QStringLiteral("Microsoft Excel 工作薄(*.xls *.xlsx);;所有文件(*)"));
+    dialog.setObjectName(QStringLiteral("OpenDialog_excel"));
     dialog.setFileMode(QFileDialog::ExistingFile);
-    const QString path = kv::ui::runFileDialog(dialog);
+    // The workbook chosen before is proposed again (its folder), when there is one.
+    const QString path =
+        kv::ui::runFileDialog(dialog, QString(), file_->text().isEmpty() ? QString() : QFileInfo(file_->text()).absolutePath());
     if (!path.isEmpty()) setFile(path);
 }
 

@@ -12,9 +12,10 @@
 #include "stockin/stockinbill.h"
 #include "stockin/stockinlookups.h"
 
-#include <QSqlQueryModel>
-
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQueryModel>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -252,4 +253,120 @@ TEST(NameCollation, SortedGridsAndTheLineNumbersThatFollowThem) {
                                                            {QStringLiteral("sfrk"), QStringLiteral("0")}});
     stockin::StockInBillRules(fx.session()).renumberBy(QStringLiteral("RK1"), QStringLiteral("ljmc"), false);
     EXPECT_EQ(column(db, QStringLiteral("SELECT ljmc FROM vm64_rkgl_rkd_kd WHERE vm_dh = 'RK1' ORDER BY CAST(xh AS INTEGER)")), kPinyin);
+}
+
+namespace {
+
+// Runs the sqlite3 shell on `file` with `script` on its input; its standard output, or a failure
+// with what it wrote to its error output.
+struct ShellRun {
+    bool ok = false;
+    QStringList lines;
+    QString errors;
+};
+
+ShellRun sqliteShell(const QString& file, const QString& script) {
+    ShellRun out;
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty()) {
+        out.errors = QStringLiteral("the sqlite3 shell is missing (./scripts/setup installs it)");
+        return out;
+    }
+    QProcess p;
+    p.start(shell, {QStringLiteral("-batch"), QStringLiteral("-bail"), file});
+    p.write(script.toUtf8());
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        out.errors = QStringLiteral("the sqlite3 shell did not finish");
+        return out;
+    }
+    out.ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    out.lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    out.errors = QString::fromUtf8(p.readAllStandardError());
+    return out;
+}
+
+// Names of every kind the collator has to order: Chinese by pinyin (with characters of several
+// readings), Latin letters in both cases and with accents, digits half- and full-width, blanks
+// and punctuation, and texts it holds equal that still differ in their bytes.
+QStringList mixedNames() {
+    const QStringList pieces = QStringLiteral("机 油 泵 刹 车 片 安 全 带 轮 胎 火 花 塞 轴 承 重 长 行 阿 啊 "
+                                              "A a B b Z z É é 0 5 9 ０ ５ Ｂ ｂ - （ ） · _")
+                                   .split(u' ');
+    QStringList names;
+    quint32 seed = 20261214;
+    for (int i = 0; i < 400; ++i) {
+        QString name;
+        seed = seed * 1664525u + 1013904223u;
+        const int length = 1 + int(seed >> 28) % 5;
+        for (int k = 0; k < length; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            name += pieces[int((seed >> 8) % quint32(pieces.size()))];
+        }
+        names << name;
+    }
+    names << QString() << QStringLiteral("") << QStringLiteral(" ") << QStringLiteral("ABS泵") << QStringLiteral("abs泵") << QStringLiteral("ＡＢＳ泵")
+          << QStringLiteral("ABS泵");
+    return names;
+}
+
+}  // namespace
+
+// An account set is an ordinary SQLite file: with the collation extension loaded, the sqlite3
+// shell reads it, checks it whole (the name indexes included) and orders names as the program.
+TEST(NameCollation, TheSqliteShellChecksASetWithTheExtension) {
+    test::TempDb t;
+    if (t.db().onServer()) GTEST_SKIP() << "the server's databases are not files";
+    Database& db = t.db();
+    const QStringList names = mixedNames();
+    {
+        Transaction tx(db);
+        for (const QString& n : names) {
+            db.insertRow(QStringLiteral("vm64_ljzldy"), {{QStringLiteral("ljdh"), QStringLiteral("P")}, {QStringLiteral("ljmc"), n}});
+            db.insertRow(QStringLiteral("kv_khgl_khda"), {{QStringLiteral("khmc"), n}});
+        }
+        tx.commit();
+    }
+    // The program's order, each name as the shell's quote() writes it (NULL for a name not given).
+    const QString programOrder =
+        column(db, QStringLiteral("SELECT quote(ljmc) FROM vm64_ljzldy ORDER BY ") + collatedByName(QStringLiteral("ljmc")) + QStringLiteral(", id"))
+            .join(u'\n');
+    db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+
+    // Without the extension the shell cannot even check the file.
+    const ShellRun bare = sqliteShell(t.path(), QStringLiteral("PRAGMA integrity_check;\n"));
+    EXPECT_FALSE(bare.ok);
+    EXPECT_TRUE(bare.errors.contains(QStringLiteral("no such collation sequence: zh"))) << bare.errors.toStdString();
+
+    // With it: the check passes (it also finds index entries out of the collation's order), and
+    // the names come in the program's order, from the name index and from a sort of its own.
+    const QString load = QStringLiteral(".load %1\n").arg(QStringLiteral(KV_ZH_EXTENSION));
+    const ShellRun check = sqliteShell(t.path(), load + QStringLiteral("PRAGMA integrity_check;\n"));
+    ASSERT_TRUE(check.ok) << check.errors.toStdString();
+    EXPECT_EQ(check.lines, QStringList{QStringLiteral("ok")});
+    struct Case {
+        const char* what;
+        const char* sql;
+    };
+    const Case orders[] = {
+        {"through the name index", "SELECT quote(ljmc) FROM vm64_ljzldy ORDER BY ljmc COLLATE zh, id;"},
+        {"sorted by the extension", "SELECT quote(ljmc) FROM vm64_ljzldy NOT INDEXED ORDER BY ljmc COLLATE zh, id;"},
+        {"the customers' index", "SELECT quote(khmc) FROM kv_khgl_khda ORDER BY khmc COLLATE zh, id;"},
+    };
+    for (const Case& c : orders) {
+        SCOPED_TRACE(c.what);
+        const ShellRun run = sqliteShell(t.path(), load + QString::fromUtf8(c.sql) + u'\n');
+        ASSERT_TRUE(run.ok) << run.errors.toStdString();
+        EXPECT_EQ(run.lines.join(u'\n').toStdString(), programOrder.toStdString());
+    }
+    // Code point order differs: the extension is what orders.
+    const ShellRun plain = sqliteShell(t.path(), QStringLiteral("SELECT quote(ljmc) FROM vm64_ljzldy NOT INDEXED ORDER BY ljmc, id;\n"));
+    ASSERT_TRUE(plain.ok) << plain.errors.toStdString();
+    EXPECT_NE(plain.lines.join(u'\n'), programOrder);
+    // A rebuilt index (REINDEX) is still the one the program reads.
+    const ShellRun reindex = sqliteShell(t.path(), load + QStringLiteral("REINDEX zh;\nPRAGMA integrity_check;\n"));
+    ASSERT_TRUE(reindex.ok) << reindex.errors.toStdString();
+    EXPECT_EQ(reindex.lines, QStringList{QStringLiteral("ok")});
+    EXPECT_EQ(t.db().scalarText(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }

@@ -57,3 +57,17 @@ TEST(Layering, FrameworkReachesIntoNoScreenHeader) {
     }
     EXPECT_EQ(offending, QStringList());
 }
+
+TEST(Layering, EveryFileDialogStartsThroughTheFramework) {
+    // Open, save and export dialogs start in the user's home folder or the folder last used
+    // (framework/filedialogs.h); Qt's own helpers and a bare exec() start in the working folder.
+    const QRegularExpression helper(QStringLiteral(R"(QFileDialog::get\w+\()"));
+    EXPECT_EQ(offendingFiles(QStringLiteral(KV_SOURCE_DIR "/src"), helper), QStringList());
+    const QRegularExpression made(QStringLiteral(R"(QFileDialog\s+\w+\s*[({])"));
+    QStringList bypassing;
+    for (const QString& path : offendingFiles(QStringLiteral(KV_SOURCE_DIR "/src"), made)) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly) && !f.readAll().contains("runFileDialog(")) bypassing << path;
+    }
+    EXPECT_EQ(bypassing, QStringList());
+}

@@ -2,6 +2,11 @@
 #include "support/fixture.h"
 
 #include "db/schemaupgrade.h"
+#include "restore/restorerules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -38,4 +43,33 @@ TEST(SchemaUpgrade, AddsMissingTablesColumnsAndIndexesAndKeepsRows) {
 TEST(SchemaUpgrade, MissingTemplateIsAnError) {
     test::TempDb t;
     EXPECT_THROW(upgradeToTemplate(t.db(), t.dir() + QStringLiteral("/none.db")), Error);
+}
+
+// The template is only ever read: an installed program keeps it in a folder its users cannot
+// write to, so it must be readable without a write-ahead log beside it, and no use of it (a new
+// main set, the upgrade of a set, the check of a backup) may change it or leave files beside it.
+TEST(SchemaUpgrade, TheTemplateIsOnlyRead) {
+    QFile built(test::templatePath());
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    const QByteArray bytes = built.readAll();
+    // Header bytes 18 and 19: the file's write and read versions, 1 for a rollback journal.
+    ASSERT_GT(bytes.size(), 100);
+    EXPECT_EQ(bytes.mid(18, 2), QByteArray("\x01\x01", 2)) << "the template is built in write-ahead-log mode";
+
+    QTemporaryDir share;
+    const QString tpl = share.filePath(QStringLiteral("Kvwxdb.template.db"));
+    ASSERT_TRUE(QFile::copy(test::templatePath(), tpl));
+    {
+        test::TempPlace p;
+        p.place().ensureReady(tpl);
+        auto db = p.place().openDatabase(DataPlace::kMainDb);
+        upgradeToTemplate(*db, tpl);
+        const QString bak = backupDatabase(*db, p.dir(), DataPlace::kMainDb, QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+        const Status checked = RestoreRules::checkBackupFile(p.place(), bak, tpl);
+        EXPECT_TRUE(checked.isOk()) << checked.message().toStdString();
+    }
+    QFile after(tpl);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(after.readAll() == bytes) << "the template was written to";
+    EXPECT_EQ(QDir(share.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Kvwxdb.template.db")});
 }

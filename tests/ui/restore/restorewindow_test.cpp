@@ -2,6 +2,7 @@
 #include "support/screenshots.h"
 
 #include "db/servertools.h"
+#include "framework/filedialogs.h"
 #include "framework/messages.h"
 #include "restore/restorerules.h"
 #include "restorewindow.h"
@@ -9,16 +10,17 @@
 #include "shell/startup.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-
-#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +125,45 @@ TEST(RestoreTool, MessagesBackupAndRestore) {
     w.backup();
     EXPECT_EQ(messages.last(), QStringLiteral("备份失败，请检查数据库是否启动？"));
     kv::ui::setMessageHook({});
+}
+
+// The backup file dialog proposes BACKUPDATA, where backups are made, then the folder of the file
+// chosen last; without BACKUPDATA the user's home, never the folder the tool was started from.
+TEST(RestoreTool, TheFileDialogStartsAtTheBackupsOrWhereTheLastOneWas) {
+    kv::ui::forgetFileDialogFolders();
+    QTemporaryDir dir, elsewhere;
+    kv::DataPlace place(dir.filePath(QStringLiteral("data")));
+    restore::TForm_main w(place, nullptr, kv::test::templatePath());
+    auto* button = w.findChild<QToolButton*>(QStringLiteral("BitBtn4"));
+    ASSERT_TRUE(button);
+    auto* file = w.findChild<QLineEdit*>(QStringLiteral("datapath1"));
+    auto* shortName = w.findChild<QLineEdit*>(QStringLiteral("dataname2"));
+    QString startedIn;
+    const auto pick = [&](const QString& answer) {
+        kv::ui::answerNextFileDialog([&, answer](QFileDialog& fd) {
+            startedIn = QDir(fd.directory()).absolutePath();
+            EXPECT_EQ(fd.nameFilters(), QStringList{QStringLiteral("数据库备份(*.bak)")});
+            return answer;
+        });
+        button->click();
+    };
+
+    pick({});  // no BACKUPDATA yet
+    EXPECT_EQ(startedIn, QDir::home().absolutePath());
+    ASSERT_TRUE(QDir().mkpath(place.backupDir()));
+    pick({});
+    EXPECT_EQ(startedIn, QDir(place.backupDir()).absolutePath());
+    EXPECT_TRUE(file->text().isEmpty());
+
+    const QString bak = QDir(elsewhere.path()).filePath(QStringLiteral("Kvwxdb_20261214093000.bak"));
+    QFile(bak).open(QIODevice::WriteOnly);
+    pick(bak);
+    EXPECT_EQ(file->text(), bak);
+    EXPECT_EQ(shortName->text(), QStringLiteral("Kvwxdb_20261214093000.bak"));
+    pick({});  // cancelled: the fields stay
+    EXPECT_EQ(startedIn, QDir(elsewhere.path()).absolutePath());
+    EXPECT_EQ(file->text(), bak);
+    kv::ui::forgetFileDialogFolders();
 }
 
 namespace {
