@@ -4,7 +4,8 @@
 #include "excel/tablesource.h"
 
 #include <QColor>
-#include <QSqlQueryModel>
+#include <QIdentityProxyModel>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QWidget>
 
@@ -12,21 +13,36 @@
 #include <optional>
 
 class QLabel;
+class QSqlQueryModel;
+
+namespace kv {
+class ListPages;
+}
 
 namespace kv::ui {
 
-// The model of a list grid: the rows of a ListQuery, fetched as the grid scrolls; the row's id
-// is model column 0 and stays hidden.
-class ListModel : public QSqlQueryModel {
+// The model of a list grid: the rows of a ListQuery, never read all at once. On a file the
+// query's own result is read in blocks as the grid scrolls down (rows read stay); on the server,
+// whose driver hands a result over whole, a page of rows at a time in the list's total order,
+// holding a few pages only (kv::ListPages). The row's id is model column 0 and stays hidden.
+class ListModel : public QIdentityProxyModel {
     Q_OBJECT
 public:
-    explicit ListModel(QObject* parent = nullptr) : QSqlQueryModel(parent) {}
+    explicit ListModel(QObject* parent = nullptr);
     void setColumns(const QList<ListColumn>& columns) { columns_ = columns; }
+    // Runs the list; `rows` is its number of rows (the count).
+    void load(const ListQuery& query, qint64 rows);
+    // The fields of a row with their values.
+    QSqlRecord record(int row) const;
+    // The pages of the server's list (nullptr on a file).
+    const ListPages* pages() const;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
     QList<ListColumn> columns_;
+    QSqlQueryModel* lazy_;
+    ListPages* pages_;
 };
 
 // A list grid over a ListQuery: click-to-sort titles (sorted by the database), a footer with the
@@ -40,10 +56,12 @@ public:
     void setQuery(std::unique_ptr<ListQuery> query);
     ListQuery* query() const { return query_.get(); }
 
-    // Runs the query with this filter: the first row current, count and footers anew.
-    void run(const Filter& filter);
+    // Runs the query with this filter: the first row current, count and footers anew. A screen
+    // that has counted the rows already (with its totals) passes the count, which is then not
+    // asked again.
+    void run(const Filter& filter, std::optional<qint64> rows = std::nullopt);
     // Runs the query again and keeps the current row (or the last one when the list got shorter).
-    void refreshKeepPosition();
+    void refreshKeepPosition(std::optional<qint64> rows = std::nullopt);
 
     int rowCount() const;  // the rows of the whole result (from the count)
     int currentRow() const;
@@ -53,6 +71,7 @@ public:
     QString currentText(const QString& field) const;
 
     QTableView* view() const { return view_; }
+    ListModel* model() const { return model_; }
     QLabel* countLabel() const { return count_; }
     QString footerText(int column) const;
     // Puts a text of the caller's own into a footer cell (until the next run).
@@ -64,7 +83,8 @@ public:
     QTableView* frozenView() const { return frozen_; }
     // The footer row's background (the statistics lists draw it yellow).
     void setFooterBackground(const QColor& color);
-    // Every row of the result as the grid shows it (for export and print).
+    // Every row of the result as the grid shows it (for export and print), in one statement run
+    // when the first row is read.
     std::unique_ptr<report::TableSource> allRows() const;
 
 signals:

@@ -229,7 +229,7 @@ void StockListWindow::showEvent(QShowEvent* e) {
         search_ = StockSearch::nothing();
         totals_ = StockTotals();
         grid_->setQuery(rules_.stockQuery(variant_ == Variant::Query ? &totals_ : nullptr));
-        grid_->run(stockFilter(search_));
+        grid_->run(stockFilter(search_), countedRows());
     } catch (const kv::Error& err) {
         kv::ui::error(this, kv::ui::kCaption, err.message());
     }
@@ -280,7 +280,7 @@ void StockListWindow::search() {
         } else {
             grid_->setQuery(rules_.stockQuery());
         }
-        grid_->run(f);
+        grid_->run(f, countedRows());
         search_ = s;
     } catch (const kv::Error& err) {
         kv::ui::error(this, kv::ui::kCaption, err.message());
@@ -298,7 +298,7 @@ void StockListWindow::refreshAfterEdit() {
         q->setFilter(f);
         q->setSort(sortColumn, descending);  // the list as the user last sorted it
         grid_->setQuery(std::move(q));
-        grid_->refreshKeepPosition();
+        grid_->refreshKeepPosition(countedRows());
         grid_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(grid_->rowCount()));
     } catch (const kv::Error& err) {
         kv::ui::error(this, kv::ui::kCaption, err.message());
@@ -316,6 +316,12 @@ void StockListWindow::clearFilters() {
     to_->set(today, false);
     fuzzy_->setChecked(true);
     ljdh_->setFocus();
+}
+
+std::optional<qint64> StockListWindow::countedRows() const {
+    // The stock query's totals count the rows with the sums: the grid need not count them again.
+    if (variant_ == Variant::Query) return totals_.rows;
+    return std::nullopt;
 }
 
 bool StockListWindow::hasRow() const { return grid_->rowCount() > 0 && grid_->currentRow() >= 0; }

@@ -7,6 +7,8 @@
 #include <QKeySequence>
 #include <QMap>
 
+#include <optional>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -67,6 +69,7 @@ private:
     void applyRights();
     void openRecordDialog();
     bool hasRow() const;
+    std::optional<qint64> countedRows() const;
 
     kv::ui::AppContext& ctx_;
     Variant variant_;

@@ -1,6 +1,7 @@
 #include "support/fixture.h"
 #include "support/screenshots.h"
 
+#include "db/listpages.h"
 #include "framework/listgrid.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,7 @@ std::unique_ptr<ListQuery> stockQuery(Database& db) {
 }  // namespace
 
 TEST(ListGrid, SortFilterCountAndPositionOnAThousandRows) {
+    if (test::onServer() && qEnvironmentVariableIsEmpty("PGHOST")) GTEST_SKIP() << "no server named (PGHOST)";
     test::TempDb t;
     {
         Transaction tx(t.db());
@@ -50,8 +52,14 @@ TEST(ListGrid, SortFilterCountAndPositionOnAThousandRows) {
     EXPECT_EQ(grid.footerText(2), QStringLiteral("￥500,500.00"));
     EXPECT_EQ(grid.currentText(QStringLiteral("ljdh")), QStringLiteral("P0001"));
     EXPECT_EQ(grid.view()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("零件名称"));
-    // Not everything fetched for the first page (the server's driver hands over a result whole).
-    if (!test::onServer()) EXPECT_LT(grid.view()->model()->rowCount(), 1000);
+    // Not everything read for the first page: on a file the rows come in blocks as the grid
+    // scrolls down, on the server a page at a time (its driver would hand a result over whole).
+    if (const ListPages* pages = grid.model()->pages()) {
+        EXPECT_EQ(grid.view()->model()->rowCount(), 1000);
+        EXPECT_EQ(pages->pagesRead(), 1);
+    } else {
+        EXPECT_LT(grid.view()->model()->rowCount(), 1000);
+    }
 
     // A click on the title sorts the whole result in the database, not only the fetched rows.
     QSignalSpy changed(&grid, &ui::ListGrid::currentRowChanged);
@@ -87,6 +95,7 @@ TEST(ListGrid, SortFilterCountAndPositionOnAThousandRows) {
 }
 
 TEST(ListGrid, EmptyResultAndEnterActivates) {
+    if (test::onServer() && qEnvironmentVariableIsEmpty("PGHOST")) GTEST_SKIP() << "no server named (PGHOST)";
     test::TempDb t;
     t.db().insertRow(QStringLiteral("vm64_xsgl_xsd"), {{QStringLiteral("ljdh"), QStringLiteral("A1")}});
     ui::ListGrid grid(QStringLiteral("DBGridEh_kc"), QStringLiteral("库存"));
