@@ -180,10 +180,11 @@ void BM_ListFirstPageTitleSortCodePoint(benchmark::State& state, Backend backend
 }
 KV_BENCHMARK_BOTH(BM_ListFirstPageTitleSortCodePoint).Unit(benchmark::kMillisecond);
 
-// 库存查询 over the 200,000 stock rows, as its 查询 runs: the totals (which count the rows), the
-// list through the grid's model and the first rows drawn; all rows, then a fuzzy name typed.
+// 库存查询 over the 200,000 stock rows, as its 查询 runs: the list through the grid's model (its
+// count, its first page) and its first rows drawn, which the screen shows at once; then, for the
+// whole search, the money totals summed for the footer. All rows, then a fuzzy name typed.
 // Statements run and rows held per search are counted too.
-void stockQueryFirstRows(benchmark::State& state, Backend backend, const kv::inventory::StockSearch& search) {
+void stockQuery(benchmark::State& state, Backend backend, const kv::inventory::StockSearch& search, bool withTotals) {
     kv::Database& db = stockDb(backend);
     kv::FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
     kv::Session session(db, db, clock);
@@ -191,28 +192,37 @@ void stockQueryFirstRows(benchmark::State& state, Backend backend, const kv::inv
     for (auto _ : state) {
         kv::StatementLog log;
         const kv::Filter f = kv::inventory::stockFilter(search);
-        const kv::inventory::StockTotals totals = rules.totals(f);
-        auto q = rules.stockQuery(&totals);
+        auto q = rules.stockQuery();
         q->setFilter(f);
+        const qint64 rows = q->count();
         kv::ui::ListModel model;
         model.setColumns(q->columns());
-        model.load(*q, totals.rows);
+        model.load(*q, rows);
         drawFirstRows(model);
-        state.counters["rows"] = double(totals.rows);
+        if (withTotals) benchmark::DoNotOptimize(rules.totals(f, rows));
+        state.counters["rows"] = double(rows);
         state.counters["rows_held"] = rowsHeld(model);
         state.counters["statements"] = log.statements().size();
     }
 }
 
-void BM_StockQueryFirstRows(benchmark::State& state, Backend backend) { stockQueryFirstRows(state, backend, {}); }
-KV_BENCHMARK_BOTH(BM_StockQueryFirstRows).Unit(benchmark::kMillisecond);
-
-void BM_StockQueryFirstRowsFuzzyName(benchmark::State& state, Backend backend) {
+kv::inventory::StockSearch fuzzyName() {
     kv::inventory::StockSearch s;
     s.ljmc = QStringLiteral("刹车");
-    stockQueryFirstRows(state, backend, s);
+    return s;
 }
+
+void BM_StockQueryFirstRows(benchmark::State& state, Backend backend) { stockQuery(state, backend, {}, false); }
+KV_BENCHMARK_BOTH(BM_StockQueryFirstRows).Unit(benchmark::kMillisecond);
+
+void BM_StockQueryFirstRowsFuzzyName(benchmark::State& state, Backend backend) { stockQuery(state, backend, fuzzyName(), false); }
 KV_BENCHMARK_BOTH(BM_StockQueryFirstRowsFuzzyName).Unit(benchmark::kMillisecond);
+
+void BM_StockQueryWithTotals(benchmark::State& state, Backend backend) { stockQuery(state, backend, {}, true); }
+KV_BENCHMARK_BOTH(BM_StockQueryWithTotals).Unit(benchmark::kMillisecond);
+
+void BM_StockQueryWithTotalsFuzzyName(benchmark::State& state, Backend backend) { stockQuery(state, backend, fuzzyName(), true); }
+KV_BENCHMARK_BOTH(BM_StockQueryWithTotalsFuzzyName).Unit(benchmark::kMillisecond);
 
 // Memory: the stock query run three times over all rows, each time scrolled through to its last
 // row; the rows the grid holds stay a few pages on the server, and the program's resident size
@@ -235,14 +245,15 @@ void BM_StockQueryScrolledThrough(benchmark::State& state, Backend backend) {
         double held = 0;
         for (int run = 0; run < 3; ++run) {
             const kv::Filter f = kv::inventory::stockFilter({});
-            const kv::inventory::StockTotals totals = rules.totals(f);
-            auto q = rules.stockQuery(&totals);
+            auto q = rules.stockQuery();
             q->setFilter(f);
+            const qint64 rows = q->count();
             kv::ui::ListModel model;
             model.setColumns(q->columns());
-            model.load(*q, totals.rows);
+            model.load(*q, rows);
+            benchmark::DoNotOptimize(rules.totals(f, rows));
             // Down the list a page at a time, as a user holding PgDn does, to the end.
-            for (int r = 0; r < model.rowCount(); r += 256) {
+            for (int r = 0; r < rows; r += 256) {
                 while (model.rowCount() <= r && model.canFetchMore({})) model.fetchMore({});
                 benchmark::DoNotOptimize(model.data(model.index(r, 1), Qt::DisplayRole));
                 held = std::max(held, rowsHeld(model));

@@ -458,6 +458,13 @@ void ListGrid::setFrozenColumns(int n) {
 
 void ListGrid::setFooterBackground(const QColor& color) { footer_->setBackground(color); }
 
+void ListGrid::paintNow() {
+    if (!isVisible()) return;
+    for (QWidget* w : {static_cast<QWidget*>(view_->viewport()), static_cast<QWidget*>(footer_), static_cast<QWidget*>(count_)})
+        w->repaint();
+    if (frozen_ && frozen_->isVisible()) frozen_->viewport()->repaint();
+}
+
 void ListGrid::syncFrozen() {
     if (!frozen_ || frozenCount_ <= 0 || syncingFrozen_) return;
     syncingFrozen_ = true;

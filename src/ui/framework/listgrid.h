@@ -77,6 +77,10 @@ public:
     // Puts a text of the caller's own into a footer cell (until the next run).
     void setFooterText(int column, const QString& text);
 
+    // Draws the grid as it stands at once, before the caller goes on with longer work (a screen
+    // that sums a long list after listing it shows the rows meanwhile).
+    void paintNow();
+
     // Keeps the first `n` shown columns in place while the grid scrolls sideways (0: none). A screen
     // that hides or shows columns itself calls it again afterwards.
     void setFrozenColumns(int n);

@@ -229,7 +229,7 @@ void StockListWindow::showEvent(QShowEvent* e) {
         search_ = StockSearch::nothing();
         totals_ = StockTotals();
         grid_->setQuery(rules_.stockQuery(variant_ == Variant::Query ? &totals_ : nullptr));
-        grid_->run(stockFilter(search_), countedRows());
+        grid_->run(stockFilter(search_), 0);  // the empty list needs no count
     } catch (const kv::Error& err) {
         kv::ui::error(this, kv::ui::kCaption, err.message());
     }
@@ -273,15 +273,13 @@ void StockListWindow::search() {
     const StockSearch s = typedSearch();
     try {
         const kv::Filter f = stockFilter(s);
-        if (variant_ == Variant::Query) {
-            rules_.log(QStringLiteral("查询"));
-            totals_ = rules_.totals(f);
-            grid_->setQuery(rules_.stockQuery(&totals_));
-        } else {
-            grid_->setQuery(rules_.stockQuery());
-        }
-        grid_->run(f, countedRows());
+        if (variant_ == Variant::Query) rules_.log(QStringLiteral("查询"));
+        // The rows first (the grid counts them), the money totals after them.
+        totals_ = StockTotals();
+        grid_->setQuery(rules_.stockQuery(variant_ == Variant::Query ? &totals_ : nullptr));
+        grid_->run(f);
         search_ = s;
+        showTotals(f);
     } catch (const kv::Error& err) {
         kv::ui::error(this, kv::ui::kCaption, err.message());
     }
@@ -293,16 +291,28 @@ void StockListWindow::refreshAfterEdit() {
         kv::ListQuery* old = grid_->query();
         const int sortColumn = old ? old->sortColumn() : -1;
         const bool descending = old && old->sortDescending();
-        if (variant_ == Variant::Query) totals_ = rules_.totals(f);
+        totals_ = StockTotals();
         auto q = rules_.stockQuery(variant_ == Variant::Query ? &totals_ : nullptr);
         q->setFilter(f);
         q->setSort(sortColumn, descending);  // the list as the user last sorted it
         grid_->setQuery(std::move(q));
-        grid_->refreshKeepPosition(countedRows());
+        grid_->refreshKeepPosition();
         grid_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(grid_->rowCount()));
+        showTotals(f);
     } catch (const kv::Error& err) {
         kv::ui::error(this, kv::ui::kCaption, err.message());
     }
+}
+
+void StockListWindow::showTotals(const kv::Filter& f) {
+    if (variant_ != Variant::Query) return;
+    totals_.rows = grid_->rowCount();
+    grid_->setFooterText(3, QString::number(totals_.rows));
+    if (totals_.rows == 0) return;
+    // The listed rows are on screen while the values of a long list are summed.
+    grid_->paintNow();
+    totals_ = rules_.totals(f, totals_.rows);
+    for (const auto& [column, text] : StockQueryRules::totalsFooters(totals_)) grid_->setFooterText(column, text);
 }
 
 void StockListWindow::clearFilters() {
@@ -316,12 +326,6 @@ void StockListWindow::clearFilters() {
     to_->set(today, false);
     fuzzy_->setChecked(true);
     ljdh_->setFocus();
-}
-
-std::optional<qint64> StockListWindow::countedRows() const {
-    // The stock query's totals count the rows with the sums: the grid need not count them again.
-    if (variant_ == Variant::Query) return totals_.rows;
-    return std::nullopt;
 }
 
 bool StockListWindow::hasRow() const { return grid_->rowCount() > 0 && grid_->currentRow() >= 0; }

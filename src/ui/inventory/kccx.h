@@ -7,8 +7,6 @@
 #include <QKeySequence>
 #include <QMap>
 
-#include <optional>
-
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -69,7 +67,8 @@ private:
     void applyRights();
     void openRecordDialog();
     bool hasRow() const;
-    std::optional<qint64> countedRows() const;
+    // 库存查询: the money totals of the listed rows into the footer (the count from the grid).
+    void showTotals(const kv::Filter& f);
 
     kv::ui::AppContext& ctx_;
     Variant variant_;

@@ -212,8 +212,8 @@ TEST(StockEditWindow, PriceGroupProposesFromTheFactors) {
               QStringLiteral("10.00@12.00@11.00@10.50@50.00@60.00@5@A-01"));
 }
 
-// One 查询 over a long stock list: the list and its count run once each (the totals count the
-// rows with the sums), on a file and on the server; the grid shows the first rows and, on the
+// One 查询 over a long stock list: the list and its count run once each (the money totals take
+// the grid's count), on a file and on the server; the grid shows the first rows and, on the
 // server, holds a few pages of the list however far it is scrolled; a title click sorts without
 // counting again; the export still writes every row.
 TEST(StockQueryWindow, OneSearchRunsTheListAndTheCountOnceAndHoldsAFewPages) {
@@ -243,9 +243,13 @@ TEST(StockQueryWindow, OneSearchRunsTheListAndTheCountOnceAndHoldsAFewPages) {
     QApplication::processEvents();  // the grid paints its first rows
     EXPECT_EQ(log.count({QStringLiteral("count(")}), 1) << log.statements().join(u'\n').toStdString();
     EXPECT_EQ(log.count({QStringLiteral("FROM vm64_xsgl_xsd"), QStringLiteral("ORDER BY")}), 1) << log.statements().join(u'\n').toStdString();
+    EXPECT_EQ(log.count({QStringLiteral("SUM(")}), 1);  // the money totals, after the rows
     EXPECT_EQ(w.grid()->rowCount(), n);
     EXPECT_EQ(w.grid()->countLabel()->text(), QStringLiteral("共有[3000]条记录"));
     EXPECT_EQ(w.grid()->footerText(3), QStringLiteral("3000"));
+    EXPECT_EQ(w.grid()->footerText(5), QStringLiteral("3000"));
+    EXPECT_EQ(w.grid()->footerText(7), QStringLiteral("￥6,000.00"));
+    EXPECT_EQ(w.grid()->footerText(11), QStringLiteral("￥3,000.00"));
     EXPECT_EQ(w.grid()->currentText(QStringLiteral("ljdh")), QStringLiteral("P03000"));  // newest first
 
     // Down to the last row and back: every row as listed; on the server a few pages held.
