@@ -5,7 +5,9 @@ function(kv_add_test name)
   cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   kv_warnings(${name})
-  if(T_LABEL STREQUAL "ui" OR T_LABEL STREQUAL "report")  # report tests lay out and paint text: a GUI application
+  if(T_LABEL STREQUAL "ui")
+    set(_main kv_testmain_ui)
+  elseif(T_LABEL STREQUAL "report")  # report tests lay out and paint text: a GUI application
     set(_main kv_testmain_gui)
   else()
     set(_main kv_testmain_core)

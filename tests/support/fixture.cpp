@@ -79,8 +79,8 @@ TempDb::~TempDb() {
 std::unique_ptr<Database> TempDb::openBackup(const QString& file) const {
     if (!onServer()) return Database::open(file);
     const QString name = prefix_ + QStringLiteral("bak%1").arg(++g_serverDbCounter);
-    Database::openServer(QStringLiteral("postgres"))->exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0").arg(checkedIdentifier(name)));
-    servertools::restore(file, name);
+    Database::openServer(QStringLiteral("postgres"))->exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE %2").arg(checkedIdentifier(name), serverTemplate()));
+    servertools::loadRows(file, name, dir());
     return Database::openServer(name);
 }
 

@@ -70,7 +70,16 @@ void DictionaryRules::log(const QString& action) const {
     writeLog(session_, v_.caption + QStringLiteral("(") + action + QStringLiteral(")"));
 }
 
+Status DictionaryRules::check(const DictionaryEntry& entry) const {
+    // An entry without a name offers nothing in the lists that read the dictionary, and a change
+    // must never blank a row that other screens pick from.
+    if (entry.name.trimmed().isEmpty())
+        return Error(QStringLiteral("【") + v_.nameLabel + QStringLiteral("】不能为空！"), v_.nameColumn);
+    return Status::ok();
+}
+
 Result<qint64> DictionaryRules::add(const DictionaryEntry& entry) {
+    if (const Status c = check(entry); !c) return c;
     log(QStringLiteral("新增"));
     const Result<Params> p = capture([&] { return values(entry); });  // a bad rate: its own message
     if (!p) return p.status();
@@ -85,6 +94,7 @@ Result<qint64> DictionaryRules::add(const DictionaryEntry& entry) {
 }
 
 Status DictionaryRules::change(qint64 id, const DictionaryEntry& entry, const std::optional<DictionaryEntry>& asRead) {
+    if (const Status c = check(entry); !c) return c;
     log(QStringLiteral("修改"));
     const Result<Params> p = capture([&] { return values(entry); });
     if (!p) return p.status();

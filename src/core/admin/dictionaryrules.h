@@ -56,8 +56,11 @@ public:
 
     DictionaryRules(Session& session, DictionaryVariant variant) : session_(session), v_(std::move(variant)) {}
 
+    // The checks of 新增 and 修改 before anything is logged or stored: the name is required
+    // ("【发票类型】不能为空！", the field being the name edit).
+    Status check(const DictionaryEntry& entry) const;
     // Appends a row: name, "@@" + short code, remark and the tab's further columns
-    // (`sl` with `sl_px` = `sl` + "%", or `khlb`). Empty names are allowed. Returns the new id.
+    // (`sl` with `sl_px` = `sl` + "%", or `khlb`). Returns the new id.
     Result<qint64> add(const DictionaryEntry& entry);
     // Sets the same columns on the row `id`. A row that no longer exists (deleted from another
     // station, or nothing selected) is refused; nothing else is touched. `asRead`: the row as the

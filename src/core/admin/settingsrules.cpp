@@ -4,11 +4,13 @@
 #include "db/rowcheck.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
+#include "text/entrylimits.h"
 #include "text/money.h"
 
 #include <QRegularExpression>
 
 #include <functional>
+#include <tuple>
 
 namespace kv {
 
@@ -179,6 +181,9 @@ Result<qint64> SettingsRules::saveParameters(const ParameterBlock& b, const std:
     }
     if (b.kcsx.isEmpty()) return Error(QStringLiteral("库存上限不能为空！"), QStringLiteral("kcsx"));
     if (b.kcxx.isEmpty()) return Error(QStringLiteral("库存下限不能为空！"), QStringLiteral("kcxx"));
+    for (const auto& [value, field, caption] : {std::tuple{&b.kcsx, "kcsx", "库存上限"}, std::tuple{&b.kcxx, "kcxx", "库存下限"}})
+        if (const auto m = Money::parse(*value); m && !limits::within(*m, limits::kQuantityDigits))
+            return limits::outOfRange(QString::fromUtf8(caption), QString::fromLatin1(field));
     if (b.wx_qz1.isEmpty()) return Error(QStringLiteral("前缀一不能为空！"), QStringLiteral("wx_qz1"));
     if (b.wx_qz2.isEmpty()) return Error(QStringLiteral("前缀二不能为空！"), QStringLiteral("wx_qz2"));
     if (b.sjcs.isEmpty()) return Error(QStringLiteral("税金值不能为空！"));

@@ -149,9 +149,17 @@ QHash<QString, QList<Money>> sumBy(Database& db, const QString& from, const QStr
     }
     for (const Row& r : rows) {
         QList<Money>& sums = out[r.text(QStringLiteral("g"))];
-        for (qsizetype i = 0; i < columns.size(); ++i) sums << Money::fromUnits(r.value(QStringLiteral("s%1").arg(i)).toLongLong());
+        for (qsizetype i = 0; i < columns.size(); ++i) sums << summed(r.value(QStringLiteral("s%1").arg(i)));
     }
     return out;
+}
+
+Money summed(const QVariant& units) {
+    if (units.isNull()) return Money();
+    bool ok = false;
+    const qlonglong u = units.toLongLong(&ok);
+    if (!ok) throw MoneyRangeError();
+    return Money::fromUnits(u);
 }
 
 QList<Money> sum(Database& db, const QString& from, const QString& where, const Params& params, const QList<Summed>& columns,

@@ -71,6 +71,10 @@ QList<Money> sum(Database& db, const QString& from, const QString& where, const 
 QHash<QString, QList<Money>> sumBy(Database& db, const QString& from, const QString& where, const Params& params,
                                    const QList<Summed>& columns, const Summed& key, const QString& group);
 
+// A sum of units read back from the database: NULL is 0. The server sums exactly (in numeric),
+// so a sum beyond the range of Money arrives as a longer number: MoneyRangeError, never 0.
+Money summed(const QVariant& units);
+
 // The error for a text that is not a number: "单据编号为【RK…】的记录中，【尚欠金额】“abc”不是数字，不能合计！".
 Error notANumber(const QString& keyCaption, const QString& keyValue, const QString& caption, const QString& text);
 

@@ -33,8 +33,27 @@ QString driverMessage(const QSqlError& e) {
     return text.isEmpty() ? QStringLiteral("数据库错误") : text;
 }
 
+// A statement that failed. An integer result beyond 64 bits (a sum of amounts, which both back
+// ends add as whole ten-thousandths: SQLite's "integer overflow", the server's "bigint out of
+// range") is an amount that leaves the range of this system, reported as such.
+[[noreturn]] void fail(const QSqlError& e, const QString& sql) {
+    const QString message = driverMessage(e);
+    if (message.contains(QLatin1String("integer overflow")) || message.contains(QLatin1String("bigint out of range")))
+        throw MoneyRangeError();
+    throw DbError(message, sql);
+}
+
 QString paramKey(const QString& name) {
     return name.startsWith(u':') ? name : QStringLiteral(":") + name;
+}
+
+// The value a parameter is bound with. Qt binds a null QString (QString(), an empty edit's text,
+// a field left unset) as SQL NULL; the tables keep an empty text as "", which is what the readers
+// compare with and what a text column holds when the user left a box empty. A value of another
+// kind, and an invalid QVariant, is bound as it is.
+QVariant bound(const QVariant& v) {
+    if (v.typeId() == QMetaType::QString && v.toString().isNull()) return QVariant(QStringLiteral(""));
+    return v;
 }
 
 // Compares two UTF-8 texts with the connection's own ICU collator; texts the collator holds equal
@@ -128,7 +147,11 @@ std::unique_ptr<Database> Database::openServer(const QString& databaseName) {
     // never through a double.
     d->db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!d->db_.open()) throw DbError(driverMessage(d->db_.lastError()));
-    d->exec(QStringLiteral("SET client_min_messages = warning"));
+    // The server asks an idle station's computer now and then whether it is still there, so that
+    // a computer switched off or cut from the network loses its session, and with it the locks
+    // it held (documents open in its windows), within about two minutes. No effect on a local socket.
+    d->exec(QStringLiteral("SELECT set_config('client_min_messages', 'warning', false), set_config('tcp_keepalives_idle', '60', false), "
+                           "set_config('tcp_keepalives_interval', '10', false), set_config('tcp_keepalives_count', '6', false)"));
     return d;
 }
 
@@ -153,7 +176,7 @@ QSqlQuery Database::prepare(const QString& sql, const Params& params) {
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (!q.prepare(backend_ == Backend::Server ? serverDialect(sql) : sql)) throw DbError(driverMessage(q.lastError()), sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(paramKey(it.key()), it.value());
+    for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(paramKey(it.key()), bound(it.value()));
     return q;
 }
 
@@ -180,7 +203,7 @@ int StatementLog::count(const QStringList& containing) const {
 
 void Database::run(QSqlQuery& q) {
     StatementLog::note(q.lastQuery());
-    if (!q.exec()) throw DbError(driverMessage(q.lastError()), q.lastQuery());
+    if (!q.exec()) fail(q.lastError(), q.lastQuery());
 }
 
 QSqlQuery Database::runNow(const QString& sql, const Params& params) {
@@ -191,7 +214,7 @@ QSqlQuery Database::runNow(const QString& sql, const Params& params) {
         q.setForwardOnly(true);
         const QString own = serverDialect(sql);
         StatementLog::note(own);
-        if (!q.exec(own)) throw DbError(driverMessage(q.lastError()), sql);
+        if (!q.exec(own)) fail(q.lastError(), sql);
         return q;
     }
     // The server prepares a statement, runs it and forgets it: three round trips. The rules run
@@ -209,7 +232,7 @@ QSqlQuery Database::runNow(const QString& sql, const Params& params) {
             if (statements.size() >= 256) statements.clear();
             found = statements.insert(key, prepare(sql, params));
         } else {
-            for (auto it = params.cbegin(); it != params.cend(); ++it) found->bindValue(paramKey(it.key()), it.value());
+            for (auto it = params.cbegin(); it != params.cend(); ++it) found->bindValue(paramKey(it.key()), bound(it.value()));
         }
         run(*found);
         return *found;
@@ -332,8 +355,8 @@ void Database::execScript(const QString& script) {
 
 bool Database::hasTable(const QString& table) {
     if (backend_ == Backend::Server)
-        return scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() "
-                                     "AND table_name = lower(:t)"),
+        return scalar(QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                     "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') AND c.relname = lower(:t)"),
                       {{QStringLiteral("t"), table}})
                    .toInt() > 0;
     return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=:t"),
@@ -344,10 +367,13 @@ bool Database::hasTable(const QString& table) {
 QStringList Database::columns(const QString& table) {
     QStringList out;
     if (backend_ == Backend::Server) {
-        for (const Row& r : select(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
-                                                  "current_schema() AND table_name = lower(:t) ORDER BY ordinal_position"),
+        // From the catalogue, which every login may read: information_schema shows only the columns
+        // the login itself has rights on, and a login without them would see every table empty.
+        for (const Row& r : select(QStringLiteral("SELECT a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                                                  "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
+                                                  "AND c.relname = lower(:t) AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
                                    {{QStringLiteral("t"), table}}))
-            out << r.text(QStringLiteral("column_name"));
+            out << r.text(QStringLiteral("attname"));
         return out;
     }
     for (const Row& r : select(QStringLiteral("SELECT name FROM pragma_table_info(:t)"), {{QStringLiteral("t"), table}}))

@@ -40,8 +40,11 @@ QStringList Database::tables() {
 
 QString Database::columnDeclaration(const QString& table, const QString& column) {
     const QString sql =
-        onServer() ? QStringLiteral("SELECT column_name AS name, data_type AS type, column_default AS dflt_value FROM "
-                                    "information_schema.columns WHERE table_schema = current_schema() AND table_name = lower(:t)")
+        onServer() ? QStringLiteral("SELECT a.attname AS name, format_type(a.atttypid, a.atttypmod) AS type, "
+                                    "pg_get_expr(d.adbin, d.adrelid) AS dflt_value FROM pg_attribute a "
+                                    "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                    "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+                                    "WHERE n.nspname = current_schema() AND c.relname = lower(:t) AND a.attnum > 0 AND NOT a.attisdropped")
                    : QStringLiteral("SELECT name, type, dflt_value FROM pragma_table_info(:t)");
     for (const Row& r : select(sql, {{QStringLiteral(":t"), table}})) {
         if (r.text(QStringLiteral("name")).compare(column, Qt::CaseInsensitive) != 0) continue;

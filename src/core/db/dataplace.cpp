@@ -1,6 +1,7 @@
 #include "db/dataplace.h"
 
 #include "db/database.h"
+#include "db/serverrights.h"
 #include "db/serverschema.h"
 #include "db/servertools.h"
 #include "shell/passwords.h"
@@ -109,6 +110,16 @@ void setBuiltInPasswords(Database& db, const std::function<QString(const QString
 
 }  // namespace
 
+QString DataPlace::newServerDatabase(Database& admin, const QString& name) {
+    // Texts compare by their bytes, as in a data file, whatever locale the server was set up
+    // with: under a language's rules a locale may pass over '-' and '.' (the day's numbers are
+    // found between "XS<date>-" and "XS<date>."), and the server's order of texts would differ
+    // from the file's. Names are sorted by the explicit collation zh.
+    const bool ownProvider = admin.scalar(QStringLiteral("SELECT current_setting('server_version_num')::int")).toInt() >= 150000;
+    return QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'%2 TEMPLATE template0")
+        .arg(quotedName(name), ownProvider ? QStringLiteral(" LOCALE_PROVIDER libc") : QString());
+}
+
 QString DataPlace::serverTemplate(const QString& templatePath) {
     QCryptographicHash h(QCryptographicHash::Sha1);
     QStringList inputs = serverSchemaFiles();
@@ -119,14 +130,17 @@ QString DataPlace::serverTemplate(const QString& templatePath) {
         h.addData(file.readAll());
     }
     h.addData(serverPreamble().toUtf8());
-    const QString name = QStringLiteral("kv_tpl_") + QString::fromLatin1(h.result().toHex().left(12));
     auto admin = openMaintenance();
+    // How the database is made is part of what it is (a template made under an older rule is not used).
+    h.addData(newServerDatabase(*admin, QStringLiteral("kv")).toUtf8());
+    const QString name = QStringLiteral("kv_tpl_") + QString::fromLatin1(h.result().toHex().left(12));
     admin->exec(QStringLiteral("SELECT pg_advisory_lock(%1, 0)").arg(kBuildLockClass));
     try {
         if (!serverHas(*admin, name)) {
+            serverrights::requireCreateDatabase(*admin, name);
             const QString building = name + kBuilding;
             admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(building)));
-            admin->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(quotedName(building)));
+            admin->exec(newServerDatabase(*admin, building));
             {
                 auto db = Database::openServer(building);
                 applyServerSchema(*db, serverSchemaFiles());
@@ -276,7 +290,9 @@ void DataPlace::createFromTemplate(const QString& dbName, const QString& templat
         const QString temp = target + kBuilding;
         try {
             if (serverHas(*admin, target)) throw Error(QStringLiteral("数据库已经存在：%1").arg(dbName));
+            serverrights::requireCreateDatabase(*admin, dbName);
             const QString tpl = serverTemplate(templatePath);
+            serverrights::requireOwner(*admin, tpl, tpl, true);
             admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(temp)));
             admin->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quotedName(temp), quotedName(tpl)));
             try {
@@ -338,6 +354,7 @@ bool DataPlace::dropDatabase(const QString& dbName) const {
         };
         // Asked first: the server itself would wait a while for them to go before it refuses.
         if (connected()) return false;
+        serverrights::requireOwner(*admin, path, dbName);
         try {
             admin->exec(QStringLiteral("DROP DATABASE %1").arg(quotedName(path)));
         } catch (const DbError&) {
@@ -363,12 +380,19 @@ bool DataPlace::dropDatabase(const QString& dbName) const {
     return true;
 }
 
-void DataPlace::replaceFromDump(const QString& dbName, const QString& file, const std::function<bool(Database&)>& isWhole,
-                                const QString& refused) const {
+void DataPlace::replaceFromDump(const QString& dbName, const QString& file, const QString& templatePath,
+                                const std::function<bool(Database&)>& isWhole, const QString& refused) const {
     const QString target = databasePath(dbName);
     const QString fresh = target + kBuilding;
     const QString old = target + kReplaced;
+    // The new database is made from the program's own schema, as a new set is, and only the
+    // dump's rows go into it: a dump that holds anything but this schema's own is refused first.
+    const QString tpl = serverTemplate(templatePath);
+    if (!servertools::foreignEntry(file, tpl).isEmpty()) throw Error(refused);
     auto admin = openMaintenance();
+    serverrights::requireCreateDatabase(*admin, dbName);
+    serverrights::requireOwner(*admin, tpl, tpl, true);
+    serverrights::requireOwner(*admin, target, dbName);
     auto dropFresh = [&] {
         try {
             admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(fresh)));
@@ -376,9 +400,9 @@ void DataPlace::replaceFromDump(const QString& dbName, const QString& file, cons
         }
     };
     admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(fresh)));
-    admin->exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(quotedName(fresh)));
+    admin->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quotedName(fresh), quotedName(tpl)));
     try {
-        servertools::restore(file, fresh);
+        servertools::loadRows(file, fresh, backupDir());
         bool whole = false;
         {
             auto db = Database::openServer(fresh);
@@ -392,8 +416,15 @@ void DataPlace::replaceFromDump(const QString& dbName, const QString& file, cons
     // The swap: the old database out of the way under a name of its own, the new one in.
     admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(old)));
     for (int attempt = 1;; ++attempt) {
-        admin->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = :n AND pid <> pg_backend_pid()"),
-                    {{QStringLiteral("n"), target}});
+        // Each one that may be ended (another station's login may not end this one's: the rename
+        // then waits and fails with the server's words).
+        for (const Row& r : admin->select(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = :n AND pid <> pg_backend_pid()"),
+                                          {{QStringLiteral("n"), target}})) {
+            try {
+                admin->exec(QStringLiteral("SELECT pg_terminate_backend(:p)"), {{QStringLiteral("p"), r.value(QStringLiteral("pid"))}});
+            } catch (const DbError&) {
+            }
+        }
         try {
             admin->exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quotedName(target), quotedName(old)));
             break;
@@ -420,7 +451,11 @@ void DataPlace::replaceFromDump(const QString& dbName, const QString& file, cons
 }
 
 std::unique_ptr<Database> DataPlace::openDatabase(const QString& dbName) const {
-    if (server_) return Database::openServer(databasePath(dbName));
+    if (server_) {
+        auto db = Database::openServer(databasePath(dbName));
+        serverrights::requireTableUse(*db, dbName);
+        return db;
+    }
     return Database::open(databasePath(dbName), Database::Open::MustExist);
 }
 

@@ -91,18 +91,27 @@ public:
     // Takes the set for a restore; throws Error(kInUse) while a program has it open.
     std::unique_ptr<UseLock> lockForRestore(const QString& dbName) const;
 
-    // On the server: loads a dump file (pg_dump's custom format) into a new database, lets
-    // `isWhole` look at it, and only then puts it in the place of the set; the set's old
-    // database stays until the new one is in place. Connections left on the old database (none of
-    // them a program's use: the caller holds the set for the restore) are ended. Throws Error
-    // with the tool's message, or `refused` when `isWhole` says no.
-    void replaceFromDump(const QString& dbName, const QString& file, const std::function<bool(Database&)>& isWhole,
-                         const QString& refused) const;
+    // On the server: loads the rows of a dump file (pg_dump's custom format) into a new database
+    // made from the program's own schema (`templatePath`'s, see serverTemplate), lets `isWhole`
+    // look at it, and only then puts it in the place of the set; the set's old database stays
+    // until the new one is in place. Nothing of the dump but its rows reaches the server, and a
+    // dump that holds anything the program's own schema does not (another table, a function, a
+    // view, a trigger) is refused before anything is made. Connections left on the old database
+    // (none of them a program's use: the caller holds the set for the restore) are ended. Throws
+    // Error with the tool's or the server's message, or `refused` when the dump holds something
+    // else or `isWhole` says no.
+    void replaceFromDump(const QString& dbName, const QString& file, const QString& templatePath,
+                         const std::function<bool(Database&)>& isWhole, const QString& refused) const;
 
     // The server's template database of this program's schema and `templatePath`'s codes:
     // made once (the first program to need it makes it, under a lock), then every new set is a
     // copy of it. Its name ("kv_tpl_" + a digest of what it is made of) changes with the schema.
     static QString serverTemplate(const QString& templatePath);
+
+    // The statement that makes a new empty database `name` on the server, its texts compared by
+    // their bytes (the C collation) whatever the server's own locale; sets are copies of the
+    // template database made so.
+    static QString newServerDatabase(Database& admin, const QString& name);
 
     // The server's maintenance database (making, renaming and dropping databases).
     static std::unique_ptr<Database> openMaintenance();

@@ -9,19 +9,19 @@ namespace kv {
 
 class Database;
 
-// Who holds a document: one running program, named by its computer, its process id and the
-// moment its process started (so a later process that happens to get the same id is someone
-// else).
+// Who holds a document: one running program, named by its running system, its process id and a
+// mark of its start: unique to each running program, also on computers cloned from one image
+// (the running system includes the kernel's boot id, the start mark a random part).
 struct LeaseHolder {
-    QString host;     // the computer: its host name and its machine id
-    qint64 pid = 0;   // the process id on that computer
-    QString started;  // the process start mark
+    QString host;     // the running system: host name, machine id and boot id, '/' between them
+    qint64 pid = 0;   // the process id on that system
+    QString started;  // its start after boot (clock ticks), '/', a random mark of this start
 
     // This program.
     static const LeaseHolder& thisProcess();
-    // Whether the holder of a lease renewed at `renewed` (seconds since 1970) still lives, as far
-    // as `self` can tell at `now`: a process of self's own computer lives while a process of that
-    // id and start mark runs; a holder on another computer lives while it renews its lease.
+    // Whether the holder of a lease renewed at `renewed` (seconds since 1970) still lives, as a data
+    // file lets `self` tell at `now`: a process of self's own running system lives while a process
+    // of that id and start runs; any other holder lives while it renews its lease.
     static bool alive(const LeaseHolder& holder, qint64 renewed, const LeaseHolder& self, qint64 now);
 
     bool operator==(const LeaseHolder& o) const = default;
@@ -30,13 +30,13 @@ struct LeaseHolder {
 // The leases of open documents (table kv_xtgl_djzy): a window that shows a document number holds
 // its lease for as long as it shows it, renewing it every kRenewSeconds; the commands that adopt
 // a user's unfinished document or take up a stored one leave alone every document whose lease a
-// live other program holds. Leases are per program: the windows of one program keep apart through
-// their own window list. Every command is atomic on its own and joins the caller's transaction
-// when one is open, so a check and the adoption it guards are one step.
+// live other program holds. On the server a holder lives while its connection does (a lock the
+// server keeps for it; no station's clock is asked). Leases are per program: the windows of one
+// program keep apart through their own window list. Every command is atomic, joining a caller's transaction.
 class DocumentLease {
 public:
     static constexpr int kRenewSeconds = 30;
-    // A holder on another computer that has not renewed for this long counts as gone.
+    // A holder of another running system that has not renewed for this long is gone (data files).
     static constexpr int kExpireSeconds = 180;
 
     DocumentLease(Database& db, LeaseHolder holder);

@@ -1,6 +1,7 @@
 #include "db/schemaupgrade.h"
 
 #include "db/database.h"
+#include "db/serverrights.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -18,6 +19,25 @@ QStringList upgradeToTemplate(Database& db, const QString& templatePath) {
         (o.type == QLatin1String("table") ? haveTables : haveIndexes).insert(o.name.toLower());
 
     const std::vector<Database::SchemaObject> wanted = tmpl->schemaObjects();
+    // What is missing, asked first: on the server only the tables' owner may add to them.
+    QStringList changedTables;
+    bool newTables = false;
+    for (const Database::SchemaObject& o : wanted) {
+        if (o.type == QLatin1String("table")) {
+            if (!haveTables.contains(o.name.toLower())) {
+                newTables = true;
+                continue;
+            }
+            const QStringList have = db.columns(o.name);
+            for (const QString& c : tmpl->columns(o.name))
+                if (!have.contains(c, Qt::CaseInsensitive) && !changedTables.contains(o.name)) changedTables << o.name;
+        } else if (!haveIndexes.contains(o.name.toLower()) && haveTables.contains(o.table.toLower()) && !changedTables.contains(o.table)) {
+            changedTables << o.table;
+        }
+    }
+    if (!newTables && changedTables.isEmpty()) return {};
+    serverrights::requireSchemaChange(db, db.filePath(), changedTables, newTables);
+
     QStringList added;
     Transaction tx(db);
     for (const Database::SchemaObject& o : wanted) {

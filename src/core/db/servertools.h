@@ -27,7 +27,24 @@ void dump(const QString& database, const QString& file);
 // The tables a dump file holds, each with its columns (names as the server keeps them), after
 // the whole file has been read through; throws Error when the file is not a whole dump.
 QMap<QString, QStringList> tablesInDump(const QString& file);
-// Loads a dump file into an empty database, stopping at the first error.
-void restore(const QString& file, const QString& database);
+
+// The entries of a dump's table of contents as pg_restore lists them ("<id>; <oids> <kind>
+// <schema> <name> <owner>"), comments left out; throws when the file is no dump.
+QStringList contents(const QString& file);
+// The first entry of the dump `file` that a dump of `ownDatabase` (a database made from the
+// program's own schema) could not hold: anything but the rows and key counters of its tables and
+// the definitions it has itself (a function, a view or a trigger of its own, another table).
+// Empty when there is none.
+QString foreignEntry(const QString& file, const QString& ownDatabase);
+
+// Loads the rows of a dump into `database`, a database made from the program's own schema: its
+// tables are emptied first, then filled with the dump's rows, and the key counters are set as
+// the dump has them; one transaction, nothing kept on a failure. Nothing else of the dump runs on
+// the server (no definition, function, setting or statement of its own): the dump is read by
+// pg_restore into a file of `workFolder` and only its rows reach the server, each into a table
+// and columns of the database that the dump names. Throws Error when the dump names another
+// table or column, or holds text that is not UTF-8; DbError with the server's message when the
+// rows do not fit.
+void loadRows(const QString& file, const QString& database, const QString& workFolder);
 
 }  // namespace kv::servertools

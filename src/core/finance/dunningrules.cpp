@@ -34,7 +34,7 @@ Status DunningRules::save(const Session& s, Bill bill, qint64 id, const Dates& d
         writeLog(s, bill == Bill::Sales ? QStringLiteral("销售应收款结算(设置追款时间)") : QStringLiteral("维修应收款结算(设置追款时间)"));
         Params p{{QStringLiteral("nd_sj_bs"), QString::number(d.mode)}, {QStringLiteral("nd_sj1"), fmt::date(d.first)}};
         if (d.mode == 2) p.insert(QStringLiteral("nd_sj2"), fmt::date(d.second));
-        if (bill == Bill::Repair) p.insert(QStringLiteral("vm_hzrq"), fmt::date(d.first));
+        if (bill == Bill::Repair) p.insert(QStringLiteral("vm_hzrq"), fmt::date(d.oneDay.isValid() ? d.oneDay : d.first));
         if (s.conn().updateRow(table(bill), id, p) == 0) throw Error(QStringLiteral("该单据已不存在，请刷新后再设置！"));
         tx.commit();
     });

@@ -16,11 +16,13 @@ public:
     struct Dates {
         int mode = 0;  // 0: none set
         QDate first, second;
+        QDate oneDay;  // the one-day picker's date, whatever the mode (invalid: `first`)
     };
 
     static Dates load(const Session& s, Bill bill, qint64 id);
-    // Writes the mode and dates of the bill row (a repair order also gets vm_hzrq := `first`),
-    // after its action-log row. Fails when no mode is chosen or the row is gone.
+    // Writes the mode and dates of the bill row, after its action-log row. A repair order also
+    // gets its repayment date vm_hzrq := the one-day picker's date, in every mode. Fails when no
+    // mode is chosen or the row is gone.
     static Status save(const Session& s, Bill bill, qint64 id, const Dates& d);
 };
 

@@ -7,6 +7,7 @@
 #include "shell/actionlog.h"
 #include "shell/session.h"
 #include "text/amountinwords.h"
+#include "text/entrylimits.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
 #include "text/varianttexts.h"
@@ -214,6 +215,7 @@ Money parsePayment(const SettlementVariant& v, const QString& text, const QStrin
     const auto m = Money::parse(text.trimmed());
     if (!m) throw Error(QStringLiteral("[%1]必须是数字！").arg(label), QStringLiteral("jsjes"));
     if (m->isNegative()) throw Error(QStringLiteral("[%1]不能小于0！").arg(label), QStringLiteral("jsjes"));
+    limits::check(*m, limits::kAmountDigits, label, QStringLiteral("jsjes"));
     (void)v;
     return m->rounded(2);
 }
@@ -331,9 +333,11 @@ QStringList SettlementRules::partnersOf(const Filter& listed) const {
 }
 
 Money SettlementRules::owedTotal(const Filter& listed) const {
-    ListQuery q(s_.conn(), QStringLiteral("FROM ") + checkedIdentifier(v_.billTable), {}, QString());
-    q.setFilter(listed);
-    return q.sum(v_.owed);
+    // A bill whose owed amount is no number stops the total; the message names it by its number
+    // and the column by its caption: "单据编号为【XS…】的记录中，【尚欠金额】“abc”不是数字，不能合计！".
+    return amountsql::sum(s_.conn(), QStringLiteral("FROM ") + checkedIdentifier(v_.billTable), listed.where(), listed.params(),
+                          {{v_.owed, QStringLiteral("尚欠金额")}}, {v_.number, v_.dialogNumberLabel})
+        .value(0);
 }
 
 Status SettlementRules::checkSingle(const SettlementBill& shown, const PaymentInput& in) const {
@@ -557,32 +561,6 @@ Status SettlementRules::deleteBill(qint64 id) const {
                     {{QStringLiteral(":n"), number}});
         db.exec(QStringLiteral("DELETE FROM %1 WHERE id = :id").arg(table), {{QStringLiteral(":id"), id}});
         writeLog(s_, logText(QStringLiteral("删除")));
-        tx.commit();
-    });
-}
-
-Status SettlementRules::deletePayment(qint64 recordId) const {
-    return capture([&] {
-        Database& db = s_.conn();
-        Transaction tx(db);
-        const auto r = db.selectOne(QStringLiteral("SELECT * FROM %1 WHERE id = :id").arg(checkedIdentifier(v_.journal)),
-                                    {{QStringLiteral(":id"), recordId}});
-        if (!r) throw Error(QStringLiteral("该结算记录已不存在，请重新查询！"));
-        const Money amount = amountOf(*r, v_.journalPaid);
-        // The bill the payment belongs to: by its own number (a return's refund: the return).
-        const QString number = r->text(v_.number).trimmed();
-        if (number.isEmpty()) throw Error(QStringLiteral("该结算记录没有单据编号，不能删除！"));
-        const QString table = checkedIdentifier(v_.billTable);
-        const auto b = db.selectOne(QStringLiteral("SELECT * FROM %1 WHERE %2 = :n ORDER BY id LIMIT 1").arg(table, checkedIdentifier(v_.number)),
-                                    {{QStringLiteral(":n"), number}});
-        if (!b) throw Error(QStringLiteral("单据【%1】已不存在，不能退回结算金额！").arg(number));
-        const Money paid = amountOf(*b, v_.paid) - amount;
-        const Money owed = amountOf(*b, v_.owed) + amount;
-        db.exec(QStringLiteral("UPDATE %1 SET %2 = :paid, %2_px = :paid, %3 = :owed, %3_px = :owed WHERE id = :id")
-                    .arg(table, checkedIdentifier(v_.paid), checkedIdentifier(v_.owed)),
-                {{QStringLiteral(":paid"), fmt::px(paid)}, {QStringLiteral(":owed"), fmt::px(owed)}, {QStringLiteral(":id"), b->id()}});
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE id = :id").arg(checkedIdentifier(v_.journal)), {{QStringLiteral(":id"), recordId}});
-        writeLog(s_, logText(QStringLiteral("删除记录")));
         tx.commit();
     });
 }

@@ -184,9 +184,6 @@ public:
     // Deletes a bill with everything that hangs on its number, in one transaction. Stock and the
     // source bill of a return stay as they are. Log: prefix + "(删除)".
     Status deleteBill(qint64 id) const;
-    // Deletes one payment record and gives its amount back to its bill (paid lowered, owed
-    // raised), in one transaction. Log: prefix + "(删除记录)".
-    Status deletePayment(qint64 recordId) const;
 
     // Lists of the filters and dialogs, in id order.
     QStringList paymentMethods(bool withOnAccount) const;

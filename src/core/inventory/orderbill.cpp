@@ -5,6 +5,7 @@
 #include "shell/numbering.h"
 #include "shell/session.h"
 #include "stockin/stockposting.h"
+#include "text/entrylimits.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
 
@@ -145,7 +146,7 @@ OrderLineSummary OrderBillRules::summary(const QString& number) const {
     OrderLineSummary s;
     if (r) {
         s.count = r->value(QStringLiteral("n")).toInt();
-        s.amount = Money::fromUnits(r->value(QStringLiteral("u")).toLongLong());
+        s.amount = amountsql::summed(r->value(QStringLiteral("u")));
     }
     return s;
 }
@@ -191,6 +192,8 @@ Params OrderBillRules::lineValues(LineDialog dialog, const OrderLineInput& in) c
     if (!check) throw check.error();
     const Money q = Money::parseOr(in.kcsl);
     const Money price = Money::parseOr(in.ckjj);
+    limits::check(q, limits::kQuantityDigits, QStringLiteral("数量"), QStringLiteral("kcsl"));
+    limits::check(price, limits::kPriceDigits, QStringLiteral("进货单价"), QStringLiteral("ckjj"));
     const Money amount = price * q;
     const QDateTime now = s_.clock().now();
     const bool manual = dialog == LineDialog::Manual;
@@ -230,7 +233,8 @@ qint64 OrderBillRules::addLine(const QString& number, LineDialog dialog, const O
     values.insert(QStringLiteral("vm_dh"), n);
     values.insert(QStringLiteral("xh"), QString::number(last + 1));
     values.insert(QStringLiteral("kd"), QStringLiteral("0"));
-    if (dialog == LineDialog::Picked) values.insert(QStringLiteral("glid"), in.glid.trimmed());
+    // A picked line carries the search row's id; a line typed by hand an empty one.
+    values.insert(QStringLiteral("glid"), dialog == LineDialog::Picked ? in.glid.trimmed() : QStringLiteral(""));
     const qint64 id = db.insertRow(kLines, values);
     tx.commit();
     return id;

@@ -5,6 +5,7 @@
 #include "db/listcolumns.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
+#include "stockin/stockinbill.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
 
@@ -221,6 +222,7 @@ int OrderHistoryRules::transferToStockIn(const QString& order, const QString& st
         for (const char* c : {"ljdh", "ljmc", "kcfl", "cx", "dw", "cd", "pmzjf", "kw", "bz"}) row.insert(QString::fromLatin1(c), t(c));
         db.insertRow(QStringLiteral("vm64_rkgl_rkd_kd"), row);
     }
+    stockin::requireLinesSummable(db, rk);
     tx.commit();
     return int(lines.size());
 }

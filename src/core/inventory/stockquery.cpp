@@ -183,9 +183,9 @@ StockTotals StockQueryRules::totals(const Filter& f, std::optional<qint64> rows)
     const auto r = s_.conn().selectOne(sqlText, f.params());
     if (!r) return t;
     t.rows = rows ? *rows : r->value(QStringLiteral("n")).toLongLong();
-    t.quantity = Money::fromUnits(r->value(QStringLiteral("q")).toLongLong());
-    t.purchase = Money::fromUnits(r->value(QStringLiteral("p")).toLongLong());
-    t.sales = Money::fromUnits(r->value(QStringLiteral("s")).toLongLong());
+    t.quantity = amountsql::summed(r->value(QStringLiteral("q")));
+    t.purchase = amountsql::summed(r->value(QStringLiteral("p")));
+    t.sales = amountsql::summed(r->value(QStringLiteral("s")));
     if (r->value(QStringLiteral("b")).toLongLong() == 0) return t;
     const QString fits = QStringLiteral("(abs(%1) <= 3037000499 AND abs(%2) <= 3037000499 AND abs(%3) <= 3037000499)")
                              .arg(sql::units(QStringLiteral("kcsl")), sql::units(QStringLiteral("ckjj")), sql::units(QStringLiteral("lsjg")));

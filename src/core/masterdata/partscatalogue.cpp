@@ -5,6 +5,7 @@
 #include "masterdata/dictionaries.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
+#include "text/entrylimits.h"
 #include "text/formats.h"
 #include "text/money.h"
 #include "text/searchcodes.h"
@@ -136,6 +137,30 @@ QString PartsCatalogueRules::lowerLimit(const QString& box) const {
 
 namespace {
 
+// The prices and the stock limits within the limits of the system's price and quantity boxes.
+Status checkFigures(const CataloguePart& r) {
+    struct Figure {
+        const QString* text;
+        const char* field;
+        const char* caption;
+        int digits;
+    };
+    const Figure figures[] = {
+        {&r.ckjj, "ckjj", "进货单价", limits::kPriceDigits}, {&r.lsjg, "lsjg", "零售价格", limits::kPriceDigits},
+        {&r.pfjg, "pfjg", "批发价格", limits::kPriceDigits}, {&r.tbjg, "tbjg", "调拨价格", limits::kPriceDigits},
+        {&r.kcsx, "kcsx", "库存上限", limits::kQuantityDigits}, {&r.kcxx, "kcxx", "库存下限", limits::kQuantityDigits},
+    };
+    for (const Figure& f : figures) {
+        if (f.text->trimmed().isEmpty()) continue;
+        const auto m = Money::parse(*f.text);
+        if (!m) return Status::fail(QString::fromUtf8(f.caption) + QStringLiteral("必须是数字！"), QString::fromLatin1(f.field));
+        const Status inRange =
+            capture([&] { limits::check(*m, f.digits, QString::fromUtf8(f.caption), QString::fromLatin1(f.field)); });
+        if (!inRange) return inRange;
+    }
+    return Status::ok();
+}
+
 // Another record with the same key and the same cost price, compared as numbers.
 bool duplicateOf(Database& db, const QStringList& key, const CataloguePart& r) {
     QStringList conditions;
@@ -165,6 +190,7 @@ bool duplicateOf(Database& db, const QStringList& key, const CataloguePart& r) {
 Result<qint64> PartsCatalogueRules::save(const CataloguePart& r, const std::optional<CataloguePart>& asRead) {
     if (r.ljmc.isEmpty()) return Error(QStringLiteral("零件名称不能为空！"), QStringLiteral("ljmc"));
     if (r.ljjm.isEmpty()) return Error(QStringLiteral("零件简码不能为空！"), QStringLiteral("ljjm"));
+    if (const Status s = checkFigures(r); !s) return s.error();
     Database& db = s_.conn();
     const QStringList key = duplicateKey(s_.settings().xtcs);
     try {

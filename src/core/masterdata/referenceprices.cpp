@@ -3,6 +3,7 @@
 #include "db/rowcheck.h"
 #include "masterdata/sharedprices.h"
 #include "shell/session.h"
+#include "text/entrylimits.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
 
@@ -46,11 +47,12 @@ int updateWhere(Database& db, const QString& table, const Params& values, const 
 }
 
 // An amount box: empty is "0"; otherwise it must be a number, stored without trailing zeros.
-QString amountText(const QString& box, const char* field, const char* caption) {
+QString amountText(const QString& box, const char* field, const char* caption, int wholeDigits) {
     const QString t = box.trimmed();
     if (t.isEmpty()) return QStringLiteral("0");
     const auto m = importNumber(t);
     if (!m) throw Error(QStringLiteral("【%1】必须是数字！").arg(QString::fromUtf8(caption)), QString::fromLatin1(field));
+    limits::check(*m, wholeDigits, QString::fromUtf8(caption), QString::fromLatin1(field));
     return fmt::amount(*m);
 }
 
@@ -163,9 +165,9 @@ Result<qint64> ReferencePriceRules::save(const ReferencePrice& p, const std::opt
         v.insert(QStringLiteral("khmc"), p.khmc.trimmed());
         putCode(v, p.ljdh.trimmed());
         putName(s_, v, ljmc);
-        v.insert(QStringLiteral("cbdj"), amountText(p.cbdj, "cbdj", "成本单价"));
-        v.insert(QStringLiteral("xsdj"), amountText(p.xsdj, "xsdj", "销售单价"));
-        v.insert(QStringLiteral("sl"), amountText(p.sl, "sl", "数量"));
+        v.insert(QStringLiteral("cbdj"), amountText(p.cbdj, "cbdj", "成本单价", limits::kPriceDigits));
+        v.insert(QStringLiteral("xsdj"), amountText(p.xsdj, "xsdj", "销售单价", limits::kPriceDigits));
+        v.insert(QStringLiteral("sl"), amountText(p.sl, "sl", "数量", limits::kQuantityDigits));
         v.insert(QStringLiteral("cx"), p.cx.trimmed());
         v.insert(QStringLiteral("cd"), p.cd.trimmed());
         putStamp(s_, v);

@@ -145,7 +145,17 @@ Params RepairDefinitionRules::values(const RepairEntry& entry) const {
     return p;
 }
 
+Status RepairDefinitionRules::check(const RepairEntry& entry) const {
+    // A row without its name is offered to the repair order as an empty choice, and a change
+    // must never blank a row the workshop picks from.
+    for (const RepairField& x : d_.fields)
+        if ((x.kind == K::Name || x.kind == K::TaxRate) && entry.value(x.box).trimmed().isEmpty())
+            return Error(QStringLiteral("【") + x.label + QStringLiteral("】不能为空！"), x.box);
+    return Status::ok();
+}
+
 qint64 RepairDefinitionRules::add(const RepairEntry& entry) {
+    if (const Status c = check(entry); !c) throw c.error();
     Database& db = s_.conn();
     Transaction tx(db);
     const qint64 id = db.insertRow(d_.table, values(entry));
@@ -155,6 +165,7 @@ qint64 RepairDefinitionRules::add(const RepairEntry& entry) {
 
 Status RepairDefinitionRules::change(qint64 id, const RepairEntry& entry, const std::optional<RepairEntry>& asRead) {
     if (id <= 0) return Error(kNothingSelected, d_.fields.first().box);
+    if (const Status c = check(entry); !c) return c;
     Database& db = s_.conn();
     Transaction tx(db);
     if (const Status same = unchangedSinceRead(asRead, id, [&](qint64 at) { return read(at); }, changedMeanwhile(d_.caption)); !same)

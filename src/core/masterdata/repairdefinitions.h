@@ -61,8 +61,9 @@ const QList<RepairDictionary>& repairDictionaries();
 // The edits of a tab: object name -> text. Missing edits read as "".
 using RepairEntry = QMap<QString, QString>;
 
-// Appends, changes and deletes the rows of one repair dictionary. Nothing typed is refused:
-// empty codes and names and duplicates are stored. Only a deletion writes an action-log row.
+// Appends, changes and deletes the rows of one repair dictionary. The name (on 税金 the rate) is
+// required; empty codes and other boxes, and duplicates, are stored. Only a deletion writes an
+// action-log row.
 class RepairDefinitionRules {
 public:
     static const QString kNothingSelected;  // 修改 without a selected row
@@ -70,7 +71,11 @@ public:
 
     RepairDefinitionRules(Session& session, const RepairDictionary& dictionary) : s_(session), d_(dictionary) {}
 
-    // 保存: a new row from the edits, also while a row is selected. Returns its id.
+    // The check of 保存 and 修改: the tab's name edit (税金: the rate) may not be empty
+    // ("【维修项目名称】不能为空！", the field being that edit's object name).
+    Status check(const RepairEntry& entry) const;
+    // 保存: a new row from the edits, also while a row is selected. Returns its id. Throws the
+    // failed check.
     qint64 add(const RepairEntry& entry);
     // 修改: overwrites row `id` with the edits. A row that does not exist (nothing selected, or
     // deleted at another station) is refused and nothing is written. `asRead`: the row as the tab

@@ -63,9 +63,17 @@ bool hasShape(Database& db, const QMap<QString, QStringList>& shape) {
     return true;
 }
 
-// A dump of the server: read whole, and every table of the template in it with every column.
+// A dump of the server: read whole, nothing in it but what a dump of this system's own schema
+// holds, and every table of the template in it with every column.
 Status checkServerDump(const QString& file, const QString& templatePath) {
+    QString own;
     try {
+        own = DataPlace::serverTemplate(templatePath);
+    } catch (const Error& e) {
+        return e;  // the server's answer (unreachable, a right missing), not the file's fault
+    }
+    try {
+        if (!servertools::foreignEntry(file, own).isEmpty()) return Error(RestoreRules::kNotOurs);
         QMap<QString, QStringList> present;
         const auto dumped = servertools::tablesInDump(file);
         for (auto it = dumped.cbegin(); it != dumped.cend(); ++it) {
@@ -152,7 +160,7 @@ Result<QString> RestoreRules::restore(const DataPlace& place, const QString& dbN
             db.reset();
             const auto shape = templateShape(templatePath);
             try {
-                place.replaceFromDump(dbName, file, [&](Database& fresh) { return hasShape(fresh, shape); }, kNotOurs);
+                place.replaceFromDump(dbName, file, templatePath, [&](Database& fresh) { return hasShape(fresh, shape); }, kNotOurs);
             } catch (const Error& e) {
                 if (e.message() == kNotOurs) throw;
                 throw Error(kNotOurs + QStringLiteral("\n\n") + e.message());

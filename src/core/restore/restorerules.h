@@ -23,7 +23,8 @@ public:
     // Whether `file` is a database of this system: it holds every table of the template database,
     // each with every column the template gives it, and reads back whole. Fails with kNotOurs.
     // A backup of the other back end (a file copy given to the server, a server dump given to the
-    // data folder) is refused the same way.
+    // data folder) is refused the same way, and so is a server dump that holds anything a dump of
+    // this system's own schema does not (a function, view, trigger, index or table of its own).
     static Status checkBackupFile(const DataPlace& place, const QString& file, const QString& templatePath);
     // What the tool checks before it asks: the file is ours and no program has the set open
     // (DataPlace::kInUse).
@@ -33,7 +34,8 @@ public:
     static QString question(const QString& dbName, const QString& file);
 
     // Replaces every row of the database by the rows of the backup file, in one transaction (on
-    // the server: the backup loaded into a new database that takes the set's place when whole),
+    // the server: the backup's rows loaded into a new database made from the program's own
+    // schema, which takes the set's place when whole),
     // after the checks above and after a safety copy of the set's current data into the backup
     // folder (named as the backup window names its files). The set is held for the restore from
     // the checks to the end: a program cannot open it meanwhile, and a set a program has open is

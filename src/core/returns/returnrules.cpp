@@ -4,6 +4,7 @@
 #include "shell/numbering.h"
 #include "shell/session.h"
 #include "stockin/stockposting.h"
+#include "text/entrylimits.h"
 
 namespace kv::returns {
 
@@ -27,6 +28,7 @@ CheckedReturnLine checkReturnLine(const QString& quantityText, const QString& pr
     const auto quantity = Money::parse(q);
     if (!quantity) throw Error(QStringLiteral("退货数量必须是数字！"), QStringLiteral("sl"));
     if (quantity->isZero()) throw Error(qMissing, QStringLiteral("sl"));
+    limits::check(*quantity, limits::kQuantityDigits, QStringLiteral("退货数量"), QStringLiteral("sl"));
     if (!negatives && quantity->isNegative()) throw Error(QStringLiteral("退货数量不能小于零！"), QStringLiteral("sl"));
     const QString p = priceText.trimmed();
     const QString pMissing = QStringLiteral("【退货单价】不能为空！");
@@ -34,6 +36,7 @@ CheckedReturnLine checkReturnLine(const QString& quantityText, const QString& pr
     const auto price = Money::parse(p);
     if (!price) throw Error(QStringLiteral("退货单价必须是数字！"), QStringLiteral("thdj"));
     if (price->isZero()) throw Error(pMissing, QStringLiteral("thdj"));
+    limits::check(*price, limits::kPriceDigits, QStringLiteral("退货单价"), QStringLiteral("thdj"));
     if (!negatives && price->isNegative()) throw Error(QStringLiteral("退货单价不能小于零！"), QStringLiteral("thdj"));
     return {*quantity, *price};
 }
@@ -87,6 +90,23 @@ qint64 ReturnRules::lineFor(const QString& number, qint64 billLineId) const {
     return s_.conn()
         .scalar(QStringLiteral("SELECT id FROM ") + t_.lines + QStringLiteral(" WHERE vm_dh_th = :th AND glid = :glid ORDER BY id LIMIT 1"), p)
         .toLongLong();
+}
+
+int ReturnRules::lineCount(const QString& number) const {
+    return s_.conn().scalar(QStringLiteral("SELECT count(*) FROM ") + t_.lines + QStringLiteral(" WHERE vm_dh_th = :th"), th(number)).toInt();
+}
+
+void ReturnRules::requireSameBill(const QString& number, const QString& billNumber) const {
+    Params p = th(number);
+    p.insert(QStringLiteral(":dh"), billNumber.trimmed());
+    const QString other = s_.conn().scalarText(
+        QStringLiteral("SELECT vm_dh FROM ") + t_.lines + QStringLiteral(" WHERE vm_dh_th = :th AND vm_dh <> :dh ORDER BY id LIMIT 1"), p);
+    if (!other.isEmpty()) throw Error(otherBillRefused(other, billNumber.trimmed()));
+}
+
+QString ReturnRules::heldBill(const QString& number) const {
+    return s_.conn().scalarText(QStringLiteral("SELECT vm_dh FROM ") + t_.lines + QStringLiteral(" WHERE vm_dh_th = :th ORDER BY id LIMIT 1"),
+                                th(number));
 }
 
 void ReturnRules::deleteLine(const QString& number, qint64 id) {

@@ -98,6 +98,8 @@ public:
     // --- return lines ---
     virtual std::unique_ptr<ListQuery> linesQuery(const QString& number) const = 0;
     virtual ReturnTotals totals(const QString& number) const = 0;
+    // How many lines the return has, without their sums.
+    int lineCount(const QString& number) const;
     // The entry dialog's proposal for a bill line; the edit dialog's fields of a return line
     // (nullopt when the line is gone).
     virtual std::optional<ReturnLineForm> proposal(qint64 billLineId) const = 0;
@@ -108,6 +110,12 @@ public:
     virtual void updateLine(qint64 id, const QString& quantity, const QString& price) = 0;
     // The return line of this return made from a bill line (0 when there is none).
     qint64 lineFor(const QString& number, qint64 billLineId) const;
+    // A return takes the goods of one bill, and its refund is owed to that bill's partner: while
+    // the return holds lines (of any user) taken from another bill than `billNumber`, that bill
+    // may not be chosen nor its lines entered. Throws Error with the return's own message.
+    void requireSameBill(const QString& number, const QString& billNumber) const;
+    // The bill the return's lines were taken from ("" while it has none).
+    QString heldBill(const QString& number) const;
     // 删除: deletes a line of an open return, gives its quantity back to its bill line (when that
     // still exists) and numbers the remaining lines 1, 2, 3 ... again.
     void deleteLine(const QString& number, qint64 id);
@@ -135,6 +143,8 @@ protected:
 
     // The bill of the newest line of a taken-over return.
     virtual QString adoptedBill(const QString& number, const QString& user) const = 0;
+    // The refusal of requireSameBill: the return holds lines of `held`, `chosen` was asked for.
+    virtual QString otherBillRefused(const QString& held, const QString& chosen) const = 0;
 
     // The return must still be open (its header there and not posted).
     void requireOpen(Database& db, const QString& number) const;

@@ -6,6 +6,7 @@
 #include "shell/session.h"
 #include "stockin/stockinbill.h"
 #include "stockin/stockposting.h"
+#include "text/entrylimits.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
 
@@ -17,6 +18,7 @@ Money amountOf(const QString& text, const QString& caption, const QString& field
     if (text.trimmed().isEmpty()) return {};
     const auto m = Money::parse(text.trimmed());
     if (!m) throw Error(QStringLiteral("%1必须是数字！").arg(caption), field);
+    limits::check(*m, limits::kPriceDigits, caption, field);
     return m->rounded(2);
 }
 
@@ -37,6 +39,7 @@ std::optional<QString> DirectStockInRules::post(const DirectStockIn& in) {
     if (!in.sl.trimmed().isEmpty()) {
         const auto q = Money::parse(in.sl.trimmed());
         if (!q) throw Error(QStringLiteral("数量必须是数字！"), QStringLiteral("sl"));
+        limits::check(*q, limits::kQuantityDigits, QStringLiteral("数量"), QStringLiteral("sl"));
         qty = *q;
     }
     const Money c = amountOf(in.ckjj, QStringLiteral("进货单价"), QStringLiteral("ckjj"));

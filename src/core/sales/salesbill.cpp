@@ -1,10 +1,12 @@
 #include "sales/salesbill.h"
 
+#include "db/amountsql.h"
 #include "db/collation.h"
 #include "db/rowfields.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
 #include "stockin/stockposting.h"
+#include "text/entrylimits.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
 
@@ -36,6 +38,7 @@ QString boxText(Money m) { return fmt::amount(m.rounded(2)); }
 Money quantityOf(const QString& text) {
     const auto q = Money::parse(text.trimmed());
     if (!q) throw Error(QStringLiteral("销售数量必须是数字！"), QStringLiteral("sl"));
+    limits::check(*q, limits::kQuantityDigits, QStringLiteral("销售数量"), QStringLiteral("sl"));
     return *q;
 }
 
@@ -44,6 +47,7 @@ Money priceOf(const QString& text, const QString& caption, const QString& field)
     if (text.trimmed().isEmpty()) return {};
     const auto p = Money::parse(text.trimmed());
     if (!p) throw Error(QStringLiteral("%1必须是数字！").arg(caption), field);
+    limits::check(*p, limits::kPriceDigits, caption, field);
     return p->rounded(2);
 }
 
@@ -487,10 +491,10 @@ LineTotals SalesBillRules::lineTotals(const QString& number) const {
     LineTotals t;
     if (r) {
         t.count = r->value(QStringLiteral("n")).toInt();
-        t.quantity = Money::fromUnits(r->value(QStringLiteral("q")).toLongLong());
-        t.parts = Money::fromUnits(r->value(QStringLiteral("p")).toLongLong());
-        t.cost = Money::fromUnits(r->value(QStringLiteral("c")).toLongLong());
-        t.billed = Money::fromUnits(r->value(QStringLiteral("b")).toLongLong());
+        t.quantity = amountsql::summed(r->value(QStringLiteral("q")));
+        t.parts = amountsql::summed(r->value(QStringLiteral("p")));
+        t.cost = amountsql::summed(r->value(QStringLiteral("c")));
+        t.billed = amountsql::summed(r->value(QStringLiteral("b")));
     }
     return t;
 }
@@ -760,8 +764,8 @@ SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHea
                                        .arg(unitsOf(QStringLiteral("bhse_px_kddj")), unitsOf(QStringLiteral("se_px_kddj"))),
                                    dh(n));
     if (sums) {
-        result.billedExTax = Money::fromUnits(sums->value(QStringLiteral("b")).toLongLong());
-        result.billedTax = Money::fromUnits(sums->value(QStringLiteral("t")).toLongLong());
+        result.billedExTax = amountsql::summed(sums->value(QStringLiteral("b")));
+        result.billedTax = amountsql::summed(sums->value(QStringLiteral("t")));
     }
     writeLog(s_, logText(n, QStringLiteral("保存")));
     return result;

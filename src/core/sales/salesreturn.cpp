@@ -1,5 +1,6 @@
 #include "sales/salesreturn.h"
 
+#include "db/amountsql.h"
 #include "db/collation.h"
 #include "shell/numbering.h"
 #include "shell/session.h"
@@ -185,9 +186,9 @@ SalesReturnTotals SalesReturnRules::totals(const QString& number) const {
     SalesReturnTotals t;
     if (r) {
         t.count = r->value(QStringLiteral("n")).toInt();
-        t.quantity = Money::fromUnits(r->value(QStringLiteral("q")).toLongLong());
-        t.refund = Money::fromUnits(r->value(QStringLiteral("m")).toLongLong());
-        t.cost = Money::fromUnits(r->value(QStringLiteral("c")).toLongLong());
+        t.quantity = amountsql::summed(r->value(QStringLiteral("q")));
+        t.refund = amountsql::summed(r->value(QStringLiteral("m")));
+        t.cost = amountsql::summed(r->value(QStringLiteral("c")));
     }
     return t;
 }
@@ -248,14 +249,7 @@ qint64 SalesReturnRules::addLine(const QString& number, qint64 salesLineId, cons
     if (!l) throw Error(QStringLiteral("该销售配件已不存在，不能退货！"));
     if (lineFor(n, salesLineId)) throw Error(QStringLiteral("此零件已退货，请修改已开的退货单！"));
     // One return takes goods of one sales bill: its refund is set off against that bill alone.
-    const QString bill = l->text(QStringLiteral("vm_dh"));
-    const QString other = db.scalarText(
-        QStringLiteral("SELECT vm_dh FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :th AND vm_dh <> :dh ORDER BY id LIMIT 1"),
-        {{QStringLiteral(":th"), n}, {QStringLiteral(":dh"), bill}});
-    if (!other.isEmpty())
-        throw Error(QStringLiteral("本退货单已有销售单【%1】的退货配件，一张退货单只能退一张销售单的配件！\n\n"
-                                   "请先将本退货单结款，再退销售单【%2】的配件。")
-                        .arg(other, bill));
+    requireSameBill(n, l->text(QStringLiteral("vm_dh")));
     moveReturned(db, salesLineId, c.quantity.units());
 
     const qint64 xh = nextLineNumber(db, n);
@@ -321,5 +315,11 @@ std::optional<returns::ReturnLineForm> SalesReturnRules::entered(qint64 id) cons
 }
 
 QString SalesReturnRules::adoptedBill(const QString& number, const QString& user) const { return billOf(number, user); }
+
+QString SalesReturnRules::otherBillRefused(const QString& held, const QString& chosen) const {
+    return QStringLiteral("本退货单已有销售单【%1】的退货配件，一张退货单只能退一张销售单的配件！\n\n"
+                          "请先将本退货单结款，再退销售单【%2】的配件。")
+        .arg(held, chosen);
+}
 
 }  // namespace kv::sales

@@ -96,6 +96,7 @@ public:
 
 protected:
     QString adoptedBill(const QString& number, const QString& user) const override;
+    QString otherBillRefused(const QString& held, const QString& chosen) const override;
 };
 
 }  // namespace sales

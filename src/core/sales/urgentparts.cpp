@@ -5,6 +5,7 @@
 #include "shell/actionlog.h"
 #include "shell/session.h"
 #include "stockin/stockposting.h"
+#include "text/entrylimits.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
 
@@ -34,6 +35,7 @@ Money quantityOf(const QString& text, const QString& caption, const QString& fie
     if (text.trimmed().isEmpty()) return {};
     const auto q = Money::parse(text.trimmed());
     if (!q) throw Error(QStringLiteral("%1必须是数字！").arg(caption), field);
+    limits::check(*q, limits::kQuantityDigits, caption, field);
     return *q;
 }
 
@@ -42,6 +44,7 @@ Money priceOf(const QString& text, const QString& caption, const QString& field)
     if (text.trimmed().isEmpty()) return {};
     const auto p = Money::parse(text.trimmed());
     if (!p) throw Error(QStringLiteral("%1必须是数字！").arg(caption), field);
+    limits::check(*p, limits::kPriceDigits, caption, field);
     return p->rounded(2);
 }
 

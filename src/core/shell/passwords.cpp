@@ -10,6 +10,10 @@
 #include <sodium.h>
 
 #include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <stdexcept>
 #include <utility>
 
@@ -51,6 +55,14 @@ bool verify(const QString& stored, const QString& typed) {
 QString defaultAdminPassword() { return QStringLiteral("admin"); }
 
 namespace {
+
+// A link, a folder, a device or another user's file in the password file's place.
+QString notOwnFile(const QString& path) {
+    return QStringLiteral("密码文件%1不是属于您自己的普通文件（它可能是一个链接、文件夹或者其他用户的文件），系统拒绝使用它。\n\n"
+                          "请把它换成一个属于您自己、只有您自己可以读写（chmod 600）的普通文件后再启动本系统。")
+        .arg(path);
+}
+
 // The password taken from the environment, kept here once the environment has lost it.
 QString& takenFromEnvironment() {
     static QString pw;
@@ -70,14 +82,27 @@ QString passwordFilePath() {
 }
 
 QString readPasswordFile(const QString& path) {
-    QFile f(path);
-    if (!f.exists()) return {};
-    const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    if (f.permissions() & others)
+    // Opened without following a link at its name, and then judged by what was opened: a file
+    // swapped in between a look and the opening is never read.
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return {};  // none: the default applies
+        if (errno == ELOOP) throw Error(notOwnFile(path));  // a symbolic link
+        throw Error(QStringLiteral("无法读取密码文件：%1").arg(path));
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw Error(QStringLiteral("无法读取密码文件：%1").arg(path));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw Error(QStringLiteral("无法读取密码文件：%1").arg(path));
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::getuid()) throw Error(notOwnFile(path));
+    if (st.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH))
         throw Error(QStringLiteral("密码文件%1可以被其他用户读取或修改，系统拒绝使用它。\n\n"
                                    "请把它的权限改为只有您自己可以读写（chmod 600）后再启动本系统。")
                         .arg(path));
-    if (!f.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("无法读取密码文件：%1").arg(path));
     return QString::fromUtf8(f.readLine()).trimmed();
 }
 

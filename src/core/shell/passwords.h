@@ -17,14 +17,16 @@ void useMinimumCost(bool on);
 
 // The first password of the built-in user of a new database: environment KV_ADMIN_PASSWORD (used
 // once), else the file "admin-password" in the program's config folder, else the documented
-// default. A file that others may read or write is refused: throws Error with the message.
+// default. A file that is not the user's own regular file, or that others may read or write, is
+// refused: throws Error with the message (see readPasswordFile).
 QString firstAdminPassword();
 // Takes KV_ADMIN_PASSWORD out of the environment and keeps it for firstAdminPassword(); called at
 // start, before any other program can be started from this one.
 void takeEnvironmentPassword();
 QString passwordFilePath();
-// The first line of a password file ("" when there is none); throws Error when others may read
-// or write the file.
+// The first line of a password file ("" when there is none). Only a regular file of the user's
+// own that no one else may read or write is used: a symbolic link (also one to such a file), a
+// folder or device, another user's file or one others may reach throws Error with the message.
 QString readPasswordFile(const QString& path);
 QString defaultAdminPassword();
 

@@ -84,7 +84,7 @@ QString rightFor(BillCommand command, BillKind kind) {
 Money taxOf(Money payable, Money ratePercent) {
     if (ratePercent.isZero()) return {};
     // payable / (1 + r/100) × r/100, in one division so only the last digit is rounded.
-    return (payable * ratePercent) / (Money::fromInt(100) + ratePercent);
+    return Money::mulDiv(payable, ratePercent, Money::fromInt(100) + ratePercent);
 }
 
 BillAmounts computeAmounts(Money parts, Money freight, Money discount, Money paid, Money ratePercent) {
@@ -106,6 +106,12 @@ Money paidFor(const QString& method, Money payable) {
 
 QString openLinesCondition() {
     return QStringLiteral("vm_dh = :dh AND kd = '0' AND COALESCE(sfrk, '0') <> '1'");
+}
+
+void requireLinesSummable(Database& db, const QString& number) {
+    amountsql::sum(db, QStringLiteral("FROM vm64_rkgl_rkd_kd"), QStringLiteral("WHERE vm_dh = :dh"),
+                   {{QStringLiteral(":dh"), number.trimmed()}}, {{QStringLiteral("jh_zje"), QStringLiteral("进货金额")}},
+                   {QStringLiteral("xh"), QStringLiteral("序号")});
 }
 
 Params headerValues(const Session& session, const BillHeader& h, const BillAmounts& a) {
@@ -211,12 +217,16 @@ std::unique_ptr<ListQuery> StockInBillRules::openLinesQuery(const QString& numbe
     return q;
 }
 
+int StockInBillRules::openLineCount(const QString& number) const {
+    return s_.conn().scalar(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd WHERE ") + openLinesCondition(), dh(number)).toInt();
+}
+
 LineSummary StockInBillRules::openLines(const QString& number) const {
     // The one sum of the lines' amounts: the window's total, the saved and the posted header (and so
     // the prints) all come from here, exact (see amountsql::sum).
     const QString where = QStringLiteral("WHERE ") + openLinesCondition();
     LineSummary s;
-    s.count = s_.conn().scalar(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd ") + where, dh(number)).toInt();
+    s.count = openLineCount(number);
     s.parts = amountsql::sum(s_.conn(), QStringLiteral("FROM vm64_rkgl_rkd_kd"), where, dh(number),
                              {{QStringLiteral("jh_zje"), QStringLiteral("进货金额")}}, {QStringLiteral("xh"), QStringLiteral("序号")})
                   .value(0);
@@ -241,6 +251,7 @@ qint64 StockInBillRules::addLine(const QString& number, const PartRecord& r) {
     values.insert(QStringLiteral("bs"), zero);
     values.insert(QStringLiteral("sfrk"), zero);
     const qint64 id = db.insertRow(kLines, values);
+    requireLinesSummable(db, n);
     tx.commit();
     return id;
 }
@@ -263,6 +274,7 @@ void StockInBillRules::updateLine(qint64 id, const PartRecord& r) {
                               .arg(sets.join(QStringLiteral(", "))),
                           values);
     if (n != 1) throw Error(QStringLiteral("该配件已入库或已被删除，修改没有保存！"));
+    requireLinesSummable(db, number);
     tx.commit();
 }
 

@@ -92,6 +92,9 @@ public:
     // The open lines for the line grid, in entry order.
     std::unique_ptr<ListQuery> openLinesQuery(const QString& number) const;
     LineSummary openLines(const QString& number) const;
+    // How many open lines there are, without their sum: a bill whose lines do not add up can
+    // still be edited, voided and closed.
+    int openLineCount(const QString& number) const;
     // Appends a line to the bill (the entry panel and the part search). Its number is the
     // highest line number of the bill + 1. Throws Error (check failures name their field).
     qint64 addLine(const QString& number, const PartRecord& r);
@@ -135,6 +138,10 @@ private:
 Params headerValues(const Session& session, const BillHeader& h, const BillAmounts& a);
 // The condition of a bill's open lines, with the bill number bound as ":dh".
 QString openLinesCondition();
+// Every line written to a bill ends here, inside its transaction: the bill's lines (of every user)
+// must still add up within the range of amounts, or MoneyRangeError ("金额或数量超出允许的范围！")
+// undoes the change. A bill whose total cannot be computed could be neither shown nor posted.
+void requireLinesSummable(Database& db, const QString& number);
 
 }  // namespace stockin
 }  // namespace kv

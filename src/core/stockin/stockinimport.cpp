@@ -1,6 +1,7 @@
 #include "stockin/stockinimport.h"
 
 #include "shell/session.h"
+#include "stockin/stockinbill.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
 
@@ -107,6 +108,7 @@ int StockInImportRules::importLines(const QString& number, const ImportSheet& sh
         v.insert(QStringLiteral("vm_sj"), fmt::shortTime(now.time()));
         db.insertRow(QStringLiteral("vm64_rkgl_rkd_kd"), v);
     }
+    requireLinesSummable(db, n);
     tx.commit();
     return static_cast<int>(rows.size());
 }

@@ -1,5 +1,6 @@
 #include "stockin/stockinreturn.h"
 
+#include "db/amountsql.h"
 #include "db/collation.h"
 #include "shell/numbering.h"
 #include "shell/session.h"
@@ -189,8 +190,8 @@ ReturnTotals StockInReturnRules::totals(const QString& number) const {
     ReturnTotals t;
     if (r) {
         t.count = r->value(QStringLiteral("n")).toInt();
-        t.quantity = Money::fromUnits(r->value(QStringLiteral("q")).toLongLong());
-        t.refund = Money::fromUnits(r->value(QStringLiteral("m")).toLongLong());
+        t.quantity = amountsql::summed(r->value(QStringLiteral("q")));
+        t.refund = amountsql::summed(r->value(QStringLiteral("m")));
     }
     return t;
 }
@@ -247,9 +248,7 @@ qint64 StockInReturnRules::addLine(const QString& number, qint64 stockInLineId, 
     if (l->text(QStringLiteral("sfrk")) != QStringLiteral("1")) throw Error(QStringLiteral("该配件还没有入库，不能退货！"));
     if (lineFor(n, stockInLineId)) throw Error(QStringLiteral("此零件已退货，请修改已开的退货单！"));
     const QString bill = l->text(QStringLiteral("vm_dh"));
-    const QString other = billOf(n);
-    if (!other.isEmpty() && other != bill)
-        throw Error(QStringLiteral("一张退货单只能退一张入库单的配件，本单已在退【%1】！").arg(other));
+    requireSameBill(n, bill);
     // The quantity leaves what is returnable, or nothing happens at all.
     if (moveReturned(db, stockInLineId, c.quantity.units(), true) != 1)
         throw tooMuch(Money::parseOr(l->text(QStringLiteral("returnable"))));
@@ -306,10 +305,13 @@ void StockInReturnRules::updateLine(qint64 id, const QString& quantity, const QS
     }
     const Money ckjj = Money::parseOr(l->text(QStringLiteral("ckjj")));
     const QDateTime now = s_.clock().now();
+    // The edit writes both prices with two decimals (12.50), where the entry keeps them as typed.
     db.updateRow(kLines, id,
                  {{QStringLiteral("sl"), c.quantity.text()},
-                  {QStringLiteral("thdj"), fmt::amount(c.price)},
+                  {QStringLiteral("thdj"), fmt::px(c.price)},
                   {QStringLiteral("thdj_px"), fmt::px(c.price)},
+                  {QStringLiteral("ckjj"), fmt::px(ckjj)},
+                  {QStringLiteral("ckjj_px"), fmt::px(ckjj)},
                   {QStringLiteral("thdj_hj"), fmt::amount(c.price * c.quantity)},
                   {QStringLiteral("thdj_hj_px"), fmt::px(c.price * c.quantity)},
                   {QStringLiteral("jh_zje"), fmt::amount(ckjj * c.quantity)},
@@ -334,5 +336,9 @@ std::optional<returns::ReturnLineForm> StockInReturnRules::entered(qint64 id) co
 }
 
 QString StockInReturnRules::adoptedBill(const QString& number, const QString&) const { return billOf(number); }
+
+QString StockInReturnRules::otherBillRefused(const QString& held, const QString&) const {
+    return QStringLiteral("一张退货单只能退一张入库单的配件，本单已在退【%1】！").arg(held);
+}
 
 }  // namespace kv::stockin

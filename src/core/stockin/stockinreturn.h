@@ -87,6 +87,7 @@ public:
 
 protected:
     QString adoptedBill(const QString& number, const QString& user) const override;
+    QString otherBillRefused(const QString& held, const QString& chosen) const override;
 };
 
 // "入库退货(查询)" and the like.

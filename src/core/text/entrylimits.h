@@ -5,16 +5,19 @@
 
 #include <QString>
 
-// What the quantity, price and amount boxes accept (whole digits; decimals as each box allows).
+// The system's limits of what quantity, price and amount boxes accept (whole digits; decimals as
+// each box allows). Every box of such a figure takes its limit from here, and the rules that store
+// a typed figure check it again (a value can also arrive without a box: a proposal, an import).
 // Chosen so that everything computed from one entry fits: a quantity below 10^6 times a price
 // below 10^8 is below 10^14 yuan (10^18 units), inside Money's range (about 9.2·10^18 units) and
 // inside the whole digits that the exact SQL sums read (see db/amountsql.h); a price times a
-// price factor of the settings is checked by Money itself.
+// price factor of the settings is checked by Money itself. What many lines add up to is bounded by
+// Money's range alone: beyond it a command stops with MoneyRangeError.
 namespace kv::limits {
 
-inline constexpr int kQuantityDigits = 6;
-inline constexpr int kPriceDigits = 8;
-inline constexpr int kAmountDigits = 12;
+inline constexpr int kQuantityDigits = 6;  // quantities, stock limits
+inline constexpr int kPriceDigits = 8;     // unit prices
+inline constexpr int kAmountDigits = 12;   // amounts: freight, discounts, payments, wages
 
 // The largest magnitude with `digits` whole digits (and four decimals).
 inline Money largest(int digits) {
@@ -23,9 +26,24 @@ inline Money largest(int digits) {
     return Money::fromUnits(u - 1);
 }
 
-// Refuses a value with more whole digits than allowed: "【数量】超出允许的范围！" on `field`.
+inline bool within(Money value, int digits) { return value.abs() <= largest(digits); }
+
+// "【数量】超出允许的范围！" on `field`.
+inline Error outOfRange(const QString& caption, const QString& field) {
+    return Error(QStringLiteral("【%1】超出允许的范围！").arg(caption), field);
+}
+
+// Refuses a value with more whole digits than allowed.
 inline void check(Money value, int digits, const QString& caption, const QString& field) {
-    if (value.abs() > largest(digits)) throw Error(QStringLiteral("【%1】超出允许的范围！").arg(caption), field);
+    if (!within(value, digits)) throw outOfRange(caption, field);
+}
+
+// What a box of such figures may hold while it is typed: up to `digits` whole digits, up to
+// `decimals` decimals, and a leading "-" when `negative` ("-?[0-9]{0,8}(\.[0-9]{0,2})?").
+inline QString pattern(int digits, int decimals, bool negative) {
+    QString p = (negative ? QStringLiteral("-?") : QString()) + QStringLiteral("[0-9]{0,%1}").arg(digits);
+    if (decimals > 0) p += QStringLiteral("(\\.[0-9]{0,%1})?").arg(decimals);
+    return p;
 }
 
 }  // namespace kv::limits

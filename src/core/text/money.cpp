@@ -125,6 +125,12 @@ Money Money::operator*(Money o) const {
     return fromUnits(narrow(divRound(i128(units_) * o.units_, kScale)));
 }
 
+Money Money::mulDiv(Money a, Money b, Money c) {
+    if (c.units_ == 0) return Money();
+    const i128 product = divRound(i128(a.units_) * b.units_, kScale);
+    return fromUnits(narrow(divRound(product * kScale, c.units_)));
+}
+
 Money Money::operator/(Money o) const {
     if (o.units_ == 0) return Money();
     return fromUnits(narrow(divRound(i128(units_) * kScale, o.units_)));

@@ -58,6 +58,9 @@ public:
     constexpr Money operator-(Money o) const;
     Money operator*(Money o) const;
     Money operator/(Money o) const;  // divisor zero -> zero
+    // (a × b) / c rounded as those two operations round, with the product held exactly in between:
+    // only the result has to fit (a tax share of a large amount). Divisor zero -> zero.
+    static Money mulDiv(Money a, Money b, Money c);
     Money& operator+=(Money o) { return *this = *this + o; }
     Money& operator-=(Money o) { return *this = *this - o; }
 

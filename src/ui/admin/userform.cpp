@@ -3,6 +3,7 @@
 #include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/messages.h"
+#include "text/entrylimits.h"
 #include "text/formats.h"
 #include "text/money.h"
 #include "text/searchcodes.h"
@@ -71,7 +72,7 @@ UserFields::UserFields(QWidget* parent) : QWidget(parent) {
     };
     const auto money = [&line](const char* name) {
         QLineEdit* e = line(name);
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(R"(\d{0,9}(\.\d{0,2})?)")), e));
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(kv::limits::pattern(kv::limits::kAmountDigits, 2, false)), e));
         e->setAlignment(Qt::AlignRight);
         return e;
     };

@@ -56,7 +56,6 @@ TForm_xtgl_backdata::TForm_xtgl_backdata(kv::ui::AppContext& ctx, QWidget* paren
     auto* start = new QPushButton(QStringLiteral("开始备份"), backupPage);
     start->setObjectName(QStringLiteral("xpBitBtn1"));
     start->setToolTip(QStringLiteral("开始备份：F1"));
-    start->setAutoDefault(false);
     auto* close = new QPushButton(QStringLiteral("关闭窗口"), backupPage);
     close->setObjectName(QStringLiteral("xpBitBtn2"));
     close->setToolTip(QStringLiteral("关闭窗口：Esc"));
@@ -120,6 +119,7 @@ TForm_xtgl_backdata::TForm_xtgl_backdata(kv::ui::AppContext& ctx, QWidget* paren
     });
     auto* nav = new kv::ui::FieldNavigator(this);
     nav->setOrder({folder_, fileName_, start});
+    nav->setFocusOnly(start);  // Enter in the file name goes to 开始备份; a second Enter starts
 
     folder_->setText(QDir(ctx_.place.backupDir()).absolutePath() + u'/');
     fileName_->setText(kv::backupFileName(ctx_.session.login().accountSetDb, ctx_.session.clock().now()));
@@ -127,6 +127,7 @@ TForm_xtgl_backdata::TForm_xtgl_backdata(kv::ui::AppContext& ctx, QWidget* paren
     connect(pages_, &QStackedWidget::currentChanged, this, [this](int p) {
         if (p == 0) folder_->setFocus();
     });
+    folder_->setFocus();
 }
 
 void TForm_xtgl_backdata::showPage(int page) {
@@ -146,6 +147,14 @@ void TForm_xtgl_backdata::normaliseFolder() {
     folder_->setText(f);
 }
 
+void TForm_xtgl_backdata::resetFolder() {
+    // After a path that did not do, the box proposes a folder that exists and that the user may
+    // write to: his home folder.
+    folder_->setText(QDir::homePath() + u'/');
+    folder_->setFocus();
+    folder_->selectAll();
+}
+
 void TForm_xtgl_backdata::chooseFolder() {
     TForm_xtgl_folder chooser(this);
     chooser.setFolder(folder_->text());
@@ -162,7 +171,7 @@ void TForm_xtgl_backdata::backup() {
     }
     if (folder_->text().trimmed().size() <= 2) {
         kv::ui::notice(this, kv::ui::kCaption, QStringLiteral("您输入的备份路径不正确，请重新输入！"));
-        folder_->setFocus();
+        resetFolder();
         return;
     }
     normaliseFolder();
@@ -184,7 +193,7 @@ void TForm_xtgl_backdata::backup() {
                                             "    2.请检查您备份到的文件夹是否存在。") + kv::servertools::details(e));
         timer_->stop();
         blink_->show();
-        folder_->setFocus();
+        resetFolder();
         return;
     }
     kv::ui::notice(this, kv::ui::kCaption, QStringLiteral("数据库备份成功，请保管好备份的数据？"));

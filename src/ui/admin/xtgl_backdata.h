@@ -25,6 +25,7 @@ protected:
 
 private:
     void normaliseFolder();
+    void resetFolder();  // after a failed backup or a path too short
 
     kv::ui::AppContext& ctx_;
     QStackedWidget* pages_;

@@ -62,6 +62,10 @@ TForm_xtgl_sjcsh::TForm_xtgl_sjcsh(kv::ui::AppContext& ctx, QWidget* parent) : Q
     backup_ = new QPushButton(QStringLiteral("备份数据库"), work);
     backup_->setObjectName(QStringLiteral("Btn_back"));
     backup_->setToolTip(QStringLiteral("备份数据库：F1"));
+    // The commands of this tab take their buttons and keys (F1, Shift+Del), never Enter: not even
+    // while a button has the focus.
+    all->setAutoDefault(false);
+    backup_->setAutoDefault(false);
     connect(all, &QPushButton::clicked, this, &TForm_xtgl_sjcsh::clearAll);
     connect(backup_, &QPushButton::clicked, this, &TForm_xtgl_sjcsh::backup);
     auto* bottom = new QHBoxLayout;
@@ -117,7 +121,7 @@ void TForm_xtgl_sjcsh::clearFamily(int index) {
     if (!opened_) return;
     const auto& f = kv::DataInitRules::families().at(index);
     if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("清空后数据不能恢复，确定要清空[") + f.name + QStringLiteral("]吗？"),
-                          QMessageBox::Warning))
+                          QMessageBox::Warning, QMessageBox::No))
         return;
     try {
         kv::DataInitRules::clearFamily(ctx_.session, f);
@@ -129,7 +133,7 @@ void TForm_xtgl_sjcsh::clearFamily(int index) {
 void TForm_xtgl_sjcsh::clearAll() {
     if (!opened_) return;
     if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("此操作将清空库中所有数据，且数据不能恢复！\n\n您确定要清空整个数据库吗？？？"),
-                          QMessageBox::Warning))
+                          QMessageBox::Warning, QMessageBox::No))
         return;
     try {
         kv::DataInitRules::clearAll(ctx_.session);

@@ -131,9 +131,12 @@ QWidget* TForm_xtgl_sjdy::buildPage(Page& p, int index) {
     layout->addWidget(p.grid, 1);
     layout->addWidget(panel);
 
-    // Enter: name -> short code -> (rate / class) -> remark -> 新增; Left goes back.
-    auto* nav = new kv::ui::FieldNavigator(page);
-    nav->setOrder(order);
+    // Enter: name -> short code -> rate -> remark -> 新增; Left goes back. Only the invoice
+    // types have this chain; the other tabs move with Tab and the mouse alone.
+    if (v.extra == DictionaryVariant::Extra::TaxRate) {
+        auto* nav = new kv::ui::FieldNavigator(page);
+        nav->setOrder(order);
+    }
 
     // Short code: the pinyin initials of the name as it is typed; it may be overtyped.
     connect(p.name, &QLineEdit::textChanged, p.code, [code = p.code](const QString& t) { code->setText(kv::pinyinInitials(t)); });
@@ -205,6 +208,26 @@ void TForm_xtgl_sjdy::clearPanel(Page& p) {
     p.name->setFocus();
 }
 
+void TForm_xtgl_sjdy::showSelected(Page& p) {
+    // The edits are emptied and the selected row is drawn into them again, so the panel never
+    // shows something other than the row that 修改 would change.
+    clearPanel(p);
+    if (p.grid->currentRow() >= 0) follow(p);
+}
+
+bool TForm_xtgl_sjdy::checked(Page& p, const kv::DictionaryEntry& e) {
+    const kv::Status c = DictionaryRules(ctx_.session, p.variant).check(e);
+    if (c) return true;
+    kv::ui::info(this, kv::ui::kCaption, c.message());
+    focusField(p, c.field());
+    return false;
+}
+
+void TForm_xtgl_sjdy::focusField(Page& p, const QString& field) {
+    QWidget* page = p.name->parentWidget();
+    if (QWidget* w = field.isEmpty() ? nullptr : page->findChild<QWidget*>(field)) w->setFocus();
+}
+
 void TForm_xtgl_sjdy::refreshKeepingRow(Page& p) {
     try {
         if (p.grid->rowCount() == 0) p.grid->run(kv::Filter());
@@ -217,35 +240,39 @@ void TForm_xtgl_sjdy::refreshKeepingRow(Page& p) {
 void TForm_xtgl_sjdy::addEntry() {
     if (!addAct_->isEnabled()) return;
     Page& p = current();
+    const kv::DictionaryEntry entry = entryOf(p);
+    if (!checked(p, entry)) return;
     kv::Result<qint64> r = kv::Error(QString());
     try {
-        r = DictionaryRules(ctx_.session, p.variant).add(entryOf(p));
+        r = DictionaryRules(ctx_.session, p.variant).add(entry);
     } catch (const kv::Error& e) {
         r = e;
     }
     if (!r) {
         // The panel keeps what was typed.
         kv::ui::error(this, kv::ui::kCaption, r.message());
-        if (QWidget* w = findChild<QWidget*>(r.status().field())) w->setFocus();
+        focusField(p, r.status().field());
         return;
     }
     refreshKeepingRow(p);
-    clearPanel(p);
+    showSelected(p);
 }
 
 void TForm_xtgl_sjdy::changeEntry() {
     if (!changeAct_->isEnabled()) return;
     Page& p = current();
+    const kv::DictionaryEntry entry = entryOf(p);
+    if (!checked(p, entry)) return;
     kv::Status s;
     try {
         const qint64 id = p.id->text().trimmed().toLongLong();
-        s = DictionaryRules(ctx_.session, p.variant).change(id, entryOf(p), id == p.readId ? p.read : std::nullopt);
+        s = DictionaryRules(ctx_.session, p.variant).change(id, entry, id == p.readId ? p.read : std::nullopt);
     } catch (const kv::Error& e) {
         s = e;
     }
     if (!s) {
         kv::ui::error(this, kv::ui::kCaption, s.message());
-        if (QWidget* w = findChild<QWidget*>(s.field())) w->setFocus();
+        focusField(p, s.field());
         return;
     }
     // What this station wrote is the row as read from now on.
@@ -257,14 +284,14 @@ void TForm_xtgl_sjdy::changeEntry() {
         }
     }
     refreshKeepingRow(p);
-    clearPanel(p);
+    showSelected(p);
 }
 
 void TForm_xtgl_sjdy::removeEntry() {
     if (!removeAct_->isEnabled()) return;
     Page& p = current();
     if (p.grid->rowCount() == 0 || p.grid->currentId() <= 0) return;
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning, QMessageBox::No)) return;
     try {
         DictionaryRules(ctx_.session, p.variant).remove(p.grid->currentId());
         p.grid->refreshKeepPosition();

@@ -56,6 +56,9 @@ private:
     kv::DictionaryEntry entryOf(const Page& p) const;
     void follow(Page& p);  // the selected row into the entry panel
     void clearPanel(Page& p);
+    void showSelected(Page& p);  // after a save: the selected row in the panel again
+    bool checked(Page& p, const kv::DictionaryEntry& e);  // the required fields, with their message
+    void focusField(Page& p, const QString& field);
     void refreshKeepingRow(Page& p);
     void applyRights();
 

@@ -3,6 +3,7 @@
 #include "admin/actionlogrules.h"
 #include "framework/datefield.h"
 #include "framework/fieldkeys.h"
+#include "framework/forms.h"
 #include "framework/messages.h"
 #include "shell/rights.h"
 #include "shell/session.h"
@@ -27,16 +28,16 @@ TForm_xtgl_xtrz::TForm_xtgl_xtrz(kv::ui::AppContext& ctx, QWidget* parent)
     addFilterField(QStringLiteral("功能模块"), gnmk_);
     addFilterField(QStringLiteral("用户"), yh_);
     addFilterField(QStringLiteral("计算机"), jsj_);
-    addFilterField(QStringLiteral("日 期 从"), from_);
-    addFilterField(QStringLiteral("至"), to_);
+    // Enter goes from 计算机 straight to 查询; the dates are set with the mouse or Tab.
+    addFilterField(QStringLiteral("日 期 从"), from_, false);
+    addFilterField(QStringLiteral("至"), to_, false);
     setMatchCaptions(QStringLiteral("精确"), QStringLiteral("模糊"));
     setQueryRight(QStringLiteral("qx7"));
 
-    delete_ = new QPushButton(QStringLiteral("删除(F3)"), this);
-    delete_->setObjectName(QStringLiteral("BitBtn2"));
+    // Deleting and clearing take their buttons and keys, never Enter.
+    delete_ = kv::ui::form::button(QStringLiteral("BitBtn2"), QStringLiteral("删除(F3)"), this);
     delete_->setToolTip(QStringLiteral("删除：F3"));
-    clear_ = new QPushButton(QStringLiteral("全清(Shift+Del)"), this);
-    clear_->setObjectName(QStringLiteral("BitBtn3"));
+    clear_ = kv::ui::form::button(QStringLiteral("BitBtn3"), QStringLiteral("全清(Shift+Del)"), this);
     clear_->setToolTip(QStringLiteral("全清：Shift+Del"));
     addFilterButton(delete_);
     addFilterButton(clear_);
@@ -104,7 +105,7 @@ void TForm_xtgl_xtrz::cancel() {
 void TForm_xtgl_xtrz::remove() {
     const qint64 id = grid()->currentId();
     if (id <= 0) return;
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning, QMessageBox::No)) return;
     try {
         kv::ActionLogRules::deleteRow(ctx_.session, id);
     } catch (const kv::Error& e) {
@@ -116,7 +117,7 @@ void TForm_xtgl_xtrz::remove() {
 
 void TForm_xtgl_xtrz::clearAll() {
     if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("此操作将删除所有日志，请慎重操作！\n\n是－全部删除     否－不删除"),
-                          QMessageBox::Warning))
+                          QMessageBox::Warning, QMessageBox::No))
         return;
     try {
         kv::ActionLogRules::clearAll(ctx_.session);

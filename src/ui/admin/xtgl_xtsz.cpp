@@ -11,6 +11,7 @@
 #include "framework/listgrid.h"
 #include "framework/messages.h"
 #include "shell/session.h"
+#include "text/entrylimits.h"
 #include "text/formats.h"
 
 #include <QCheckBox>
@@ -259,8 +260,9 @@ QWidget* TForm_xtgl_xtsz::buildParameterTab() {
     auto* limitsForm = new QFormLayout(limits);
     kcsx_ = form::edit(QStringLiteral("kcsx"), limits);
     kcxx_ = form::edit(QStringLiteral("kcxx"), limits);
-    digits(kcsx_);
-    digits(kcxx_);
+    // Stock limits are quantities: the system's quantity limit.
+    for (QLineEdit* e : {kcsx_, kcxx_})
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(kv::limits::pattern(kv::limits::kQuantityDigits, 0, false)), e));
     limitsForm->addRow(QStringLiteral("库存上限"), kcsx_);
     limitsForm->addRow(QStringLiteral("库存下限"), kcxx_);
 
@@ -687,7 +689,7 @@ void TForm_xtgl_xtsz::deletePicture() {
     const int row = pictures_->currentRow();
     QTableWidgetItem* item = row >= 0 ? pictures_->item(row, ColXh) : nullptr;
     if (!item) return;
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您确定要删除该徵标吗？"))) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您确定要删除该徵标吗？"), QMessageBox::Question, QMessageBox::No)) return;
     const kv::Status s = guarded<kv::Status>([&] { return rules_.removePicture(item->data(Qt::UserRole).toLongLong()); });
     if (!s) kv::ui::error(this, kv::ui::kCaption, s.message());
     reloadPictures(row);
@@ -799,7 +801,7 @@ void TForm_xtgl_xtsz::dropSet() {
         kv::ui::warn(this, check.message() == kv::AccountSetRules::kSystemSet ? kv::ui::kInfoCaption : kv::ui::kCaption, check.message());
         return;
     }
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后帐套内的数据不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后帐套内的数据不能恢复，确定要删除吗？"), QMessageBox::Warning, QMessageBox::No)) return;
     const kv::Status s = guarded<kv::Status>([&] { return rules.drop(id); });
     if (!s) kv::ui::warn(this, kv::ui::kCaption, s.message());
     try {

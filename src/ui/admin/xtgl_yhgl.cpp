@@ -216,7 +216,7 @@ void TForm_xtgl_yhgl::deleteUser() {
             kv::ui::warn(this, kv::ui::kCaption, kv::UserRules::kBuiltInUser);
             return;
         }
-        if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后数据将不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
+        if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后数据将不能恢复，确定要删除吗？"), QMessageBox::Warning, QMessageBox::No)) return;
         const kv::Status s = rules.remove(id);
         if (!s) kv::ui::warn(this, kv::ui::kCaption, s.message());
     } catch (const kv::Error& e) {

@@ -117,7 +117,6 @@ SettlementScreen::SettlementScreen(kv::ui::AppContext& ctx, QWidget* parent, Set
     if (v_.dunning) chase_ = makeButton("zk", QStringLiteral("追款(F8)"));
     print1_ = makeButton("dy", QStringLiteral("打印(F9)"));
     export1_ = makeButton("dcexcel", QStringLiteral("导出(F11)"));
-    deleteRecord1_ = makeButton("Btn_jl_del", QStringLiteral("删除记录"));
     refresh_ = makeButton("BitBtn1", QStringLiteral("刷新"));
     refresh_->hide();
     // Commands of page 2.
@@ -125,7 +124,6 @@ SettlementScreen::SettlementScreen(kv::ui::AppContext& ctx, QWidget* parent, Set
     cancel2_ = makeButton("xpBitBtn7", QStringLiteral("取消(F4)"));
     print2_ = makeButton("dy1", QStringLiteral("打印(F9)"));
     export2_ = makeButton("dcexcel1", QStringLiteral("导出(F11)"));
-    deleteRecord2_ = makeButton("Btn_jl_del1", QStringLiteral("删除记录"));
 
     connect(query1_, &QPushButton::clicked, this, &SettlementScreen::queryBills);
     connect(cancel1_, &QPushButton::clicked, this, &SettlementScreen::cancel);
@@ -135,13 +133,11 @@ SettlementScreen::SettlementScreen(kv::ui::AppContext& ctx, QWidget* parent, Set
     if (chase_) connect(chase_, &QPushButton::clicked, this, &SettlementScreen::chase);
     connect(print1_, &QPushButton::clicked, this, &SettlementScreen::printList);
     connect(export1_, &QPushButton::clicked, this, &SettlementScreen::exportList);
-    connect(deleteRecord1_, &QPushButton::clicked, this, &SettlementScreen::deleteRecord);
     connect(refresh_, &QPushButton::clicked, this, &SettlementScreen::refreshRecords);
     connect(query2_, &QPushButton::clicked, this, &SettlementScreen::queryHistory);
     connect(cancel2_, &QPushButton::clicked, this, &SettlementScreen::cancel);
     connect(print2_, &QPushButton::clicked, this, &SettlementScreen::printList);
     connect(export2_, &QPushButton::clicked, this, &SettlementScreen::exportList);
-    connect(deleteRecord2_, &QPushButton::clicked, this, &SettlementScreen::deleteRecord);
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("PageControl1"));
@@ -237,7 +233,6 @@ QWidget* SettlementScreen::buildPage(int page) {
         caption->setStyleSheet(QStringLiteral("color: #1f4e9c; font-weight: bold;"));
         head->addWidget(caption);
         head->addStretch();
-        head->addWidget(deleteRecord1_);
         rl->addLayout(head);
         rl->addWidget(records_, 1);
         auto* split = new QSplitter(Qt::Vertical, w);
@@ -247,15 +242,7 @@ QWidget* SettlementScreen::buildPage(int page) {
         split->setStretchFactor(1, 2);
         grids = split;
     } else {
-        auto* panel = new QWidget(w);
-        auto* pl = new QVBoxLayout(panel);
-        pl->setContentsMargins(0, 0, 0, 0);
-        pl->addWidget(history_, 1);
-        auto* foot = new QHBoxLayout;
-        foot->addStretch();
-        foot->addWidget(deleteRecord2_);
-        pl->addLayout(foot);
-        grids = panel;
+        grids = history_;
     }
     auto* right = new QVBoxLayout;
     right->addLayout(commands);
@@ -360,11 +347,9 @@ void SettlementScreen::applyRights(int page) {
         if (chase_) chase_->setEnabled(allowed(v_.dunningRight));
         print1_->setEnabled(allowed(v_.printRight));
         export1_->setEnabled(allowed(v_.exportRight));
-        deleteRecord1_->setEnabled(allowed(v_.deleteRight));
     } else {
         print2_->setEnabled(allowed(v_.historyPrintRight));
         export2_->setEnabled(allowed(v_.historyExportRight));
-        deleteRecord2_->setEnabled(allowed(v_.deleteRight));
     }
 }
 
@@ -459,7 +444,7 @@ void SettlementScreen::refreshAfterChange() {
 void SettlementScreen::deleteBill() {
     if (tabs_->currentIndex() != 0 || !delete_->isEnabled() || !hasBills()) return;
     const QString number = bills_->currentText(v_.number);
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, v_.deleteQuestion.arg(number), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, v_.deleteQuestion.arg(number), QMessageBox::Warning, QMessageBox::No)) return;
     const kv::Status s = rules().deleteBill(bills_->currentId());
     if (!s) kv::ui::error(this, kv::ui::kCaption, s.message());
     refreshAfterChange();
@@ -546,16 +531,3 @@ void SettlementScreen::exportList() {
     }
 }
 
-void SettlementScreen::deleteRecord() {
-    const int page = tabs_->currentIndex();
-    if (!(page == 0 ? deleteRecord1_ : deleteRecord2_)->isEnabled()) return;
-    kv::ui::ListGrid* grid = page == 0 ? records_ : history_;
-    const qint64 id = grid->currentId();
-    if (grid->rowCount() == 0 || id == 0) return;
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确定要删除这条结算记录吗？\n\n删除后，这笔金额将退回到单据的尚欠金额中。"),
-                          QMessageBox::Warning))
-        return;
-    const kv::Status s = rules().deletePayment(id);
-    if (!s) kv::ui::error(this, kv::ui::kCaption, s.message());
-    refreshAfterChange();
-}

@@ -33,7 +33,6 @@ public:
     void openStatement();  // double-click / Enter on a bill (sales receivables)
     void printList();      // 打印 (F9): the page shown
     void exportList();     // 导出 (F11): the page shown
-    void deleteRecord();   // 删除记录: the payment record selected on the page shown
     void refreshRecords(); // BitBtn1 刷新: the payment records of the selected bill
 
     kv::ui::ListGrid* billGrid() const { return bills_; }
@@ -68,8 +67,8 @@ private:
     kv::ui::ListGrid* bills_;
     kv::ui::ListGrid* records_;
     kv::ui::ListGrid* history_;
-    QPushButton *query1_, *cancel1_, *delete_, *settle_, *settleAll_, *chase_ = nullptr, *print1_, *export1_, *deleteRecord1_;
-    QPushButton *query2_, *cancel2_, *print2_, *export2_, *deleteRecord2_;
+    QPushButton *query1_, *cancel1_, *delete_, *settle_, *settleAll_, *chase_ = nullptr, *print1_, *export1_;
+    QPushButton *query2_, *cancel2_, *print2_, *export2_;
     QPushButton* refresh_;
     kv::Filter current_;
     bool shown_ = false;

@@ -115,9 +115,10 @@ void TForm_yskjs_sj::load(qint64 id) {
 
 void TForm_yskjs_sj::confirm() {
     kv::DunningRules::Dates d;
-    if (oneDay_->isChecked()) d = {1, day_->date(), {}};
-    else if (range_->isChecked()) d = {2, rangeFrom_->date(), rangeTo_->date()};
-    else if (from_->isChecked()) d = {3, fromDay_->date(), {}};
+    if (oneDay_->isChecked()) d = {1, day_->date(), {}, {}};
+    else if (range_->isChecked()) d = {2, rangeFrom_->date(), rangeTo_->date(), {}};
+    else if (from_->isChecked()) d = {3, fromDay_->date(), {}, {}};
+    d.oneDay = day_->date();  // a repair order's repayment date, in every mode
     kv::Status s;
     try {
         s = kv::DunningRules::save(ctx_.session, bill_, id_, d);

@@ -33,8 +33,7 @@ namespace kv::ui {
 
 AmountEdit::AmountEdit(const QString& objectName, QWidget* parent, int wholeDigits) : QLineEdit(parent) {
     setObjectName(objectName);
-    setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?[0-9]{0,%1}(\\.[0-9]{0,2})?").arg(wholeDigits)), this));
+    setValidator(new QRegularExpressionValidator(QRegularExpression(limits::pattern(wholeDigits, 2, true)), this));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
@@ -44,6 +43,39 @@ void AmountEdit::setValue(Money m) { setText(fmt::px(m)); }
 
 void AmountEdit::reformat() {
     if (!text().trimmed().isEmpty()) setValue(value());
+}
+
+namespace {
+
+// The text of a box before the change being handled: a change emits textEdited before textChanged.
+class TextBefore : public QObject {
+public:
+    explicit TextBefore(QLineEdit* box) : QObject(box), text(box->text()) {
+        // The box's own text, not the signal's: a refusal sets it back while the change is emitted.
+        connect(box, &QLineEdit::textChanged, this, [this, box] { text = box->text(); });
+    }
+    QString text;
+};
+
+}  // namespace
+
+void onAmountEdited(QLineEdit* box, const std::function<void()>& recompute) {
+    auto* before = new TextBefore(box);
+    QObject::connect(box, &QLineEdit::textEdited, before, [box, before, recompute] {
+        const QString previous = before->text;
+        try {
+            recompute();
+        } catch (const Error& e) {
+            box->setText(previous);
+            try {
+                recompute();
+            } catch (const Error&) {
+                // The figures were refused before this change too; the message below stands.
+            }
+            error(box->window(), kCaption, e.message());
+            box->setFocus();
+        }
+    });
 }
 
 QString yuan4(Money m) {
@@ -268,13 +300,14 @@ bool BillWindow::attempt(const std::function<void()>& f) {
 
 void BillWindow::log(const QString& action) { writeLog(ctx_.session, logText(action)); }
 
-void BillWindow::reloadLines() {
-    attempt([this] {
+bool BillWindow::reloadLines() {
+    const bool ok = attempt([this] {
         grid_->setQuery(linesQuery());
         grid_->run(grid_->query()->filter());
         calcTotals();
     });
     focusEntry();
+    return ok;
 }
 
 void BillWindow::afterLineEdit() {
@@ -311,7 +344,12 @@ bool BillWindow::event(QEvent* e) {
 
 void BillWindow::closeEvent(QCloseEvent* e) {
     int lines = 0;
-    if (!attempt([&] { lines = openLineCount(); })) {
+    try {
+        lines = openLineCount();
+    } catch (const MoneyRangeError&) {
+        lines = 1;  // lines there are, only their figures do not add up: the close question decides
+    } catch (const Error& err) {
+        error(this, kCaption, err.message());
         e->ignore();
         return;
     }

@@ -37,6 +37,12 @@ public:
     void reformat();
 };
 
+// Runs `recompute` after every change the user makes to the amount box `box` (typing, pasting,
+// undoing). When it throws kv::Error (an amount that leaves the range: "金额或数量超出允许的范围！"),
+// the user reads the message and the box is back at its text before the change, with `recompute`
+// run again on it: a refused amount leaves neither itself nor anything computed from it behind.
+void onAmountEdited(QLineEdit* box, const std::function<void()>& recompute);
+
 // "￥1,234.5600": an amount with thousands separators and four decimals (tax boxes).
 QString yuan4(Money m);
 
@@ -88,7 +94,9 @@ public:
     ListGrid* lineGrid() const { return grid_; }
 
     // Btn_lr_sx: reloads the open lines (first row current) and the totals; focus to the entry.
-    void reloadLines();
+    // False when they could not be read or do not add up (the message has been shown): a command
+    // that asks about the figures then asks nothing.
+    bool reloadLines();
     // Btn_xg_sx: totals, then the grid again on the same row (or the last one).
     void afterLineEdit();
     // Btn_newdh: reserves the next number of this window's kind and shows it. False when the

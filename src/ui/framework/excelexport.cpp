@@ -57,7 +57,7 @@ bool ExportGridToExcel(QWidget* parent, kv::report::TableSource& rows, const QSt
     if (chosen.isEmpty()) return false;
 
     const QString path = workbookName(chosen);
-    if (QFileInfo(path).isFile() && !askYesNo(parent, kCaption, QStringLiteral("文件已经存在，是否覆盖？"), QMessageBox::Information))
+    if (QFileInfo(path).isFile() && !askYesNo(parent, kCaption, QStringLiteral("文件已经存在，是否覆盖？"), QMessageBox::Information, QMessageBox::No))
         return false;
     lastFolder() = QFileInfo(path).absolutePath();
 

@@ -3,13 +3,14 @@
 #include <QKeySequence>
 #include <QList>
 
+class QApplication;
 class QWidget;
 
 namespace kv::ui {
 
 // The text cursor of a field stands at the start (end) of its text; a field without a text cursor
-// (a plain drop-down list, a check box) counts as both. In a date box a highlighted first (last)
-// section counts as the start (end) too.
+// (a plain drop-down list, a check box) or a read-only box counts as both. In a date box a
+// highlighted first (last) section counts as the start (end) too.
 bool cursorAtStart(const QWidget* w);
 bool cursorAtEnd(const QWidget* w);
 
@@ -23,5 +24,14 @@ void setRightMoves(const QList<QWidget*>& fields);
 // the key menus of the screens do: while a box of `window` has the focus, these keys go to the
 // window's shortcuts instead of the box.
 void letWindowKeysWin(QWidget* window, const QList<QKeySequence>& keys);
+
+// Enter that no field of a dialog took presses no button. Qt makes the first button of a dialog
+// its default when the dialog is shown (or else the first button that gets the focus), so an
+// Enter in any field would run a command nobody chose: 整库清空 right after the password, 退出 in
+// a list. In this program a button answers Enter only while it has the focus itself; a window
+// that gives Enter to a command does so by its own keys (a field order ending in the button, a
+// shortcut). Installed once for the whole program; Qt's own dialogs (message boxes, file dialogs)
+// keep their default buttons.
+void guardDialogDefaults(QApplication& app);
 
 }  // namespace kv::ui

@@ -1,5 +1,7 @@
 #include "framework/forms.h"
 
+#include "text/entrylimits.h"
+
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -30,7 +32,7 @@ QLineEdit* hiddenEdit(const QString& name, QWidget* parent, const QString& text)
 
 QLineEdit* digitsEdit(const QString& name, QWidget* parent) {
     QLineEdit* e = edit(name, parent);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), e));
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(limits::pattern(limits::kQuantityDigits, 0, false)), e));
     return e;
 }
 

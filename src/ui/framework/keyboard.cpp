@@ -4,10 +4,14 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTextEdit>
+
+#include <cstring>
 
 namespace kv::ui {
 
@@ -23,9 +27,11 @@ void FieldNavigator::setOrder(const QList<QWidget*>& fields) {
 
 void FieldNavigator::setNext(QWidget* from, QWidget* to) { jumps_.append(qMakePair(QPointer<QWidget>(from), QPointer<QWidget>(to))); }
 
+void FieldNavigator::setFocusOnly(QWidget* b) { focusOnly_.append(b); }
+
 void FieldNavigator::go(QWidget* target) {
     if (!target) return;
-    if (auto* b = qobject_cast<QAbstractButton*>(target); b && !b->isCheckable()) {
+    if (auto* b = qobject_cast<QAbstractButton*>(target); b && !b->isCheckable() && !focusOnly_.contains(target)) {
         b->setFocus();
         if (b->isEnabled()) b->click();
         return;
@@ -51,7 +57,7 @@ const QLineEdit* spinText(const QWidget* w) {
 bool cursorAtStart(const QWidget* w) {
     if (qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w)) {
         const QLineEdit* e = textOf(w);
-        return !e || e->cursorPosition() == 0 || e->text().isEmpty();
+        return !e || e->isReadOnly() || e->cursorPosition() == 0 || e->text().isEmpty();
     }
     if (qobject_cast<const QTextEdit*>(w)) return false;
     if (const QLineEdit* e = spinText(w)) return e->cursorPosition() == 0 || (e->hasSelectedText() && e->selectionStart() == 0);
@@ -61,7 +67,7 @@ bool cursorAtStart(const QWidget* w) {
 bool cursorAtEnd(const QWidget* w) {
     if (qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w)) {
         const QLineEdit* e = textOf(w);
-        return !e || e->cursorPosition() == e->text().size();
+        return !e || e->isReadOnly() || e->cursorPosition() == e->text().size();
     }
     if (qobject_cast<const QTextEdit*>(w)) return false;
     if (const QLineEdit* e = spinText(w))
@@ -96,6 +102,38 @@ void letWindowKeysWin(QWidget* window, const QList<QKeySequence>& keys) {
 
 namespace {
 const char* const kRightMoves = "kvRightMoves";
+
+// Qt's own dialogs (message boxes, file and print dialogs) are classes of Qt: their default button
+// is what Enter presses there.
+bool isQtDialog(const QObject* dialog) {
+    const char* name = dialog->metaObject()->className();
+    return name[0] == 'Q' && std::strcmp(name, "QDialog") != 0;
+}
+
+// Takes the Enter that reached a dialog of this program (no field or focused button took it)
+// before QDialog hands it to its default button.
+class DialogDefaults : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        if (!qobject_cast<QDialog*>(watched) || isQtDialog(watched)) return false;
+        event->accept();
+        return true;
+    }
+};
+}  // namespace
+
+void guardDialogDefaults(QApplication& app) {
+    const QString name = QStringLiteral("kvDialogDefaults");
+    if (app.findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return;
+    auto* guard = new DialogDefaults(&app);
+    guard->setObjectName(name);
+    app.installEventFilter(guard);
 }
 
 void setRightMoves(const QList<QWidget*>& fields) {

@@ -20,6 +20,8 @@ public:
     void setOrder(const QList<QWidget*>& fields);
     // Enter in `from` goes to `to` instead of the next field in the order.
     void setNext(QWidget* from, QWidget* to);
+    // Enter that reaches the button `b` only gives it the focus; Enter on the button then presses it.
+    void setFocusOnly(QWidget* b);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -28,6 +30,7 @@ private:
     void go(QWidget* target);
     QList<QPointer<QWidget>> order_;
     QList<QPair<QPointer<QWidget>, QPointer<QWidget>>> jumps_;
+    QList<QPointer<QWidget>> focusOnly_;
 };
 
 }  // namespace kv::ui

@@ -121,10 +121,12 @@ void ListScreen::setupCommands(const QString& addRight, const QString& editRight
     commands_.insert(QStringLiteral("quit"), quit);
 }
 
-void ListScreen::addFilterField(const QString& label, QWidget* editor) {
+void ListScreen::addFilterField(const QString& label, QWidget* editor, bool inEnterOrder) {
     filterForm_->addRow(label, editor);
     filterFields_ << editor;
-    QList<QWidget*> order = filterFields_;
+    if (!inEnterOrder) return;
+    enterOrder_ << editor;
+    QList<QWidget*> order = enterOrder_;
     order << queryButton_;
     nav_->setOrder(order);
 }
@@ -162,7 +164,7 @@ void ListScreen::reloadAll() {
 void ListScreen::removeCurrentRow(const std::function<Status(qint64)>& del) {
     const qint64 id = grid_->currentId();
     if (grid_->rowCount() == 0 || id == 0) return;
-    if (!askYesNo(this, kCaption, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
+    if (!askYesNo(this, kCaption, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning, QMessageBox::No)) return;
     Status s;
     try {
         s = del(id);

@@ -64,8 +64,9 @@ protected:
     // The commands offered: add/edit/delete/print/export with their rights, then the fixed ones.
     void setupCommands(const QString& addRight, const QString& editRight, const QString& deleteRight,
                        const QString& printRight, const QString& exportRight);
-    // A filter field on the left panel; the fields form the Enter order ending in 查询.
-    void addFilterField(const QString& label, QWidget* editor);
+    // A filter field on the left panel; the fields form the Enter order ending in 查询, leaving
+    // out those added with `inEnterOrder` false.
+    void addFilterField(const QString& label, QWidget* editor, bool inEnterOrder = true);
     void setQuery(std::unique_ptr<ListQuery> q) { grid_->setQuery(std::move(q)); }
     // 查询 and Ins need this right (checked when the screen is shown).
     void setQueryRight(const QString& right) { queryRight_ = right; }
@@ -93,6 +94,7 @@ private:
     class QPushButton* queryButton_;
     FieldNavigator* nav_;
     QList<QWidget*> filterFields_;
+    QList<QWidget*> enterOrder_;
     QHash<QString, QAction*> commands_;
     QHash<QAction*, QString> rights_;
     bool shown_ = false;

@@ -18,9 +18,15 @@ QString& captionStore() {
     return c;
 }
 
+QMessageBox::StandardButton& defaultStore() {
+    static QMessageBox::StandardButton b = QMessageBox::NoButton;
+    return b;
+}
+
 QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
                                  QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def) {
     captionStore() = caption;
+    defaultStore() = def;
     if (hook()) return hook()(icon, text, buttons);
     QMessageBox box(icon, caption, text, buttons, parent);
     box.setDefaultButton(def);
@@ -53,5 +59,7 @@ QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& capti
 void setMessageHook(MessageHook h) { hook() = std::move(h); }
 
 const QString& lastCaption() { return captionStore(); }
+
+QMessageBox::StandardButton lastDefaultButton() { return defaultStore(); }
 
 }  // namespace kv::ui

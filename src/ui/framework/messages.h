@@ -22,8 +22,8 @@ void warn(QWidget* parent, const QString& caption, const QString& text);
 void error(QWidget* parent, const QString& caption, const QString& text);
 // A notice with the question icon and a single OK button.
 void notice(QWidget* parent, const QString& caption, const QString& text);
-// Yes/No question; true on Yes. `defaultButton` is No where pressing Enter must not do the
-// irreversible thing.
+// Yes/No question; true on Yes. A question before data is destroyed (deleted, voided, emptied,
+// dropped, overwritten) passes No as `defaultButton`, so that Enter on it destroys nothing.
 bool askYesNo(QWidget* parent, const QString& caption, const QString& text, QMessageBox::Icon icon = QMessageBox::Question,
               QMessageBox::StandardButton defaultButton = QMessageBox::Yes);
 // Yes/No/Cancel question.
@@ -38,5 +38,7 @@ using MessageHook = std::function<QMessageBox::StandardButton(QMessageBox::Icon,
 void setMessageHook(MessageHook hook);
 // The caption of the box being shown (inside a hook) or shown last.
 const QString& lastCaption();
+// The default button (the one Enter presses) of the box being shown (inside a hook) or shown last.
+QMessageBox::StandardButton lastDefaultButton();
 
 }  // namespace kv::ui

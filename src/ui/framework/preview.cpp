@@ -432,7 +432,7 @@ void TForm_preview::save() {
     const QString path = kv::ui::runFileDialog(dialog);
     if (path.isEmpty()) return;
     if (QFileInfo::exists(path) &&
-        !askYesNo(this, kCaption, QStringLiteral("文件已经存在，是否覆盖？"), QMessageBox::Information))
+        !askYesNo(this, kCaption, QStringLiteral("文件已经存在，是否覆盖？"), QMessageBox::Information, QMessageBox::No))
         return;
     if (savePdf(path))
         info(this, kCaption, QStringLiteral("PDF格式文件保存成功，文件名为“%1”").arg(QDir::toNativeSeparators(path)));

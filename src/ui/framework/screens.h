@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -57,6 +58,12 @@ public:
 
     void add(const QString& name, Factory factory) { factories_.insert(name, std::move(factory)); }
     bool has(const QString& name) const { return factories_.contains(name); }
+    // The names of all screens, sorted.
+    QStringList names() const {
+        QStringList n = factories_.keys();
+        n.sort();
+        return n;
+    }
     // A fresh instance, or nullptr when the screen is not part of this build.
     QWidget* create(const QString& name, AppContext& ctx, QWidget* parent, const ScreenArgs& args) const;
 

@@ -1,9 +1,10 @@
 #include "inventory/dhgl_kd.h"
 
+#include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/messages.h"
-#include "framework/forms.h"
 #include "shell/session.h"
+#include "text/entrylimits.h"
 #include "text/money.h"
 
 #include <QComboBox>
@@ -26,12 +27,12 @@ PickedLineDialog::PickedLineDialog(kv::ui::AppContext& ctx, QWidget* parent, boo
     cd_ = form::combo(QStringLiteral("cd"), true, this);
     dw_ = form::combo(QStringLiteral("dw"), true, this);
     kcsl_ = form::edit(QStringLiteral("kcsl"), this);
-    kcsl_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}(\\.[0-9]{0,2})?")), kcsl_));
+    kcsl_->setValidator(new QRegularExpressionValidator(QRegularExpression(kv::limits::pattern(kv::limits::kQuantityDigits, 2, false)), kcsl_));
     ckjg_ = form::edit(QStringLiteral("ckjg"), this);
     ckjg_->setReadOnly(true);
     ckjg_->setFocusPolicy(Qt::NoFocus);
     ckjj_ = form::edit(QStringLiteral("ckjj"), this);
-    ckjj_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}(\\.[0-9]{0,4})?")), ckjj_));
+    ckjj_->setValidator(new QRegularExpressionValidator(QRegularExpression(kv::limits::pattern(kv::limits::kPriceDigits, 4, false)), ckjj_));
     for (QLineEdit* e : {kcsl_, ckjg_, ckjj_}) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Hidden boxes the bill writes.
     for (const char* name : {"vm_dh", "id", "glid", "sl_old", "cx_yw", "cd_yw", "kcfl", "pmzjf", "kw"})

@@ -300,7 +300,7 @@ void TForm_dhgl_lscx::deleteBill() {
     if (tabs_->currentIndex() != 0 || !delete_->isEnabled()) return;
     const QString n = selectedNumber();
     if (n.isEmpty()) return;
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后数据将不能恢复，请慎重操作！！！\n\n确定要删除【%1】号单吗？").arg(n), QMessageBox::Warning))
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后数据将不能恢复，请慎重操作！！！\n\n确定要删除【%1】号单吗？").arg(n), QMessageBox::Warning, QMessageBox::No))
         return;
     try {
         OrderHistoryRules(ctx_.session).deleteOrder(n);

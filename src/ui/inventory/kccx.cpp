@@ -365,7 +365,7 @@ void StockListWindow::openRecordDialog() {
 void StockListWindow::deleteRow() {
     if (!hasRow()) return;
     const qint64 id = grid_->currentId();
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("数据删除后不能恢复，请谨慎！！！\n\n确认删除该记录吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("数据删除后不能恢复，请谨慎！！！\n\n确认删除该记录吗？"), QMessageBox::Warning, QMessageBox::No)) return;
     try {
         rules_.deleteRow(id);
     } catch (const kv::Error& err) {

@@ -93,8 +93,8 @@ void Tkcgl_kccx_tj_Form::confirm() {
         kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确认要调价吗？"), QMessageBox::Warning)) return;
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("再次确认是否要调价？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确认要调价吗？"), QMessageBox::Warning, QMessageBox::No)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("再次确认是否要调价？"), QMessageBox::Warning, QMessageBox::No)) return;
     try {
         rules.reprice(selection, f);
     } catch (const kv::Error& e) {

@@ -181,7 +181,7 @@ void TForm_kcgl_pd_lscx::clear() {
 void TForm_kcgl_pd_lscx::deleteTake() {
     const QString n = selectedNumber();
     if (n.isEmpty() || !delete_->isEnabled()) return;
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后数据将不能恢复，请慎重操作！！！\n\n确定要删除【%1】号单吗？").arg(n), QMessageBox::Warning))
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后数据将不能恢复，请慎重操作！！！\n\n确定要删除【%1】号单吗？").arg(n), QMessageBox::Warning, QMessageBox::No))
         return;
     try {
         StockTakeRules(ctx_.session).deleteStockTake(n);

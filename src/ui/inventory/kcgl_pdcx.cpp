@@ -58,7 +58,7 @@ TForm_kcgl_pdcx::TForm_kcgl_pdcx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     sjs_ = form::edit(QStringLiteral("sjs"), this);
     sjs_->setText(QStringLiteral("1"));
     sjs_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    sjs_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}(\\.[0-9]{0,4})?").arg(kv::limits::kQuantityDigits)), sjs_));
+    sjs_->setValidator(new QRegularExpressionValidator(QRegularExpression(kv::limits::pattern(kv::limits::kQuantityDigits, 4, false)), sjs_));
     sjs_->setMaximumWidth(120);
     auto* sjsLabel = new QLabel(QStringLiteral("实际数："), this);
     sjsLabel->setBuddy(sjs_);

@@ -200,7 +200,7 @@ void TForm_kcgl_pdd::deleteLine() {
     if (lineGrid()->rowCount() == 0) return;
     const qint64 id = lineGrid()->currentId();
     if (id == 0) return;
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("此零件正在盘点，确定要删除吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("此零件正在盘点，确定要删除吗？"), QMessageBox::Warning, QMessageBox::No)) return;
     if (attempt([&] { rules_.deleteLine(number(), id); })) reloadLines();
 }
 

@@ -426,7 +426,7 @@ void TForm_rkgl_dhd::deleteLine() {
     if (lineGrid()->rowCount() == 0) return;
     const qint64 id = lineGrid()->currentId();
     if (id == 0) return;
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确认删除该记录吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确认删除该记录吗？"), QMessageBox::Warning, QMessageBox::No)) return;
     if (attempt([&] { rules_.deleteLine(number(), id); })) reloadLines();
 }
 
@@ -466,7 +466,7 @@ void TForm_rkgl_dhd::save() {
 }
 
 void TForm_rkgl_dhd::voidOrder() {
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"), QMessageBox::Warning, QMessageBox::No)) return;
     if (!attempt([this] { rules_.voidOrder(number()); })) return;
     if (mode() == Mode::Normal) {
         newNumber();
@@ -493,7 +493,7 @@ void TForm_rkgl_dhd::openEarlier() {
     if (!attempt([&] { lines = openLineCount(); })) return;
     // The fresh order's lines go with its number when another order is taken up: ask first.
     if (lines > 0 &&
-        !kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("打开旧单将删除当前订货单中已录入的配件，确定要打开旧单吗？"), QMessageBox::Warning))
+        !kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("打开旧单将删除当前订货单中已录入的配件，确定要打开旧单吗？"), QMessageBox::Warning, QMessageBox::No))
         return;
     kv::ui::ScreenArgs args;
     args.texts.insert(QStringLiteral("vm_dh_new"), number());
@@ -546,8 +546,8 @@ void TForm_rkgl_dhd::issue() {
             c.field->setFocus();
             return;
         }
-    reloadLines();
-    if (lineGrid()->rowCount() == 0) return;
+    // The question shows the amount the order will keep, or none at all.
+    if (!reloadLines() || lineGrid()->rowCount() == 0) return;
     const QString question = QStringLiteral("本次开单情况如下：配件金额：￥") + kv::fmt::px(amount_->value()) +
                              QStringLiteral("\n\n您确定要开单吗？\n\n是-开单并打印   否-开单不打印   取消-继续开单");
     const auto answer = kv::ui::askYesNoCancel(this, kv::ui::kBillCaption, question, QMessageBox::Warning);

@@ -112,6 +112,7 @@ ExcelImportPanel::ExcelImportPanel(AppContext& ctx, const ImportDefinition& defi
     connect(refresh, &QPushButton::clicked, this, &ExcelImportPanel::listColumns);
     auto* drop = new QPushButton(QStringLiteral("删除表"), this);
     drop->setObjectName(QStringLiteral("BitBtn_del"));
+    drop->setAutoDefault(false);
     drop->hide();
     connect(drop, &QPushButton::clicked, this, &ExcelImportPanel::dropSheet);
     auto* shiftDel = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete), this);

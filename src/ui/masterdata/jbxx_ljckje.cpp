@@ -135,7 +135,7 @@ void TForm_jbxx_ljckje::remove() {
     if (grid()->rowCount() == 0) return;
     const qint64 id = grid()->currentId();
     if (id == 0) return;
-    if (!ui::askYesNo(this, ui::kCaption, QStringLiteral("是否确认删除该项记录？"), QMessageBox::Warning)) return;
+    if (!ui::askYesNo(this, ui::kCaption, QStringLiteral("是否确认删除该项记录？"), QMessageBox::Warning, QMessageBox::No)) return;
     const Status s = rules_.remove(id);
     if (!s) ui::error(this, ui::kCaption, s.message());
     refreshKeepPosition();
@@ -143,7 +143,7 @@ void TForm_jbxx_ljckje::remove() {
 
 void TForm_jbxx_ljckje::removeAll() {
     if (!removeAll_->isEnabled() || grid()->rowCount() == 0) return;
-    if (!ui::askYesNo(this, ui::kCaption, QStringLiteral("是否确认删除所有记录？"), QMessageBox::Warning)) return;
+    if (!ui::askYesNo(this, ui::kCaption, QStringLiteral("是否确认删除所有记录？"), QMessageBox::Warning, QMessageBox::No)) return;
     const Result<int> r = rules_.removeAll();
     if (!r) ui::error(this, ui::kCaption, r.message());
     reloadAll();

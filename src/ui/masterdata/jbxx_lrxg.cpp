@@ -3,6 +3,7 @@
 #include "framework/billwindow.h"
 #include "framework/messages.h"
 #include "shell/session.h"
+#include "text/entrylimits.h"
 #include "text/formats.h"
 #include "text/money.h"
 
@@ -119,7 +120,7 @@ QLineEdit* RegisterDialog::line(const QString& name) {
 
 QLineEdit* RegisterDialog::amount(const QString& name) {
     QLineEdit* e = line(name);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(R"(-?\d{0,12}(\.\d{0,4})?)")), e));
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(kv::limits::pattern(kv::limits::kAmountDigits, 4, true)), e));
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return e;
 }

@@ -283,11 +283,21 @@ void TForm_jbxx_wxsjdy::follow(Page& p) {
     for (const RepairField& f : p.d->fields) setEdit(p.edits.value(f.box), e->value(f.box));
 }
 
+bool TForm_jbxx_wxsjdy::checked(Page& p, const kv::RepairEntry& e) {
+    const kv::Status c = RepairDefinitionRules(ctx_.session, *p.d).check(e);
+    if (c) return true;
+    kv::ui::info(this, kv::ui::kCaption, c.message());
+    if (QWidget* w = p.edits.value(c.field())) w->setFocus();
+    return false;
+}
+
 void TForm_jbxx_wxsjdy::saveEntry() {
     if (!saveAct_->isEnabled()) return;
     Page& p = current();
+    const kv::RepairEntry entry = entryOf(p);
+    if (!checked(p, entry)) return;
     try {
-        RepairDefinitionRules(ctx_.session, *p.d).add(entryOf(p));
+        RepairDefinitionRules(ctx_.session, *p.d).add(entry);
         p.grid->run(kv::Filter());
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
@@ -297,11 +307,13 @@ void TForm_jbxx_wxsjdy::saveEntry() {
 void TForm_jbxx_wxsjdy::changeEntry() {
     if (!changeAct_->isEnabled()) return;
     Page& p = current();
+    const kv::RepairEntry entry = entryOf(p);
+    if (!checked(p, entry)) return;
     kv::Status s;
     try {
         RepairDefinitionRules rules(ctx_.session, *p.d);
         const qint64 id = p.id->text().trimmed().toLongLong();
-        s = rules.change(id, entryOf(p), id == p.readId ? p.read : std::nullopt);
+        s = rules.change(id, entry, id == p.readId ? p.read : std::nullopt);
         if (s) {
             p.read = rules.read(id);  // what this station wrote is the row as read from now on
             p.readId = id;
@@ -320,7 +332,7 @@ void TForm_jbxx_wxsjdy::removeEntry() {
     if (!removeAct_->isEnabled()) return;
     Page& p = current();
     if (p.grid->rowCount() == 0 || p.grid->currentId() <= 0) return;
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning, QMessageBox::No)) return;
     try {
         RepairDefinitionRules(ctx_.session, *p.d).remove(p.grid->currentId());
         p.grid->refreshKeepPosition();

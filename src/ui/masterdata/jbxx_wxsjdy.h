@@ -63,6 +63,7 @@ private:
     void setEdit(QWidget* w, const QString& text);
     void follow(Page& p);
     void focusFirst(Page& p);
+    bool checked(Page& p, const kv::RepairEntry& e);  // the required edit, with its message
     void applyRights();
     bool runKey(QAction* a);
 

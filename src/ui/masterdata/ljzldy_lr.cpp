@@ -3,6 +3,7 @@
 #include "framework/forms.h"
 #include "framework/messages.h"
 #include "shell/session.h"
+#include "text/entrylimits.h"
 #include "text/searchcodes.h"
 
 #include <QComboBox>
@@ -46,13 +47,13 @@ TForm_ljzldy_lr::TForm_ljzldy_lr(ui::AppContext& ctx, QWidget* parent)
     addField(QStringLiteral("库存下限"), kcxx_ = edit("kcxx"), 1);
     addField(QStringLiteral("备    注"), bz_ = edit("bz"), 0, 2);
 
-    auto* money = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d{0,12}(\\.\\d{0,4})?$")), this);
+    auto* money = new QRegularExpressionValidator(QRegularExpression(limits::pattern(limits::kPriceDigits, 4, false)), this);
     for (QLineEdit* p : {ckjj_, lsjg_, pfjg_, tbjg_}) {
         p->setValidator(money);
         p->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         p->setText(kZero);
     }
-    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d{0,9}$")), this);
+    auto* digits = new QRegularExpressionValidator(QRegularExpression(limits::pattern(limits::kQuantityDigits, 0, false)), this);
     kcsx_->setValidator(digits);
     kcxx_->setValidator(digits);
     kcsx_->setPlaceholderText(rules_.upperLimit(QString()));

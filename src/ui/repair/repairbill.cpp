@@ -283,7 +283,7 @@ void RepairBillWindow::deleteLine() {
     const QString question = kind == LineKind::Labour  ? QStringLiteral("此维修项目已开单，您确定要删除吗？")
                              : kind == LineKind::Parts ? QStringLiteral("此维修配件已开单，您确定要删除吗？")
                                                        : QStringLiteral("此其它项目已开单，您确定要删除吗？");
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, question, QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, question, QMessageBox::Warning, QMessageBox::No)) return;
     const qint64 id = g->currentId();
     if (!attempt([&] { orders_.deleteLine(kind, number(), id); })) return;
     reloadLineGrid(kind);

@@ -4,6 +4,7 @@
 #include "framework/listgrid.h"
 #include "framework/messages.h"
 #include "framework/screenfit.h"
+#include "text/entrylimits.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -43,9 +44,8 @@ protected:
 
 NumberEdit::NumberEdit(const QString& objectName, bool decimals, QWidget* parent, int wholeDigits) : QLineEdit(parent) {
     setObjectName(objectName);
-    const int digits = wholeDigits > 0 ? wholeDigits : decimals ? 12 : 7;
-    const QString re = (decimals ? QStringLiteral("-?[0-9]{0,%1}(\\.[0-9]{0,2})?") : QStringLiteral("[0-9]{0,%1}(\\.[0-9]{0,2})?")).arg(digits);
-    setValidator(new QRegularExpressionValidator(QRegularExpression(re), this));
+    const int digits = wholeDigits > 0 ? wholeDigits : decimals ? limits::kAmountDigits : limits::kQuantityDigits;
+    setValidator(new QRegularExpressionValidator(QRegularExpression(limits::pattern(digits, 2, decimals)), this));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 

@@ -342,7 +342,7 @@ void RepairQueryScreen::removeCurrent() {
     const QString question = isComplaints() ? QStringLiteral("删除后数据将不能恢复，请慎重操作！\n\n确定要删除【") + n + QStringLiteral("】号单吗？")
                                             : QStringLiteral("删除后数据将不能恢复，且配件数量不能回归库存\n\n您确定要删除【") + n +
                                                   QStringLiteral("】号单吗？？？");
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, question, QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, question, QMessageBox::Warning, QMessageBox::No)) return;
     try {
         if (isComplaints()) ComplaintRules(ctx_.session).remove(n);
         else rules_.deleteDocument(n);

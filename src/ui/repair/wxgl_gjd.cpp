@@ -116,7 +116,7 @@ void TForm_wxgl_gjd::buildHeader() {
     headerLayout()->addLayout(row);
 
     watchVehicle({kdrq_, jiaocherq_});
-    connect(wjgf_, &QLineEdit::textEdited, this, [this] {
+    kv::ui::onAmountEdited(wjgf_, [this] {
         markDirty();
         if (!wjgf_->text().isEmpty()) refreshAmount();
     });
@@ -225,7 +225,7 @@ void TForm_wxgl_gjd::openOrCancel() {
 }
 
 void TForm_wxgl_gjd::voidEstimate() {
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"))) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"), QMessageBox::Question, QMessageBox::No)) return;
     if (!attempt([this] { rules_.voidEstimate(number()); })) return;
     newEstimate();
 }
@@ -260,7 +260,8 @@ void TForm_wxgl_gjd::print() {
 
 void TForm_wxgl_gjd::finish() {
     if (!checkPrintable()) return;
-    refreshAmount();
+    // The question shows the amount the estimate will keep, or none at all.
+    if (!attempt([this] { calcTotals(); })) return;
     const QString question = QStringLiteral("本次估价情况如下：估价金额：￥") + kv::fmt::px(estimateAmount(sums_, wjgf_->value())) +
                              QStringLiteral("\n\n您确定要结束估价吗？\n\n是－估价并打印  否－估价不打印  取消－继续开单");
     const auto answer = kv::ui::askYesNoCancel(this, kv::ui::kSettleCaption, question, QMessageBox::Warning);

@@ -208,7 +208,7 @@ void TForm_wxgl_tsgl::openOrCancel() {
 }
 
 void TForm_wxgl_tsgl::voidComplaint() {
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"))) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"), QMessageBox::Question, QMessageBox::No)) return;
     if (!attempt([this] { rules_.remove(number()); })) return;
     saveBs_->setText(QStringLiteral("1"));  // nothing left to give back
     newComplaint();

@@ -246,7 +246,7 @@ void TForm_wxgl_wxd::buildTotals() {
     // Every header field counts: the invoice number, discount reason and summary are saved too.
     for (QLineEdit* e : {fph_, yhyy_, zy_}) connect(e, &QLineEdit::textChanged, this, &TForm_wxgl_wxd::markDirty);
     for (kv::ui::NumberEdit* e : {wjgf_, yhje_, ssje_}) {
-        connect(e, &QLineEdit::textEdited, this, [this, e] {
+        kv::ui::onAmountEdited(e, [this, e] {
             if (e == ssje_) paidFollows_ = false;
             refreshAmounts();
             markDirty();
@@ -501,7 +501,7 @@ void TForm_wxgl_wxd::openOrCancel() {
 }
 
 void TForm_wxgl_wxd::voidOrder() {
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"))) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"), QMessageBox::Question, QMessageBox::No)) return;
     if (!attempt([this] { orders_.voidOrder(number()); })) return;
     nextOrder();
 }
@@ -531,7 +531,8 @@ void TForm_wxgl_wxd::workOrSettle() {
         if (QWidget* w = findChild<QWidget*>(s.field())) w->setFocus();
         return;
     }
-    refreshAmounts();
+    // The question shows the figures the settling will write, or none at all.
+    if (!attempt([this] { calcTotals(); })) return;
     const OrderAmounts& a = amounts_;
     const QString question =
         QStringLiteral("本次收银情况如下：应收金额：￥") + kv::fmt::px(a.ysje) + QStringLiteral("   \n") +

@@ -52,9 +52,9 @@ TForm_wxgl_wxll_jj::TForm_wxgl_wxll_jj(kv::ui::AppContext& ctx, QWidget* parent)
     addRow(QStringLiteral("销售单价："), sxsj_);
     kddj_ = new kv::ui::NumberEdit(QStringLiteral("kddj"), true, this, kv::limits::kPriceDigits);
     addRow(QStringLiteral("开单单价："), kddj_);
-    nhsl_ = new kv::ui::NumberEdit(QStringLiteral("nhsl"), false, this);
+    nhsl_ = new kv::ui::NumberEdit(QStringLiteral("nhsl"), false, this, kv::limits::kQuantityDigits);
     addRow(QStringLiteral("拿货数量："), nhsl_);
-    nhdj_ = new kv::ui::NumberEdit(QStringLiteral("nhdj"), true, this);
+    nhdj_ = new kv::ui::NumberEdit(QStringLiteral("nhdj"), true, this, kv::limits::kPriceDigits);
     addRow(QStringLiteral("拿货单价："), nhdj_);
     nhrq_ = new QDateEdit(this);
     nhrq_->setObjectName(QStringLiteral("nhrq"));

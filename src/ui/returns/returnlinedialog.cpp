@@ -7,6 +7,8 @@
 #include "shell/session.h"
 #include "text/money.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +38,7 @@ ReturnLineDialog::ReturnLineDialog(AppContext& ctx, QWidget* parent, const Retur
     sl_ = new AmountEdit(QStringLiteral("sl"), this, limits::kQuantityDigits);
     // A quantity from -100000 to 100000, up to four decimals.
     if (texts.signedQuantity)
-        sl_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,6}(\\.[0-9]{0,4})?")), sl_));
+        sl_->setValidator(new QRegularExpressionValidator(QRegularExpression(limits::pattern(limits::kQuantityDigits, 4, true)), sl_));
     thdj_ = new AmountEdit(QStringLiteral("thdj"), this, limits::kPriceDigits);
 
     auto* form = new QFormLayout;
@@ -115,6 +117,7 @@ void ReturnLineDialog::setField(const QString& name, const QString& text) {
 
 bool ReturnLineDialog::quantityAccepted() {
     if (t_.refuseAboveReturnable && sl_->text().trimmed().isEmpty()) sl_->setText(QStringLiteral("0"));
+    if (answeredSl_ && *answeredSl_ == sl_->text()) return true;
     const auto q = Money::parse(sl_->text().trimmed());
     const auto most = Money::parse(limit_);
     if (!q || !most || *q <= *most) return true;
@@ -122,6 +125,7 @@ bool ReturnLineDialog::quantityAccepted() {
         info(this, kCaption, QStringLiteral("退货数量不能大于可退数量【%1】！").arg(limit_));
     } else if (askYesNo(this, kCaption, QStringLiteral("[退货数量]大于[销售数量]是否继续开单？\n\n是－继续开单     否－修改退货数量"),
                         QMessageBox::Warning, QMessageBox::No)) {
+        answeredSl_ = sl_->text();
         return true;
     }
     sl_->setFocus();
@@ -130,16 +134,26 @@ bool ReturnLineDialog::quantityAccepted() {
 }
 
 bool ReturnLineDialog::priceAccepted() {
+    if (answeredThdj_ && *answeredThdj_ == thdj_->text()) return true;
     const auto p = Money::parse(thdj_->text().trimmed());
     const auto billPrice = Money::parse(price_);
-    if (p && billPrice && *p > *billPrice &&
-        !askYesNo(this, kCaption, QString::fromUtf8(t_.priceAsk), QMessageBox::Warning,
-                  t_.priceAskDefaultNo ? QMessageBox::No : QMessageBox::Yes)) {
-        thdj_->setFocus();
-        thdj_->selectAll();
-        return false;
+    if (!p || !billPrice || *p <= *billPrice) return true;
+    if (askYesNo(this, kCaption, QString::fromUtf8(t_.priceAsk), QMessageBox::Warning, QMessageBox::No)) {
+        answeredThdj_ = thdj_->text();
+        return true;
     }
-    return true;
+    thdj_->setFocus();
+    thdj_->selectAll();
+    return false;
+}
+
+void ReturnLineDialog::left(QWidget* field, Qt::FocusReason reason) {
+    // Only the user leaves a field: Tab, Shift+Tab or the mouse. A click on 确定 is answered by
+    // 确定 itself, a click on 取消 closes without writing.
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::MouseFocusReason) return;
+    if (reason == Qt::MouseFocusReason && qobject_cast<QPushButton*>(QApplication::focusWidget())) return;
+    if (field == sl_) quantityAccepted();
+    else priceAccepted();
 }
 
 bool ReturnLineDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -159,11 +173,15 @@ bool ReturnLineDialog::eventFilter(QObject* watched, QEvent* event) {
         sl_->setFocus();
         return true;
     }
+    if ((watched == sl_ || watched == thdj_) && event->type() == QEvent::FocusOut && isVisible())
+        left(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)->reason());
     return QDialog::eventFilter(watched, event);
 }
 
 void ReturnLineDialog::confirm() {
     const bool entry = variant_ == Variant::Entry;
+    // 确定 leaves the field it was pressed from: a warning not answered yet is asked now.
+    if (!quantityAccepted() || !priceAccepted()) return;
     try {
         if (entry) rules_->addLine(returnNumber_, id_, sl_->text(), thdj_->text());
         else rules_->updateLine(id_, sl_->text(), thdj_->text());

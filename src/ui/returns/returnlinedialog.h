@@ -4,6 +4,7 @@
 #include "returns/returnrules.h"
 
 #include <memory>
+#include <optional>
 
 #include <QDialog>
 
@@ -20,7 +21,6 @@ struct ReturnLineTexts {
     const char* entryName;    // object name of the entry variant; the edit variant adds "_xg"
     const char* entryTitle;   // 销售退货开单 / 入库退货开单
     const char* priceAsk;     // the question when the return price is above the bill's price
-    bool priceAskDefaultNo;   // ... with 否 as its default button
     bool signedQuantity;      // quantities from -100000 to 100000 may be typed
     bool greyParts;           // part code and name on grey
     bool showReturnable;      // 可退数量 shown (L_kts)
@@ -57,8 +57,11 @@ protected:
 
 private:
     bool loadFields();
-    bool quantityAccepted();  // Enter in 退货数量
-    bool priceAccepted();     // Enter in 退货单价
+    // The warnings of the two fields, asked when the field is left (Enter, Tab, the mouse, 确定)
+    // unless the user has answered 是 to the same text already. False: the focus is back in it.
+    bool quantityAccepted();
+    bool priceAccepted();
+    void left(QWidget* field, Qt::FocusReason reason);
 
     const ReturnLineTexts& t_;
     std::unique_ptr<returns::ReturnRules> rules_;
@@ -71,6 +74,7 @@ private:
     QLabel* kts_ = nullptr;
     QPushButton *ok_, *cancel_;
     bool loaded_ = false;
+    std::optional<QString> answeredSl_, answeredThdj_;
 };
 
 }  // namespace kv::ui

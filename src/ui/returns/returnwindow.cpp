@@ -208,7 +208,10 @@ void ReturnWindow::buildTotals() {
         row->addWidget(quick);
     }
     totalsLayout()->addLayout(row);
-    connect(bcfk_, &QLineEdit::textChanged, this, [this] { paidChanged(); });
+    // Typed: a paid amount whose balance leaves the range is refused; set by the payment rule: the
+    // balance follows as well.
+    onAmountEdited(bcfk_, [this] { paidChanged(); });
+    connect(bcfk_, &QLineEdit::textChanged, this, [this] { attempt([this] { paidChanged(); }); });
     connect(bcfk_, &QLineEdit::editingFinished, bcfk_, [this] { bcfk_->reformat(); });
 
     // Enter and the arrows run through the header; Enter in 退货原因 presses 结款.
@@ -225,7 +228,7 @@ void ReturnWindow::buildTotals() {
 
 std::unique_ptr<ListQuery> ReturnWindow::linesQuery() { return rules_->linesQuery(number()); }
 
-int ReturnWindow::openLineCount() { return rules_->totals(number()).count; }
+int ReturnWindow::openLineCount() { return rules_->lineCount(number()); }
 
 QString ReturnWindow::reserveNumber() { return rules_->newNumber(); }
 
@@ -271,7 +274,8 @@ void ReturnWindow::firstShow() {
     const auto a = rules_->adoptUnfinished(number(), liveNumbers());
     if (!a) return;
     adopted_ = a->number;
-    setBillChosen(true);
+    // Taken over without a bill (no line of the user): Ins finds one at once.
+    setBillChosen(true, !a->vm_dh.isEmpty());
     if (!v_.reloadAdoptedBill) {
         vmDh_->setText(a->vm_dh);  // the upper grid stays empty until a bill is chosen again
     } else if (!a->vm_dh.isEmpty()) {
@@ -289,9 +293,11 @@ void ReturnWindow::focusEntry() {
 
 bool ReturnWindow::billChosen() const { return isCommandVisible(QStringLiteral("SB_7")); }
 
-void ReturnWindow::setBillChosen(bool chosen) {
-    if (v_.searchWhileChosen) {
-        // Only the 查询 button hides: Ins still searches, for another bill too.
+void ReturnWindow::setBillChosen(bool chosen, bool billHeld) {
+    if (v_.searchWhileChosen || !billHeld) {
+        // Only the 查询 button hides: Ins still searches (loadBill refuses another bill while the
+        // return holds lines).
+        setCommandVisible(QStringLiteral("SB_1"), true);
         if (auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBar_bill")))
             for (QAction* a : bar->actions())
                 if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a)); b && b->objectName() == QStringLiteral("SB_1"))
@@ -321,6 +327,16 @@ void ReturnWindow::applyCostColumn() {
 
 void ReturnWindow::loadBill() {
     const QString bill = vmDh_->text().trimmed();
+    // One return, one bill: while the return holds lines of another bill, that bill stays chosen
+    // and the header keeps its partner, to whom the refund is owed.
+    QString held;
+    if (!attempt([&] {
+            held = rules_->heldBill(number());
+            rules_->requireSameBill(number(), bill);
+        })) {
+        vmDh_->setText(held);
+        return;
+    }
     std::optional<returns::ReturnSource> s;
     if (!attempt([&] { s = rules_->source(bill); })) return;
     if (!s) {
@@ -329,7 +345,7 @@ void ReturnWindow::loadBill() {
     }
     setBillChosen(true);
     showUpper(bill);
-    sfcx_->setText(s->lines > 0 ? QStringLiteral("1") : QStringLiteral("0"));
+    sfcx_->setText(s->lines > 0 || v_.keepLoadedMark ? QStringLiteral("1") : QStringLiteral("0"));
     if (s->lines > 0) fillPartner(*s, true);
     if (upper_->rowCount() > 0) {
         upper_->setCurrentRow(0);
@@ -389,7 +405,7 @@ void ReturnWindow::deleteLine() {
     if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return;
     const qint64 id = lineGrid()->currentId();
     if (id == 0) return;
-    if (!askYesNo(this, kCaption, QStringLiteral("此零件已开单，您确定要删除吗？"), QMessageBox::Warning)) return;
+    if (!askYesNo(this, kCaption, QStringLiteral("此零件已开单，您确定要删除吗？"), QMessageBox::Warning, QMessageBox::No)) return;
     if (!attempt([&] {
             rules_->deleteLine(number(), id);
             log(QStringLiteral("删除"));
@@ -404,7 +420,7 @@ void ReturnWindow::cancelReturn() {
     if (!attempt([this] { rules_->dropLines(number()); })) return;
     setBillChosen(false);
     showUpper(QString());
-    sfcx_->setText(QStringLiteral("0"));
+    if (!v_.keepLoadedMark) sfcx_->setText(QStringLiteral("0"));
     reloadLines();
     clearHeader();
 }
@@ -426,12 +442,16 @@ void ReturnWindow::titleClicked(int section) {
 // --- amounts ---
 
 void ReturnWindow::calcTotals() {
+    showTotals();
+    paymentRule();
+}
+
+void ReturnWindow::showTotals() {
     const returns::ReturnTotals t = rules_->totals(number());
     refund_ = v_.roundRefund ? t.refund.rounded(2) : t.refund;
     ytje_->setValue(refund_);
     count_->setText(t.quantity.text());
     totalsShown(t);
-    paymentRule();
 }
 
 void ReturnWindow::paymentRule() {
@@ -466,6 +486,13 @@ bool ReturnWindow::settleAndPost(bool startNextAfter) {
     int lines = 0;
     if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return false;
     if (!headerAccepted()) return false;
+    // The question shows the figures the posting will write (what was typed as paid kept), or
+    // none at all.
+    if (!attempt([this] {
+            showTotals();
+            paidChanged();
+        }))
+        return false;
     const QString question = QStringLiteral("本次退款情况如下：应退金额：￥") + fmt::px(ytje_->value()) + QStringLiteral("   \n") +
                              QStringLiteral("                  本次付款：￥") + fmt::px(bcfk_->value()) + QStringLiteral("\n") +
                              QStringLiteral("                  尚欠金额：￥") + fmt::px(sqje_->value()) + QStringLiteral("\n\n") +
@@ -505,7 +532,7 @@ void ReturnWindow::startNext() {
     newNumber();
     clearHeader();
     showUpper(QString());
-    sfcx_->setText(QStringLiteral("0"));
+    if (!v_.keepLoadedMark) sfcx_->setText(QStringLiteral("0"));
     setBillChosen(false);
     reloadLines();
 }
@@ -515,7 +542,7 @@ void ReturnWindow::startNext() {
 bool ReturnWindow::hasPartner() const { return !wldw_->text().trimmed().isEmpty(); }
 
 void ReturnWindow::search() {
-    if (billChosen() && !v_.searchWhileChosen) return;
+    if (!command(QStringLiteral("SB_1"))->isVisible()) return;  // a chosen bill rests the search
     openModalScreen(ctx_, this, str(v_.searchScreen), {}, str(v_.searchTitle));
 }
 

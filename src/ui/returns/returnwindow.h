@@ -49,6 +49,7 @@ struct ReturnWindowVariant {
     std::array<const char*, 3> sortable;  // columns whose title renumbers the lines ("" none)
     bool quickGroup;           // the 快速查询 buttons in their own group instead of the tool bar
     bool searchWhileChosen;    // Ins searches another bill while one is chosen (only the button hides)
+    bool keepLoadedMark;       // `sfcx` stays "1" once a bill was loaded, for the window's life
     bool leftArrowBack;        // Left at the start of a box goes back along the header
     bool roundRefund;          // the refund shown to the fen
     bool reloadAdoptedBill;    // a taken-over return shows its bill's lines at once
@@ -125,7 +126,10 @@ protected:
     // The header fields both postings take, in the posting's own header type.
     template <class Header>
     Header headerFields() const;
-    void setBillChosen(bool chosen);
+    // 查询 hidden and 取消 shown, or back. `billHeld`: a bill is chosen (not only a return taken
+    // over without one); unless the variant searches while a bill is chosen, Ins then rests too.
+    void setBillChosen(bool chosen, bool billHeld);
+    void setBillChosen(bool chosen) { setBillChosen(chosen, chosen); }
     void fillPartner(const returns::ReturnSource& s, bool withPayment);
     void openPartnerLookup(const QString& screen);
     bool hasPartner() const;
@@ -155,6 +159,7 @@ private:
     void buildTotals();
     void showUpper(const QString& billNumber);
     void applyCostColumn();
+    void showTotals();   // refund and count of the stored lines
     void paymentRule();  // the payment method changed or lines reloaded
     void paidChanged();  // the paid amount typed
     void clearHeader();

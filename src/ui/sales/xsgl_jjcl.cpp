@@ -262,7 +262,7 @@ void TForm_xsgl_jjcl::bookAll() {
 
 void TForm_xsgl_jjcl::deleteOne() {
     if (scGrid_->rowCount() == 0 || scGrid_->currentRow() < 0) return;
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning, QMessageBox::No)) return;
     try {
         kv::sales::UrgentPartRules(ctx_.session).deleteRecord(scGrid_->currentId());
     } catch (const kv::Error& e) {
@@ -274,7 +274,7 @@ void TForm_xsgl_jjcl::deleteOne() {
 
 void TForm_xsgl_jjcl::deleteAll() {
     if (scGrid_->rowCount() == 0) return;
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您确定要删除全部的急件吗，请慎重！！！"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您确定要删除全部的急件吗，请慎重！！！"), QMessageBox::Warning, QMessageBox::No)) return;
     try {
         kv::sales::UrgentPartRules(ctx_.session).deleteAll();
     } catch (const kv::Error& e) {

@@ -7,7 +7,7 @@ namespace {
 
 const kv::ui::ReturnLineTexts kTexts{"TForm_xsgl_thd_kd", "销售退货开单",
                                      "[退货单价]大于[销售单价]是否继续开单？\n\n是－继续开单     否－修改退货单价",
-                                     /*priceAskDefaultNo*/ true, /*signedQuantity*/ true, /*greyParts*/ true,
+                                     /*signedQuantity*/ true, /*greyParts*/ true,
                                      /*showReturnable*/ false, /*refuseAboveReturnable*/ false, "该销售配件已不存在，不能退货！", kv::sales::salesReturnLogText};
 
 }  // namespace

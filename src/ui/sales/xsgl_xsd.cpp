@@ -323,9 +323,9 @@ void TForm_xsgl_xsd::buildTotals() {
     for (int c : {3, 5, 7, 9}) g->setColumnStretch(c, 1);
     totalsLayout()->addWidget(box);
 
-    connect(ysfy_, &QLineEdit::textEdited, this, [this] { recompute(Follow::IfPaying); });
-    connect(yhje_, &QLineEdit::textEdited, this, [this] { recompute(Follow::IfPaying); });
-    connect(ssje_, &QLineEdit::textEdited, this, [this] { recompute(Follow::Keep); });
+    kv::ui::onAmountEdited(ysfy_, [this] { recompute(Follow::IfPaying); });
+    kv::ui::onAmountEdited(yhje_, [this] { recompute(Follow::IfPaying); });
+    kv::ui::onAmountEdited(ssje_, [this] { recompute(Follow::Keep); });
     for (AmountEdit* a : {ysfy_, yhje_, ssje_}) {
         connect(a, &QLineEdit::editingFinished, a, [a] { a->reformat(); });
         connect(a, &QLineEdit::textChanged, this, [this] { setDirty(true); });
@@ -527,6 +527,18 @@ void TForm_xsgl_xsd::calcTotals() {
     recompute(Follow::Always);
 }
 
+bool TForm_xsgl_xsd::figuresAddUp() {
+    return attempt([this] {
+        const LineTotals t = rules_.lineTotals(number());
+        if (t.count > 0) {
+            pjje_->setValue(t.parts);
+            cbj_->setValue(t.cost - returnedCost_);
+            kdj_->setValue(t.billed);
+        }
+        recompute(Follow::Keep);
+    });
+}
+
 void TForm_xsgl_xsd::reloadBillLines() { reloadLines(); }
 
 void TForm_xsgl_xsd::refreshLinesKeepRow() {
@@ -647,7 +659,7 @@ void TForm_xsgl_xsd::deleteLine() {
     if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return;
     const qint64 id = lineGrid()->currentId();
     if (id == 0) return;
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("此零件已开单，您确定要删除吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("此零件已开单，您确定要删除吗？"), QMessageBox::Warning, QMessageBox::No)) return;
     if (!attempt([&] { rules_.deleteLine(number(), id); })) return;
     reloadLines();
     refreshStock();
@@ -698,6 +710,8 @@ void TForm_xsgl_xsd::settle() {
         date_->setFocus();
         return;
     }
+    // The question shows the figures the settling will write, or none at all.
+    if (!figuresAddUp()) return;
     const SalesAmounts a = amounts();
     const QString question =
         QStringLiteral("本次收银情况如下：应收金额：￥") + kv::fmt::px(a.receivable) + QStringLiteral("   \n") +
@@ -763,7 +777,7 @@ void TForm_xsgl_xsd::textPrint(bool vat) {
 // --- void, new bill, open / cancel ---
 
 void TForm_xsgl_xsd::voidBill() {
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"))) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"), QMessageBox::Question, QMessageBox::No)) return;
     voidNow();
 }
 

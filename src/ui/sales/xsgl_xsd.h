@@ -101,6 +101,9 @@ private:
     void buildTotals();
     void applyKind();
     void setDirty(bool dirty);
+    // The money fields again from the stored lines, keeping what was typed as received; false
+    // (the message shown) when they do not add up.
+    bool figuresAddUp();
     // The money rules: receivable from parts, freight and discount; the received amount as
     // `follow` says (a settled bill keeps what it received); owed; tax.
     void recompute(Follow follow);

@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/dataplace.h"
 #include "db/schemaupgrade.h"
+#include "framework/fieldkeys.h"
 #include "framework/messages.h"
 #include "framework/screens.h"
 #include "framework/windowregistry.h"
@@ -25,6 +26,9 @@
 namespace kv::ui {
 
 void setupApplication(QApplication& app) {
+    // The first password goes out of the environment before anything else runs: no program
+    // started from here (the server's tools, printing, the calculator) inherits it.
+    passwords::takeEnvironmentPassword();
     QApplication::setApplicationName(QStringLiteral("Korvex"));
     QFont f = QApplication::font();
     f.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
@@ -32,12 +36,18 @@ void setupApplication(QApplication& app) {
     auto* qt = new QTranslator(&app);
     if (qt->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(qt);
+    guardDialogDefaults(app);
 }
 
 QString missingMainQuestion(const DataPlace& place, const QStringList& found) {
     QStringList shown;
     for (const QString& f : found.mid(0, 8)) shown << QStringLiteral("    ") + QDir::toNativeSeparators(f);
     if (found.size() > shown.size()) shown << QStringLiteral("    ……（共%1个文件）").arg(found.size());
+    if (place.onServer())
+        return QStringLiteral("在%1中找不到主数据库%2，但是还有以下帐套数据库或备份文件：\n\n%3\n\n"
+                              "如果主数据库被改了名，或者连接的不是平时使用的数据库服务器，请先处理好后再启动本系统。\n\n"
+                              "您确定要新建一个空的主数据库吗？")
+            .arg(place.shownPlace(), place.shownName(DataPlace::kMainDb), shown.join(u'\n'));
     return QStringLiteral("在%1中找不到主数据库%2，但是这个文件夹里还有以下帐套数据库或备份文件：\n\n%3\n\n"
                           "如果数据库文件被改了名，或者数据文件夹所在的网络共享还没有连接，请先处理好后再启动本系统。\n\n"
                           "您确定要新建一个空的主数据库吗？")

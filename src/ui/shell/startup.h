@@ -10,8 +10,9 @@ class DataPlace;
 
 namespace kv::ui {
 
-// Fonts that draw Chinese correctly, Qt's own Chinese texts for standard buttons and dialogs,
-// and the program's names.
+// What both programs do first: the first password taken out of the environment (see
+// passwords::takeEnvironmentPassword), fonts that draw Chinese correctly, Qt's own Chinese texts
+// for standard buttons and dialogs, and the program's names.
 void setupApplication(QApplication& app);
 
 // The question asked when the main database is missing but the data folder still holds `found`.

@@ -321,7 +321,7 @@ void TForm_cwgl_wxtj::removeOrder() {
     if (!kv::ui::askYesNo(this, kv::ui::kCaption,
                           QStringLiteral("删除后数据将不能恢复，且配件数量不能回归库存\n\n您确定要删除【") + number +
                               QStringLiteral("】号单吗？？？"),
-                          QMessageBox::Warning))
+                          QMessageBox::Warning, QMessageBox::No))
         return;
     const kv::Status s = RepairStatsRules(ctx_.session).deleteOrder(grid_->currentId());
     if (!s) kv::ui::error(this, kv::ui::kCaption, s.message());

@@ -280,9 +280,9 @@ void TForm_rkgl_rkd::buildTotals() {
     place(g, 1, 0, QStringLiteral("税    额"), se_);
     totalsLayout()->addWidget(box);
     for (AmountEdit* a : {yf_, yhje_, sfje_}) a->setValue(Money());
-    connect(yf_, &QLineEdit::textEdited, this, [this] { refreshAmounts(true); });
-    connect(yhje_, &QLineEdit::textEdited, this, [this] { refreshAmounts(true); });
-    connect(sfje_, &QLineEdit::textEdited, this, [this] { refreshAmounts(false); });
+    kv::ui::onAmountEdited(yf_, [this] { refreshAmounts(true); });
+    kv::ui::onAmountEdited(yhje_, [this] { refreshAmounts(true); });
+    kv::ui::onAmountEdited(sfje_, [this] { refreshAmounts(false); });
     for (AmountEdit* a : {yf_, yhje_, sfje_}) connect(a, &QLineEdit::editingFinished, a, [a] { a->setValue(a->value()); });
 
     // The header's Enter order runs through the freight, discount and paid boxes.
@@ -301,7 +301,7 @@ void TForm_rkgl_rkd::buildTotals() {
 
 std::unique_ptr<kv::ListQuery> TForm_rkgl_rkd::linesQuery() { return rules_.openLinesQuery(number()); }
 
-int TForm_rkgl_rkd::openLineCount() { return rules_.openLines(number()).count; }
+int TForm_rkgl_rkd::openLineCount() { return rules_.openLineCount(number()); }
 
 QString TForm_rkgl_rkd::reserveNumber() { return rules_.newNumber(number()); }
 
@@ -476,7 +476,7 @@ void TForm_rkgl_rkd::deleteLine() {
     if (openLineCount() == 0) return;
     const qint64 id = lineGrid()->currentId();
     if (id == 0) return;
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确认删除该记录吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确认删除该记录吗？"), QMessageBox::Warning, QMessageBox::No)) return;
     if (!attempt([&] {
             rules_.deleteLine(number(), id);
             log(QStringLiteral("删除"));
@@ -616,7 +616,7 @@ void TForm_rkgl_rkd::save() {
 }
 
 void TForm_rkgl_rkd::voidBill() {
-    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"), QMessageBox::Warning)) return;
+    if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您试图作废此单据，确认此项操作吗？"), QMessageBox::Warning, QMessageBox::No)) return;
     if (!attempt([this] {
             log(QStringLiteral("作废"));
             rules_.voidBill(number());
@@ -701,8 +701,9 @@ void TForm_rkgl_rkd::post() {
         date_->setFocus();
         return;
     }
+    // The question shows the figures the posting will write, or none at all.
+    if (!attempt([this] { calcTotals(); })) return;
     setCommandEnabled(QStringLiteral("SB_7"), false);
-    attempt([this] { calcTotals(); });
     const BillAmounts& a = amounts_;
     const QString question =
         QStringLiteral("本次付款情况如下：应付金额：￥") + kv::fmt::px(a.payable) + QStringLiteral("   \n") +

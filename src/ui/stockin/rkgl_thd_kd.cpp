@@ -7,7 +7,7 @@ namespace {
 
 const kv::ui::ReturnLineTexts kTexts{"TForm_rkgl_thd_kd", "入库退货开单",
                                      "[退货单价]大于[进货单价]是否继续开单？\n\n是－继续开单     否－修改退货单价",
-                                     /*priceAskDefaultNo*/ false, /*signedQuantity*/ false, /*greyParts*/ false,
+                                     /*signedQuantity*/ false, /*greyParts*/ false,
                                      /*showReturnable*/ true, /*refuseAboveReturnable*/ true, "该入库配件已不存在，不能退货！", kv::stockin::returnLogText};
 
 }  // namespace

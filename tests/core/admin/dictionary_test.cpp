@@ -117,15 +117,44 @@ TEST(DictionaryRules, EveryVariantAddsChangesAndDeletes) {
     }
 }
 
-TEST(DictionaryRules, EmptyNameStoresTheBareShortCodePrefix) {
-    test::SessionFixture f;
-    DictionaryRules rules(f.session(), dictionaryVariants()[1]);
-    const auto id = rules.add({});
-    ASSERT_TRUE(id);
-    EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT fkfs_ty FROM vm64_zd_fkfs WHERE id=:id"), {{QStringLiteral("id"), *id}}),
-              QStringLiteral("@@"));
-    EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT fkfs FROM vm64_zd_fkfs WHERE id=:id"), {{QStringLiteral("id"), *id}}),
-              QString());
+// The name is required on add and on change, in every dictionary: refused with the name's label,
+// nothing logged or stored, the row as it was. The other boxes may stay empty and are stored as
+// empty texts (the short code as the bare "@@").
+TEST(DictionaryRules, AnEmptyNameIsRefusedOnAddAndChange) {
+    const QString labels[] = {QStringLiteral("发票类型"), QStringLiteral("付款方式"), QStringLiteral("计量单位"),
+                              QStringLiteral("商品产地"), QStringLiteral("车辆类型"), QStringLiteral("货物分类"),
+                              QStringLiteral("货位名称"), QStringLiteral("部门名称"), QStringLiteral("类别名称")};
+    for (int i = 0; i < dictionaryVariants().size(); ++i) {
+        const DictionaryVariant& v = dictionaryVariants()[i];
+        SCOPED_TRACE(v.table.toStdString());
+        test::SessionFixture f;
+        Database& db = f.db();
+        DictionaryRules rules(f.session(), v);
+        const QString message = QStringLiteral("【") + labels[i] + QStringLiteral("】不能为空！");
+        const int before = rows(db, v.table);
+        const int logs = rows(db, QStringLiteral("kv_xtgl_xtrz"));
+
+        for (const QString& name : {QString(), QStringLiteral("  ")}) {
+            const auto added = rules.add(entry(v, name, QStringLiteral("KB"), QStringLiteral("备注")));
+            EXPECT_FALSE(added);
+            EXPECT_EQ(added.message(), message);
+            EXPECT_EQ(added.status().field(), v.nameColumn);
+        }
+        EXPECT_EQ(rows(db, v.table), before);
+
+        const auto id = rules.add(entry(v, QStringLiteral("名称"), QString(), QString()));
+        ASSERT_TRUE(id) << id.message().toStdString();
+        const auto stored = db.selectOne(QStringLiteral("SELECT * FROM %1 WHERE id=:id").arg(v.table), {{QStringLiteral("id"), *id}});
+        EXPECT_EQ(stored->text(v.shortCodeColumn()), QStringLiteral("@@"));
+        EXPECT_FALSE(stored->isNull(QStringLiteral("bz")));
+        EXPECT_EQ(stored->text(QStringLiteral("bz")), QString());
+
+        const Status changed = rules.change(*id, entry(v, QString(), QString(), QString()), rules.read(*id));
+        EXPECT_FALSE(changed);
+        EXPECT_EQ(changed.message(), message);
+        EXPECT_EQ(rules.read(*id)->name, QStringLiteral("名称"));
+        EXPECT_EQ(rows(db, QStringLiteral("kv_xtgl_xtrz")), logs + 1);  // only the add that stored
+    }
 }
 
 TEST(DictionaryRules, TaxRateForms) {

@@ -93,6 +93,7 @@ TEST(UserRules, AddStoresEveryFieldAndAHashedPassword) {
     EXPECT_EQ(row->text(QStringLiteral("kv_yhbs")), QStringLiteral("0"));
     EXPECT_EQ(row->text(QStringLiteral("kv_dlbs")), QStringLiteral("0"));
     EXPECT_EQ(row->text(QStringLiteral("kv_qx")), QString());
+    EXPECT_FALSE(row->isNull(QStringLiteral("kv_qx")));  // no rights yet: an empty text, not NULL
     EXPECT_EQ(row->text(QStringLiteral("kv_hyzk")), QStringLiteral("已婚"));
     EXPECT_EQ(row->text(QStringLiteral("vm_name")), QStringLiteral("admin"));
     EXPECT_EQ(row->text(QStringLiteral("vm_rq")), QStringLiteral("2026-12-14"));

@@ -96,6 +96,27 @@ TEST(NameCollation, OrdersByPinyinNotByCodePoint) {
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT 'a' = 'A' COLLATE zh")).toInt(), 0);
 }
 
+TEST(TextOrder, TextsCompareByTheirBytesWhateverTheServersLocale) {
+    // Without the name collation texts compare as in a data file, by their bytes, also on a server
+    // set up in a language's locale (which may pass over '-' and '.'): the day's numbers lie
+    // between "XS<date>-" and "XS<date>.", a time "9:05:07" sorts after "10:00:00".
+    test::TempDb t;
+    Database& db = t.db();
+    db.exec(QStringLiteral("CREATE TEMP TABLE numbers (n TEXT)"));
+    for (const char* n : {"XS20261214-0010", "XS202612140003", "XS20261214-0002", "XS20261214.", "xs20261214-0001", "XS20261213-0099",
+                          "XS20261214-", "9:05:07", "10:00:00", "B", "a"})
+        db.exec(QStringLiteral("INSERT INTO numbers VALUES (:n)"), {{QStringLiteral("n"), QString::fromUtf8(n)}});
+    EXPECT_EQ(column(db, QStringLiteral("SELECT n FROM numbers WHERE n >= :lo AND n < :hi ORDER BY n"),
+                     {{QStringLiteral("lo"), QStringLiteral("XS20261214-")}, {QStringLiteral("hi"), QStringLiteral("XS20261214.")}}),
+              (QStringList{QStringLiteral("XS20261214-"), QStringLiteral("XS20261214-0002"), QStringLiteral("XS20261214-0010")}));
+    EXPECT_EQ(column(db, QStringLiteral("SELECT n FROM numbers ORDER BY n")),
+              (QStringList{QStringLiteral("10:00:00"), QStringLiteral("9:05:07"), QStringLiteral("B"), QStringLiteral("XS20261213-0099"),
+                           QStringLiteral("XS20261214-"), QStringLiteral("XS20261214-0002"), QStringLiteral("XS20261214-0010"),
+                           QStringLiteral("XS20261214."), QStringLiteral("XS202612140003"), QStringLiteral("a"),
+                           QStringLiteral("xs20261214-0001")}));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM numbers WHERE n > 'XS20261214-0002' AND n <= 'XS20261214.'")).toInt(), 2);
+}
+
 TEST(NameCollation, EveryConnectionKnowsItAndTheNameIndexesServe) {
     test::TempDb t;
     // Another program on the same file writes into tables whose indexes use the collation.

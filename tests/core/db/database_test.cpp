@@ -37,6 +37,47 @@ TEST(Database, NullReadsAsEmptyText) {
     EXPECT_EQ(t.db().updateRow(QStringLiteral("vm64_zd_cksz"), id + 1000, {{QStringLiteral("ckmc"), QStringLiteral("z")}}), 0);
 }
 
+// An empty text is stored as "", however the caller made it: a null QString (QString(), a field
+// never set) is bound as the empty text, through every way a value reaches a statement, also when
+// a statement runs again with new values. Only an invalid QVariant binds NULL.
+TEST(Database, AnEmptyTextIsStoredAsAnEmptyText) {
+    test::TempDb t;
+    Database& db = t.db();
+    const QString empty;  // null
+    ASSERT_TRUE(empty.isNull());
+    const qint64 a = db.insertRow(QStringLiteral("vm64_zd_cksz"), {{QStringLiteral("ckmc"), empty}, {QStringLiteral("bz"), QString()}});
+    const qint64 b = db.insertRow(QStringLiteral("vm64_zd_cksz"), {{QStringLiteral("ckmc"), QStringLiteral("x")}, {QStringLiteral("bz"), QStringLiteral("y")}});
+    db.updateRow(QStringLiteral("vm64_zd_cksz"), b, {{QStringLiteral("bz"), empty}});
+    for (int i = 0; i < 2; ++i)  // the second run reuses the statement where the back end keeps it
+        db.exec(QStringLiteral("UPDATE vm64_zd_cksz SET ckmc = :m WHERE id = :id"), {{QStringLiteral("m"), i ? empty : QStringLiteral("z")}, {QStringLiteral("id"), b}});
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE id IN (:a, :b) AND (ckmc IS NULL OR bz IS NULL)"),
+                        {{QStringLiteral("a"), a}, {QStringLiteral("b"), b}}).toInt(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE id IN (:a, :b) AND ckmc = '' AND bz = ''"),
+                        {{QStringLiteral("a"), a}, {QStringLiteral("b"), b}}).toInt(), 2);
+    // A comparison with an empty text finds the empty texts.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc = :m"), {{QStringLiteral("m"), empty}}).toInt(), 2);
+    const qint64 c = db.insertRow(QStringLiteral("vm64_zd_cksz"), {{QStringLiteral("ckmc"), QVariant()}});
+    EXPECT_TRUE(db.selectOne(QStringLiteral("SELECT ckmc FROM vm64_zd_cksz WHERE id = :id"), {{QStringLiteral("id"), c}})->isNull(QStringLiteral("ckmc")));
+}
+
+TEST(Database, AnEmptyTextBindsAsATextNeverAsNull) {
+    // A default-made QString is "null" to Qt's drivers; bound as NULL it would equal nothing (an
+    // empty name prefix found no database at all on the server).
+    test::TempDb t;
+    const qint64 id = t.db().insertRow(QStringLiteral("vm64_zd_cksz"), {{QStringLiteral("ckmc"), QString()}});
+    EXPECT_FALSE(t.db().selectOne(QStringLiteral("SELECT ckmc FROM vm64_zd_cksz WHERE id=:id"), {{QStringLiteral("id"), id}})->isNull(QStringLiteral("ckmc")));
+    const QString none;
+    for (const QString& sql : {QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc=:p AND id=:id"),
+                               QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE substr(ckmc, 1, length(:p))=:p AND id=:id")}) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_EQ(t.db().scalar(sql, {{QStringLiteral("p"), none}, {QStringLiteral("id"), id}}).toInt(), 1);
+        // The same statement again (prepared once on the server, the value bound anew).
+        EXPECT_EQ(t.db().scalar(sql, {{QStringLiteral("p"), none}, {QStringLiteral("id"), id}}).toInt(), 1);
+    }
+    // A null QVariant still binds NULL.
+    EXPECT_EQ(t.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc=:p"), {{QStringLiteral("p"), QVariant()}}).toInt(), 0);
+}
+
 TEST(Database, BadSqlCarriesTheDriverMessage) {
     test::TempDb t;
     try {

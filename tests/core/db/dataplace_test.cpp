@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kv;
 
@@ -125,8 +126,62 @@ TEST(FirstPassword, AFileOthersCanReachIsRefusedAndTheEnvironmentIsClearedOnceRe
         }
     }
 
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
     qputenv("KV_ADMIN_PASSWORD", "fromenv");
     passwords::takeEnvironmentPassword();
     EXPECT_FALSE(qEnvironmentVariableIsSet("KV_ADMIN_PASSWORD"));  // no child program inherits it
     EXPECT_EQ(passwords::firstAdminPassword(), QStringLiteral("fromenv"));
+}
+
+TEST(FirstPassword, OnlyARegularFileOfTheUsersOwnIsUsed) {
+    QTemporaryDir tmp;
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QString good = tmp.filePath(QStringLiteral("good"));
+    writeFile(good, "secret\n", ownerOnly);
+    ASSERT_EQ(passwords::readPasswordFile(good), QStringLiteral("secret"));
+
+    const QString link = tmp.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(good, link));
+    const QString dangling = tmp.filePath(QStringLiteral("dangling"));
+    ASSERT_TRUE(QFile::link(tmp.filePath(QStringLiteral("nowhere")), dangling));
+    const QString folder = tmp.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    QFile::setPermissions(folder, ownerOnly | QFileDevice::ExeOwner);
+    const QString fifo = tmp.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QList<std::pair<const char*, QString>> refused = {
+        {"a link to the user's own good file", link},
+        {"a link to nothing", dangling},
+        {"a folder", folder},
+        {"a pipe", fifo},
+    };
+    // Another user's file with the right mode: only a superuser can make one here.
+    const QString foreign = tmp.filePath(QStringLiteral("foreign"));
+    if (::geteuid() == 0) {
+        writeFile(foreign, "theirs\n", ownerOnly);
+        ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+        refused.append({"another user's file", foreign});
+    }
+    for (const auto& [what, path] : refused) {
+        SCOPED_TRACE(what);
+        const QString message = test::errorOf([&] { passwords::readPasswordFile(path); });
+        EXPECT_TRUE(message.startsWith(QStringLiteral("密码文件") + path + QStringLiteral("不是属于您自己的普通文件"))) << message.toStdString();
+    }
+    // The file the program looks for is judged the same way: a link there stops the first start
+    // instead of giving the default password or another file's.
+    QTemporaryDir config;
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const QString place = passwords::passwordFilePath();
+    ASSERT_TRUE(place.startsWith(config.path())) << place.toStdString();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(place).absolutePath()));
+    EXPECT_EQ(passwords::firstAdminPassword(), passwords::defaultAdminPassword());  // none there
+    ASSERT_TRUE(QFile::link(good, place));
+    EXPECT_FALSE(test::errorOf([] { passwords::firstAdminPassword(); }).isEmpty());
+    QFile::remove(place);
+    writeFile(place, "own\n", ownerOnly);
+    EXPECT_EQ(passwords::firstAdminPassword(), QStringLiteral("own"));
+    if (oldConfig.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", oldConfig);
 }

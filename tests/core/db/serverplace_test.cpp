@@ -4,8 +4,10 @@
 #include "support/fixture.h"
 
 #include "db/dataplace.h"
+#include "db/schemaupgrade.h"
 #include "db/servertools.h"
 #include "shell/login.h"
+#include "restore/restorerules.h"
 #include "shell/passwords.h"
 
 #include <QDir>
@@ -170,4 +172,91 @@ TEST(ServerPlace, BackupsAreTheServersDumpsUnderTheUsualNames) {
         EXPECT_EQ(servertools::details(e), QStringLiteral("\n\n") + e.message());
         EXPECT_EQ(servertools::details(Error(QStringLiteral("x"))), QString());
     }
+}
+
+namespace {
+
+// The shop's roles on the throw-away server: one owning the sets, two stations acting as it, and a
+// login that is no member.
+void makeShopRoles() {
+    auto admin = DataPlace::openMaintenance();
+    admin->exec(QStringLiteral(R"(DO $r$ BEGIN
+        IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'kvt_shop') THEN CREATE ROLE kvt_shop NOLOGIN CREATEDB; END IF;
+        IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'kvt_station1') THEN CREATE ROLE kvt_station1 LOGIN IN ROLE kvt_shop; END IF;
+        IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'kvt_station2') THEN CREATE ROLE kvt_station2 LOGIN IN ROLE kvt_shop; END IF;
+        IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'kvt_outsider') THEN CREATE ROLE kvt_outsider LOGIN; END IF;
+    END $r$)"));
+    admin->exec(QStringLiteral("ALTER ROLE kvt_station1 SET role = 'kvt_shop'"));
+    admin->exec(QStringLiteral("ALTER ROLE kvt_station2 SET role = 'kvt_shop'"));
+}
+
+}  // namespace
+
+TEST(ServerPlace, EachStationLogsInWithItsOwnRoleAndAMissingRightIsNamed) {
+    if (!test::onServer()) GTEST_SKIP() << "needs the server (KV_TEST_SERVER)";
+    makeShopRoles();
+    test::TempPlace t;
+    const DataPlace& place = t.place();
+    // A template of its own for this shop (the shared one of the tests belongs to their login):
+    // the same schema, a file that differs in a byte of its header.
+    const QString tplFile = t.dir() + QStringLiteral("/Kvwxdb.template.db");
+    ASSERT_TRUE(QFile::copy(test::templatePath(), tplFile));
+    QFile::setPermissions(tplFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Database::open(tplFile)->exec(QStringLiteral("PRAGMA user_version = 4242"));
+    QString tpl;
+    const auto asStation = [&](const char* login, const std::function<void()>& work) {
+        const EnvVar user("PGUSER", QByteArray(login));
+        work();
+    };
+
+    asStation("kvt_station1", [&] {
+        place.ensureReady(tplFile);  // the template and the main set, made by the first station
+        tpl = DataPlace::serverTemplate(tplFile);
+        place.createFromTemplate(QStringLiteral("Kvwxdb1"), tplFile, QStringLiteral("pw"));
+        place.openDatabase(DataPlace::kMainDb)->exec(QStringLiteral("INSERT INTO vm64_zd_cksz (ckmc) VALUES ('一号机')"));
+        // A column an earlier version did not have.
+        place.openDatabase(QStringLiteral("Kvwxdb1"))->exec(QStringLiteral("ALTER TABLE vm64_zd_cksz DROP COLUMN ckmc"));
+    });
+    auto admin = DataPlace::openMaintenance();
+    EXPECT_EQ(admin->scalarText(QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = :n"),
+                                {{QStringLiteral("n"), place.databasePath(DataPlace::kMainDb)}}),
+              QStringLiteral("kvt_shop"));
+
+    asStation("kvt_station2", [&] {
+        // Everything the first station made serves the second: open, write, upgrade, make, drop,
+        // back up and restore.
+        auto db = place.openDatabase(DataPlace::kMainDb);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc = '一号机'")).toInt(), 1);
+        db->exec(QStringLiteral("INSERT INTO vm64_zd_cksz (ckmc) VALUES ('二号机')"));
+        {
+            auto set = place.openDatabase(QStringLiteral("Kvwxdb1"));
+            EXPECT_EQ(upgradeToTemplate(*set, tplFile), QStringList{QStringLiteral("column vm64_zd_cksz.ckmc")});
+        }
+        place.createFromTemplate(QStringLiteral("Kvwxdb2"), tplFile, QStringLiteral("pw"));
+        EXPECT_TRUE(place.dropDatabase(QStringLiteral("Kvwxdb1")));
+        makePrivateFolder(place.backupDir());
+        const QString file = place.backupDir() + QStringLiteral("/Kvwxdb2.bak");
+        RestoreRules::backup(place, QStringLiteral("Kvwxdb2"), file);
+        place.openDatabase(QStringLiteral("Kvwxdb2"))->exec(QStringLiteral("INSERT INTO vm64_zd_cksz (ckmc) VALUES ('备份后')"));
+        const auto done = RestoreRules::restore(place, QStringLiteral("Kvwxdb2"), file, tplFile);
+        EXPECT_TRUE(done) << done.message().toStdString();
+        EXPECT_EQ(place.openDatabase(QStringLiteral("Kvwxdb2"))->scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc = '备份后'")).toInt(), 0);
+    });
+
+    // A column dropped by hand: the upgrade needs the tables' owner.
+    place.openDatabase(DataPlace::kMainDb)->exec(QStringLiteral("ALTER TABLE vm64_zd_bmxx DROP COLUMN bmmc"));
+    asStation("kvt_outsider", [&] {
+        const QString who = QStringLiteral("数据库用户“kvt_outsider”");
+        const QString use = test::errorOf([&] { place.openDatabase(DataPlace::kMainDb); });
+        EXPECT_TRUE(use.startsWith(who + QStringLiteral("没有使用帐套数据库“Kvwxdb”的权限：不能读写表"))) << use.toStdString();
+        const QString upgrade = test::errorOf([&] { upgradeToTemplate(*Database::openServer(place.databasePath(DataPlace::kMainDb)), tplFile); });
+        EXPECT_TRUE(upgrade.startsWith(who) && upgrade.contains(QStringLiteral("不是表vm64_zd_bmxx的所有者"))) << upgrade.toStdString();
+        const QString make = test::errorOf([&] { place.createFromTemplate(QStringLiteral("Kvwxdb3"), tplFile, QStringLiteral("pw")); });
+        EXPECT_TRUE(make.startsWith(who + QStringLiteral("没有建立数据库的权限（CREATEDB）"))) << make.toStdString();
+        const QString drop = test::errorOf([&] { place.dropDatabase(QStringLiteral("Kvwxdb2")); });
+        EXPECT_TRUE(drop.startsWith(who + QStringLiteral("不是数据库“Kvwxdb2”的所有者"))) << drop.toStdString();
+    });
+    EXPECT_TRUE(place.exists(QStringLiteral("Kvwxdb2")));
+    EXPECT_FALSE(place.exists(QStringLiteral("Kvwxdb3")));
+    admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(tpl));
 }

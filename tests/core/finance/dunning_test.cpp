@@ -4,6 +4,7 @@
 
 #include "db/database.h"
 #include "finance/dunningrules.h"
+#include "text/formats.h"
 
 #include <gtest/gtest.h>
 
@@ -57,10 +58,30 @@ TEST(DunningDate, EachModeIsStoredAndReadBack) {
         if (c.set.mode == 2) {
             EXPECT_EQ(back.second, c.set.second);
         }
-        // The repair order's repayment date is the first day the debt is chased.
-        if (c.bill == Bill::Repair) {
-            EXPECT_EQ(s.column(c.bill, id, "vm_hzrq"), QString::fromLatin1(c.first));
-        }
+    }
+}
+
+// The repair order's repayment date is the date of the one-day picker in every mode, not the first
+// day of the chosen period or of "from a day on"; the sales bill has no such column written.
+TEST(DunningDate, TheRepairRepaymentDateIsTheOneDayPickersDate) {
+    struct Case {
+        int mode;
+        QDate first, second;
+        const char* mode_;
+    } cases[] = {
+        {1, QDate(2026, 12, 20), {}, "1"},
+        {2, QDate(2026, 12, 16), QDate(2026, 12, 18), "2"},
+        {3, QDate(2026, 12, 21), {}, "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Shop s;
+        const qint64 id = s.order();
+        const QDate oneDay = c.mode == 1 ? c.first : QDate(2026, 12, 14);  // the picker shows today unless mode 1 is chosen
+        ASSERT_TRUE(DunningRules::save(s.f.session(), Bill::Repair, id, {c.mode, c.first, c.second, oneDay}));
+        EXPECT_EQ(s.column(Bill::Repair, id, "nd_sj_bs"), QString::fromLatin1(c.mode_));
+        EXPECT_EQ(s.column(Bill::Repair, id, "nd_sj1"), fmt::date(c.first));
+        EXPECT_EQ(s.column(Bill::Repair, id, "vm_hzrq"), fmt::date(oneDay));
     }
 }
 

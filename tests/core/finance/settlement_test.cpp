@@ -1,6 +1,6 @@
 // The settlement of the five kinds of open money, driven by one table of cases: which bills are
-// open, a part payment, a full payment with change, settle-all, deleting a payment record and
-// deleting a bill; then the guards: overpayment, stale amounts, two stations, failures midway.
+// open, a part payment, a full payment with change, settle-all and deleting a bill; then the
+// guards: overpayment, stale amounts, two stations, failures midway.
 #include "financefixture.h"
 
 #include "shell/session.h"
@@ -184,15 +184,6 @@ TEST(Settlement, PayInPartInFullSettleAllAndDelete) {
         EXPECT_EQ(s.journalRows(c.kind), 4);
         EXPECT_EQ(s.text(QStringLiteral("SELECT %1 FROM %2 ORDER BY id DESC LIMIT 1").arg(paidCol, v.journal)), QStringLiteral("60.50"));
 
-        // Deleting a payment record gives its amount back to the bill, which is open again.
-        const qint64 firstRecord = s.db().scalar(QStringLiteral("SELECT min(id) FROM ") + v.journal).toLongLong();
-        ASSERT_TRUE(r.deletePayment(firstRecord));
-        EXPECT_EQ(s.column(c.kind, a, v.paid), QStringLiteral("70.00"));
-        EXPECT_EQ(s.column(c.kind, a, v.owed), QStringLiteral("30.00"));
-        EXPECT_EQ(s.journalRows(c.kind), 3);
-        EXPECT_EQ(listed(r, SettlementSearch{}), 1);
-        EXPECT_EQ(s.lastLog(), v.logPrefix + QStringLiteral("(删除记录)"));
-
         // Deleting a bill takes what hangs on its number, and nothing of the other bills.
         const QString key = isReturn(c) ? QStringLiteral("vm_dh_th") : QStringLiteral("vm_dh");
         for (int i : {1, 2})
@@ -343,12 +334,6 @@ TEST(Settlement, FailureMidwayRollsBack) {
     EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd")), 1);
     EXPECT_EQ(s.journalRows(SettlementKind::StockInPayable), 1);
     test::dropTrigger(s.db(), QStringLiteral("kv_fail"));
-
-    // Deleting a payment record fails on the delete: the bill keeps its amounts.
-    test::failWrites(s.db(), QStringLiteral("kv_fail"), QStringLiteral("BEFORE DELETE ON vm64_cwgl_yfkjl"), QStringLiteral("no"));
-    const qint64 rec = s.db().scalar(QStringLiteral("SELECT id FROM vm64_cwgl_yfkjl")).toLongLong();
-    EXPECT_FALSE(r.deletePayment(rec));
-    EXPECT_EQ(s.column(SettlementKind::StockInPayable, a, QStringLiteral("vm_sqje")), QStringLiteral("90.00"));
 }
 
 // A bill owing a negative amount (more paid than due) is never paid further.
@@ -360,6 +345,29 @@ TEST(Settlement, NegativeOwedIsNotSettled) {
     const Filter list = r.billFilter(SettlementSearch{});
     EXPECT_FALSE(r.settleAll(list, r.owedTotal(list), payment("10")));
     EXPECT_EQ(s.journalRows(SettlementKind::SalesReceivable), 0);
+}
+
+// A listed bill whose owed amount is no number stops the settle-all total: the message names the
+// bill by its number and the amount as 尚欠金额, on every screen; nothing is settled.
+TEST(Settlement, ATotalOverAnOwedTextThatIsNoNumberNamesTheBill) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        FinanceShop s;
+        s.bill(c.kind, number(c, 1), QStringLiteral("老客户"), "100", "0", "100", QStringLiteral("2026-12-14"), isReturn(c) ? sourceOf(c, 1) : QString());
+        s.bill(c.kind, number(c, 2), QStringLiteral("老客户"), "100", "0", "1O0", QStringLiteral("2026-12-14"), isReturn(c) ? sourceOf(c, 2) : QString());
+        SettlementRules r = s.rules(c.kind);
+        const Filter list = r.billFilter(SettlementSearch{});
+        ASSERT_EQ(listed(r, SettlementSearch{}), 2);
+        const QString label = isReturn(c) ? QStringLiteral("退货单号") : QStringLiteral("单据编号");
+        try {
+            r.owedTotal(list);
+            ADD_FAILURE() << "summed";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("%1为【%2】的记录中，【尚欠金额】“1O0”不是数字，不能合计！").arg(label, number(c, 2)));
+        }
+        EXPECT_FALSE(r.settleAll(list, Money::fromInt(200), payment("200")));
+        EXPECT_EQ(s.journalRows(c.kind), 0);
+    }
 }
 
 // Sums are exact: 0.1 + 0.2 owed is 0.30, and the payment of 0.30 closes both.

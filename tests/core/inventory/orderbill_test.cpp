@@ -75,6 +75,7 @@ TEST(OrderBill, ManualLineKeepsTheTypedSearchCodesAndNoGlid) {
     EXPECT_EQ(r.text(QStringLiteral("wbdm")), QStringLiteral("@@RAT"));
     EXPECT_EQ(r.text(QStringLiteral("bz")), QStringLiteral("前轮"));
     EXPECT_TRUE(r.text(QStringLiteral("glid")).isEmpty());
+    EXPECT_FALSE(r.isNull(QStringLiteral("glid")));  // an empty text, not NULL
     EXPECT_EQ(r.text(QStringLiteral("vm_sj")), QStringLiteral("9:05:07"));
 }
 

@@ -53,9 +53,9 @@ std::vector<Case> cases() {
          {{S("wxfl"), S("保养")}, {S("wxfl_ty"), S("@@BY")}, {S("bz"), S("定期")}},
          {{S("wxfl"), S("保养")}, {S("wxfl_ty"), S("BY")}, {S("bz3"), S("定期")}}},
         {"投诉分类",
-         {{S("tsfl"), S("")}, {S("tsfl_ty"), S("")}, {S("bz4"), S("")}},  // nothing is required
-         {{S("tsfl"), S("")}, {S("tsfl_ty"), S("@@")}, {S("bz"), S("")}},
-         {{S("tsfl"), S("")}, {S("tsfl_ty"), S("")}, {S("bz4"), S("")}}},
+         {{S("tsfl"), S("服务")}, {S("tsfl_ty"), S("")}, {S("bz4"), S("")}},  // only the name is required
+         {{S("tsfl"), S("服务")}, {S("tsfl_ty"), S("@@")}, {S("bz"), S("")}},
+         {{S("tsfl"), S("服务")}, {S("tsfl_ty"), S("")}, {S("bz4"), S("")}}},
         {"税金", {{S("se"), S("0.17")}}, {{S("se"), S("0.17")}}, {{S("se"), S("0.17")}}},
     };
 }
@@ -107,6 +107,39 @@ TEST(RepairDefinitions, EveryTabStoresShowsChangesAndDeletes) {
         EXPECT_EQ(gone.field(), firstBox);
         EXPECT_EQ(rules.change(0, changed).message(), RepairDefinitionRules::kNothingSelected);
         EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(d.table)).toInt(), 1);
+    }
+}
+
+// Each tab's name (税金: the rate) is required on 保存 and on 修改: the refusal names the edit's
+// label and object name and writes nothing; the row keeps its name.
+TEST(RepairDefinitions, AnEmptyNameIsRefused) {
+    const char* expected[][2] = {{"维修项目", "【维修项目名称】不能为空！"}, {"其它项目", "【其它项目名称】不能为空！"},
+                                 {"维修人员", "【人员姓名】不能为空！"},     {"维修分类", "【维修分类】不能为空！"},
+                                 {"投诉分类", "【投诉分类】不能为空！"},     {"税金", "【税金】不能为空！"}};
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.caption);
+        test::SessionFixture f;
+        const RepairDictionary& d = dictionary(S(c.caption));
+        RepairDefinitionRules rules(f.session(), d);
+        QString message;
+        for (const auto& e : expected)
+            if (S(e[0]) == S(c.caption)) message = S(e[1]);
+        QString nameBox;
+        for (const RepairField& x : d.fields)
+            if (x.kind == RepairField::Kind::Name || x.kind == RepairField::Kind::TaxRate) nameBox = x.box;
+        ASSERT_FALSE(nameBox.isEmpty());
+
+        RepairEntry blank = c.typed;
+        blank[nameBox] = QStringLiteral(" ");
+        EXPECT_EQ(rules.check(blank).message(), message);
+        EXPECT_EQ(rules.check(blank).field(), nameBox);
+        EXPECT_THROW(rules.add(blank), Error);
+        EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(d.table)).toInt(), 0);
+
+        const qint64 id = rules.add(c.typed);
+        blank.remove(nameBox);  // an edit that is not there reads as empty
+        EXPECT_EQ(rules.change(id, blank, rules.read(id)).message(), message);
+        EXPECT_EQ(rules.read(id)->value(nameBox), c.typed.value(nameBox));
     }
 }
 

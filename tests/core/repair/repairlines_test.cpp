@@ -50,6 +50,23 @@ TEST(RepairLines, NumbersOfNormalAndBigBillLines) {
     EXPECT_EQ(b.text(QStringLiteral("vm_kdrq")), QStringLiteral("2026-12-14"));
 }
 
+// A new labour line has no mechanic yet, and 选择 on an empty mechanic list dispatches nobody:
+// both store an empty text in zxr, never NULL (the commission and wage sums group by it).
+TEST(RepairLines, NoMechanicIsAnEmptyText) {
+    Workshop w;
+    RepairLineRules rules(w.f.session());
+    const qint64 id = rules.saveLabour(w.labour(QStringLiteral("BY01"), QStringLiteral("小保养"), QStringLiteral("100"), QStringLiteral("100")));
+    EXPECT_FALSE(lineRow(w, LineKind::Labour, id).isNull(QStringLiteral("zxr")));
+    EXPECT_EQ(lineRow(w, LineKind::Labour, id).text(QStringLiteral("zxr")), QString());
+    ASSERT_TRUE(rules.assignMechanic(id, QStringLiteral("李师傅")));
+    EXPECT_EQ(lineRow(w, LineKind::Labour, id).text(QStringLiteral("zxr")), QStringLiteral("李师傅"));
+    ASSERT_TRUE(rules.assignMechanic(id, QString()));  // the dialog's list was empty
+    const Row r = lineRow(w, LineKind::Labour, id);
+    EXPECT_FALSE(r.isNull(QStringLiteral("zxr")));
+    EXPECT_EQ(r.text(QStringLiteral("zxr")), QString());
+    EXPECT_EQ(w.db().scalar(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxxm WHERE zxr = ''")).toInt(), 1);
+}
+
 TEST(RepairLines, LabourEditKeepsNumbersMechanicAndMode) {
     Workshop w;
     RepairLineRules rules(w.f.session());

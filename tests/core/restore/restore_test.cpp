@@ -1,6 +1,7 @@
 #include "support/fixture.h"
 
 #include "db/dataplace.h"
+#include "db/servertools.h"
 #include "restore/restorerules.h"
 #include "shell/login.h"
 
@@ -269,4 +270,91 @@ TEST(Restore, ABackupOfTheOtherBackEndIsRefusedAndARestoreLeavesNoDatabaseBehind
                   .toInt(),
               2);
     EXPECT_GE(server.users(kSet), 1);
+}
+
+namespace {
+
+// A backup of a set of this system with something added by `sql` (a crafted dump): made as a
+// set of the place under `name`, dumped, and the set dropped again.
+QString craftedDump(Place& p, const QString& name, const QStringList& sql, const char* file) {
+    p.place.createFromTemplate(name, test::templatePath(), QStringLiteral("pw"));
+    {
+        auto db = p.place.openDatabase(name);
+        for (const QString& s : sql) db->exec(s);
+    }
+    const QString path = p.path(file);
+    RestoreRules::backup(p.place, name, path);
+    EXPECT_TRUE(p.place.dropDatabase(name));
+    return path;
+}
+
+int functionsNamed(Database& db, const QString& name) {
+    return db.scalar(QStringLiteral("SELECT count(*) FROM pg_proc WHERE proname = :n"), {{QStringLiteral("n"), name}}).toInt();
+}
+
+}  // namespace
+
+TEST(Restore, OnTheServerADumpHoldingAnythingButThisSystemsOwnIsRefusedWithNothingChanged) {
+    if (!test::onServer()) GTEST_SKIP() << "needs the server (KV_TEST_SERVER)";
+    Place p;
+    p.place.openDatabase(kSet)->exec(QStringLiteral("INSERT INTO vm64_zd_cksz (ckmc) VALUES ('留下')"));
+    const QString scratch = QStringLiteral("Kvwxdb7");
+    const QList<std::pair<const char*, QStringList>> crafted = {
+        {"a function", {QStringLiteral("CREATE FUNCTION kv_evil() RETURNS integer LANGUAGE sql AS $f$ SELECT 1 $f$")}},
+        {"a trigger on a table of ours",
+         {QStringLiteral("CREATE FUNCTION kv_evil() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RETURN NEW; END $f$"),
+          QStringLiteral("CREATE TRIGGER kv_evil BEFORE INSERT ON vm64_users FOR EACH ROW EXECUTE FUNCTION kv_evil()")}},
+        {"a view", {QStringLiteral("CREATE VIEW kv_evil AS SELECT dlxm, dlmm FROM vm64_users")}},
+        {"another table with rows", {QStringLiteral("CREATE TABLE kv_evil (a text)"), QStringLiteral("INSERT INTO kv_evil VALUES ('x')")}},
+        {"an index of its own", {QStringLiteral("CREATE INDEX kv_evil ON vm64_users (kv_qx)")}},
+    };
+    for (const auto& [what, sql] : crafted) {
+        SCOPED_TRACE(what);
+        const QString file = craftedDump(p, scratch, sql, "crafted.bak");
+        EXPECT_EQ(RestoreRules::checkRestore(p.place, kSet, file, test::templatePath()).message(), RestoreRules::kNotOurs);
+        EXPECT_EQ(p.restore(file).message(), RestoreRules::kNotOurs);
+        EXPECT_EQ(p.count(kSet, QStringLiteral("留下")), 1);
+        auto db = p.place.openDatabase(kSet);
+        EXPECT_EQ(functionsNamed(*db, QStringLiteral("kv_evil")), 0);
+        EXPECT_FALSE(db->hasTable(QStringLiteral("kv_evil")));
+        EXPECT_TRUE(LoginRules::checkPassword(*db, QStringLiteral("admin"), QStringLiteral("pw")));
+        EXPECT_TRUE(p.backups().isEmpty());  // refused before the safety copy
+        QFile::remove(file);
+    }
+    // A dump of another database altogether.
+    const QString foreign = p.path("postgres.bak");
+    servertools::dump(QStringLiteral("postgres"), foreign);
+    EXPECT_EQ(p.restore(foreign).message(), RestoreRules::kNotOurs);
+    EXPECT_EQ(p.count(kSet, QStringLiteral("留下")), 1);
+
+    // The loader alone also takes only rows of the database's own tables.
+    const QString extraTable = craftedDump(p, scratch, crafted[3].second, "extra.bak");
+    test::ServerScratchDb target(QStringLiteral("kvt_rows"));
+    const int users = target.open()->scalar(QStringLiteral("SELECT count(*) FROM vm64_users")).toInt();
+    const QString refused = test::errorOf([&] { servertools::loadRows(extraTable, target.name(), p.temp.dir()); });
+    EXPECT_TRUE(refused.contains(QStringLiteral("kv_evil"))) << refused.toStdString();
+    EXPECT_EQ(target.open()->scalar(QStringLiteral("SELECT count(*) FROM vm64_users")).toInt(), users);
+}
+
+TEST(Restore, OnTheServerTheRestoredSetHasTheProgramsOwnSchemaWithTheDumpsRows) {
+    if (!test::onServer()) GTEST_SKIP() << "needs the server (KV_TEST_SERVER)";
+    Place p;
+    // A dump whose own function was changed (same name, another body) and whose rows differ.
+    const QString file = craftedDump(p, QStringLiteral("Kvwxdb7"),
+                                      {QStringLiteral("CREATE OR REPLACE FUNCTION kv_units(t text) RETURNS bigint LANGUAGE sql "
+                                                      "IMMUTABLE AS $f$ SELECT 42::bigint $f$"),
+                                       QStringLiteral("INSERT INTO vm64_zd_cksz (ckmc) VALUES ('来自备份')")},
+                                      "changed.bak");
+    const qint64 before = p.place.openDatabase(kSet)->scalar(QStringLiteral("SELECT kv_units('1.5')")).toLongLong();
+    ASSERT_NE(before, 42);
+    const auto done = p.restore(file);
+    ASSERT_TRUE(done) << done.message().toStdString();
+    auto db = p.place.openDatabase(kSet);
+    EXPECT_EQ(p.count(kSet, QStringLiteral("来自备份")), 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT kv_units('1.5')")).toLongLong(), before);
+    // Every row of the dump, no row of the template beside them: the users are the dump's own.
+    EXPECT_TRUE(LoginRules::checkPassword(*db, QStringLiteral("admin"), QStringLiteral("pw")));
+    auto backup = p.place.openDatabase(DataPlace::kMainDb);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_code")).toInt(),
+              backup->scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_code")).toInt());
 }

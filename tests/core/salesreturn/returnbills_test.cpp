@@ -191,6 +191,14 @@ TEST(SalesReturnBills, OneReturnTakesGoodsOfOneBill) {
     }
     EXPECT_EQ(s.line(s.lineOf(b, 1), QStringLiteral("sl_th")), QStringLiteral("0"));
     EXPECT_EQ(s.returns().totals(n).count, 1);
+    // Choosing bill B in the window is refused the same way; bill A may be chosen again.
+    EXPECT_EQ(s.returns().heldBill(n), a);
+    EXPECT_EQ(capture([&] { s.returns().requireSameBill(n, b); }).message(),
+              QStringLiteral("本退货单已有销售单【%1】的退货配件，一张退货单只能退一张销售单的配件！\n\n"
+                             "请先将本退货单结款，再退销售单【%2】的配件。")
+                  .arg(a, b));
+    EXPECT_TRUE(capture([&] { s.returns().requireSameBill(n, a); }));
+    EXPECT_TRUE(capture([&] { s.returns().requireSameBill(s.newReturn(), b); }));  // a return without lines takes any bill
 
     s.post(n, returnHeader(b, QStringLiteral("挂帐")), ReturnSettle::Together);
     EXPECT_EQ(s.returnHeader(n, QStringLiteral("vm_dh")), a);

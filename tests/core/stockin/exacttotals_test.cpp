@@ -79,3 +79,30 @@ TEST(StockInAmounts, WindowStoredAndPrintedTotalsAgreeToTheCent) {
     EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT vm_sfje_px FROM vm64_cwgl_yfkjl WHERE vm_dh = :n"), {{QStringLiteral(":n"), n}}),
               expected);
 }
+
+// Lines that each fit but together add up beyond what an amount can hold: the line that takes the
+// bill's total out of range is refused with the system's message (not the database's "integer
+// overflow"), and nothing of it is stored; an edit that would do the same leaves the line as it was.
+TEST(StockInAmounts, ALineThatTakesTheTotalOutOfRangeIsRefused) {
+    test::SessionFixture f;
+    const QString n = reserveDocNumber(f.session(), DocKind::RK);
+    StockInBillRules bill(f.session());
+    // Ten lines of 922337 x 99999999: 922336990776630 yuan, 212908847 below the top.
+    for (int i = 0; i < 10; ++i)
+        bill.addLine(n, test::part(QStringLiteral("A%1").arg(i), QStringLiteral("机油"), QStringLiteral("922337"), QStringLiteral("99999999")));
+    EXPECT_EQ(fmt::px(bill.openLines(n).parts), QStringLiteral("922336990776630.00"));
+    const QString lines = QStringLiteral("SELECT count(*) || '/' || group_concat(ckjj, ',') FROM vm64_rkgl_rkd_kd");
+    const QString before = f.db().scalarText(lines);
+
+    const Status added = capture([&] { bill.addLine(n, test::part(QStringLiteral("B1"), QStringLiteral("刹车片"), QStringLiteral("3"), QStringLiteral("99999999"))); });
+    EXPECT_EQ(added.message(), QStringLiteral("金额或数量超出允许的范围！"));
+    const qint64 first = f.db().scalar(QStringLiteral("SELECT min(id) FROM vm64_rkgl_rkd_kd")).toLongLong();
+    const Status edited = capture([&] {
+        bill.updateLine(first, test::part(QStringLiteral("A0"), QStringLiteral("机油"), QStringLiteral("922340"), QStringLiteral("99999999")));
+    });
+    EXPECT_EQ(edited.message(), QStringLiteral("金额或数量超出允许的范围！"));
+    EXPECT_EQ(f.db().scalarText(lines), before);
+    // What still fits is taken.
+    EXPECT_TRUE(capture([&] { bill.addLine(n, test::part(QStringLiteral("B1"), QStringLiteral("刹车片"), QStringLiteral("2"), QStringLiteral("99999999"))); }));
+    EXPECT_EQ(fmt::px(bill.openLines(n).parts), QStringLiteral("922337190776628.00"));
+}

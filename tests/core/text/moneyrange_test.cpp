@@ -185,3 +185,39 @@ TEST(AmountSql, ASumOverATextThatIsNoNumberNamesItsRowInsideAWrite) {
     }
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz WHERE gnmk = '合计'")).toInt(), 1);
 }
+
+// A sum that leaves the range reads as what it is, an amount beyond the system's range, on every
+// path that sums in the database: never the driver's "integer overflow", never a wrapped or zero sum.
+TEST(AmountSql, ASumBeyondTheRangeIsReportedAsSuch) {
+    test::TempDb t;
+    Database& db = t.db();
+    for (const char* code : {"A1", "A2"})
+        db.insertRow(QStringLiteral("vm64_rkgl_rkd_kd"),
+                     {{QStringLiteral("ljdh"), QString::fromLatin1(code)}, {QStringLiteral("jh_zje"), QStringLiteral("500000000000000")}});
+    const Status summed = capture([&] {
+        amountsql::sum(db, QStringLiteral("FROM vm64_rkgl_rkd_kd"), {}, {}, {{QStringLiteral("jh_zje"), QStringLiteral("金额")}},
+                       {QStringLiteral("ljdh"), QStringLiteral("零件编码")});
+    });
+    EXPECT_EQ(summed.message(), QStringLiteral("金额或数量超出允许的范围！"));
+    const Status direct = capture([&] {
+        amountsql::summed(db.scalar(QStringLiteral("SELECT SUM(%1) FROM vm64_rkgl_rkd_kd").arg(amountsql::units(QStringLiteral("jh_zje")))));
+    });
+    EXPECT_EQ(direct.message(), QStringLiteral("金额或数量超出允许的范围！"));
+    // The server sums exactly and hands back the longer number: it is refused all the same.
+    EXPECT_THROW(amountsql::summed(QVariant(QStringLiteral("10000000000000000000"))), MoneyRangeError);
+    EXPECT_EQ(amountsql::summed(QVariant(QStringLiteral("125000"))), Money::fromUnits(125000));
+    EXPECT_EQ(amountsql::summed(QVariant()), Money());
+}
+
+// The tax share of an amount near the top of the range: the product in between does not count
+// against the range, and the result is rounded exactly as the two operations round.
+TEST(MoneyRange, ATaxShareOfALargeAmountIsComputed) {
+    const Money rate = Money::fromInt(13), hundredAndRate = Money::fromInt(113);
+    EXPECT_EQ(Money::mulDiv(Money::fromInt(900000000000000), rate, hundredAndRate).text(), QStringLiteral("103539823008849.5575"));
+    for (const char* v : {"100", "20", "0.01", "-35.5", "123456.78"}) {
+        const Money m = *Money::parse(QString::fromLatin1(v));
+        EXPECT_EQ(Money::mulDiv(m, rate, hundredAndRate), (m * rate) / hundredAndRate) << v;
+    }
+    EXPECT_EQ(Money::mulDiv(Money::fromInt(5), rate, Money()), Money());
+    EXPECT_THROW(Money::mulDiv(Money::fromUnits(INT64_MAX), Money::fromInt(2), Money::fromInt(1)), MoneyRangeError);
+}

@@ -4,6 +4,7 @@
 #include "admin/dictionaryrules.h"
 #include "admin/xtgl_sjdy.h"
 #include "framework/listgrid.h"
+#include "framework/messages.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -75,7 +76,9 @@ TEST(DictionaryScreen, EveryTabAddsChangesAndDeletes) {
         page->findChild<QPushButton*>(QStringLiteral("Btn_xz") + v.suffix)->click();
         ASSERT_TRUE(msg.texts.isEmpty()) << msg.last().toStdString();
         EXPECT_EQ(grid->rowCount(), before + 1);
-        EXPECT_TRUE(name->text().isEmpty());  // emptied for the next entry
+        // The panel shows the selected row again.
+        EXPECT_EQ(name->text(), grid->currentText(v.nameColumn));
+        EXPECT_EQ(id->text(), QString::number(grid->currentId()));
         EXPECT_EQ(app.lastLog(), v.caption + QStringLiteral("(新增)"));
         const qint64 newId = app.db().scalar(QStringLiteral("SELECT max(id) FROM %1").arg(v.table)).toLongLong();
         EXPECT_EQ(cell(app.db(), QStringLiteral("SELECT %1 FROM %2 WHERE id=:id").arg(v.shortCodeColumn(), v.table), newId),
@@ -107,6 +110,7 @@ TEST(DictionaryScreen, EveryTabAddsChangesAndDeletes) {
         msg.answer = QMessageBox::No;
         QTest::keyClick(&w, Qt::Key_F3);
         EXPECT_EQ(msg.last(), QStringLiteral("删除后不能恢复，确定要删除吗？"));
+        EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);
         EXPECT_EQ(app.db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(v.table)).toInt(), before + 1);
         msg.answer = QMessageBox::Yes;
         QTest::keyClick(&w, Qt::Key_F3);
@@ -224,4 +228,138 @@ TEST(DictionaryScreen, ARowChangedAtAnotherStationIsNotOverwritten) {
     QTest::keyClick(&w, Qt::Key_F2);
     ASSERT_TRUE(msg.texts.isEmpty()) << msg.last().toStdString();
     EXPECT_EQ(cell(app.db(), QStringLiteral("SELECT fkfs FROM vm64_zd_fkfs WHERE id=:id"), first), QStringLiteral("再改"));
+}
+
+// 修改 twice on 增值税发票: after the first the panel shows the row again, so the second, with only
+// the rate typed, changes the rate alone. A name emptied by hand is refused on 修改 and on 新增 with
+// the name's label, focus in the name, nothing logged or stored.
+TEST(DictionaryScreen, ASecondChangeKeepsTheRowAndAnEmptyNameIsRefused) {
+    test::AdminApp app;
+    test::Messages msg;
+    TForm_xtgl_sjdy w(app.ctx);
+    test::showActive(&w);
+    QWidget* page = w.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->widget(0);
+    auto* grid = page->findChild<ui::ListGrid*>();
+    auto* name = page->findChild<QLineEdit*>(QStringLiteral("fplx"));
+    auto* code = page->findChild<QLineEdit*>(QStringLiteral("fplx_ty"));
+    auto* sl = page->findChild<QLineEdit*>(QStringLiteral("sl"));
+    auto* bz = page->findChild<QLineEdit*>(QStringLiteral("bz"));
+    auto* id = page->findChild<QLineEdit*>(QStringLiteral("id"));
+    const qint64 vat = app.db().scalar(QStringLiteral("SELECT id FROM vm64_zd_fplx WHERE fplx='增值税发票'")).toLongLong();
+    app.db().exec(QStringLiteral("UPDATE vm64_zd_fplx SET bz='专用' WHERE id=:id"), {{QStringLiteral("id"), vat}});
+    page->findChild<QPushButton*>(QStringLiteral("B_fplx"))->click();
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        grid->setCurrentRow(r);
+        if (grid->currentId() == vat) break;
+    }
+    ASSERT_EQ(id->text(), QString::number(vat));
+    const auto stored = [&] {
+        return cell(app.db(), QStringLiteral("SELECT fplx || '|' || fplx_ty || '|' || sl || '|' || sl_px || '|' || bz FROM vm64_zd_fplx WHERE id=:id"), vat);
+    };
+    const int rows = grid->rowCount();
+
+    QTest::keyClick(&w, Qt::Key_F2);
+    ASSERT_TRUE(msg.texts.isEmpty()) << msg.last().toStdString();
+    EXPECT_EQ(stored(), QStringLiteral("增值税发票|@@ZZSFP|13|13%|专用"));
+    EXPECT_EQ(grid->currentId(), vat);
+    EXPECT_EQ(name->text(), QStringLiteral("增值税发票"));
+    EXPECT_EQ(code->text(), QStringLiteral("ZZSFP"));
+    EXPECT_EQ(sl->text(), QStringLiteral("13"));
+    EXPECT_EQ(bz->text(), QStringLiteral("专用"));
+    EXPECT_EQ(id->text(), QString::number(vat));
+
+    sl->setText(QStringLiteral("17"));
+    page->findChild<QPushButton*>(QStringLiteral("Btn_xg"))->click();
+    ASSERT_TRUE(msg.texts.isEmpty()) << msg.last().toStdString();
+    EXPECT_EQ(stored(), QStringLiteral("增值税发票|@@ZZSFP|17|17%|专用"));
+    EXPECT_EQ(name->text(), QStringLiteral("增值税发票"));
+    EXPECT_EQ(sl->text(), QStringLiteral("17"));
+
+    const int logs = app.db().scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")).toInt();
+    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_F1}) {
+        SCOPED_TRACE(key == Qt::Key_F2 ? "修改" : "新增");
+        msg.texts.clear();
+        name->clear();
+        code->setText(QStringLiteral("X"));
+        bz->setFocus();
+        QTest::keyClick(&w, key);
+        EXPECT_EQ(msg.texts, QStringList{QStringLiteral("【发票类型】不能为空！")});
+        EXPECT_EQ(msg.icons.last(), QMessageBox::Information);
+        EXPECT_EQ(msg.captions.last(), QStringLiteral("Korvex软件"));
+        EXPECT_TRUE(name->hasFocus());
+        EXPECT_EQ(code->text(), QStringLiteral("X"));  // the panel keeps what was typed
+        EXPECT_EQ(stored(), QStringLiteral("增值税发票|@@ZZSFP|17|17%|专用"));
+        EXPECT_EQ(app.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_fplx")).toInt(), rows);
+        EXPECT_EQ(app.db().scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")).toInt(), logs);
+    }
+}
+
+// A new entry while the third of five rows is selected: the list grows, the third row stays
+// selected and fills the panel again (not the values just added).
+TEST(DictionaryScreen, AfterAnAddThePanelShowsTheSelectedRow) {
+    test::AdminApp app;
+    test::Messages msg;
+    TForm_xtgl_sjdy w(app.ctx);
+    QWidget* page = paymentTab(app, w, {"一", "二", "三", "四", "五"});
+    auto* grid = page->findChild<ui::ListGrid*>();
+    auto* name = page->findChild<QLineEdit*>(QStringLiteral("fkfs"));
+    auto* bz = page->findChild<QLineEdit*>(QStringLiteral("bz1"));
+    grid->setCurrentRow(2);
+    const QString third = page->findChild<QLineEdit*>(QStringLiteral("id1"))->text();
+    name->setText(QStringLiteral("六"));
+    bz->setText(QStringLiteral("新的"));
+    page->findChild<QPushButton*>(QStringLiteral("Btn_xz1"))->click();
+    ASSERT_TRUE(msg.texts.isEmpty()) << msg.last().toStdString();
+    EXPECT_EQ(grid->rowCount(), 6);
+    EXPECT_EQ(grid->currentRow(), 2);
+    EXPECT_EQ(name->text(), QStringLiteral("三"));
+    EXPECT_EQ(bz->text(), QString());
+    EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("id1"))->text(), third);
+    EXPECT_TRUE(name->hasFocus());
+    EXPECT_EQ(app.db().scalarText(QStringLiteral("SELECT bz FROM vm64_zd_fkfs WHERE fkfs='六'")), QStringLiteral("新的"));
+}
+
+// Enter and Left move through the entry panel on the invoice-type tab only; on the other tabs
+// they do nothing (and Enter in the last box adds nothing).
+TEST(DictionaryScreen, OnlyTheInvoiceTypesHaveTheEnterChain) {
+    test::AdminApp app;
+    test::Messages msg;
+    TForm_xtgl_sjdy w(app.ctx);
+    test::showActive(&w);
+    auto* tabs = w.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    QWidget* invoices = tabs->widget(0);
+    auto* fplx = invoices->findChild<QLineEdit*>(QStringLiteral("fplx"));
+    fplx->setFocus();
+    fplx->setCursorPosition(0);
+    QTest::keyClick(fplx, Qt::Key_Return);
+    auto* fplxTy = invoices->findChild<QLineEdit*>(QStringLiteral("fplx_ty"));
+    EXPECT_EQ(QApplication::focusWidget(), fplxTy);
+    fplxTy->setCursorPosition(0);
+    QTest::keyClick(fplxTy, Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), fplx);
+
+    const auto& variants = dictionaryVariants();
+    for (int i = 1; i < variants.size(); ++i) {
+        const DictionaryVariant& v = variants[i];
+        SCOPED_TRACE(v.caption.toStdString());
+        tabs->setCurrentIndex(i);
+        QWidget* page = tabs->widget(i);
+        auto* name = page->findChild<QLineEdit*>(v.nameColumn);
+        auto* code = page->findChild<QLineEdit*>(v.shortCodeColumn());
+        auto* bz = page->findChild<QLineEdit*>(QStringLiteral("bz") + v.suffix);
+        const int rows = app.db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(v.table)).toInt();
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), name);
+        code->setFocus();
+        code->setCursorPosition(0);
+        QTest::keyClick(code, Qt::Key_Left);
+        EXPECT_EQ(QApplication::focusWidget(), code);
+        name->setText(QStringLiteral("回车"));
+        bz->setFocus();
+        QTest::keyClick(bz, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), bz);
+        EXPECT_EQ(app.db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(v.table)).toInt(), rows);
+    }
+    EXPECT_TRUE(msg.texts.isEmpty());
 }

@@ -269,6 +269,7 @@ TEST(SettingsScreen, PrintSettingsAndPictures) {
     msg.answer = QMessageBox::No;
     QTest::keyClick(&w, Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(msg.last(), QStringLiteral("您确定要删除该徵标吗？"));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     EXPECT_EQ(list->rowCount(), 2);
     msg.answer = QMessageBox::Yes;
     QTest::keyClick(&w, Qt::Key_Delete, Qt::ShiftModifier);
@@ -334,6 +335,7 @@ TEST(SettingsScreen, AccountSetsCreateRenameDrop) {
     grid->setCurrentRow(1);
     QTest::keyClick(&w, Qt::Key_F3);
     EXPECT_EQ(msg.last(), QStringLiteral("删除后帐套内的数据不能恢复，确定要删除吗？"));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     EXPECT_EQ(ui::lastCaption(), QStringLiteral("Korvex软件"));
     EXPECT_FALSE(app.place.exists(QStringLiteral("Kvwxdb1")));
     EXPECT_EQ(grid->rowCount(), 1);

@@ -196,6 +196,7 @@ TEST(UserScreen, ListEditAndDelete) {
     list->setCurrentRow(2);
     QTest::keyClick(&w, Qt::Key_F3);
     EXPECT_EQ(msg.last(), QStringLiteral("删除后数据将不能恢复，确定要删除吗？"));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM vm64_users WHERE dlxm='李四'")).toInt(), 0);
     EXPECT_EQ(app.lastLog(), QStringLiteral("用户管理(删除用户)"));
     EXPECT_EQ(list->rowCount(), 2);

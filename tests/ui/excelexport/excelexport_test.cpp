@@ -159,6 +159,7 @@ TEST(ExcelExport, AsksBeforeReplacingAFile) {
         EXPECT_FALSE(ui::ExportGridToExcel(nullptr, rows));
     }
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("文件已经存在，是否覆盖？")});
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("earlier"));

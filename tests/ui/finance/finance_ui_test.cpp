@@ -23,6 +23,7 @@
 #include "shell/session.h"
 #include "stockin/rkgl_khcx.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -233,6 +234,7 @@ TEST(SettlementScreens, StatementDunningAndDelete) {
         msg.answers = {QMessageBox::No};
         press(s, Qt::Key_F3);
         EXPECT_EQ(msg.last(), QStringLiteral("删除后数据将不能恢复，且数量不能回归库存\n\n若要数量回归库存，请到销售退货中退货！！\n\n确定要删除【%1】号单吗？？").arg(bill));
+        EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
         EXPECT_EQ(s->billGrid()->rowCount(), 2);
         press(s, Qt::Key_F3);
         EXPECT_EQ(s->billGrid()->rowCount(), 1);
@@ -270,29 +272,53 @@ TEST(SettlementScreens, RightsGateTheCommands) {
     EXPECT_EQ(app.column(SettlementKind::StockInPayable, id, QStringLiteral("vm_sqje")), QStringLiteral("100"));
 }
 
-// A payment record deleted from the history page gives its amount back: the bill is listed again.
-TEST(SettlementScreens, DeletePaymentRecordReopensTheBill) {
-    Messages msg;
-    App app;
-    const qint64 id = app.bill(SettlementKind::RepairReceivable, QStringLiteral("WX2026120001"), QStringLiteral("李四"), "300", "0", "300");
-    auto r = app.rules(SettlementKind::RepairReceivable);
-    ASSERT_TRUE(r.settle(*r.bill(id), test::payment("300")));
-    TForm_main main(app.ctx);
-    bool ran = false;
-    onModal<SettlementScreen>([&](SettlementScreen* s) {
-        ran = true;
-        EXPECT_EQ(s->billGrid()->rowCount(), 0);
-        s->pages()->setCurrentIndex(1);
-        ASSERT_EQ(s->historyGrid()->rowCount(), 1);
-        child<QPushButton>(s, "Btn_jl_del1")->click();
-        EXPECT_TRUE(msg.last().startsWith(QStringLiteral("确定要删除这条结算记录吗？")));
-        EXPECT_EQ(s->historyGrid()->rowCount(), 0);
-        EXPECT_EQ(s->billGrid()->rowCount(), 1);
-        s->reject();
-    });
-    main.runItem(QStringLiteral("N6_1_6"));
-    EXPECT_TRUE(ran);
-    EXPECT_EQ(app.column(SettlementKind::RepairReceivable, id, QStringLiteral("sqje")), QStringLiteral("300.00"));
+// A posted payment record stays: no screen offers a command that deletes one, and no key on the
+// record grid or the history grid removes it; the bill keeps what was paid. (F3 on page 1 is the
+// delete of the whole bill, asked first; answered No it changes nothing.)
+TEST(SettlementScreens, PaymentRecordsCannotBeDeleted) {
+    for (const Variant& v : kVariants) {
+        SCOPED_TRACE(v.item);
+        Messages msg;
+        App app;
+        const auto& var = finance::settlementVariant(v.kind);
+        const qint64 id = app.bill(v.kind, numberOf(v.kind, 1), QStringLiteral("李四"), "300", "0", "300", QStringLiteral("2026-12-14"),
+                                   var.isReturn() ? QStringLiteral("SRC-1") : QString());
+        auto r = app.rules(v.kind);
+        ASSERT_TRUE(r.settle(*r.bill(id), test::payment("100")));
+        const auto amounts = [&] { return app.column(v.kind, id, var.paid) + u'/' + app.column(v.kind, id, var.owed); };
+        const QString before = amounts();
+        TForm_main main(app.ctx);
+        bool ran = false;
+        onModal<SettlementScreen>([&](SettlementScreen* s) {
+            ran = true;
+            QStringList deletes;
+            for (QPushButton* b : s->findChildren<QPushButton*>())
+                if (b->text().contains(QStringLiteral("删除"))) deletes << b->objectName() + u':' + b->text();
+            for (QAction* a : s->findChildren<QAction*>())
+                if (a->text().contains(QStringLiteral("删除"))) deletes << a->text();
+            EXPECT_EQ(deletes, QStringList{QStringLiteral("del:删除(F3)")});
+
+            ASSERT_EQ(s->billGrid()->rowCount(), 1);
+            ASSERT_EQ(s->recordGrid()->rowCount(), 1);
+            msg.fallback = QMessageBox::No;
+            s->recordGrid()->view()->setFocus();
+            for (Qt::Key key : {Qt::Key_Delete, Qt::Key_F3, Qt::Key_Return}) press(s->recordGrid()->view(), key);
+            EXPECT_EQ(s->recordGrid()->rowCount(), 1);
+
+            s->pages()->setCurrentIndex(1);
+            ASSERT_EQ(s->historyGrid()->rowCount(), 1);
+            const int shown = int(msg.texts.size());
+            s->historyGrid()->view()->setFocus();
+            for (Qt::Key key : {Qt::Key_Delete, Qt::Key_F3, Qt::Key_Return}) press(s->historyGrid()->view(), key);
+            EXPECT_EQ(int(msg.texts.size()), shown);  // nothing asked on the history page
+            EXPECT_EQ(s->historyGrid()->rowCount(), 1);
+            s->reject();
+        });
+        main.runItem(QString::fromLatin1(v.item));
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(app.journalRows(v.kind), 1);
+        EXPECT_EQ(amounts(), before);
+    }
 }
 
 // The ledger from the menu (every partner) and from a stock-in bill (its supplier, exact).

@@ -2,6 +2,7 @@
 #include "framework/messages.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -80,4 +81,41 @@ TEST(MessageBoxes, HooksSeeTheCaption) {
     kv::ui::notice(nullptr, kv::ui::kSettleCaption, QStringLiteral("c"));
     kv::ui::setMessageHook({});
     EXPECT_EQ(captions, (QStringList{QStringLiteral("Korvex软件"), QStringLiteral("信息提示"), QStringLiteral("结款提示")}));
+}
+
+TEST(MessageBoxes, HooksSeeTheDefaultButton) {
+    QList<QMessageBox::StandardButton> defaults;
+    kv::ui::setMessageHook([&](QMessageBox::Icon, const QString&, QMessageBox::StandardButtons) {
+        defaults << kv::ui::lastDefaultButton();
+        return QMessageBox::No;
+    });
+    kv::ui::askYesNo(nullptr, kv::ui::kCaption, QStringLiteral("删除后不能恢复，确定要删除吗？"), QMessageBox::Warning, QMessageBox::No);
+    kv::ui::askYesNo(nullptr, kv::ui::kCaption, QStringLiteral("确认要保存吗？"));
+    kv::ui::askYesNoCancel(nullptr, kv::ui::kCaption, QStringLiteral("是－打印  否－不打印  取消－继续盘点"), QMessageBox::Warning,
+                           QMessageBox::No);
+    kv::ui::info(nullptr, kv::ui::kCaption, QStringLiteral("a"));
+    kv::ui::setMessageHook({});
+    EXPECT_EQ(defaults, (QList<QMessageBox::StandardButton>{QMessageBox::No, QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok}));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::Ok);
+}
+
+// Enter on a real box presses its default button: the program's guard against dialog defaults
+// leaves the system's own boxes alone.
+TEST(MessageBoxes, EnterPressesTheDefaultButton) {
+    kv::ui::setMessageHook({});
+    for (const auto def : {QMessageBox::No, QMessageBox::Yes}) {
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            timer->stop();
+            timer->deleteLater();
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : box;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(target, &press);
+        });
+        timer->start();
+        EXPECT_EQ(kv::ui::askYesNo(nullptr, kv::ui::kCaption, QStringLiteral("继续吗？"), QMessageBox::Warning, def), def == QMessageBox::Yes);
+    }
 }

@@ -201,6 +201,7 @@ TEST(ReferencePriceScreen, DeletesOneOrAllAfterAsking) {
     msg.answers = {QMessageBox::No};
     child<QAction>(&w, "BitBtn4")->trigger();
     EXPECT_EQ(msg.last(), QStringLiteral("是否确认删除该项记录？"));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_jbxx_ljckje")), 3);
     child<QAction>(&w, "BitBtn4")->trigger();
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_jbxx_ljckje")), 2);
@@ -213,6 +214,7 @@ TEST(ReferencePriceScreen, DeletesOneOrAllAfterAsking) {
     EXPECT_EQ(w.grid()->rowCount(), 1);
     child<QAction>(&w, "BitBtn5")->trigger();
     EXPECT_EQ(msg.last(), QStringLiteral("是否确认删除所有记录？"));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_jbxx_ljckje")), 0);
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_jbxx_ljckje_all")), 0);
     EXPECT_EQ(w.grid()->rowCount(), 0);

@@ -391,6 +391,7 @@ TEST(OrderBillWindow, RightsCancelDeleteVoidAndTheHistorysCommands) {
     msg.answers = {QMessageBox::Yes};
     press(w, Qt::Key_F3);
     EXPECT_EQ(msg.last(), QStringLiteral("确认删除该记录吗？"));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(xh || ljmc) FROM (SELECT xh, ljmc FROM vm64_dhgl_dhd_kd ORDER BY id)")),
               QStringLiteral("1空滤,2雨刮"));
     EXPECT_EQ(child<QLineEdit>(w, "vm_pjzje")->text(), QStringLiteral("68.00"));
@@ -417,6 +418,7 @@ TEST(OrderBillWindow, RightsCancelDeleteVoidAndTheHistorysCommands) {
     msg.answers = {QMessageBox::Yes};
     press(w, Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(msg.last(), QStringLiteral("您试图作废此单据，确认此项操作吗？"));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_dhgl_dhd_kd WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), voided}}), 0);
     EXPECT_EQ(w->lineGrid()->rowCount(), 0);
     EXPECT_TRUE(w->close());

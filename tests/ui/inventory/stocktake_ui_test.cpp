@@ -176,6 +176,7 @@ TEST(StockTakeWindow, DeletePrintAndCloseWithSave) {
     msg.answers = {QMessageBox::Yes};
     press(w, Qt::Key_F3);
     EXPECT_EQ(msg.last(), QStringLiteral("此零件正在盘点，确定要删除吗？"));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     EXPECT_EQ(w->lineGrid()->rowCount(), 1);
     EXPECT_EQ(child<QLabel>(w, "L_xm")->text(), QStringLiteral("1"));
 

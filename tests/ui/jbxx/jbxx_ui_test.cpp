@@ -214,6 +214,41 @@ TEST(RepairDefinitionsScreen, SaveChangeDeleteOnTheTabs) {
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_zd_wxfl")), 0);
 }
 
+// After 修改 the edits show the selected row as stored, so a second 修改 with one box changed keeps
+// the others; a name emptied by hand is refused on 修改 and 保存 with its label, nothing written.
+TEST(RepairDefinitionsScreen, ASecondChangeKeepsTheRowAndAnEmptyNameIsRefused) {
+    App app;
+    Messages msg;
+    app.db().exec(QStringLiteral("INSERT INTO kv_zd_wxxm (wxxmbm, wxxmmc, wxxmmc_ty, bzgs, khgs, gsf, tcbl, bz) VALUES "
+                                 "('X01', '换机油', '@@HJY', '1', '1', '35', '10', '含机滤')"));
+    auto w = app.open<TForm_jbxx_wxsjdy>("N2_7");
+    ASSERT_EQ(w->grid(0)->rowCount(), 1);
+    const auto stored = [&] {
+        return app.text(QStringLiteral("SELECT wxxmbm || '|' || wxxmmc || '|' || wxxmmc_ty || '|' || bzgs || '|' || gsf || '|' || tcbl || '|' || bz "
+                                       "FROM kv_zd_wxxm"));
+    };
+    EXPECT_EQ(child(w.get(), "wxxmmc")->text(), S("换机油"));
+
+    press(w.get(), Qt::Key_F2);
+    EXPECT_EQ(stored(), S("X01|换机油|@@HJY|1|35|10|含机滤"));
+    EXPECT_EQ(child(w.get(), "wxxmmc")->text(), S("换机油"));
+    type(child(w.get(), "bzgs"), QStringLiteral("2"));
+    press(w.get(), Qt::Key_F2);
+    EXPECT_EQ(stored(), S("X01|换机油|@@HJY|2|35|10|含机滤"));
+    EXPECT_TRUE(msg.texts.isEmpty()) << msg.texts.join(u'/').toStdString();
+
+    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_F1}) {
+        msg.texts.clear();
+        child(w.get(), "wxxmmc")->clear();
+        child(w.get(), "bz")->setFocus();
+        press(w.get(), key);
+        EXPECT_EQ(msg.texts, QStringList{S("【维修项目名称】不能为空！")});
+        EXPECT_EQ(QApplication::focusWidget(), child(w.get(), "wxxmmc"));
+        EXPECT_EQ(stored(), S("X01|换机油|@@HJY|2|35|10|含机滤"));
+        EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_zd_wxxm")), 1);
+    }
+}
+
 TEST(RepairDefinitionsScreen, RightsAndTheOpeningPicker) {
     App app;
     Messages msg;

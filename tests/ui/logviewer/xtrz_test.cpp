@@ -113,3 +113,59 @@ TEST(LogViewer, KeysActAlsoInAFilterBox) {
     EXPECT_TRUE(jsj->hasFocus());
     ui::setMessageHook({});
 }
+
+// Enter runs 功能模块 → 用户 → 计算机 → 查询, the Left arrow back; the date boxes are not on the way,
+// and Enter where no field takes it neither deletes nor clears.
+TEST(LogViewer, EnterGoesFromTheComputerToTheQuery) {
+    QStringList messages;
+    ui::setMessageHook([&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+        messages << text;
+        return ui::lastDefaultButton();
+    });
+    Ctx c;
+    TForm_xtgl_xtrz w(c.ctx);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto* gnmk = w.findChild<QLineEdit*>(QStringLiteral("gnmk"));
+    auto* yh = w.findChild<QWidget*>(QStringLiteral("yh"));
+    auto* jsj = w.findChild<QLineEdit*>(QStringLiteral("jsj"));
+    auto queries = [&] {
+        return c.f.db().scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz WHERE gnmk='系统日志(查询)'")).toInt();
+    };
+    const int before = queries();
+    gnmk->setFocus();
+    QTest::keyClick(gnmk, Qt::Key_Return);
+    EXPECT_TRUE(yh->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(jsj->hasFocus());
+    EXPECT_EQ(queries(), before);
+    QTest::keyClick(jsj, Qt::Key_Left);
+    EXPECT_TRUE(yh->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    EXPECT_TRUE(gnmk->hasFocus());
+
+    jsj->setFocus();
+    QTest::keyClick(jsj, Qt::Key_Return);
+    EXPECT_EQ(queries(), before + 1);
+    EXPECT_TRUE(w.grid()->view()->hasFocus());  // rows found
+
+    const int rows = c.f.db().scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")).toInt();
+    for (const char* name : {"rq1", "rq2"}) {
+        auto* date = w.findChild<QWidget*>(QString::fromLatin1(name));
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_Return);
+        EXPECT_TRUE(date->hasFocus()) << name;
+    }
+    QTest::keyClick(w.grid()->view(), Qt::Key_Return);
+    EXPECT_EQ(queries(), before + 1);
+    EXPECT_EQ(c.f.db().scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")).toInt(), rows);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+
+    // The two questions before deleting default to 否: Enter on them deletes nothing.
+    w.remove();
+    w.clearAll();
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("删除后不能恢复，确定要删除吗？"),
+                                     QStringLiteral("此操作将删除所有日志，请慎重操作！\n\n是－全部删除     否－不删除")}));
+    EXPECT_EQ(c.f.db().scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")).toInt(), rows);
+    ui::setMessageHook({});
+}

@@ -155,3 +155,52 @@ TEST(CatalogueScreens, ListDialogPricesAndLookUp) {
     EXPECT_TRUE(list->exact());
     EXPECT_EQ(child(list.get(), "ljmc")->text(), QString());
 }
+
+// The price boxes take the system's price limit (8 whole digits) and the stock limits its quantity
+// limit; a price beyond it that reaches the box otherwise (proposed by a factor, or as a text) is
+// refused by 确定 with a clear message at its box, and nothing is stored.
+TEST(CatalogueScreens, PricesBeyondTheSystemsLimitAreRefused) {
+    test::Screens s;
+    test::Messages messages;
+    s.db().exec(QStringLiteral("UPDATE vm64_xtsz_xtcs SET xsjg = '1.5', pfjg = '', tbjg = ''"));
+    s.fx.session().reloadSettings();
+    TForm_ljzldy_lr d(s.ctx, nullptr);
+    d.startNew();
+    d.show();
+    QApplication::setActiveWindow(&d);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    child(&d, "ljdh")->setText(QStringLiteral("P009"));
+    child(&d, "ljmc")->setText(QStringLiteral("发动机总成"));
+
+    // Typed: no more than eight whole digits get in.
+    QLineEdit* cost = child(&d, "ckjj");
+    cost->setFocus();
+    cost->clear();
+    QTest::keyClicks(cost, QStringLiteral("999999999999"));
+    EXPECT_EQ(cost->text(), QStringLiteral("99999999"));
+    QLineEdit* upper = child(&d, "kcsx");
+    upper->setFocus();
+    QTest::keyClicks(upper, QStringLiteral("12345678"));
+    EXPECT_EQ(upper->text(), QStringLiteral("123456"));
+
+    // Proposed: 1.5 times the largest cost is beyond the limit.
+    QTest::keyClick(cost, Qt::Key_Return);
+    EXPECT_EQ(child(&d, "lsjg")->text(), QStringLiteral("149999998.50"));
+    child<QPushButton>(&d, "Btn_qd")->click();
+    EXPECT_EQ(messages.texts.value(messages.texts.size() - 1), QStringLiteral("【零售价格】超出允许的范围！"));
+    EXPECT_EQ(QApplication::focusWidget(), child(&d, "lsjg"));
+    EXPECT_EQ(test::countOf(s.db(), "vm64_ljzldy"), 0);
+
+    // As a text, as an old program stored it: refused too.
+    child(&d, "lsjg")->setText(QStringLiteral("180.00"));
+    cost->setText(QStringLiteral("999999999999.00"));
+    child<QPushButton>(&d, "Btn_qd")->click();
+    EXPECT_EQ(messages.texts.value(messages.texts.size() - 1), QStringLiteral("【进货单价】超出允许的范围！"));
+    EXPECT_EQ(test::countOf(s.db(), "vm64_ljzldy"), 0);
+
+    // Within the limits it is stored.
+    cost->setText(QStringLiteral("99999999.99"));
+    child<QPushButton>(&d, "Btn_qd")->click();
+    EXPECT_EQ(s.db().scalarText(QStringLiteral("SELECT ckjj || '/' || lsjg || '/' || kcsx FROM vm64_ljzldy")),
+              QStringLiteral("99999999.99/180.00/123456"));
+}

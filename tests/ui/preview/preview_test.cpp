@@ -485,6 +485,7 @@ TEST(Preview, SaveWritesAPdfThroughTheDialog) {
     kv::ui::answerNextFileDialog([&](QFileDialog&) { return path; });
     click(win.w, "TB_SAVE");
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("文件已经存在，是否覆盖？")});
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     EXPECT_EQ(fileBytes(path), pdf);
 
     // A folder that does not exist: the failure message and no file.

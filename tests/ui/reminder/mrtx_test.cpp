@@ -10,6 +10,7 @@
 #include "framework/windowregistry.h"
 #include "shell/shellrules.h"
 
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
@@ -116,14 +117,18 @@ TEST(DunningDate, DialogWritesTheModeAndDates) {
     TForm_yskjs_sj d(c.ctx, DunningRules::Bill::Repair, id, QStringLiteral("设置车辆【京A9】追款时间："));
     d.confirm();
     EXPECT_EQ(messages.last(), QStringLiteral("请选择是【具体某一天/某一段日期/某日期以后】追款！"));
-    d.findChildren<QRadioButton*>()[1]->setChecked(true);  // 某段日期从：today to tomorrow
+    d.findChildren<QRadioButton*>()[1]->setChecked(true);  // 某段日期从：
+    d.findChild<QDateEdit*>(QStringLiteral("nd_bs2_sj1"))->setDate(QDate(2026, 12, 16));
+    d.findChild<QDateEdit*>(QStringLiteral("nd_bs2_sj2"))->setDate(QDate(2026, 12, 18));
+    d.findChild<QDateEdit*>(QStringLiteral("nd_bs1_sj"))->setDate(QDate(2026, 12, 15));
     d.confirm();
     EXPECT_EQ(messages.last(), QStringLiteral("\n设置追款时间成功，系统会自动提醒您追款！\n"));
     const auto row = c.f.db().selectOne(QStringLiteral("SELECT * FROM kv_wxgl_wxd WHERE id=:id"), {{QStringLiteral("id"), id}});
     EXPECT_EQ(row->text(QStringLiteral("nd_sj_bs")), QStringLiteral("2"));
-    EXPECT_EQ(row->text(QStringLiteral("nd_sj1")), QStringLiteral("2026-12-14"));
-    EXPECT_EQ(row->text(QStringLiteral("nd_sj2")), QStringLiteral("2026-12-15"));
-    EXPECT_EQ(row->text(QStringLiteral("vm_hzrq")), QStringLiteral("2026-12-14"));
+    EXPECT_EQ(row->text(QStringLiteral("nd_sj1")), QStringLiteral("2026-12-16"));
+    EXPECT_EQ(row->text(QStringLiteral("nd_sj2")), QStringLiteral("2026-12-18"));
+    // The repayment date is the one-day picker's date, not the period's first day.
+    EXPECT_EQ(row->text(QStringLiteral("vm_hzrq")), QStringLiteral("2026-12-15"));
     EXPECT_EQ(c.f.db().scalarText(QStringLiteral("SELECT gnmk FROM kv_xtgl_xtrz ORDER BY id DESC LIMIT 1")),
               QStringLiteral("维修应收款结算(设置追款时间)"));
     // Opening it again shows what is stored; a bill that is gone is refused.

@@ -375,6 +375,7 @@ TEST(RepairOrderWindow, VoidGivesStockBackAndPickersWriteIntoTheirOwnWindow) {
     msg.answers = {QMessageBox::Yes};
     press(first, Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(msg.last(), QStringLiteral("您试图作废此单据，确认此项操作吗？"));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     EXPECT_EQ(app.text(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd")), QStringLiteral("10"));
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd WHERE vm_dh = 'WX2026120001'")), 0);
     EXPECT_EQ(first->number(), QStringLiteral("WX2026120003"));

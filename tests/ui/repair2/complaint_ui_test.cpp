@@ -108,6 +108,7 @@ TEST(ComplaintWindow, OpensAnOldComplaintAndVoidsIt) {
     msg.answers = {QMessageBox::Yes};
     press(w, Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(msg.last(), QStringLiteral("您试图作废此单据，确认此项操作吗？"));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     EXPECT_EQ(app.count(QStringLiteral("SELECT COUNT(*) FROM kv_wxgl_tsgl WHERE vm_dh = 'TS20261201-0001'")), 0);
     EXPECT_TRUE(w->number().startsWith(QStringLiteral("TS20261214-")));
     EXPECT_TRUE(w->close());

@@ -264,6 +264,7 @@ TEST(EstimateWindow, CloseQuestionVoidLineDeleteAndQuickQueryRights) {
     msg.answers = {QMessageBox::Yes};
     press(w, Qt::Key_F3);
     EXPECT_EQ(msg.last(), QStringLiteral("此维修配件已开单，您确定要删除吗？"));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(xh || ':' || xh_wdd) FROM kv_wxgl_wxd_wxpj")), QStringLiteral("1:1"));
     EXPECT_EQ(app.text(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd")), QStringLiteral("10"));
 
@@ -285,6 +286,7 @@ TEST(EstimateWindow, CloseQuestionVoidLineDeleteAndQuickQueryRights) {
     msg.answers = {QMessageBox::Yes};
     press(w, Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(msg.last(), QStringLiteral("您试图作废此单据，确认此项操作吗？"));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     // The number is free again, so the new estimate takes it as a fresh placeholder.
     EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(vm_dh || '/' || save_bs) FROM kv_wxgl_wxd")), w->number() + QStringLiteral("/0"));
     EXPECT_EQ(app.count(QStringLiteral("SELECT COUNT(*) FROM kv_wxgl_wxd_wxxm")), 0);

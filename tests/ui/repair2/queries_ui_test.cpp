@@ -94,6 +94,7 @@ TEST(RepairQueries, ProgressListsTodaysOpenOrdersAndDeletesWithoutStock) {
     msg.answers = {QMessageBox::Yes};
     press(s.get(), Qt::Key_F3);
     EXPECT_EQ(msg.last(), QStringLiteral("删除后数据将不能恢复，且配件数量不能回归库存\n\n您确定要删除【WX2026120002】号单吗？？？"));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     EXPECT_EQ(app.count(QStringLiteral("SELECT COUNT(*) FROM kv_wxgl_wxd WHERE vm_dh = 'WX2026120002'")), 0);
     EXPECT_EQ(s->grid()->rowCount(), 1);
 }
@@ -229,6 +230,7 @@ TEST(RepairQueries, ComplaintHistoryShowsTextsAndDeletesExactlyOne) {
     msg.answers = {QMessageBox::Yes};
     press(s.get(), Qt::Key_F3);
     EXPECT_EQ(msg.last(), QStringLiteral("删除后数据将不能恢复，请慎重操作！\n\n确定要删除【TS20261214-0002】号单吗？"));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     EXPECT_EQ(app.count(QStringLiteral("SELECT COUNT(*) FROM kv_wxgl_tsgl")), 2);
 }
 

@@ -1,16 +1,28 @@
 #include "support/fixture.h"
 #include "support/screenshots.h"
 
+#include "db/servertools.h"
 #include "framework/messages.h"
+#include "restore/restorerules.h"
 #include "restorewindow.h"
+#include "shell/passwords.h"
+#include "shell/startup.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 TEST(RestoreTool, MessagesBackupAndRestore) {
     QStringList messages;
@@ -61,8 +73,19 @@ TEST(RestoreTool, MessagesBackupAndRestore) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("【Kvwxdb】")));
     EXPECT_TRUE(messages[0].contains(bak));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);
     EXPECT_EQ(rows(), 1);
     EXPECT_EQ(QDir(place.backupDir()).entryList({QStringLiteral("*.bak")}).size(), 1);
+    // Enter restores nothing, wherever the focus stands on the restore page: 开始还原 takes its click.
+    w.findChild<QTabWidget*>()->setCurrentIndex(1);
+    QApplication::setActiveWindow(&w);
+    messages.clear();
+    for (QWidget* x : w.findChild<QWidget*>(QStringLiteral("xpTabSheet2"))->findChildren<QWidget*>()) {
+        if (x->focusPolicy() == Qt::NoFocus || !x->isVisible()) continue;
+        x->setFocus();
+        QTest::keyClick(x, Qt::Key_Return);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
     // Yes: the current data is kept in BACKUPDATA first, and the message says where.
     answer = QMessageBox::Yes;
     w.restore();
@@ -100,4 +123,146 @@ TEST(RestoreTool, MessagesBackupAndRestore) {
     w.backup();
     EXPECT_EQ(messages.last(), QStringLiteral("备份失败，请检查数据库是否启动？"));
     kv::ui::setMessageHook({});
+}
+
+namespace {
+
+// Sets an environment variable for one scope and puts the old value back.
+class EnvVar {
+public:
+    EnvVar(const char* name, const QByteArray& value) : name_(name) {
+        if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name);
+        qputenv(name, value);
+    }
+    ~EnvVar() {
+        if (old_) qputenv(name_, *old_);
+        else qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<QByteArray> old_;
+};
+
+// The sets under their real names on the throw-away test server.
+void dropServerSets() {
+    auto admin = kv::DataPlace::openMaintenance();
+    for (const char* name : {"Kvwxdb", "Kvwxdb1"})
+        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(QLatin1String(name)));
+}
+
+}  // namespace
+
+TEST(RestoreTool, TakesTheFirstPasswordOutOfItsEnvironmentAsTheWorkshopProgramDoes) {
+    // Both programs start through the same set-up: no program the tool starts (pg_dump,
+    // pg_restore, the file dialog's helpers) inherits the password.
+    const QString name = QCoreApplication::applicationName();
+    qputenv("KV_ADMIN_PASSWORD", "fromenv");
+    kv::ui::setupApplication(*qApp);
+    QCoreApplication::setApplicationName(name);
+    EXPECT_FALSE(qEnvironmentVariableIsSet("KV_ADMIN_PASSWORD"));
+    EXPECT_EQ(kv::passwords::firstAdminPassword(), QStringLiteral("fromenv"));
+}
+
+TEST(RestoreTool, OnTheServerListsBacksUpAndRestoresTheSetsAndRefusesForeignDumps) {
+    if (!kv::test::onServer()) GTEST_SKIP() << "needs the server (KV_TEST_SERVER)";
+    // Configured as KV_restore's own start configures it: the shop's server, no name prefix.
+    QTemporaryDir dir;
+    const EnvVar data("KV_DATA_DIR", dir.filePath(QStringLiteral("data")).toLocal8Bit());
+    const EnvVar server("KV_SERVER", "1");
+    const kv::DataPlace place = kv::DataPlace::fromEnvironment();
+    ASSERT_TRUE(place.onServer());
+    dropServerSets();
+    place.ensureReady(kv::test::templatePath());
+    place.createFromTemplate(QStringLiteral("Kvwxdb1"), kv::test::templatePath(), QStringLiteral("pw"));
+    auto rows = [&](const QString& ckmc) {
+        return place.openDatabase(QStringLiteral("Kvwxdb1"))
+            ->scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc=:n"), {{QStringLiteral("n"), ckmc}})
+            .toInt();
+    };
+    auto baks = [&] { return QDir(place.backupDir()).entryList({QStringLiteral("*.bak")}, QDir::Files, QDir::Name); };
+
+    QStringList messages;
+    kv::ui::setMessageHook([&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons buttons) {
+        messages << text;
+        return buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+    restore::TForm_main w(kv::DataPlace::fromEnvironment(), nullptr, kv::test::templatePath());
+    auto* backupList = w.findChild<QComboBox*>(QStringLiteral("datanamelist"));
+    auto* restoreList = w.findChild<QComboBox*>(QStringLiteral("datanamelist1"));
+    // Both sets are listed (the test server may hold other tests' sets beside them).
+    for (QComboBox* list : {backupList, restoreList}) {
+        EXPECT_GE(list->findText(QStringLiteral("Kvwxdb")), 0);
+        EXPECT_GE(list->findText(QStringLiteral("Kvwxdb1")), 0);
+    }
+
+    // Backup of Kvwxdb1, picked as a user picks it.
+    const int set = backupList->findText(QStringLiteral("Kvwxdb1"));
+    backupList->setCurrentIndex(set);
+    emit backupList->activated(set);
+    EXPECT_TRUE(w.findChild<QLineEdit*>(QStringLiteral("dataname"))->text().startsWith(QStringLiteral("Kvwxdb1_")));
+    w.backup();
+    ASSERT_EQ(messages, QStringList{QStringLiteral("数据库备份成功，请保管好备份的数据？")});
+    ASSERT_EQ(baks().size(), 1);
+    const QString bak = QDir(place.backupDir()).filePath(baks()[0]);
+    place.openDatabase(QStringLiteral("Kvwxdb1"))->exec(QStringLiteral("INSERT INTO vm64_zd_cksz (ckmc) VALUES ('备份后')"));
+
+    // Restore of that backup into Kvwxdb1.
+    restoreList->setCurrentIndex(restoreList->findText(QStringLiteral("Kvwxdb1")));
+    w.findChild<QLineEdit*>(QStringLiteral("datapath1"))->setText(bak);
+    messages.clear();
+    w.restore();
+    ASSERT_EQ(messages.size(), 2);  // the question, then the outcome
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("【Kvwxdb1】")));
+    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("恭喜您，数据库还原成功！"))) << messages[1].toStdString();
+    EXPECT_EQ(rows(QStringLiteral("备份后")), 0);
+    EXPECT_EQ(baks().size(), 2);  // the safety copy
+
+    // Foreign dumps: refused before the question, nothing changed, nothing of them in the set.
+    place.openDatabase(QStringLiteral("Kvwxdb1"))->exec(QStringLiteral("INSERT INTO vm64_zd_cksz (ckmc) VALUES ('留下')"));
+    const QString crafted = dir.filePath(QStringLiteral("crafted.bak"));
+    {
+        // A set of this system with a trigger and its function added.
+        const kv::DataPlace other = kv::DataPlace::server(dir.filePath(QStringLiteral("other")),
+                                                          QStringLiteral("kvt_tool_%1_").arg(QCoreApplication::applicationPid()));
+        other.createFromTemplate(QStringLiteral("Kvwxdb"), kv::test::templatePath(), QStringLiteral("pw"));
+        {
+            auto db = other.openDatabase(QStringLiteral("Kvwxdb"));
+            db->exec(QStringLiteral("CREATE FUNCTION kv_evil() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RETURN NEW; END $f$"));
+            db->exec(QStringLiteral("CREATE TRIGGER kv_evil BEFORE UPDATE ON vm64_users FOR EACH ROW EXECUTE FUNCTION kv_evil()"));
+        }
+        kv::servertools::dump(other.databasePath(QStringLiteral("Kvwxdb")), crafted);
+        EXPECT_TRUE(other.dropDatabase(QStringLiteral("Kvwxdb")));
+    }
+    const QString random = dir.filePath(QStringLiteral("random.bak"));
+    {
+        QFile f(random);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("PGDMP").append(QByteArray(4096, '\x5a')));
+    }
+    for (const QString& file : {crafted, random}) {
+        SCOPED_TRACE(file.toStdString());
+        w.findChild<QLineEdit*>(QStringLiteral("datapath1"))->setText(file);
+        messages.clear();
+        w.restore();
+        EXPECT_EQ(messages, QStringList{kv::RestoreRules::kNotOurs});
+        EXPECT_EQ(rows(QStringLiteral("留下")), 1);
+        EXPECT_EQ(baks().size(), 2);
+        EXPECT_EQ(place.openDatabase(QStringLiteral("Kvwxdb1"))
+                      ->scalar(QStringLiteral("SELECT count(*) FROM pg_proc WHERE proname = 'kv_evil'"))
+                      .toInt(),
+                  0);
+    }
+
+    // A set open in the workshop program: refused, nothing changed.
+    w.findChild<QLineEdit*>(QStringLiteral("datapath1"))->setText(bak);
+    {
+        const auto inUse = place.lockForUse(QStringLiteral("Kvwxdb1"));
+        messages.clear();
+        w.restore();
+        EXPECT_EQ(messages, QStringList{kv::DataPlace::kInUse});
+        EXPECT_EQ(rows(QStringLiteral("留下")), 1);
+    }
+    kv::ui::setMessageHook({});
+    dropServerSets();
 }

@@ -438,6 +438,7 @@ TEST(SalesBillWindow, EditDeleteReopenAndVoid) {
     msg.answers = {QMessageBox::Yes};
     press(w->lineGrid()->view(), Qt::Key_F3);
     EXPECT_EQ(msg.last(), QStringLiteral("此零件已开单，您确定要删除吗？"));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     EXPECT_EQ(app.text(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd WHERE ljdh = 'JY-5W30'")), QStringLiteral("9"));
     EXPECT_EQ(app.text(QStringLiteral("SELECT xh || '@' || sl FROM vm64_xsgl_xsd_kd")), QStringLiteral("1@1"));
     const QString first = w->number();
@@ -467,6 +468,7 @@ TEST(SalesBillWindow, EditDeleteReopenAndVoid) {
     msg.answers = {QMessageBox::Yes};
     press(w, Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(msg.last(), QStringLiteral("您试图作废此单据，确认此项操作吗？"));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     EXPECT_EQ(app.text(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd WHERE ljdh = 'JY-5W30'")), QStringLiteral("10"));
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_khzl")), 0);
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_kd")), 0);

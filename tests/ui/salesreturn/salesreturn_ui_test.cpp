@@ -10,6 +10,7 @@
 #include "framework/screens.h"
 #include "framework/windowregistry.h"
 #include "sales/xsgl_khcx.h"
+#include "sales/xsgl_lscx.h"
 #include "sales/xsgl_thd.h"
 #include "sales/xsgl_thd_cx.h"
 #include "sales/xsgl_thd_kd.h"
@@ -140,6 +141,19 @@ TForm_xsgl_thd* openReturn(App& app, TForm_main& main) {
 void chooseBill(TForm_xsgl_thd* w) {
     onModal<TForm_xsgl_xsth_cx>([](TForm_xsgl_xsth_cx* s) {
         s->grid()->setCurrentRow(0);
+        QTest::keyClick(s->grid()->view(), Qt::Key_Return);
+    });
+    press(w, Qt::Key_Insert);
+}
+
+// Ins, and a row of the bill `number` chosen in the search.
+void chooseBill(TForm_xsgl_thd* w, const QString& number) {
+    onModal<TForm_xsgl_xsth_cx>([number](TForm_xsgl_xsth_cx* s) {
+        for (int r = 0; r < s->grid()->rowCount(); ++r) {
+            s->grid()->setCurrentRow(r);
+            if (s->grid()->currentText(QStringLiteral("vm_dh")) == number) break;
+        }
+        EXPECT_EQ(s->grid()->currentText(QStringLiteral("vm_dh")), number);
         QTest::keyClick(s->grid()->view(), Qt::Key_Return);
     });
     press(w, Qt::Key_Insert);
@@ -358,6 +372,7 @@ TEST(SalesReturnWindow, DeleteCancelCloseAndTakeOver) {
     msg.answers = {QMessageBox::Yes};
     press(w, Qt::Key_F3);
     EXPECT_EQ(msg.last(), QStringLiteral("此零件已开单，您确定要删除吗？"));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     EXPECT_EQ(app.moved("A100"), QStringLiteral("0/5"));
     EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(ljdh || xh) FROM vm64_xsgl_xsd_kd_th")), QStringLiteral("C3001"));
     EXPECT_EQ(app.text(QStringLiteral("SELECT gnmk FROM kv_xtgl_xtrz ORDER BY id DESC LIMIT 1")), QStringLiteral("销售退货(删除)"));
@@ -408,6 +423,76 @@ TEST(SalesReturnWindow, DeleteCancelCloseAndTakeOver) {
     msg.answers = {QMessageBox::No};
     EXPECT_TRUE(third->close());
     EXPECT_EQ(app.moved("C300"), QStringLiteral("0/2"));
+}
+
+// The line dialog's two warnings come when the field is left by any means: Tab, the mouse, 确定
+// (or F1); 否 (their default) keeps the user in the field and writes nothing, and a warning once
+// answered 是 is not asked again for the same value.
+TEST(SalesReturnWindow, LineWarningsComeWhenTheFieldIsLeft) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_xsgl_thd* w = openReturn(app, main);
+    ASSERT_TRUE(w);
+    chooseBill(w);
+    const QString quantityAsk = QStringLiteral("[退货数量]大于[销售数量]是否继续开单？\n\n是－继续开单     否－修改退货数量");
+    const QString priceAsk = QStringLiteral("[退货单价]大于[销售单价]是否继续开单？\n\n是－继续开单     否－修改退货单价");
+    QList<QMessageBox::StandardButton> defaults;
+    ui::setMessageHook([&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+        msg.texts << text;
+        defaults << ui::lastDefaultButton();
+        if (msg.answers.empty()) return msg.fallback;
+        const auto a = msg.answers.front();
+        msg.answers.pop_front();
+        return a;
+    });
+    onModal<TForm_xsgl_thd_kd>([&](TForm_xsgl_thd_kd* d) {
+        auto* sl = d->findChild<QLineEdit*>(QStringLiteral("sl"));
+        auto* thdj = d->findChild<QLineEdit*>(QStringLiteral("thdj"));
+        auto* ok = d->findChild<QPushButton*>(QStringLiteral("xpBitBtn1"));
+        msg.texts.clear();
+        // 火花塞: 2 sold at 10. Five leave by Tab: asked, 否 stays; 是 goes on to the price.
+        sl->selectAll();
+        QTest::keyClicks(sl, QStringLiteral("5"));
+        msg.answers = {QMessageBox::No};
+        QTest::keyClick(sl, Qt::Key_Tab);
+        EXPECT_EQ(msg.texts, QStringList{quantityAsk});
+        EXPECT_TRUE(sl->hasFocus());
+        msg.answers = {QMessageBox::Yes};
+        QTest::keyClick(sl, Qt::Key_Tab);
+        EXPECT_EQ(msg.texts.size(), 2);
+        EXPECT_TRUE(thdj->hasFocus());
+        // A price above the sale price, left with the mouse: asked; 否 keeps the price's box.
+        thdj->selectAll();
+        QTest::keyClicks(thdj, QStringLiteral("15"));
+        msg.answers = {QMessageBox::No};
+        QTest::mouseClick(sl, Qt::LeftButton);
+        EXPECT_EQ(msg.texts.size(), 3);
+        EXPECT_EQ(msg.texts.last(), priceAsk);
+        EXPECT_TRUE(thdj->hasFocus());
+        // A click on 确定 asks the price once more (the quantity was answered); 否 writes nothing.
+        msg.answers = {QMessageBox::No};
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_EQ(msg.texts.size(), 4);
+        EXPECT_EQ(msg.texts.last(), priceAsk);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(thdj->hasFocus());
+        EXPECT_EQ(app.moved("C300"), QStringLiteral("0/2"));
+        // F1 with the price still unanswered: 是 writes the line.
+        msg.answers = {QMessageBox::Yes};
+        QTest::keyClick(thdj, Qt::Key_F1);
+        EXPECT_EQ(msg.texts.size(), 5);
+        EXPECT_EQ(msg.texts.last(), priceAsk);
+        if (d->isVisible()) {
+            ADD_FAILURE() << "the line dialog did not close";
+            d->reject();
+        }
+    });
+    w->upperGrid()->setCurrentRow(1);
+    press(w->upperGrid()->view(), Qt::Key_Return);
+    EXPECT_EQ(app.moved("C300"), QStringLiteral("5/-3"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT thdj FROM vm64_xsgl_xsd_kd_th WHERE ljdh='C300'")), QStringLiteral("15"));
+    for (const auto d : defaults) EXPECT_EQ(d, QMessageBox::No);
 }
 
 // Down arrow in 客户名称 opens the customer pick list with this window's tag; the chosen customer
@@ -474,5 +559,76 @@ TEST(SalesReturnWindow, TextPrintTroubleDoesNotStopThePosting) {
     EXPECT_EQ(app.text(QStringLiteral("SELECT bhse_px || '@' || se_px FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :n"), first),
               QStringLiteral("17.6991@2.3009"));
     EXPECT_EQ(w->number(), QStringLiteral("XSTH20261214-0002"));
+    EXPECT_TRUE(w->close());
+}
+
+// One return, one customer: while the return holds lines of bill A, bill B chosen in the search is
+// refused with the reason, the header keeps A's customer and the return posts under A and its
+// customer. Without lines any bill may be chosen, one after the other.
+TEST(SalesReturnWindow, AnotherBillIsRefusedWhileTheReturnHoldsLines) {
+    Messages msg;
+    App app;
+    const QString other = app.shop.newBill();
+    app.shop.sell(other, app.shop.b200, QStringLiteral("2"), QStringLiteral("220"));
+    app.shop.rules().settle(other, test::salesHeader(QStringLiteral("李记车行"), QStringLiteral("挂帐")));
+    TForm_main main(app.ctx);
+    TForm_xsgl_thd* w = openReturn(app, main);
+    ASSERT_TRUE(w);
+    auto* wldw = child<QLineEdit>(w, "wldw");
+    auto* vmDh = child<QLineEdit>(w, "vm_dh");
+
+    chooseBill(w, other);
+    EXPECT_EQ(wldw->text(), QStringLiteral("李记车行"));
+    chooseBill(w, app.bill);
+    EXPECT_EQ(wldw->text(), QStringLiteral("张记修理厂"));
+    EXPECT_EQ(w->upperGrid()->rowCount(), 2);
+    returnLine(w, 0, QStringLiteral("2"));
+    ASSERT_EQ(w->lineGrid()->rowCount(), 1);
+
+    msg.texts.clear();
+    chooseBill(w, other);
+    EXPECT_EQ(msg.last(), QStringLiteral("本退货单已有销售单【%1】的退货配件，一张退货单只能退一张销售单的配件！\n\n"
+                                         "请先将本退货单结款，再退销售单【%2】的配件。")
+                              .arg(app.bill, other));
+    EXPECT_EQ(vmDh->text(), app.bill);
+    EXPECT_EQ(wldw->text(), QStringLiteral("张记修理厂"));
+    EXPECT_EQ(child<QComboBox>(w, "vm_fkfs")->currentText(), QStringLiteral("挂帐"));
+    EXPECT_EQ(w->upperGrid()->rowCount(), 2);
+    EXPECT_EQ(w->upperGrid()->currentText(QStringLiteral("vm_dh")), app.bill);
+    EXPECT_EQ(app.moved("B200"), QStringLiteral("0/2"));
+
+    // Settled: the refund is owed to A's customer, for A's goods.
+    msg.answers = {QMessageBox::No};
+    onModal<TForm_xsgl_thd_sel>([](TForm_xsgl_thd_sel* d) { QTest::keyClick(d, Qt::Key_F1); });
+    press(w, Qt::Key_F1);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kd || '@' || vm_dh || '@' || wldw FROM vm64_xsgl_khzl_th WHERE vm_dh_th = 'XSTH20261214-0001'")),
+              QStringLiteral("1@") + app.bill + QStringLiteral("@张记修理厂"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kv_sqje || '@' || COALESCE(kv_sfth, '') FROM vm64_xsgl_khzl WHERE vm_dh = :b"),
+                       {{QStringLiteral(":b"), other}}),
+              QStringLiteral("440@"));
+    EXPECT_TRUE(w->close());
+}
+
+// 取消 drops the lines and empties the header, but a bill was loaded in this window: 退货历史 (F5)
+// still opens, on its part page.
+TEST(SalesReturnWindow, HistoryStillOpensAfterCancel) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_xsgl_thd* w = openReturn(app, main);
+    ASSERT_TRUE(w);
+    chooseBill(w);
+    returnLine(w, 0, QStringLiteral("1"));
+    press(w, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(child<QLineEdit>(w, "wldw")->text(), QString());
+    EXPECT_EQ(child<QLineEdit>(w, "sfcx")->text(), QStringLiteral("1"));
+    bool opened = false;
+    onModal<TForm_xsgl_thlscx>([&](TForm_xsgl_thlscx* h) {
+        opened = true;
+        h->reject();
+    });
+    press(w, Qt::Key_F5);
+    EXPECT_TRUE(opened) << msg.texts.join(u'|').toStdString();
+    EXPECT_TRUE(app.logs().contains(QStringLiteral("销售退货(退货历史)"))) << app.logs().toStdString();
     EXPECT_TRUE(w->close());
 }

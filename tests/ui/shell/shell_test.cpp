@@ -90,6 +90,34 @@ TEST(Chooser, ListsSetsAndReturnsTheCurrentRow) {
     EXPECT_EQ(chooser.chosen().ztmc, QStringLiteral("分店"));
 }
 
+// A click on a row and Enter choose that row (Enter in the grid is 确定); Enter does not reach 退出
+// nor 确定 through a default button from anywhere else.
+TEST(Chooser, EnterAfterAClickOnARowChoosesIt) {
+    test::TempDb t;
+    t.db().exec(QStringLiteral("INSERT INTO vm64_ztgl (ztbh, ztdm, ztmc, ztsjk, ztbs) VALUES ('1','002','分店','Kvwxdb1','NO')"));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        TForm_zt chooser(LoginRules::accountSets(t.db()));
+        chooser.show();
+        QApplication::setActiveWindow(&chooser);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&chooser));
+        auto* grid = chooser.findChild<QTableWidget*>(QStringLiteral("DBGridEh_zt"));
+        EXPECT_TRUE(chooser.findChild<QPushButton*>(QStringLiteral("xpBitBtn_qd"))->hasFocus());
+        const QRect cell = grid->visualRect(grid->model()->index(1, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        EXPECT_EQ(grid->currentRow(), 1);
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(chooser.result(), QDialog::Accepted);
+        EXPECT_EQ(chooser.chosen().ztsjk, QStringLiteral("Kvwxdb1"));
+    }
+    // Enter that reaches the window itself presses neither button.
+    TForm_zt chooser(LoginRules::accountSets(t.db()));
+    chooser.show();
+    QApplication::setActiveWindow(&chooser);
+    QTest::keyClick(&chooser, Qt::Key_Return);
+    EXPECT_TRUE(chooser.isVisible());
+    EXPECT_EQ(chooser.result(), 0);
+}
+
 TEST(LoginWindow, MessagesAndSuccess) {
     Messages msg;
     test::TempDb t;

@@ -63,6 +63,9 @@ ChainRun runFreshChain() {
     ChainRun run;
     qputenv("KV_ADMIN_PASSWORD", "first");
     kv::ui::setMessageHook([&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+        // A fresh start on the shared test server finds other tests' sets there: a new main set
+        // all the same.
+        if (text.endsWith(QStringLiteral("您确定要新建一个空的主数据库吗？"))) return QMessageBox::Yes;
         run.messages << text;
         return QMessageBox::No;  // the exit question: end without a backup
     });
@@ -121,7 +124,8 @@ void expectAFullRun(const ChainRun& run) {
 // the throw-away test cluster).
 void dropServerMainSet() {
     auto admin = kv::DataPlace::openMaintenance();
-    admin->exec(QStringLiteral("DROP DATABASE IF EXISTS \"Kvwxdb\" WITH (FORCE)"));
+    for (const char* name : {"Kvwxdb", "Kvwxdb1"})
+        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(QLatin1String(name)));
 }
 
 // The fresh chain with the data folder `data`, on the server or not.
@@ -162,9 +166,9 @@ TEST(Startup, TheChainRunsAgainstTheServer) {
 namespace {
 
 // Runs the start-up chain on the data folder `data`, every message box answered `answer`.
-int startOn(const QString& data, QMessageBox::StandardButton answer, QStringList& messages) {
+int startOn(const QString& data, QMessageBox::StandardButton answer, QStringList& messages, bool server = false) {
     qputenv("KV_DATA_DIR", data.toLocal8Bit());
-    qputenv("KV_SERVER", "0");  // a data folder, whatever the computer's setting says
+    qputenv("KV_SERVER", server ? "1" : "0");  // a data folder, whatever the computer's setting says, or the server
     kv::ui::setMessageHook([&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
         messages << text;
         return answer;
@@ -195,6 +199,27 @@ TEST(Startup, AMissingMainDatabaseBesideOtherSetsIsNotQuietlyMadeAgain) {
     EXPECT_TRUE(messages[0].endsWith(QStringLiteral("您确定要新建一个空的主数据库吗？")));
     EXPECT_FALSE(place.exists(QStringLiteral("Kvwxdb")));
     EXPECT_TRUE(place.exists(QStringLiteral("Kvwxdb1")));
+}
+
+TEST(Startup, AMissingMainDatabaseOnTheServerIsNotQuietlyMadeAgain) {
+    if (!kv::test::onServer()) GTEST_SKIP() << "needs the server (KV_TEST_SERVER)";
+    // The main set renamed on the server, as the program configures its place (no name prefix).
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    dropServerMainSet();
+    const kv::DataPlace place = kv::DataPlace::server(data);
+    place.ensureReady(kv::test::templatePath());
+    kv::DataPlace::openMaintenance()->exec(QStringLiteral("ALTER DATABASE \"Kvwxdb\" RENAME TO \"Kvwxdb1\""));
+    QStringList messages;
+    const int rc = startOn(data, QMessageBox::No, messages, true);
+    EXPECT_EQ(rc, 0);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("在数据库服务器中找不到主数据库Kvwxdb，"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("\n    Kvwxdb1\n")));
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("您确定要新建一个空的主数据库吗？")));
+    EXPECT_FALSE(place.exists(QStringLiteral("Kvwxdb")));
+    EXPECT_TRUE(place.exists(QStringLiteral("Kvwxdb1")));
+    dropServerMainSet();
 }
 
 TEST(Startup, ARestoreRunningOnTheMainSetKeepsTheProgramOut) {

@@ -443,6 +443,7 @@ TEST(RepairStatsScreen, FiguresDetailDeleteAndPrint) {
         msg.answers = {QMessageBox::No};
         press(s, Qt::Key_F3);
         EXPECT_EQ(msg.texts.last(), S("删除后数据将不能恢复，且配件数量不能回归库存\n\n您确定要删除【WX202612140001】号单吗？？？"));
+        EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
         EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxpj")), 2);
         press(s, Qt::Key_F3);
         EXPECT_EQ(s->grid()->rowCount(), 0);

@@ -1,5 +1,6 @@
 // The stock-in bill window, its line dialog, part search, reopen dialog and supplier look-ups,
 // used offscreen as a shop assistant would, with the database checked afterwards.
+#include "core/stockin/stockinfixture.h"
 #include "support/fixture.h"
 #include "support/screenshots.h"
 
@@ -364,6 +365,7 @@ TEST(StockInBillWindow, SaveVoidReopenAndTheOpenLinesGuard) {
     msg.answers = {QMessageBox::Yes};
     press(w, Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(msg.last(), QStringLiteral("您试图作废此单据，确认此项操作吗？"));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     // The voided number was the newest, so the window is given the same number again, bare.
     EXPECT_EQ(w->number(), voided);
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_danju WHERE vm_dh = :n AND wldw IS NULL"), {{QStringLiteral(":n"), voided}}), 1);
@@ -433,6 +435,7 @@ TEST(StockInBillWindow, LineDialogEditDeleteAndTitleSort) {
     msg.answers = {QMessageBox::Yes};
     press(w, Qt::Key_F3);
     EXPECT_EQ(msg.last(), QStringLiteral("确认删除该记录吗？"));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(ljdh || xh) FROM (SELECT ljdh, xh FROM vm64_rkgl_rkd_kd ORDER BY id) AS lines")), QStringLiteral("C31,B22"));
     EXPECT_EQ(child<QLabel>(w, "L_xssl")->text(), QStringLiteral("2"));
 
@@ -827,4 +830,69 @@ TEST(ReopenDialogs, StockInAndOrderFindersShareTheirFiltersAndKeys) {
         EXPECT_TRUE(d->isVisible());
         d->close();
     }
+}
+
+// Lines that add up near the top of what an amount can hold. A freight that takes the total out of
+// range is refused with the system's message: the box keeps what it held before, the totals still
+// add up, and F1 asks with those figures. A line that takes the total out of range is refused the
+// same way; with lines that do not add up (stored by an older program) F1 asks nothing at all.
+TEST(StockInBillWindow, AnAmountBeyondTheRangeLeavesTheBoxAndTotalsAsTheyWere) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_rkgl_rkd* w = openBill(app, main);
+    ASSERT_TRUE(w);
+    stockin::StockInBillRules rules(app.f.session());
+    // Ten lines of 922337 x 99999999: 922336990776630 yuan, 212908847 below the top.
+    for (int i = 0; i < 10; ++i)
+        rules.addLine(w->number(), test::part(QStringLiteral("A%1").arg(i), QStringLiteral("机油"), QStringLiteral("922337"), QStringLiteral("99999999")));
+    child<QPushButton>(w, "Btn_lr_sx")->click();
+    EXPECT_EQ(child<QLineEdit>(w, "vm_pjzje")->text(), QStringLiteral("922336990776630.00"));
+
+    auto* freight = child<QLineEdit>(w, "vm_yf");
+    freight->setFocus();
+    freight->selectAll();
+    QTest::keyClicks(freight, QStringLiteral("99999999"));
+    EXPECT_EQ(child<QLineEdit>(w, "vm_yfje")->text(), QStringLiteral("922337090776629.00"));
+    EXPECT_TRUE(msg.texts.isEmpty());
+    QTest::keyClicks(freight, QStringLiteral("9"));
+    EXPECT_EQ(msg.last(), QStringLiteral("金额或数量超出允许的范围！"));
+    EXPECT_EQ(freight->text(), QStringLiteral("99999999"));
+    EXPECT_TRUE(freight->hasFocus());
+    EXPECT_EQ(child<QLineEdit>(w, "vm_yfje")->text(), QStringLiteral("922337090776629.00"));
+    EXPECT_EQ(child<QLineEdit>(w, "vm_sqje")->text(), QStringLiteral("922337090776629.00"));
+
+    msg.texts.clear();
+    msg.answers = {QMessageBox::Cancel};
+    press(w, Qt::Key_F1);
+    ASSERT_EQ(msg.texts.size(), 1);
+    EXPECT_TRUE(msg.texts.first().startsWith(QStringLiteral("本次付款情况如下：应付金额：￥922337090776629.00   \n"
+                                                            "                  实付金额：￥0.00\n"
+                                                            "                  尚欠金额：￥922337090776629.00")))
+        << msg.texts.first().toStdString();
+
+    // One line more that the total cannot hold: refused, the ten stay.
+    msg.texts.clear();
+    enterLine(w, QStringLiteral("B1"), QStringLiteral("刹车片"), QStringLiteral("3"), QStringLiteral("99999999"));
+    EXPECT_TRUE(msg.texts.contains(QStringLiteral("金额或数量超出允许的范围！"))) << msg.texts.join(u'|').toStdString();
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd")), 10);
+    EXPECT_EQ(child<QLineEdit>(w, "vm_pjzje")->text(), QStringLiteral("922336990776630.00"));
+
+    // A line stored without these rules takes the sum out of range: the window says so, and F1
+    // asks no question on figures that do not add up.
+    app.f.db().insertRow(QStringLiteral("vm64_rkgl_rkd_kd"), {{QStringLiteral("vm_dh"), w->number()}, {QStringLiteral("xh"), QStringLiteral("11")},
+                                                             {QStringLiteral("ljmc"), QStringLiteral("旧数据")}, {QStringLiteral("kd"), QStringLiteral("0")},
+                                                             {QStringLiteral("sfrk"), QStringLiteral("0")}, {QStringLiteral("vm_name"), QStringLiteral("admin")},
+                                                             {QStringLiteral("jh_zje"), QStringLiteral("500000000000000")}});
+    msg.texts.clear();
+    child<QPushButton>(w, "Btn_lr_sx")->click();
+    EXPECT_EQ(msg.last(), QStringLiteral("金额或数量超出允许的范围！"));
+    msg.texts.clear();
+    msg.answers = {QMessageBox::Yes};
+    press(w, Qt::Key_F1);
+    EXPECT_EQ(msg.texts, QStringList{QStringLiteral("金额或数量超出允许的范围！")});
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kd FROM vm64_rkgl_danju WHERE vm_dh = :n"), {{QStringLiteral(":n"), w->number()}}), QStringLiteral("1"));
+    EXPECT_TRUE(w->command(QStringLiteral("SB_7"))->isEnabled());
+    msg.answers = {QMessageBox::No};
+    EXPECT_TRUE(w->close());
 }

@@ -391,6 +391,7 @@ TEST(StockInReturnWindow, DeleteCancelCloseAndTakeOver) {
     msg.answers = {QMessageBox::Yes};
     press(w, Qt::Key_F3);
     EXPECT_EQ(msg.last(), QStringLiteral("此零件已开单，您确定要删除吗？"));
+    EXPECT_EQ(kv::ui::lastDefaultButton(), QMessageBox::No);  // Enter on it destroys nothing
     EXPECT_EQ(app.moved("B200"), QStringLiteral("0/4"));
     EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(ljdh || xh) FROM vm64_rkgl_rkd_kd_th")), QStringLiteral("A1001,C3002"));
     EXPECT_EQ(w->upperGrid()->rowCount(), 3);
@@ -505,4 +506,29 @@ TEST(StockInReturnWindow, SettleChecksAndRights) {
         EXPECT_FALSE(child<QToolButton>(limited, off)->isEnabled()) << off;
     EXPECT_TRUE(child<QToolButton>(limited, "SB_6")->isEnabled());
     EXPECT_TRUE(limited->close());
+}
+
+// A return taken over without lines (its window went before a line was entered) shows 取消 and
+// hides the 查询 button, but Ins searches at once; once a bill is chosen Ins rests as usual.
+TEST(StockInReturnWindow, ATakenOverReturnWithoutLinesSearchesAtOnce) {
+    Messages msg;
+    App app;
+    const QString left = reserveDocNumber(app.f.session(), DocKind::RKTH);
+    TForm_main main(app.ctx);
+    TForm_rkgl_thd* w = openReturn(app, main);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->adoptedNumber(), left);
+    EXPECT_TRUE(w->isCommandVisible(QStringLiteral("SB_7")));
+    EXPECT_FALSE(child<QToolButton>(w, "SB_1")->isVisible());
+    EXPECT_EQ(child<QLineEdit>(w, "vm_dh")->text(), QString());
+    chooseBill(w);
+    EXPECT_EQ(w->upperGrid()->rowCount(), 3);
+    EXPECT_EQ(child<QLineEdit>(w, "wldw")->text(), QStringLiteral("宏达汽配"));
+    EXPECT_FALSE(w->isCommandVisible(QStringLiteral("SB_1")));
+    // 取消 brings 查询 back.
+    press(w, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(w->isCommandVisible(QStringLiteral("SB_1")));
+    QApplication::processEvents();  // the tool bar lays its buttons out
+    EXPECT_TRUE(child<QToolButton>(w, "SB_1")->isVisible());
+    EXPECT_TRUE(w->close());
 }

@@ -1,0 +1,89 @@
+// The amount boxes of the bills: what they take while typed (the system's limits), and a change the
+// figures depending on it cannot hold is refused, leaving the box and those figures as they were.
+#include "framework/billwindow.h"
+#include "framework/messages.h"
+#include "text/entrylimits.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+struct Messages {
+    QStringList texts;
+    Messages() {
+        ui::setMessageHook([this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+            texts << text;
+            return QMessageBox::Ok;
+        });
+    }
+    ~Messages() { ui::setMessageHook({}); }
+};
+
+}  // namespace
+
+TEST(AmountEdit, TakesTheSystemsLimitsWhileTyped) {
+    QWidget w;
+    struct Case {
+        int digits;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {limits::kAmountDigits, "1234567890123.5", "123456789012.5"},
+        {limits::kPriceDigits, "123456789.99", "12345678.99"},
+        {limits::kQuantityDigits, "-1234567", "-123456"},
+        {limits::kPriceDigits, "12.345", "12.34"},
+        {limits::kAmountDigits, "1a2 3", "123"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui::AmountEdit box(QStringLiteral("je"), &w, c.digits);
+        QTest::keyClicks(&box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(box.text(), QString::fromLatin1(c.kept));
+    }
+}
+
+TEST(AmountEdit, AChangeTheFiguresCannotHoldIsRefused) {
+    Messages msg;
+    QWidget w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* freight = new ui::AmountEdit(QStringLiteral("vm_yf"), &w);
+    auto* total = new ui::AmountEdit(QStringLiteral("vm_yfje"), &w);
+    layout->addWidget(freight);
+    layout->addWidget(total);
+    // A total near the top of the range: 100 yuan more is more than it can hold.
+    const Money parts = Money::fromUnits(INT64_MAX) - Money::fromInt(100);
+    int computed = 0;
+    ui::onAmountEdited(freight, [&] {
+        ++computed;
+        total->setValue(parts + freight->value());
+    });
+    w.show();
+    QApplication::setActiveWindow(&w);
+    freight->setFocus();
+
+    QTest::keyClicks(freight, QStringLiteral("50"));
+    EXPECT_EQ(total->text(), QStringLiteral("922337203685427.58"));
+    EXPECT_TRUE(msg.texts.isEmpty());
+    QTest::keyClicks(freight, QStringLiteral("0"));  // 500
+    EXPECT_EQ(msg.texts, QStringList{QStringLiteral("金额或数量超出允许的范围！")});
+    EXPECT_EQ(freight->text(), QStringLiteral("50"));
+    EXPECT_EQ(total->text(), QStringLiteral("922337203685427.58"));
+    EXPECT_TRUE(freight->hasFocus());
+    // The figures were computed again on the text kept; typing goes on from there.
+    const int before = computed;
+    QTest::keyClick(freight, Qt::Key_Backspace);
+    EXPECT_EQ(computed, before + 1);
+    EXPECT_EQ(total->text(), QStringLiteral("922337203685382.58"));
+    // Text set by the program is not the user's change and is taken as it is.
+    freight->setValue(Money::fromInt(7));
+    EXPECT_EQ(freight->text(), QStringLiteral("7.00"));
+    EXPECT_EQ(computed, before + 1);
+}
