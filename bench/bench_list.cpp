@@ -12,6 +12,7 @@
 #include "shell/session.h"
 #include "text/searchcodes.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQueryModel>
 
@@ -109,15 +110,15 @@ void drawFirstRows(const kv::ui::ListModel& model) {
         for (int c = 1; c < model.columnCount(); ++c) benchmark::DoNotOptimize(model.data(model.index(r, c), Qt::DisplayRole));
 }
 
-// The first page of the grid through the grid's model: a block of rows read on a file, one page
-// on the server, never the 200,000 rows.
+// The first page of the grid through the grid's model, as a search shows it before it counts the
+// list: a block of rows read on a file, one page on the server, never the 200,000 rows.
 void BM_ListFirstPage(benchmark::State& state, Backend backend) {
     kv::Database& db = stockDb(backend);
     for (auto _ : state) {
         kv::ListQuery q = stockList(db);
         kv::ui::ListModel model;
         model.setColumns(q.columns());
-        model.load(q, q.count());
+        benchmark::DoNotOptimize(model.loadUncounted(q));
         drawFirstRows(model);
         state.counters["rows_held"] = rowsHeld(model);
     }
@@ -180,30 +181,43 @@ void BM_ListFirstPageTitleSortCodePoint(benchmark::State& state, Backend backend
 }
 KV_BENCHMARK_BOTH(BM_ListFirstPageTitleSortCodePoint).Unit(benchmark::kMillisecond);
 
-// 库存查询 over the 200,000 stock rows, as its 查询 runs: the list through the grid's model (its
-// count, its first page) and its first rows drawn, which the screen shows at once; then, for the
-// whole search, the money totals summed for the footer. All rows, then a fuzzy name typed.
-// Statements run and rows held per search are counted too.
-void stockQuery(benchmark::State& state, Backend backend, const kv::inventory::StockSearch& search, bool withTotals) {
+// 库存查询 over the 200,000 stock rows, as its 查询 runs in the grid: the first page of the list
+// read and its first rows drawn, which is what the user waits for (BM_StockQueryFirstRows); then
+// the list counted and the money totals summed for the footer (BM_StockQuerySearch, the whole
+// 查询; first_rows_ms is when its first rows were drawn). All rows, then a fuzzy name typed.
+// Statements run, list statements, counts and rows held per search are counted too.
+void stockQuery(benchmark::State& state, Backend backend, const kv::inventory::StockSearch& search, bool whole) {
     kv::Database& db = stockDb(backend);
     kv::FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
     kv::Session session(db, db, clock);
     const kv::inventory::StockQueryRules rules(session);
+    double firstRowsMs = 0;
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         kv::StatementLog log;
         const kv::Filter f = kv::inventory::stockFilter(search);
         auto q = rules.stockQuery();
         q->setFilter(f);
-        const qint64 rows = q->count();
         kv::ui::ListModel model;
         model.setColumns(q->columns());
-        model.load(*q, rows);
+        qint64 rows = model.loadUncounted(*q);
         drawFirstRows(model);
-        if (withTotals) benchmark::DoNotOptimize(rules.totals(f, rows));
-        state.counters["rows"] = double(rows);
+        firstRowsMs += double(t.nsecsElapsed()) / 1e6;
+        if (whole) {
+            if (rows < 0) {
+                rows = q->count();
+                model.setCount(rows);
+            }
+            benchmark::DoNotOptimize(rules.totals(f, rows));
+            state.counters["rows"] = double(rows);
+        }
         state.counters["rows_held"] = rowsHeld(model);
         state.counters["statements"] = log.statements().size();
+        state.counters["list_queries"] = log.count({QStringLiteral("FROM vm64_xsgl_xsd"), QStringLiteral("ORDER BY")});
+        state.counters["counts"] = log.count({QStringLiteral("count(")});
     }
+    if (whole) state.counters["first_rows_ms"] = firstRowsMs / double(state.iterations());
 }
 
 kv::inventory::StockSearch fuzzyName() {
@@ -218,11 +232,11 @@ KV_BENCHMARK_BOTH(BM_StockQueryFirstRows).Unit(benchmark::kMillisecond);
 void BM_StockQueryFirstRowsFuzzyName(benchmark::State& state, Backend backend) { stockQuery(state, backend, fuzzyName(), false); }
 KV_BENCHMARK_BOTH(BM_StockQueryFirstRowsFuzzyName).Unit(benchmark::kMillisecond);
 
-void BM_StockQueryWithTotals(benchmark::State& state, Backend backend) { stockQuery(state, backend, {}, true); }
-KV_BENCHMARK_BOTH(BM_StockQueryWithTotals).Unit(benchmark::kMillisecond);
+void BM_StockQuerySearch(benchmark::State& state, Backend backend) { stockQuery(state, backend, {}, true); }
+KV_BENCHMARK_BOTH(BM_StockQuerySearch).Unit(benchmark::kMillisecond);
 
-void BM_StockQueryWithTotalsFuzzyName(benchmark::State& state, Backend backend) { stockQuery(state, backend, fuzzyName(), true); }
-KV_BENCHMARK_BOTH(BM_StockQueryWithTotalsFuzzyName).Unit(benchmark::kMillisecond);
+void BM_StockQuerySearchFuzzyName(benchmark::State& state, Backend backend) { stockQuery(state, backend, fuzzyName(), true); }
+KV_BENCHMARK_BOTH(BM_StockQuerySearchFuzzyName).Unit(benchmark::kMillisecond);
 
 // Memory: the stock query run three times over all rows, each time scrolled through to its last
 // row; the rows the grid holds stay a few pages on the server, and the program's resident size
@@ -247,10 +261,13 @@ void BM_StockQueryScrolledThrough(benchmark::State& state, Backend backend) {
             const kv::Filter f = kv::inventory::stockFilter({});
             auto q = rules.stockQuery();
             q->setFilter(f);
-            const qint64 rows = q->count();
             kv::ui::ListModel model;
             model.setColumns(q->columns());
-            model.load(*q, rows);
+            qint64 rows = model.loadUncounted(*q);
+            if (rows < 0) {
+                rows = q->count();
+                model.setCount(rows);
+            }
             benchmark::DoNotOptimize(rules.totals(f, rows));
             // Down the list a page at a time, as a user holding PgDn does, to the end.
             for (int r = 0; r < rows; r += 256) {

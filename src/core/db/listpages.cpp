@@ -19,6 +19,7 @@ void ListPages::load(const ListQuery& query, qint64 rows) {
     query_ = std::make_unique<ListQuery>(query);
     rows_ = std::max<qint64>(0, rows);
     if (query.limit() > 0) rows_ = std::min<qint64>(rows_, query.limit());
+    counted_ = true;
     try {
         // The first page also names the fields, with or without rows.
         read(0);
@@ -31,12 +32,51 @@ void ListPages::load(const ListQuery& query, qint64 rows) {
     endResetModel();
 }
 
+void ListPages::loadUncounted(const ListQuery& query) {
+    beginResetModel();
+    pages_.clear();
+    fields_ = QSqlRecord();
+    lastError_.clear();
+    query_ = std::make_unique<ListQuery>(query);
+    rows_ = 0;
+    try {
+        read(0);
+    } catch (...) {
+        pages_.clear();
+        counted_ = true;
+        endResetModel();
+        throw;
+    }
+    const auto first = pages_.constFind(0);
+    rows_ = first == pages_.constEnd() ? 0 : first->rows.size();
+    counted_ = rows_ < pageRows_ || (query.limit() > 0 && rows_ >= query.limit());
+    endResetModel();
+}
+
+void ListPages::setRows(qint64 rows) {
+    if (!query_) return;
+    rows = std::max<qint64>(0, rows);
+    if (query_->limit() > 0) rows = std::min<qint64>(rows, query_->limit());
+    counted_ = true;
+    if (rows > rows_) {
+        beginInsertRows({}, int(rows_), int(rows - 1));
+        rows_ = rows;
+        endInsertRows();
+    } else if (rows < rows_) {
+        // Rows deleted by another station between the first page and the count.
+        beginRemoveRows({}, int(rows), int(rows_ - 1));
+        rows_ = rows;
+        endRemoveRows();
+    }
+}
+
 void ListPages::clear() {
     beginResetModel();
     pages_.clear();
     fields_ = QSqlRecord();
     query_.reset();
     rows_ = 0;
+    counted_ = true;
     endResetModel();
 }
 

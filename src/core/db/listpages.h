@@ -32,6 +32,13 @@ public:
     // Runs the list: its first page is read at once; `rows` is the list's number of rows (its
     // count, within its limit). Throws DbError when the first page cannot be read.
     void load(const ListQuery& query, qint64 rows);
+    // Runs a list not counted yet: its first page is read at once and is all the list holds until
+    // it is counted (setRows). A first page shorter than a page, or one that reaches the list's
+    // limit, is the whole list: then the list is counted by it and `counted()` says so.
+    void loadUncounted(const ListQuery& query);
+    bool counted() const { return counted_; }
+    // The list's number of rows, counted after its first page was read.
+    void setRows(qint64 rows);
     void clear();
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -63,6 +70,7 @@ private:
     int maxPages_;
     std::unique_ptr<ListQuery> query_;
     qint64 rows_ = 0;
+    bool counted_ = true;
     mutable QSqlRecord fields_;
     mutable QHash<int, Page> pages_;
     mutable quint64 clock_ = 0;

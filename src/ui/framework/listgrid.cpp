@@ -53,6 +53,29 @@ void ListModel::load(const ListQuery& query, qint64 rows) {
     query.fill(*lazy_);
 }
 
+qint64 ListModel::loadUncounted(const ListQuery& query) {
+    if (query.database().onServer()) {
+        if (sourceModel() != pages_) {
+            setSourceModel(pages_);
+            lazy_->clear();
+        }
+        pages_->loadUncounted(query);
+        return pages_->counted() ? pages_->rowCount() : -1;
+    }
+    if (sourceModel() != lazy_) {
+        setSourceModel(lazy_);
+        pages_->clear();
+    }
+    // The file's rows are read in blocks as the grid scrolls: a first block that is not full is
+    // the whole list.
+    query.fill(*lazy_);
+    return lazy_->canFetchMore() ? -1 : lazy_->rowCount();
+}
+
+void ListModel::setCount(qint64 rows) {
+    if (sourceModel() == pages_) pages_->setRows(rows);
+}
+
 QSqlRecord ListModel::record(int row) const { return sourceModel() == pages_ ? pages_->record(row) : lazy_->record(row); }
 
 const kv::ListPages* ListModel::pages() const { return sourceModel() == pages_ ? pages_ : nullptr; }
@@ -309,10 +332,26 @@ void ListGrid::setQuery(std::unique_ptr<ListQuery> query) {
 
 void ListGrid::run(const Filter& filter, std::optional<qint64> rows) {
     query_->setFilter(filter);
-    // The count first: the server's pages need it, and a list that cannot be counted leaves the
-    // grid as it was.
-    total_ = rows ? *rows : query_->count();
-    fill(0);
+    if (rows) {
+        total_ = *rows;
+        fill(0);
+    } else {
+        // The first rows before the count: the user sees them while a long list is counted.
+        const qint64 all = model_->loadUncounted(*query_);
+        total_ = all >= 0 ? all : model_->rowCount();
+        showLoaded(0);
+        if (all < 0) {
+            count_->clear();  // not the last list's count meanwhile
+            paintNow();
+            try {
+                total_ = query_->count();
+            } catch (...) {
+                count_->setText(QStringLiteral("共有[%1]条记录").arg(total_));  // the rows shown
+                throw;
+            }
+            model_->setCount(total_);
+        }
+    }
     count_->setText(QStringLiteral("共有[%1]条记录").arg(total_));
     updateFooter();
 }
@@ -325,9 +364,12 @@ void ListGrid::refreshKeepPosition(std::optional<qint64> rows) {
 }
 
 void ListGrid::fill(int keepRow) {
-    const bool firstTime = model_->columnCount() == 0;
     model_->load(*query_, total_);
-    if (firstTime || view_->isColumnHidden(0) == false) {
+    showLoaded(keepRow);
+}
+
+void ListGrid::showLoaded(int keepRow) {
+    if (view_->isColumnHidden(0) == false) {
         view_->setColumnHidden(0, true);
         const auto& cols = query_->columns();
         for (int i = 0; i < cols.size(); ++i) view_->setColumnWidth(i + 1, cols[i].width);

@@ -32,6 +32,10 @@ public:
     void setColumns(const QList<ListColumn>& columns) { columns_ = columns; }
     // Runs the list; `rows` is its number of rows (the count).
     void load(const ListQuery& query, qint64 rows);
+    // Runs the list before it is counted, its first rows read at once. Returns the number of rows
+    // when these are all of them (the list needs no count), else -1: the count follows (setCount).
+    qint64 loadUncounted(const ListQuery& query);
+    void setCount(qint64 rows);
     // The fields of a row with their values.
     QSqlRecord record(int row) const;
     // The pages of the server's list (nullptr on a file).
@@ -56,8 +60,9 @@ public:
     void setQuery(std::unique_ptr<ListQuery> query);
     ListQuery* query() const { return query_.get(); }
 
-    // Runs the query with this filter: the first row current, count and footers anew. A screen
-    // that has counted the rows already (with its totals) passes the count, which is then not
+    // Runs the query with this filter: the first row current, count and footers anew. The first
+    // rows are drawn before a long list is counted; a list of less than a page is counted by its
+    // rows alone. A screen that has counted the rows already passes the count, which is then not
     // asked again.
     void run(const Filter& filter, std::optional<qint64> rows = std::nullopt);
     // Runs the query again and keeps the current row (or the last one when the list got shorter).
@@ -100,6 +105,7 @@ protected:
 
 private:
     void fill(int keepRow);
+    void showLoaded(int keepRow);
     void updateFooter();
     void sortBy(int column);
     void syncFrozen();

@@ -158,3 +158,48 @@ TEST(ListPages, OnePageIsOneStatement) {
     EXPECT_EQ(log.statements().size(), 2);
     EXPECT_EQ(log.count({QStringLiteral("FROM vm64_xsgl_xsd"), QStringLiteral("LIMIT 100 OFFSET 200")}), 1);
 }
+
+// A list run before it is counted holds its first page until the count comes; a short first page
+// is the whole list. A count below the rows read (rows deleted meanwhile) shortens the list.
+TEST(ListPages, FirstPageBeforeTheCount) {
+    test::TempDb t;
+    addStock(t.db(), 300);
+    ListQuery list = stockList(t.db(), QStringLiteral("id DESC"));
+    ListPages pages(nullptr, 100, 2);
+    StatementLog log;
+    pages.loadUncounted(list);
+    EXPECT_FALSE(pages.counted());
+    EXPECT_EQ(pages.rowCount(), 100);
+    EXPECT_EQ(log.statements().size(), 1);
+    EXPECT_EQ(pages.data(pages.index(0, 1)).toString(), QStringLiteral("P00300"));
+    pages.setRows(300);
+    EXPECT_TRUE(pages.counted());
+    EXPECT_EQ(pages.rowCount(), 300);
+    EXPECT_EQ(pages.data(pages.index(299, 1)).toString(), QStringLiteral("P00001"));
+    pages.setRows(50);
+    EXPECT_EQ(pages.rowCount(), 50);
+    EXPECT_FALSE(pages.data(pages.index(50, 1)).isValid());
+
+    struct Case {
+        int limit;
+        const char* condition;
+        int rows;
+        bool counted;
+    };
+    const Case cases[] = {{0, "CAST(kcsl AS INTEGER) <= 99", 99, true},
+                          {0, "CAST(kcsl AS INTEGER) <= 100", 100, false},  // a full page: more may follow
+                          {100, nullptr, 100, true},
+                          {60, nullptr, 60, true},
+                          {0, "1 = 0", 0, true}};
+    for (const Case& c : cases) {
+        ListQuery q = stockList(t.db(), QStringLiteral("id DESC"));
+        q.setLimit(c.limit);
+        Filter f;
+        if (c.condition) f.raw(QString::fromLatin1(c.condition));
+        q.setFilter(f);
+        pages.loadUncounted(q);
+        EXPECT_EQ(pages.rowCount(), c.rows) << c.limit << " " << (c.condition ? c.condition : "");
+        EXPECT_EQ(pages.counted(), c.counted) << c.limit << " " << (c.condition ? c.condition : "");
+        EXPECT_EQ(pages.columnCount(), 3);
+    }
+}
