@@ -1,12 +1,22 @@
 // A list over 200,000 stock rows: a fuzzy name / ShortCode search through the list framework
-// against the same SQL run directly, and the first page of the grid in several orders.
+// against the same SQL run directly, the first page of the grid in several orders, and the
+// stock query's first rows and memory on both back ends.
 #include "benchdb.h"
 
 #include "db/collation.h"
+#include "db/listpages.h"
 #include "db/listquery.h"
+#include "framework/listgrid.h"
+#include "inventory/stockquery.h"
+#include "shell/clock.h"
+#include "shell/session.h"
 #include "text/searchcodes.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSqlQueryModel>
+
+#include <algorithm>
 
 #include <benchmark/benchmark.h>
 
@@ -20,8 +30,11 @@ struct StockList {
                                  QStringLiteral("空气滤芯"), QStringLiteral("正时皮带"), QStringLiteral("雨刮片"),
                                  QStringLiteral("减震器"), QStringLiteral("水泵"), QStringLiteral("大灯总成"), QStringLiteral("轮胎")};
         kv::Transaction tx(*b.db);
+        // Every column the stock query shows holds something, as in a shop's stock.
         QSqlQuery q = b.db->prepare(QStringLiteral(
-            "INSERT INTO vm64_xsgl_xsd (ljdh, ljmc, ljmc_ty, cx, kcsl, ckjj) VALUES (:d, :m, :t, :c, :s, :p)"));
+            "INSERT INTO vm64_xsgl_xsd (ljdh, ljmc, ljmc_ty, cx, cd, dw, kcsl, ckjj, lsjg, pfjg, tbjg, kcfl, kw, kcsx, kcxx, "
+            "pmzjf, vm_rq, bz) VALUES (:d, :m, :t, :c, '广州', '个', :s, :p, '16.80', '15.00', '14.00', '滤清器类', :w, '100', "
+            "'1', '博世', :r, '')"));
         for (int i = 0; i < 200000; ++i) {
             const QString name = names[i % 10] + QString::number(i % 500);
             q.bindValue(QStringLiteral(":d"), QStringLiteral("P%1").arg(i, 6, 10, QChar(u'0')));
@@ -30,6 +43,8 @@ struct StockList {
             q.bindValue(QStringLiteral(":c"), QStringLiteral("车型%1").arg(i % 37));
             q.bindValue(QStringLiteral(":s"), QString::number(i % 50));
             q.bindValue(QStringLiteral(":p"), QStringLiteral("12.5"));
+            q.bindValue(QStringLiteral(":w"), QStringLiteral("A-%1").arg(i % 120));
+            q.bindValue(QStringLiteral(":r"), QDate(2024, 1, 1).addDays(i % 700).toString(Qt::ISODate));
             kv::Database::run(q);
         }
         tx.commit();
@@ -83,30 +98,61 @@ void BM_DirectSqlFuzzySearch(benchmark::State& state, Backend backend) {
 }
 KV_BENCHMARK_BOTH(BM_DirectSqlFuzzySearch).Unit(benchmark::kMillisecond);
 
-// The first page of the grid: the model fetches one block, not the 200,000 rows.
+// The rows a grid holds: on a file the rows read so far, on the server the rows of its pages.
+double rowsHeld(const kv::ui::ListModel& model) {
+    if (const kv::ListPages* pages = model.pages()) return pages->pagesHeld() * pages->pageRows();
+    return model.rowCount();
+}
+
+// What a grid shows first: the values of its first 30 rows, as drawn.
+void drawFirstRows(const kv::ui::ListModel& model) {
+    for (int r = 0; r < std::min(30, model.rowCount()); ++r)
+        for (int c = 1; c < model.columnCount(); ++c) benchmark::DoNotOptimize(model.data(model.index(r, c), Qt::DisplayRole));
+}
+
+// The first page of the grid through the grid's model, as a search shows it before it counts the
+// list: a block of rows read on a file, one page on the server, never the 200,000 rows.
 void BM_ListFirstPage(benchmark::State& state, Backend backend) {
+    kv::Database& db = stockDb(backend);
+    for (auto _ : state) {
+        kv::ListQuery q = stockList(db);
+        kv::ui::ListModel model;
+        model.setColumns(q.columns());
+        benchmark::DoNotOptimize(model.loadUncounted(q));
+        drawFirstRows(model);
+        state.counters["rows_held"] = rowsHeld(model);
+    }
+}
+KV_BENCHMARK_BOTH(BM_ListFirstPage).Unit(benchmark::kMillisecond);
+
+// For comparison: the list run as one statement into Qt's own model, which is what the grid
+// does on a file (rows read in blocks) and did on the server, whose driver hands over all
+// 200,000 rows before the first.
+void BM_ListFirstPageOneStatement(benchmark::State& state, Backend backend) {
     kv::Database& db = stockDb(backend);
     for (auto _ : state) {
         kv::ListQuery q = stockList(db);
         QSqlQueryModel model;
         q.fill(model);
         benchmark::DoNotOptimize(model.rowCount());
-        state.counters["rows_fetched"] = model.rowCount();
+        state.counters["rows_held"] = model.rowCount();
     }
 }
-KV_BENCHMARK_BOTH(BM_ListFirstPage).Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_ListFirstPageOneStatement).Unit(benchmark::kMillisecond);
 
 // The first page of a grid in one order (the text of ORDER BY, or a column sorted by a title
 // click), over `from`.
 void firstPage(benchmark::State& state, Backend backend, const QString& from, const QString& order, int sortColumn = -1) {
     kv::Database& db = stockDb(backend);
+    const qint64 rows = stockList(db).count();
     for (auto _ : state) {
         kv::ListQuery q(db, from, stockList(db).columns(), order);
         if (sortColumn >= 0) q.setSort(sortColumn, false);
-        QSqlQueryModel model;
-        q.fill(model);
-        benchmark::DoNotOptimize(model.rowCount());
-        state.counters["rows_fetched"] = model.rowCount();
+        kv::ui::ListModel model;
+        model.setColumns(q.columns());
+        model.load(q, rows);
+        drawFirstRows(model);
+        state.counters["rows_held"] = rowsHeld(model);
     }
 }
 
@@ -134,5 +180,106 @@ void BM_ListFirstPageTitleSortCodePoint(benchmark::State& state, Backend backend
     firstPage(state, backend, QStringLiteral("FROM vm64_xsgl_xsd"), QStringLiteral("cx ASC, id"));
 }
 KV_BENCHMARK_BOTH(BM_ListFirstPageTitleSortCodePoint).Unit(benchmark::kMillisecond);
+
+// 库存查询 over the 200,000 stock rows, as its 查询 runs in the grid: the first page of the list
+// read and its first rows drawn, which is what the user waits for (BM_StockQueryFirstRows); then
+// the list counted and the money totals summed for the footer (BM_StockQuerySearch, the whole
+// 查询; first_rows_ms is when its first rows were drawn). All rows, then a fuzzy name typed.
+// Statements run, list statements, counts and rows held per search are counted too.
+void stockQuery(benchmark::State& state, Backend backend, const kv::inventory::StockSearch& search, bool whole) {
+    kv::Database& db = stockDb(backend);
+    kv::FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    kv::Session session(db, db, clock);
+    const kv::inventory::StockQueryRules rules(session);
+    double firstRowsMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        kv::StatementLog log;
+        const kv::Filter f = kv::inventory::stockFilter(search);
+        auto q = rules.stockQuery();
+        q->setFilter(f);
+        kv::ui::ListModel model;
+        model.setColumns(q->columns());
+        qint64 rows = model.loadUncounted(*q);
+        drawFirstRows(model);
+        firstRowsMs += double(t.nsecsElapsed()) / 1e6;
+        if (whole) {
+            if (rows < 0) {
+                rows = q->count();
+                model.setCount(rows);
+            }
+            benchmark::DoNotOptimize(rules.totals(f, rows));
+            state.counters["rows"] = double(rows);
+        }
+        state.counters["rows_held"] = rowsHeld(model);
+        state.counters["statements"] = log.statements().size();
+        state.counters["list_queries"] = log.count({QStringLiteral("FROM vm64_xsgl_xsd"), QStringLiteral("ORDER BY")});
+        state.counters["counts"] = log.count({QStringLiteral("count(")});
+    }
+    if (whole) state.counters["first_rows_ms"] = firstRowsMs / double(state.iterations());
+}
+
+kv::inventory::StockSearch fuzzyName() {
+    kv::inventory::StockSearch s;
+    s.ljmc = QStringLiteral("刹车");
+    return s;
+}
+
+void BM_StockQueryFirstRows(benchmark::State& state, Backend backend) { stockQuery(state, backend, {}, false); }
+KV_BENCHMARK_BOTH(BM_StockQueryFirstRows).Unit(benchmark::kMillisecond);
+
+void BM_StockQueryFirstRowsFuzzyName(benchmark::State& state, Backend backend) { stockQuery(state, backend, fuzzyName(), false); }
+KV_BENCHMARK_BOTH(BM_StockQueryFirstRowsFuzzyName).Unit(benchmark::kMillisecond);
+
+void BM_StockQuerySearch(benchmark::State& state, Backend backend) { stockQuery(state, backend, {}, true); }
+KV_BENCHMARK_BOTH(BM_StockQuerySearch).Unit(benchmark::kMillisecond);
+
+void BM_StockQuerySearchFuzzyName(benchmark::State& state, Backend backend) { stockQuery(state, backend, fuzzyName(), true); }
+KV_BENCHMARK_BOTH(BM_StockQuerySearchFuzzyName).Unit(benchmark::kMillisecond);
+
+// Memory: the stock query run three times over all rows, each time scrolled through to its last
+// row; the rows the grid holds stay a few pages on the server, and the program's resident size
+// does not grow by the list each time.
+long residentKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+void BM_StockQueryScrolledThrough(benchmark::State& state, Backend backend) {
+    kv::Database& db = stockDb(backend);
+    kv::FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    kv::Session session(db, db, clock);
+    const kv::inventory::StockQueryRules rules(session);
+    const long before = residentKb();
+    for (auto _ : state) {
+        double held = 0;
+        for (int run = 0; run < 3; ++run) {
+            const kv::Filter f = kv::inventory::stockFilter({});
+            auto q = rules.stockQuery();
+            q->setFilter(f);
+            kv::ui::ListModel model;
+            model.setColumns(q->columns());
+            qint64 rows = model.loadUncounted(*q);
+            if (rows < 0) {
+                rows = q->count();
+                model.setCount(rows);
+            }
+            benchmark::DoNotOptimize(rules.totals(f, rows));
+            // Down the list a page at a time, as a user holding PgDn does, to the end.
+            for (int r = 0; r < rows; r += 256) {
+                while (model.rowCount() <= r && model.canFetchMore({})) model.fetchMore({});
+                benchmark::DoNotOptimize(model.data(model.index(r, 1), Qt::DisplayRole));
+                held = std::max(held, rowsHeld(model));
+            }
+        }
+        state.counters["rows_held"] = held;
+    }
+    state.counters["rss_growth_mb"] = double(residentKb() - before) / 1024.0;
+}
+KV_BENCHMARK_BOTH(BM_StockQueryScrolledThrough).Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -165,7 +165,29 @@ QSqlQuery Database::prepare(const QString& sql, const Params& params) {
     return q;
 }
 
+namespace {
+thread_local StatementLog* t_statementLog = nullptr;
+}  // namespace
+
+StatementLog::StatementLog() {
+    if (t_statementLog) throw Error(QStringLiteral("StatementLog: only one at a time"));
+    t_statementLog = this;
+}
+
+StatementLog::~StatementLog() { t_statementLog = nullptr; }
+
+void StatementLog::note(const QString& statement) {
+    if (t_statementLog) t_statementLog->statements_ << statement;
+}
+
+int StatementLog::count(const QStringList& containing) const {
+    return int(std::count_if(statements_.cbegin(), statements_.cend(), [&](const QString& s) {
+        return std::all_of(containing.cbegin(), containing.cend(), [&](const QString& c) { return s.contains(c, Qt::CaseInsensitive); });
+    }));
+}
+
 void Database::run(QSqlQuery& q) {
+    StatementLog::note(q.lastQuery());
     if (!q.exec()) fail(q.lastError(), q.lastQuery());
 }
 
@@ -175,7 +197,9 @@ QSqlQuery Database::runNow(const QString& sql, const Params& params) {
         // (schema, locks, settings) goes as it is.
         QSqlQuery q(db_);
         q.setForwardOnly(true);
-        if (!q.exec(serverDialect(sql))) fail(q.lastError(), sql);
+        const QString own = serverDialect(sql);
+        StatementLog::note(own);
+        if (!q.exec(own)) fail(q.lastError(), sql);
         return q;
     }
     // The server prepares a statement, runs it and forgets it: three round trips. The rules run

@@ -118,6 +118,28 @@ private:
     int depth_ = 0;
 };
 
+// Sees every statement the data layer sends to a database while it lives (on any connection of
+// this thread), as the statement's text in the database's own words: tests count the statements a
+// command costs. At most one at a time.
+class StatementLog {
+public:
+    StatementLog();
+    ~StatementLog();
+    StatementLog(const StatementLog&) = delete;
+    StatementLog& operator=(const StatementLog&) = delete;
+
+    const QStringList& statements() const { return statements_; }
+    // The statements that contain every one of these texts (compared without regard to case).
+    int count(const QStringList& containing) const;
+    void clear() { statements_.clear(); }
+
+    // Called by the data layer for each statement it runs.
+    static void note(const QString& statement);
+
+private:
+    QStringList statements_;
+};
+
 // RAII transaction. The outermost one takes the database's write lock at once, waiting for
 // another program that holds it (SQLite: BEGIN IMMEDIATE; the server: a transaction-level
 // advisory lock that every writer takes); inner ones are savepoints. Not committed -> rolled back.

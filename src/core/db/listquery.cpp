@@ -4,8 +4,11 @@
 #include "db/collation.h"
 #include "text/formats.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQueryModel>
+
+#include <algorithm>
 
 namespace kv {
 
@@ -92,13 +95,65 @@ QString columnSortOrder(const QString& field, bool numeric, bool descending) {
     return key + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) + QStringLiteral(", id");
 }
 
+namespace {
+
+// The items of an ORDER BY text, split on the commas outside brackets and quotes.
+QStringList orderItems(const QString& order) {
+    QStringList items;
+    QString item;
+    int depth = 0;
+    QChar quote;
+    for (const QChar c : order) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (c == u',' && depth == 0) {
+            items << item.trimmed();
+            item.clear();
+            continue;
+        }
+        item += c;
+    }
+    if (!item.trimmed().isEmpty()) items << item.trimmed();
+    return items;
+}
+
+}  // namespace
+
+QString ListQuery::currentOrder() const {
+    return sortColumn_ >= 0 ? columnSortOrder(columns_[sortColumn_].field, columns_[sortColumn_].numeric, sortDesc_) : defaultOrder_;
+}
+
+QString ListQuery::totalOrder() const {
+    const QString order = currentOrder();
+    // The row's id decides last; an order that ends with it is total already.
+    static const QRegularExpression byId(QStringLiteral(R"(^id(\s+(ASC|DESC))?$)"), QRegularExpression::CaseInsensitiveOption);
+    const QStringList items = orderItems(order);
+    if (!items.isEmpty() && byId.match(items.last()).hasMatch()) return order;
+    return items.isEmpty() ? QStringLiteral("id") : order + QStringLiteral(", id");
+}
+
 QString ListQuery::sql() const {
-    const QString order = sortColumn_ >= 0 ? columnSortOrder(columns_[sortColumn_].field, columns_[sortColumn_].numeric, sortDesc_)
-                                           : defaultOrder_;
+    const QString order = currentOrder();
     QString s = QStringLiteral("SELECT %1 %2 %3").arg(select_, from_, filter_.where());
     if (!order.isEmpty()) s += QStringLiteral(" ORDER BY ") + order;
     if (limit_ > 0) s += QStringLiteral(" LIMIT %1").arg(limit_);
     return s;
+}
+
+QString ListQuery::pageSql(qint64 offset, int rows) const {
+    offset = std::max<qint64>(0, offset);
+    qint64 n = std::max(0, rows);
+    if (limit_ > 0) n = std::max<qint64>(0, std::min<qint64>(n, limit_ - offset));
+    return QStringLiteral("SELECT %1 %2 %3 ORDER BY %4 LIMIT %5 OFFSET %6")
+        .arg(select_, from_, filter_.where(), totalOrder())
+        .arg(n)
+        .arg(offset);
 }
 
 qint64 ListQuery::count() const {
@@ -126,6 +181,12 @@ void ListQuery::fill(QSqlQueryModel& model) const {
     Database::run(q);
     model.setQuery(std::move(q));
     if (model.lastError().isValid()) throw DbError(model.lastError().text(), sql());
+}
+
+QSqlQuery ListQuery::page(qint64 offset, int rows) const {
+    QSqlQuery q = db_.prepare(pageSql(offset, rows), filter_.params());
+    Database::run(q);
+    return q;
 }
 
 QSqlQuery ListQuery::run() const {

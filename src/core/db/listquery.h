@@ -81,15 +81,27 @@ public:
     bool sortDescending() const { return sortDesc_; }
 
     QString sql() const;
+    // The order of the rows made total: the current order with the row's id last (the id alone
+    // when the list has no order). Pages read one after another in it neither repeat nor skip a
+    // row of an unchanged result.
+    QString totalOrder() const;
+    // The statement of rows `offset` .. `offset` + `rows` - 1 of the list in its total order,
+    // within the list's limit.
+    QString pageSql(qint64 offset, int rows) const;
     qint64 count() const;
     Money sum(const QString& field) const;
     // Runs the list into a model that fetches rows as the grid needs them.
     void fill(QSqlQueryModel& model) const;
+    // Runs one page of the list (see pageSql).
+    QSqlQuery page(qint64 offset, int rows) const;
     // Runs the list for reading every row once (exports, prints).
     QSqlQuery run() const;
+    int limit() const { return limit_; }
     Database& database() const { return db_; }
 
 private:
+    QString currentOrder() const;
+
     Database& db_;
     QString from_;
     QString select_;

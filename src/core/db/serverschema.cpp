@@ -280,13 +280,16 @@ BEGIN
     RETURN u::bigint;
 END
 $f$;
--- The texts the rows hold are nearly always plain (a whole number, or up to four decimals): read
--- at once by an expression the planner inlines into the statement, the rest by the parser above.
--- A call per row of the parser costs several microseconds, a list over 200,000 rows seconds.
+-- The texts the rows hold are nearly always plain (a whole number of up to 14 digits, or one with
+-- one to four decimals): read at once by an expression the planner inlines into the statement, the
+-- rest (signs, blanks, more decimals, no number) by the parser above. A call per row of the parser
+-- costs several microseconds, a list over 200,000 rows seconds. A pattern without bounded repeats
+-- and the lengths measured apart cost the server about half what the bounded pattern did.
 CREATE OR REPLACE FUNCTION kv_units(t text) RETURNS bigint
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
-SELECT CASE WHEN t ~ '^-?[0-9]{1,14}$' THEN t::bigint * 10000
-            WHEN t ~ '^-?[0-9]{1,14}[.][0-9]{1,4}$' THEN (t::numeric * 10000)::bigint
+SELECT CASE WHEN t ~ '^[0-9]+$' AND length(t) <= 14 THEN t::bigint * 10000
+            WHEN t ~ '^[0-9]+[.][0-9]+$' AND strpos(t, '.') <= 15 AND length(t) - strpos(t, '.') <= 4
+                 THEN (t::numeric * 10000)::bigint
             ELSE kv_units_parse(t) END
 $f$;
 

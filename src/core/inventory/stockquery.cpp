@@ -136,58 +136,72 @@ QStringList editableFields(EditGroup g) {
     return {};
 }
 
+QList<std::pair<int, QString>> StockQueryRules::totalsFooters(const StockTotals& t) {
+    return {{3, QString::number(t.rows)},
+            {5, t.quantity.text()},
+            {7, fmt::yuan(t.purchase)},
+            {9, fmt::yuan(t.sales)},
+            {11, fmt::yuan(t.margin())}};
+}
+
 std::unique_ptr<ListQuery> StockQueryRules::stockQuery(const StockTotals* totals) const {
     auto footer = [totals](const QString& text) { return totals ? text : QString(); };
-    const bool known = totals && totals->known;
-    auto figure = [known](const auto& make) { return known ? make() : QString(); };
-    const QList<ListColumn> c{
+    QList<ListColumn> c{
         col("ljdh", "零件编码", 110, footer(QStringLiteral("合计"))),
         col("ljmc", "零件名称", 150),
         col("cx", "车型", 80, footer(QStringLiteral("品种总数："))),
-        col("cd", "产地", 70, figure([&] { return QString::number(totals->rows); })),
+        col("cd", "产地", 70),
         col("dw", "单位", 60, footer(QStringLiteral("总数量："))),
-        num("kcsl", "数量", 70, figure([&] { return totals->quantity.text(); })),
+        num("kcsl", "数量", 70),
         num("ckjj", "进货单价", 90, footer(QStringLiteral("进货总金额：")), true),
-        num("lsjg", "零售价格", 100, figure([&] { return fmt::yuan(totals->purchase); }), true),
+        num("lsjg", "零售价格", 100, {}, true),
         num("pfjg", "批发价格", 90, footer(QStringLiteral("销售总金额：")), true),
-        num("tbjg", "调拨价格", 100, figure([&] { return fmt::yuan(totals->sales); }), true),
+        num("tbjg", "调拨价格", 100, {}, true),
         col("kcfl", "货物分类", 80, footer(QStringLiteral("利润："))),
-        col("kw", "货位", 100, figure([&] { return fmt::yuan(totals->margin()); })),
+        col("kw", "货位", 100),
         num("kcsx", "库存上限", 65),
         num("kcxx", "库存下限", 65),
         col("pmzjf", "品牌商标", 80),
         col("vm_rq", "入库日期", 85),
         col("bz", "备注", 120),
     };
+    // The figures only of totals that could be formed; otherwise the captions alone.
+    if (totals && totals->known)
+        for (const auto& [column, text] : totalsFooters(*totals)) c[column].footer = text;
     auto q = std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_xsgl_xsd"), c, QStringLiteral("id DESC"));
     q->setFilter(stockFilter(StockSearch::nothing()));
     return q;
 }
 
-StockTotals StockQueryRules::totals(const Filter& f) const {
+StockTotals StockQueryRules::totals(const Filter& f, std::optional<qint64> rows) const {
     // Exact. In SQL for the rows whose texts are well-formed and whose factors are small enough that
     // the product of their units fits 64 bits (|units| <= 3 037 000 499, i.e. below 303 700): there
     // every step is an integer step. The other rows, normally none, are computed with Money on the
     // client; a text that is no number stops the totals with the part and the column named.
-    const QString q = sql::units(QStringLiteral("kcsl"));
-    auto fits = [](const QString& c) {
-        return QStringLiteral("(%1 AND abs(%2) <= 3037000499)").arg(amountsql::wellFormed(c), amountsql::units(c));
-    };
-    const QString ok = QStringLiteral("(%1 AND %2 AND %3)").arg(fits(QStringLiteral("kcsl")), fits(QStringLiteral("ckjj")), fits(QStringLiteral("lsjg")));
+    // Each row's three texts are read once (a text read costs far more than the arithmetic, on the
+    // server most of all); a text that is no number reads as NULL, which fails the range test.
+    const QString ok = QStringLiteral("(abs(uq) <= 3037000499 AND abs(up) <= 3037000499 AND abs(us) <= 3037000499)");
     auto when = [&](const QString& e) { return QStringLiteral("SUM(CASE WHEN %1 THEN %2 END)").arg(ok, e); };
-    const QString sqlText = QStringLiteral("SELECT count(*) AS n, ") + when(q) + QStringLiteral(" AS q, ") +
-                            when(sql::times(sql::units(QStringLiteral("ckjj")), q)) + QStringLiteral(" AS p, ") +
-                            when(sql::times(sql::units(QStringLiteral("lsjg")), q)) + QStringLiteral(" AS s, SUM(CASE WHEN ") + ok +
-                            QStringLiteral(" THEN 0 ELSE 1 END) AS b FROM vm64_xsgl_xsd ") + f.where();
+    const QString sqlText = QStringLiteral("WITH u AS MATERIALIZED (SELECT ") + sql::units(QStringLiteral("kcsl")) + QStringLiteral(" AS uq, ") +
+                            sql::units(QStringLiteral("ckjj")) + QStringLiteral(" AS up, ") + sql::units(QStringLiteral("lsjg")) +
+                            QStringLiteral(" AS us FROM vm64_xsgl_xsd ") + f.where() + QStringLiteral(") SELECT ") +
+                            (rows ? QString() : QStringLiteral("count(*) AS n, ")) +
+                            when(QStringLiteral("uq")) + QStringLiteral(" AS q, ") + when(sql::times(QStringLiteral("up"), QStringLiteral("uq"))) +
+                            QStringLiteral(" AS p, ") + when(sql::times(QStringLiteral("us"), QStringLiteral("uq"))) +
+                            QStringLiteral(" AS s, SUM(CASE WHEN ") + ok + QStringLiteral(" THEN 0 ELSE 1 END) AS b FROM u");
     StockTotals t;
+    if (rows && *rows == 0) return t;
     const auto r = s_.conn().selectOne(sqlText, f.params());
     if (!r) return t;
-    t.rows = r->value(QStringLiteral("n")).toLongLong();
+    t.rows = rows ? *rows : r->value(QStringLiteral("n")).toLongLong();
     t.quantity = amountsql::summed(r->value(QStringLiteral("q")));
     t.purchase = amountsql::summed(r->value(QStringLiteral("p")));
     t.sales = amountsql::summed(r->value(QStringLiteral("s")));
     if (r->value(QStringLiteral("b")).toLongLong() == 0) return t;
-    const QString rest = (f.isEmpty() ? QStringLiteral("WHERE NOT ") : f.where() + QStringLiteral(" AND NOT ")) + ok;
+    const QString fits = QStringLiteral("(abs(%1) <= 3037000499 AND abs(%2) <= 3037000499 AND abs(%3) <= 3037000499)")
+                             .arg(sql::units(QStringLiteral("kcsl")), sql::units(QStringLiteral("ckjj")), sql::units(QStringLiteral("lsjg")));
+    const QString rest = (f.isEmpty() ? QStringLiteral("WHERE ") : f.where() + QStringLiteral(" AND ")) +
+                         QStringLiteral("(CASE WHEN ") + fits + QStringLiteral(" THEN 0 ELSE 1 END) = 1");
     for (const Row& row : s_.conn().select(QStringLiteral("SELECT ljdh, kcsl, ckjj, lsjg FROM vm64_xsgl_xsd ") + rest, f.params())) {
         auto read = [&](const char* field, const char* caption) {
             const QString v = row.text(QString::fromLatin1(field));

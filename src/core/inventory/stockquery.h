@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -78,7 +80,12 @@ public:
     // count, the quantity and the three values under their captions (库存查询); without, no footer
     // (库存修改).
     std::unique_ptr<ListQuery> stockQuery(const StockTotals* totals = nullptr) const;
-    StockTotals totals(const Filter& f) const;
+    // The totals of a selection. A caller that has counted its rows already (the grid) passes the
+    // count, which is then not asked again.
+    StockTotals totals(const Filter& f, std::optional<qint64> rows = std::nullopt) const;
+    // The footer texts the totals give, by column of the stock grid: the count, the quantity and
+    // the three values.
+    static QList<std::pair<int, QString>> totalsFooters(const StockTotals& t);
 
     // The drop-downs of the filters, in id order.
     QStringList goodsClasses() const;

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
-#include <QSqlQueryModel>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -33,7 +32,7 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        const auto* model = qobject_cast<const QSqlQueryModel*>(index.model());
+        const auto* model = qobject_cast<const kv::ui::ListModel*>(index.model());
         if (model && model->record(index.row()).value(QStringLiteral("kv_sfth")).toString() == QStringLiteral("1")) {
             option->palette.setColor(QPalette::Text, Qt::red);
             option->palette.setColor(QPalette::HighlightedText, QColor(255, 200, 200));

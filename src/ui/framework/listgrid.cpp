@@ -1,5 +1,6 @@
 #include "framework/listgrid.h"
 
+#include "db/listpages.h"
 #include "excel/numbercells.h"
 #include "text/formats.h"
 
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
+#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QVBoxLayout>
 
@@ -29,6 +31,55 @@ Qt::Alignment alignmentOf(ListColumn::Align a) {
 
 }  // namespace
 
+ListModel::ListModel(QObject* parent) : QIdentityProxyModel(parent) {
+    lazy_ = new QSqlQueryModel(this);
+    pages_ = new kv::ListPages(this);
+    setSourceModel(lazy_);
+}
+
+void ListModel::load(const ListQuery& query, qint64 rows) {
+    if (query.database().onServer()) {
+        if (sourceModel() != pages_) {
+            setSourceModel(pages_);
+            lazy_->clear();
+        }
+        pages_->load(query, rows);
+        return;
+    }
+    if (sourceModel() != lazy_) {
+        setSourceModel(lazy_);
+        pages_->clear();
+    }
+    query.fill(*lazy_);
+}
+
+qint64 ListModel::loadUncounted(const ListQuery& query) {
+    if (query.database().onServer()) {
+        if (sourceModel() != pages_) {
+            setSourceModel(pages_);
+            lazy_->clear();
+        }
+        pages_->loadUncounted(query);
+        return pages_->counted() ? pages_->rowCount() : -1;
+    }
+    if (sourceModel() != lazy_) {
+        setSourceModel(lazy_);
+        pages_->clear();
+    }
+    // The file's rows are read in blocks as the grid scrolls: a first block that is not full is
+    // the whole list.
+    query.fill(*lazy_);
+    return lazy_->canFetchMore() ? -1 : lazy_->rowCount();
+}
+
+void ListModel::setCount(qint64 rows) {
+    if (sourceModel() == pages_) pages_->setRows(rows);
+}
+
+QSqlRecord ListModel::record(int row) const { return sourceModel() == pages_ ? pages_->record(row) : lazy_->record(row); }
+
+const kv::ListPages* ListModel::pages() const { return sourceModel() == pages_ ? pages_ : nullptr; }
+
 QVariant ListModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::TextAlignmentRole) {
         const int c = index.column() - 1;
@@ -37,20 +88,20 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
     }
     const int c = index.column() - 1;
     if (role == Qt::DisplayRole) {
-        const QVariant v = QSqlQueryModel::data(index, role);
+        const QVariant v = QIdentityProxyModel::data(index, role);
         if (v.isNull()) return QString();
         if (c >= 0 && c < columns_.size() && columns_[c].money) return fmt::moneyCell(v.toString(), columns_[c].thousands);
         return v.toString();
     }
     if (role == Qt::ForegroundRole && c >= 0 && c < columns_.size() && !columns_[c].color.isEmpty())
         return QColor(columns_[c].color);
-    return QSqlQueryModel::data(index, role);
+    return QIdentityProxyModel::data(index, role);
 }
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 1 && section - 1 < columns_.size())
         return columns_[section - 1].title;
-    return QSqlQueryModel::headerData(section, orientation, role);
+    return QIdentityProxyModel::headerData(section, orientation, role);
 }
 
 // The footer row under the grid: one text per column, placed under its section.
@@ -112,13 +163,20 @@ private:
 
 namespace {
 
-// All rows of a query, read once, as the grid shows them.
+// All rows of the list as it stands, read once, as the grid shows them. The statement runs at the
+// first row asked for, not before: on the server its rows stream in while they are read (never
+// held whole), and no other statement may run on the connection meanwhile, so a dialog asking
+// for a file name comes first.
 class QueryRows : public report::TableSource, public report::NumberCells {
 public:
-    QueryRows(QSqlQuery q, QList<report::TableColumn> columns, QList<QString> fields)
-        : q_(std::move(q)), columns_(std::move(columns)), fields_(std::move(fields)) {}
+    QueryRows(const ListQuery& list, QList<report::TableColumn> columns, QList<QString> fields)
+        : list_(std::make_unique<ListQuery>(list)), columns_(std::move(columns)), fields_(std::move(fields)) {}
     QList<report::TableColumn> columns() const override { return columns_; }
     bool next() override {
+        if (list_) {
+            q_ = list_->run();
+            list_.reset();
+        }
         if (!q_.next()) return false;
         if (indexes_.isEmpty()) {
             const QSqlRecord rec = q_.record();
@@ -138,6 +196,7 @@ public:
     QList<bool> numbers_;
 
 private:
+    std::unique_ptr<ListQuery> list_;
     QSqlQuery q_;
     QList<report::TableColumn> columns_;
     QList<QString> fields_;
@@ -274,25 +333,46 @@ void ListGrid::setQuery(std::unique_ptr<ListQuery> query) {
     model_->setColumns(query_->columns());
 }
 
-void ListGrid::run(const Filter& filter) {
+void ListGrid::run(const Filter& filter, std::optional<qint64> rows) {
     query_->setFilter(filter);
-    fill(0);
-    total_ = query_->count();
+    if (rows) {
+        total_ = *rows;
+        fill(0);
+    } else {
+        // The first rows before the count: the user sees them while a long list is counted.
+        const qint64 all = model_->loadUncounted(*query_);
+        total_ = all >= 0 ? all : model_->rowCount();
+        showLoaded(0);
+        if (all < 0) {
+            count_->clear();  // not the last list's count meanwhile
+            paintNow();
+            try {
+                total_ = query_->count();
+            } catch (...) {
+                count_->setText(QStringLiteral("共有[%1]条记录").arg(total_));  // the rows shown
+                throw;
+            }
+            model_->setCount(total_);
+        }
+    }
     count_->setText(QStringLiteral("共有[%1]条记录").arg(total_));
     updateFooter();
 }
 
-void ListGrid::refreshKeepPosition() {
+void ListGrid::refreshKeepPosition(std::optional<qint64> rows) {
     const int row = currentRow();
+    total_ = rows ? *rows : query_->count();
     fill(row < 0 ? 0 : row);
-    total_ = query_->count();
     updateFooter();
 }
 
 void ListGrid::fill(int keepRow) {
-    const bool firstTime = model_->columnCount() == 0;
-    query_->fill(*model_);
-    if (firstTime || view_->isColumnHidden(0) == false) {
+    model_->load(*query_, total_);
+    showLoaded(keepRow);
+}
+
+void ListGrid::showLoaded(int keepRow) {
+    if (view_->isColumnHidden(0) == false) {
         view_->setColumnHidden(0, true);
         const auto& cols = query_->columns();
         for (int i = 0; i < cols.size(); ++i) view_->setColumnWidth(i + 1, cols[i].width);
@@ -300,7 +380,7 @@ void ListGrid::fill(int keepRow) {
     // Fields the query selects beyond its columns (read by name, never shown).
     for (int i = 1; i < model_->columnCount(); ++i) view_->setColumnHidden(i, i > query_->columns().size());
     syncFrozen();
-    while (model_->rowCount() <= keepRow && model_->canFetchMore()) model_->fetchMore();
+    while (model_->rowCount() <= keepRow && model_->canFetchMore({})) model_->fetchMore({});
     const int rows = model_->rowCount();
     if (rows == 0) {
         emit currentRowChanged(-1);
@@ -317,7 +397,7 @@ int ListGrid::currentRow() const {
 }
 
 void ListGrid::setCurrentRow(int row) {
-    while (model_->rowCount() <= row && model_->canFetchMore()) model_->fetchMore();
+    while (model_->rowCount() <= row && model_->canFetchMore({})) model_->fetchMore({});
     if (row < 0 || row >= model_->rowCount()) return;
     const QModelIndex i = model_->index(row, 1);
     view_->setCurrentIndex(i);
@@ -432,6 +512,13 @@ void ListGrid::setFrozenColumns(int n) {
 
 void ListGrid::setFooterBackground(const QColor& color) { footer_->setBackground(color); }
 
+void ListGrid::paintNow() {
+    if (!isVisible()) return;
+    for (QWidget* w : {static_cast<QWidget*>(view_->viewport()), static_cast<QWidget*>(footer_), static_cast<QWidget*>(count_)})
+        w->repaint();
+    if (frozen_ && frozen_->isVisible()) frozen_->viewport()->repaint();
+}
+
 void ListGrid::syncFrozen() {
     if (!frozen_ || frozenCount_ <= 0 || syncingFrozen_) return;
     syncingFrozen_ = true;
@@ -469,7 +556,7 @@ std::unique_ptr<report::TableSource> ListGrid::allRows() const {
         // Amounts and quantities are the columns the grid sums, sorts as numbers or shows as money.
         numbers << (c.numeric || c.money || c.footerSum);
     }
-    auto rows = std::make_unique<QueryRows>(query_->run(), cols, fields);
+    auto rows = std::make_unique<QueryRows>(*query_, cols, fields);
     rows->money_ = money;
     rows->thousands_ = thousands;
     rows->numbers_ = numbers;

@@ -4,7 +4,8 @@
 #include "excel/tablesource.h"
 
 #include <QColor>
-#include <QSqlQueryModel>
+#include <QIdentityProxyModel>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QWidget>
 
@@ -12,21 +13,40 @@
 #include <optional>
 
 class QLabel;
+class QSqlQueryModel;
+
+namespace kv {
+class ListPages;
+}
 
 namespace kv::ui {
 
-// The model of a list grid: the rows of a ListQuery, fetched as the grid scrolls; the row's id
-// is model column 0 and stays hidden.
-class ListModel : public QSqlQueryModel {
+// The model of a list grid: the rows of a ListQuery, never read all at once. On a file the
+// query's own result is read in blocks as the grid scrolls down (rows read stay); on the server,
+// whose driver hands a result over whole, a page of rows at a time in the list's total order,
+// holding a few pages only (kv::ListPages). The row's id is model column 0 and stays hidden.
+class ListModel : public QIdentityProxyModel {
     Q_OBJECT
 public:
-    explicit ListModel(QObject* parent = nullptr) : QSqlQueryModel(parent) {}
+    explicit ListModel(QObject* parent = nullptr);
     void setColumns(const QList<ListColumn>& columns) { columns_ = columns; }
+    // Runs the list; `rows` is its number of rows (the count).
+    void load(const ListQuery& query, qint64 rows);
+    // Runs the list before it is counted, its first rows read at once. Returns the number of rows
+    // when these are all of them (the list needs no count), else -1: the count follows (setCount).
+    qint64 loadUncounted(const ListQuery& query);
+    void setCount(qint64 rows);
+    // The fields of a row with their values.
+    QSqlRecord record(int row) const;
+    // The pages of the server's list (nullptr on a file).
+    const ListPages* pages() const;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
     QList<ListColumn> columns_;
+    QSqlQueryModel* lazy_;
+    ListPages* pages_;
 };
 
 // A list grid over a ListQuery: click-to-sort titles (sorted by the database), a footer with the
@@ -40,10 +60,13 @@ public:
     void setQuery(std::unique_ptr<ListQuery> query);
     ListQuery* query() const { return query_.get(); }
 
-    // Runs the query with this filter: the first row current, count and footers anew.
-    void run(const Filter& filter);
+    // Runs the query with this filter: the first row current, count and footers anew. The first
+    // rows are drawn before a long list is counted; a list of less than a page is counted by its
+    // rows alone. A screen that has counted the rows already passes the count, which is then not
+    // asked again.
+    void run(const Filter& filter, std::optional<qint64> rows = std::nullopt);
     // Runs the query again and keeps the current row (or the last one when the list got shorter).
-    void refreshKeepPosition();
+    void refreshKeepPosition(std::optional<qint64> rows = std::nullopt);
 
     int rowCount() const;  // the rows of the whole result (from the count)
     int currentRow() const;
@@ -53,10 +76,15 @@ public:
     QString currentText(const QString& field) const;
 
     QTableView* view() const { return view_; }
+    ListModel* model() const { return model_; }
     QLabel* countLabel() const { return count_; }
     QString footerText(int column) const;
     // Puts a text of the caller's own into a footer cell (until the next run).
     void setFooterText(int column, const QString& text);
+
+    // Draws the grid as it stands at once, before the caller goes on with longer work (a screen
+    // that sums a long list after listing it shows the rows meanwhile).
+    void paintNow();
 
     // Keeps the first `n` shown columns in place while the grid scrolls sideways (0: none). A screen
     // that hides or shows columns itself calls it again afterwards.
@@ -64,7 +92,8 @@ public:
     QTableView* frozenView() const { return frozen_; }
     // The footer row's background (the statistics lists draw it yellow).
     void setFooterBackground(const QColor& color);
-    // Every row of the result as the grid shows it (for export and print).
+    // Every row of the result as the grid shows it (for export and print), in one statement run
+    // when the first row is read.
     std::unique_ptr<report::TableSource> allRows() const;
 
 signals:
@@ -76,6 +105,7 @@ protected:
 
 private:
     void fill(int keepRow);
+    void showLoaded(int keepRow);
     void updateFooter();
     void sortBy(int column);
     void syncFrozen();

@@ -229,7 +229,7 @@ void StockListWindow::showEvent(QShowEvent* e) {
         search_ = StockSearch::nothing();
         totals_ = StockTotals();
         grid_->setQuery(rules_.stockQuery(variant_ == Variant::Query ? &totals_ : nullptr));
-        grid_->run(stockFilter(search_));
+        grid_->run(stockFilter(search_), 0);  // the empty list needs no count
     } catch (const kv::Error& err) {
         kv::ui::error(this, kv::ui::kCaption, err.message());
     }
@@ -269,9 +269,9 @@ StockSearch StockListWindow::typedSearch() const {
     return s;
 }
 
-StockTotals StockListWindow::totalsOf(const kv::Filter& f, QString& failure) const {
+StockTotals StockListWindow::totalsOf(const kv::Filter& f, qint64 rows, QString& failure) const {
     try {
-        return rules_.totals(f);
+        return rules_.totals(f, rows);
     } catch (const kv::Error& err) {
         failure = err.message();
         StockTotals unknown;
@@ -287,15 +287,14 @@ void StockListWindow::search() {
     QString failure;
     try {
         const kv::Filter f = stockFilter(s);
-        if (variant_ == Variant::Query) {
-            rules_.log(QStringLiteral("查询"));
-            totals_ = totalsOf(f, failure);
-            grid_->setQuery(rules_.stockQuery(&totals_));
-        } else {
-            grid_->setQuery(rules_.stockQuery());
-        }
+        if (variant_ == Variant::Query) rules_.log(QStringLiteral("查询"));
+        // The rows first (the grid counts them), the money totals after them; no figures meanwhile.
+        totals_ = StockTotals();
+        totals_.known = false;
+        grid_->setQuery(rules_.stockQuery(variant_ == Variant::Query ? &totals_ : nullptr));
         grid_->run(f);
         search_ = s;
+        showTotals(f, failure);
     } catch (const kv::Error& err) {
         if (failure.isEmpty()) failure = err.message();
     }
@@ -309,17 +308,34 @@ void StockListWindow::refreshAfterEdit() {
         kv::ListQuery* old = grid_->query();
         const int sortColumn = old ? old->sortColumn() : -1;
         const bool descending = old && old->sortDescending();
-        if (variant_ == Variant::Query) totals_ = totalsOf(f, failure);
+        totals_ = StockTotals();
+        totals_.known = false;
         auto q = rules_.stockQuery(variant_ == Variant::Query ? &totals_ : nullptr);
         q->setFilter(f);
         q->setSort(sortColumn, descending);  // the list as the user last sorted it
         grid_->setQuery(std::move(q));
         grid_->refreshKeepPosition();
         grid_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(grid_->rowCount()));
+        showTotals(f, failure);
     } catch (const kv::Error& err) {
         if (failure.isEmpty()) failure = err.message();
     }
     if (!failure.isEmpty()) kv::ui::error(this, kv::ui::kCaption, failure);
+}
+
+void StockListWindow::showTotals(const kv::Filter& f, QString& failure) {
+    if (variant_ != Variant::Query) return;
+    const qint64 rows = grid_->rowCount();
+    if (rows == 0) {
+        totals_ = StockTotals();
+    } else {
+        // The listed rows are on screen while the values of a long list are summed.
+        grid_->paintNow();
+        totals_ = totalsOf(f, rows, failure);
+    }
+    // Totals that cannot be formed (a stored figure that is no number) leave the captions alone.
+    if (!totals_.known) return;
+    for (const auto& [column, text] : StockQueryRules::totalsFooters(totals_)) grid_->setFooterText(column, text);
 }
 
 void StockListWindow::clearFilters() {

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
-#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -35,7 +34,7 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (const auto* m = qobject_cast<const QSqlQueryModel*>(index.model()))
+        if (const auto* m = qobject_cast<const kv::ui::ListModel*>(index.model()))
             if (m->record(index.row()).value(QStringLiteral("kdd_bs")).toString() == QStringLiteral("是"))
                 option->palette.setColor(QPalette::Text, QColor(200, 0, 0));
     }

@@ -34,7 +34,6 @@
 #include <QSet>
 #include <QShortcut>
 #include <QSplitter>
-#include <QSqlQueryModel>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>

@@ -34,7 +34,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -78,7 +77,7 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (const auto* m = qobject_cast<const QSqlQueryModel*>(index.model()))
+        if (const auto* m = qobject_cast<const kv::ui::ListModel*>(index.model()))
             if (m->record(index.row()).value(QStringLiteral("glid")).toString().trimmed() == QStringLiteral("0")) {
                 option->palette.setColor(QPalette::Text, QColor(Qt::magenta));
                 option->palette.setColor(QPalette::HighlightedText, QColor(255, 200, 255));

@@ -27,7 +27,6 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSplitter>
-#include <QSqlQueryModel>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>

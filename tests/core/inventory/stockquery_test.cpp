@@ -125,6 +125,27 @@ TEST(StockQuery, TotalsAndTheirFooters) {
     EXPECT_TRUE(s.rules.stockQuery()->columns()[0].footer.isEmpty());  // the stock edit: no footer
 }
 
+// Rows whose products leave the 64-bit range of the SQL sums are added on the client, exactly;
+// a text that is no number stops the totals with the part and the column named.
+TEST(StockQuery, TotalsBeyondTheRangeOfTheSqlSumsAndTextsThatAreNoNumbers) {
+    Stock s;
+    stockRow(s.db(), QStringLiteral("BIG-1"), QStringLiteral("发动机总成"), QStringLiteral("400000"), QStringLiteral("400000"),
+             QStringLiteral("500000.5"));
+    const StockTotals big = s.rules.totals(stockFilter(fuzzy()));
+    EXPECT_EQ(big.rows, 5);
+    EXPECT_EQ(big.quantity.text(), QStringLiteral("400006.5"));
+    EXPECT_EQ(big.purchase.text(), QStringLiteral("160000000117"));      // 400000 × 400000 + 117
+    EXPECT_EQ(big.sales.text(), QStringLiteral("200000200176.75"));      // 400000 × 500000.5 + 176.75
+
+    stockRow(s.db(), QStringLiteral("BAD-1"), QStringLiteral("轮胎"), QStringLiteral("2"), QStringLiteral("12a"), QStringLiteral("15"));
+    EXPECT_EQ(test::errorOf([&] { s.rules.totals(stockFilter(fuzzy())); }),
+              QStringLiteral("零件编码为【BAD-1】的记录中，【进货单价】“12a”不是数字，不能合计！"));
+    // A search that leaves the bad row out is summed as before.
+    StockSearch oil;
+    oil.ljmc = QStringLiteral("机油");
+    EXPECT_EQ(s.rules.totals(stockFilter(oil)).purchase.text(), QStringLiteral("50"));
+}
+
 TEST(StockQuery, DeleteTouchesOneRowAndLogs) {
     Stock s;
     s.rules.deleteRow(s.b);

@@ -94,6 +94,10 @@ TEST(AmountSql, ReadsEveryTextAsMoneyDoes) {
         {"99999999999999.9999", true, false},     // beyond what a double holds to the unit
         {"-99999999989900.01", true, false},
         {"922337203685477.5807", true, false},    // the top of the range
+        {"12345678901234", true, false},          // the longest whole number read at once on the server
+        {"123456789012345", true, false},         // one digit more: read by the full parser
+        {"12345678901234.5678", true, false},
+        {"007.50", true, false},
         {"0", true, true},
         {"0.00", true, true},
         {"0.0", true, true},
@@ -106,6 +110,9 @@ TEST(AmountSql, ReadsEveryTextAsMoneyDoes) {
         {"12abc", false, false},
         {"1-2", false, false},
         {"1.2.3", false, false},
+        {"1..2", false, false},
+        {"1.2.", false, false},
+        {".", false, false},
         {"-", false, false},
         {"1e5", false, false},
         {"922337203685477.5808", false, false},   // beyond the range: not an amount

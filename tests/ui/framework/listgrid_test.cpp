@@ -1,6 +1,7 @@
 #include "support/fixture.h"
 #include "support/screenshots.h"
 
+#include "db/listpages.h"
 #include "framework/listgrid.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,7 @@ std::unique_ptr<ListQuery> stockQuery(Database& db) {
 }  // namespace
 
 TEST(ListGrid, SortFilterCountAndPositionOnAThousandRows) {
+    if (test::onServer() && qEnvironmentVariableIsEmpty("PGHOST")) GTEST_SKIP() << "no server named (PGHOST)";
     test::TempDb t;
     {
         Transaction tx(t.db());
@@ -50,8 +52,14 @@ TEST(ListGrid, SortFilterCountAndPositionOnAThousandRows) {
     EXPECT_EQ(grid.footerText(2), QStringLiteral("￥500,500.00"));
     EXPECT_EQ(grid.currentText(QStringLiteral("ljdh")), QStringLiteral("P0001"));
     EXPECT_EQ(grid.view()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("零件名称"));
-    // Not everything fetched for the first page (the server's driver hands over a result whole).
-    if (!test::onServer()) EXPECT_LT(grid.view()->model()->rowCount(), 1000);
+    // Not everything read for the first page: on a file the rows come in blocks as the grid
+    // scrolls down, on the server a page at a time (its driver would hand a result over whole).
+    if (const ListPages* pages = grid.model()->pages()) {
+        EXPECT_EQ(grid.view()->model()->rowCount(), 1000);
+        EXPECT_EQ(pages->pagesRead(), 1);
+    } else {
+        EXPECT_LT(grid.view()->model()->rowCount(), 1000);
+    }
 
     // A click on the title sorts the whole result in the database, not only the fetched rows.
     QSignalSpy changed(&grid, &ui::ListGrid::currentRowChanged);
@@ -86,7 +94,84 @@ TEST(ListGrid, SortFilterCountAndPositionOnAThousandRows) {
     EXPECT_EQ(rows->columns()[0].title, QStringLiteral("零件编码"));
 }
 
+namespace {
+
+// Notes, when the grid first draws a row, how many counts had run by then.
+class FirstDraw : public QStyledItemDelegate {
+public:
+    FirstDraw(const StatementLog& log, QObject* parent) : QStyledItemDelegate(parent), log_(log) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (countsBefore < 0) countsBefore = log_.count({QStringLiteral("count(")});
+        QStyledItemDelegate::paint(p, option, index);
+    }
+    mutable int countsBefore = -1;
+
+private:
+    const StatementLog& log_;
+};
+
+}  // namespace
+
+// A search draws its first rows before it counts a long list; a list shorter than a page (or cut
+// by its limit) is counted by its rows alone. The whole list is there once counted.
+TEST(ListGrid, FirstRowsBeforeTheCountAndNoCountForAShortList) {
+    if (test::onServer() && qEnvironmentVariableIsEmpty("PGHOST")) GTEST_SKIP() << "no server named (PGHOST)";
+    test::TempDb t;
+    {
+        Transaction tx(t.db());
+        for (int i = 1; i <= 1000; ++i)
+            t.db().insertRow(QStringLiteral("vm64_xsgl_xsd"), {{QStringLiteral("ljdh"), QStringLiteral("P%1").arg(i, 4, 10, QChar(u'0'))},
+                                                              {QStringLiteral("ljmc"), i % 2 ? QStringLiteral("机油") : QStringLiteral("刹车片")},
+                                                              {QStringLiteral("kcsl"), QString::number(i)}});
+        tx.commit();
+    }
+    struct Case {
+        const char* what;
+        QString condition;  // on kcsl
+        int limit;
+        int rows;
+        int counts;
+    };
+    const Case cases[] = {
+        {"all rows", {}, 0, 1000, 1},
+        {"a page and one row", QStringLiteral("CAST(kcsl AS INTEGER) <= 257"), 0, 257, 1},
+        {"less than a page", QStringLiteral("CAST(kcsl AS INTEGER) <= 100"), 0, 100, 0},
+        {"no row", QStringLiteral("CAST(kcsl AS INTEGER) < 0"), 0, 0, 0},
+        {"cut by its limit", {}, 100, 100, 0},
+    };
+    for (const Case& c : cases) {
+        ui::ListGrid grid(QStringLiteral("DBGridEh_kc"), QStringLiteral("库存"));
+        auto q = stockQuery(t.db());
+        q->setLimit(c.limit);
+        grid.setQuery(std::move(q));
+        grid.resize(600, 400);
+        grid.show();
+        QCoreApplication::processEvents();
+        StatementLog log;
+        auto* draw = new FirstDraw(log, grid.view());
+        grid.view()->setItemDelegate(draw);
+        Filter f;
+        if (!c.condition.isEmpty()) f.raw(c.condition);
+        grid.run(f);
+        EXPECT_EQ(log.count({QStringLiteral("count(")}), c.counts) << c.what;
+        if (c.counts > 0) {
+            EXPECT_EQ(draw->countsBefore, 0) << c.what << ": the first rows were drawn after the count";
+        }
+        EXPECT_EQ(grid.rowCount(), c.rows) << c.what;
+        EXPECT_EQ(grid.countLabel()->text(), QStringLiteral("共有[%1]条记录").arg(c.rows)) << c.what;
+        if (c.rows == 0) continue;
+        // Down to the last row: every row is there.
+        grid.setCurrentRow(c.rows - 1);
+        EXPECT_EQ(grid.currentRow(), c.rows - 1) << c.what;
+        EXPECT_EQ(grid.currentText(QStringLiteral("ljdh")), QStringLiteral("P%1").arg(c.rows, 4, 10, QChar(u'0'))) << c.what;
+        if (grid.model()->pages()) {
+            EXPECT_EQ(grid.view()->model()->rowCount(), c.rows) << c.what;
+        }
+    }
+}
+
 TEST(ListGrid, EmptyResultAndEnterActivates) {
+    if (test::onServer() && qEnvironmentVariableIsEmpty("PGHOST")) GTEST_SKIP() << "no server named (PGHOST)";
     test::TempDb t;
     t.db().insertRow(QStringLiteral("vm64_xsgl_xsd"), {{QStringLiteral("ljdh"), QStringLiteral("A1")}});
     ui::ListGrid grid(QStringLiteral("DBGridEh_kc"), QStringLiteral("库存"));

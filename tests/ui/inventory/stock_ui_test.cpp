@@ -2,6 +2,7 @@
 // groups, opened from the main menu and used offscreen.
 #include "inventory_ui_support.h"
 
+#include "db/listpages.h"
 #include "framework/datefield.h"
 #include "framework/listgrid.h"
 #include "inventory/kc_dy_sel.h"
@@ -14,6 +15,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -302,4 +305,85 @@ TEST(StockEditWindow, PriceGroupProposesFromTheFactors) {
                                       "'@' || kcsl || '@' || kw FROM vm64_xsgl_xsd WHERE id = :id"),
                        {{QStringLiteral(":id"), a}}),
               QStringLiteral("10.00@12.00@11.00@10.50@50.00@60.00@5@A-01"));
+}
+
+// One 查询 over a long stock list: the list and its count run once each (the money totals take
+// the grid's count), on a file and on the server; the grid shows the first rows and, on the
+// server, holds a few pages of the list however far it is scrolled; a title click sorts without
+// counting again; the export still writes every row.
+TEST(StockQueryWindow, OneSearchRunsTheListAndTheCountOnceAndHoldsAFewPages) {
+    if (onServer() && qEnvironmentVariableIsEmpty("PGHOST")) GTEST_SKIP() << "no server named (PGHOST)";
+    Messages msg;
+    App app;
+    const int n = 3000;
+    {
+        Transaction tx(app.f.db());
+        QSqlQuery q = app.f.db().prepare(QStringLiteral("INSERT INTO vm64_xsgl_xsd (ljdh, ljmc, kcsl, ckjj, lsjg, cx) VALUES (:d, :m, :s, '2', '3', :c)"));
+        for (int i = 1; i <= n; ++i) {
+            q.bindValue(QStringLiteral(":d"), QStringLiteral("P%1").arg(i, 5, 10, QChar(u'0')));
+            q.bindValue(QStringLiteral(":m"), QStringLiteral("配件%1").arg(i % 13));
+            q.bindValue(QStringLiteral(":s"), QStringLiteral("1"));
+            q.bindValue(QStringLiteral(":c"), QStringLiteral("车型%1").arg(i % 5));
+            Database::run(q);
+        }
+        tx.commit();
+    }
+    TForm_kccx w(app.ctx);
+    w.resize(1000, 600);
+    w.show();
+    QApplication::processEvents();
+
+    StatementLog log;
+    w.search();
+    QApplication::processEvents();  // the grid paints its first rows
+    EXPECT_EQ(log.count({QStringLiteral("count(")}), 1) << log.statements().join(u'\n').toStdString();
+    EXPECT_EQ(log.count({QStringLiteral("FROM vm64_xsgl_xsd"), QStringLiteral("ORDER BY")}), 1) << log.statements().join(u'\n').toStdString();
+    EXPECT_EQ(log.count({QStringLiteral("SUM(")}), 1);  // the money totals, after the rows
+    EXPECT_EQ(w.grid()->rowCount(), n);
+    EXPECT_EQ(w.grid()->countLabel()->text(), QStringLiteral("共有[3000]条记录"));
+    EXPECT_EQ(w.grid()->footerText(3), QStringLiteral("3000"));
+    EXPECT_EQ(w.grid()->footerText(5), QStringLiteral("3000"));
+    EXPECT_EQ(w.grid()->footerText(7), QStringLiteral("￥6,000.00"));
+    EXPECT_EQ(w.grid()->footerText(11), QStringLiteral("￥3,000.00"));
+    EXPECT_EQ(w.grid()->currentText(QStringLiteral("ljdh")), QStringLiteral("P03000"));  // newest first
+
+    // Down to the last row and back: every row as listed; on the server a few pages held.
+    const ListPages* pages = w.grid()->model()->pages();
+    EXPECT_EQ(pages != nullptr, onServer());
+    for (int r = 0; r < n; r += 97) {
+        w.grid()->setCurrentRow(r);
+        QApplication::processEvents();
+        ASSERT_EQ(w.grid()->currentText(QStringLiteral("ljdh")), QStringLiteral("P%1").arg(n - r, 5, 10, QChar(u'0')));
+    }
+    w.grid()->setCurrentRow(n - 1);
+    QApplication::processEvents();
+    EXPECT_EQ(w.grid()->currentText(QStringLiteral("ljdh")), QStringLiteral("P00001"));
+    w.grid()->setCurrentRow(0);
+    QApplication::processEvents();
+    EXPECT_EQ(w.grid()->currentText(QStringLiteral("ljdh")), QStringLiteral("P03000"));
+    if (pages) {
+        EXPECT_LE(pages->mostPagesHeld(), ListPages::kMaxPages);
+        EXPECT_LE(pages->pagesHeld() * pages->pageRows(), ListPages::kMaxPages * ListPages::kPageRows);
+    }
+
+    // A title click (车型) sorts the whole list in the database: the list runs again, the count not.
+    log.clear();
+    w.grid()->view()->horizontalHeader()->sectionClicked(3);
+    QApplication::processEvents();
+    EXPECT_EQ(log.count({QStringLiteral("count(")}), 0);
+    EXPECT_EQ(log.count({QStringLiteral("FROM vm64_xsgl_xsd"), QStringLiteral("ORDER BY")}), 1);
+    EXPECT_EQ(w.grid()->currentText(QStringLiteral("cx")), QStringLiteral("车型0"));
+    w.grid()->setCurrentRow(n - 1);
+    EXPECT_EQ(w.grid()->currentText(QStringLiteral("cx")), QStringLiteral("车型4"));
+
+    // The export reads every row, in the order shown.
+    auto rows = w.grid()->allRows();
+    int exported = 0;
+    QString first;
+    while (rows->next()) {
+        if (exported++ == 0) first = rows->text(2);
+    }
+    EXPECT_EQ(exported, n);
+    EXPECT_EQ(first, QStringLiteral("车型0"));
+    w.reject();
 }

@@ -1,0 +1,205 @@
+// A list read a page at a time (the server's grids): every row once, in the list's order, with
+// only a few pages held however long the list is.
+#include "support/fixture.h"
+
+#include "db/listpages.h"
+#include "db/listquery.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+// `n` stock rows; the names repeat every seven rows, so an order by name alone has ties.
+void addStock(Database& db, int n) {
+    Transaction tx(db);
+    QSqlQuery q = db.prepare(QStringLiteral("INSERT INTO vm64_xsgl_xsd (ljdh, ljmc, kcsl) VALUES (:d, :m, :s)"));
+    for (int i = 1; i <= n; ++i) {
+        q.bindValue(QStringLiteral(":d"), QStringLiteral("P%1").arg(i, 5, 10, QChar(u'0')));
+        q.bindValue(QStringLiteral(":m"), QStringLiteral("配件%1").arg(i % 7));
+        q.bindValue(QStringLiteral(":s"), QString::number(i));
+        Database::run(q);
+    }
+    tx.commit();
+}
+
+ListQuery stockList(Database& db, const QString& order) {
+    return ListQuery(db, QStringLiteral("FROM vm64_xsgl_xsd"),
+                     {{QStringLiteral("ljdh"), QStringLiteral("零件编码")}, {QStringLiteral("ljmc"), QStringLiteral("零件名称")}}, order);
+}
+
+// The ids of the list read in one statement, in its total order.
+QList<qint64> idsInOneGo(const ListQuery& list) {
+    QList<qint64> ids;
+    QSqlQuery q = list.page(0, 1000000);
+    while (q.next()) ids << q.value(0).toLongLong();
+    return ids;
+}
+
+}  // namespace
+
+TEST(ListQuery, TheOrderOfPagesIsTotal) {
+    test::TempDb t;
+    struct Case {
+        const char* order;
+        const char* total;
+    };
+    const Case cases[] = {
+        {"id DESC", "id DESC"},
+        {"id", "id"},
+        {"", "id"},
+        {"vm_dh DESC", "vm_dh DESC, id"},
+        {"vm_dh DESC, CAST(xh AS REAL), id", "vm_dh DESC, CAST(xh AS REAL), id"},
+        {"CAST(xh AS NUMERIC), id asc", "CAST(xh AS NUMERIC), id asc"},
+        {"kid", "kid, id"},                                // a name that merely ends in "id"
+        {"coalesce(a, 'x, id')", "coalesce(a, 'x, id'), id"},  // commas inside brackets and quotes
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stockList(t.db(), QString::fromLatin1(c.order)).totalOrder(), QString::fromLatin1(c.total)) << c.order;
+
+    // A sorted column keeps its own tie-break by id.
+    ListQuery sorted = stockList(t.db(), QStringLiteral("id DESC"));
+    sorted.setSort(1, true);
+    EXPECT_TRUE(sorted.totalOrder().endsWith(QStringLiteral(", id")));
+    EXPECT_TRUE(sorted.pageSql(512, 256).endsWith(QStringLiteral(" LIMIT 256 OFFSET 512")));
+    // Within the list's limit: the page at its end is short, one past it empty.
+    sorted.setLimit(600);
+    EXPECT_TRUE(sorted.pageSql(512, 256).endsWith(QStringLiteral(" LIMIT 88 OFFSET 512")));
+    EXPECT_TRUE(sorted.pageSql(700, 256).endsWith(QStringLiteral(" LIMIT 0 OFFSET 700")));
+}
+
+TEST(ListPages, EveryRowOnceInOrderWithAFewPagesHeld) {
+    test::TempDb t;
+    addStock(t.db(), 3000);
+    // By name only (ties broken by the id), by the name column sorted descending, newest first.
+    for (const int sort : {-1, 2, 0}) {
+        ListQuery list = stockList(t.db(), sort == 0 ? QStringLiteral("id DESC") : QStringLiteral("ljmc"));
+        if (sort > 0) list.setSort(sort - 1, true);
+        const QList<qint64> expected = idsInOneGo(list);
+        ASSERT_EQ(expected.size(), 3000);
+
+        ListPages pages(nullptr, 100, 3);
+        pages.load(list, list.count());
+        EXPECT_EQ(pages.rowCount(), 3000);  // the whole list for the scroll bar, one page read
+        EXPECT_EQ(pages.pagesRead(), 1);
+        EXPECT_EQ(pages.columnCount(), 3);
+        EXPECT_EQ(pages.headerData(1, Qt::Horizontal).toString(), QStringLiteral("ljdh"));
+
+        QList<qint64> seen;
+        for (int r = 0; r < pages.rowCount(); ++r) {
+            seen << pages.data(pages.index(r, 0)).toLongLong();
+            ASSERT_LE(pages.pagesHeld(), 3);
+        }
+        EXPECT_EQ(seen, expected) << "sort " << sort;
+        EXPECT_EQ(QSet<qint64>(seen.cbegin(), seen.cend()).size(), 3000);
+        EXPECT_EQ(pages.pagesRead(), 30);  // each page once on the way down
+        EXPECT_EQ(pages.mostPagesHeld(), 3);
+
+        // Back to the top: the first page was given up and is read again; the held ones are not.
+        const int before = pages.pagesRead();
+        EXPECT_EQ(pages.data(pages.index(2999, 0)).toLongLong(), expected.last());
+        EXPECT_EQ(pages.data(pages.index(0, 0)).toLongLong(), expected.first());
+        EXPECT_EQ(pages.pagesRead(), before + 1);
+        EXPECT_EQ(pages.record(1234).value(QStringLiteral("id")).toLongLong(), expected[1234]);
+        EXPECT_EQ(pages.record(1234).value(QStringLiteral("ljdh")).toString(),
+                  t.db().scalarText(QStringLiteral("SELECT ljdh FROM vm64_xsgl_xsd WHERE id = :i"), {{QStringLiteral("i"), expected[1234]}}));
+        EXPECT_LE(pages.pagesHeld(), 3);
+    }
+}
+
+TEST(ListPages, LimitEmptyListAndAPageThatCannotBeRead) {
+    test::TempDb t;
+    addStock(t.db(), 500);
+    ListQuery list = stockList(t.db(), QStringLiteral("id DESC"));
+    list.setLimit(150);
+    ListPages pages(nullptr, 100, 2);
+    pages.load(list, list.count());
+    EXPECT_EQ(pages.rowCount(), 150);
+    EXPECT_EQ(pages.data(pages.index(149, 1)).toString(), QStringLiteral("P00351"));
+    EXPECT_FALSE(pages.data(pages.index(150, 1)).isValid());
+
+    // No rows: the fields are known all the same (the grid sets up its columns from them).
+    Filter none;
+    none.nothing();
+    ListQuery empty = stockList(t.db(), QStringLiteral("id DESC"));
+    empty.setFilter(none);
+    pages.load(empty, 0);
+    EXPECT_EQ(pages.rowCount(), 0);
+    EXPECT_EQ(pages.columnCount(), 3);
+
+    // A page that cannot be read leaves its rows empty and says why; the held page still shows.
+    ListQuery all = stockList(t.db(), QStringLiteral("id DESC"));
+    pages.load(all, all.count());
+    t.db().exec(QStringLiteral("DROP TABLE vm64_xsgl_xsd"));
+    EXPECT_EQ(pages.data(pages.index(0, 1)).toString(), QStringLiteral("P00500"));
+    EXPECT_FALSE(pages.data(pages.index(450, 1)).isValid());
+    EXPECT_FALSE(pages.lastError().isEmpty());
+    const int reads = pages.pagesRead();
+    EXPECT_FALSE(pages.data(pages.index(451, 1)).isValid());
+    EXPECT_EQ(pages.pagesRead(), reads);  // not asked again while painting
+    // Loading a list that cannot be read fails at once.
+    EXPECT_THROW(pages.load(all, 500), DbError);
+    EXPECT_EQ(pages.rowCount(), 0);
+}
+
+TEST(ListPages, OnePageIsOneStatement) {
+    test::TempDb t;
+    addStock(t.db(), 300);
+    ListQuery list = stockList(t.db(), QStringLiteral("id DESC"));
+    ListPages pages(nullptr, 100, 2);
+    StatementLog log;
+    pages.load(list, 300);
+    for (int r = 0; r < 100; ++r) pages.data(pages.index(r, 1));
+    EXPECT_EQ(log.statements().size(), 1);
+    pages.data(pages.index(250, 1));
+    EXPECT_EQ(log.statements().size(), 2);
+    EXPECT_EQ(log.count({QStringLiteral("FROM vm64_xsgl_xsd"), QStringLiteral("LIMIT 100 OFFSET 200")}), 1);
+}
+
+// A list run before it is counted holds its first page until the count comes; a short first page
+// is the whole list. A count below the rows read (rows deleted meanwhile) shortens the list.
+TEST(ListPages, FirstPageBeforeTheCount) {
+    test::TempDb t;
+    addStock(t.db(), 300);
+    ListQuery list = stockList(t.db(), QStringLiteral("id DESC"));
+    ListPages pages(nullptr, 100, 2);
+    StatementLog log;
+    pages.loadUncounted(list);
+    EXPECT_FALSE(pages.counted());
+    EXPECT_EQ(pages.rowCount(), 100);
+    EXPECT_EQ(log.statements().size(), 1);
+    EXPECT_EQ(pages.data(pages.index(0, 1)).toString(), QStringLiteral("P00300"));
+    pages.setRows(300);
+    EXPECT_TRUE(pages.counted());
+    EXPECT_EQ(pages.rowCount(), 300);
+    EXPECT_EQ(pages.data(pages.index(299, 1)).toString(), QStringLiteral("P00001"));
+    pages.setRows(50);
+    EXPECT_EQ(pages.rowCount(), 50);
+    EXPECT_FALSE(pages.data(pages.index(50, 1)).isValid());
+
+    struct Case {
+        int limit;
+        const char* condition;
+        int rows;
+        bool counted;
+    };
+    const Case cases[] = {{0, "CAST(kcsl AS INTEGER) <= 99", 99, true},
+                          {0, "CAST(kcsl AS INTEGER) <= 100", 100, false},  // a full page: more may follow
+                          {100, nullptr, 100, true},
+                          {60, nullptr, 60, true},
+                          {0, "1 = 0", 0, true}};
+    for (const Case& c : cases) {
+        ListQuery q = stockList(t.db(), QStringLiteral("id DESC"));
+        q.setLimit(c.limit);
+        Filter f;
+        if (c.condition) f.raw(QString::fromLatin1(c.condition));
+        q.setFilter(f);
+        pages.loadUncounted(q);
+        EXPECT_EQ(pages.rowCount(), c.rows) << c.limit << " " << (c.condition ? c.condition : "");
+        EXPECT_EQ(pages.counted(), c.counted) << c.limit << " " << (c.condition ? c.condition : "");
+        EXPECT_EQ(pages.columnCount(), 3);
+    }
+}
