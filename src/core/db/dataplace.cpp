@@ -349,12 +349,20 @@ bool DataPlace::dropDatabase(const QString& dbName) const {
         }
         auto admin = openMaintenance();
         if (!serverHas(*admin, path)) return true;
+        // A connection just closed lingers a moment in the server's list while its process ends:
+        // one that is still there after a second is one in use.
         const auto connected = [&] {
-            return admin->scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = :n"), {{QStringLiteral("n"), path}}).toInt() > 0;
+            for (int tries = 0;; ++tries) {
+                if (admin->scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = :n"), {{QStringLiteral("n"), path}}).toInt() == 0)
+                    return false;
+                if (tries == 20) return true;
+                QThread::msleep(50);
+            }
         };
-        // Asked first: the server itself would wait a while for them to go before it refuses.
-        if (connected()) return false;
+        // A login that may not drop it is told so whether or not it is in use.
         serverrights::requireOwner(*admin, path, dbName);
+        // Asked before dropping: the server itself would wait a while for them to go before it refuses.
+        if (connected()) return false;
         try {
             admin->exec(QStringLiteral("DROP DATABASE %1").arg(quotedName(path)));
         } catch (const DbError&) {

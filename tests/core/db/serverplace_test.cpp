@@ -95,7 +95,7 @@ TEST(ServerPlace, SetsAreWholeDatabasesMadeFromTheCarriedSchema) {
         EXPECT_TRUE(db->onServer());
         // The delivered rows, the five-stroke codes and the first password.
         EXPECT_EQ(db->scalarText(QStringLiteral("SELECT ztsjk FROM vm64_ztgl ORDER BY id LIMIT 1")), DataPlace::kMainDb);
-        auto file = Database::open(test::templatePath());
+        auto file = Database::open(test::templatePath(), Database::Open::ReadOnly);
         EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_code")).toInt(),
                   file->scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_code")).toInt());
         EXPECT_TRUE(LoginRules::checkPassword(*db, QStringLiteral("admin"), QStringLiteral("first")));
