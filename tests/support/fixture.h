@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kv::test {
 
@@ -102,5 +103,26 @@ QString errorOf(const std::function<void()>& f);
 // Two threads meet here before they race; one that failed before it arrived must not leave the
 // other spinning for ever, so the wait gives up after half a minute.
 void waitForOthers(const std::atomic<int>& ready, int expected);
+
+// Sets an environment variable (or, with no value, removes it) for one scope and puts the old
+// value back.
+class EnvVar {
+public:
+    EnvVar(const char* name, const std::optional<QByteArray>& value) : name_(name) {
+        if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name);
+        if (value) qputenv(name, *value);
+        else qunsetenv(name);
+    }
+    ~EnvVar() {
+        if (old_) qputenv(name_, *old_);
+        else qunsetenv(name_);
+    }
+    EnvVar(const EnvVar&) = delete;
+    EnvVar& operator=(const EnvVar&) = delete;
+
+private:
+    const char* name_;
+    std::optional<QByteArray> old_;
+};
 
 }  // namespace kv::test

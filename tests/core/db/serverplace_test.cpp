@@ -20,28 +20,7 @@
 #include <optional>
 
 using namespace kv;
-
-namespace {
-
-// Sets an environment variable for one scope and puts the old value back.
-class EnvVar {
-public:
-    EnvVar(const char* name, const std::optional<QByteArray>& value) : name_(name) {
-        if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name);
-        if (value) qputenv(name, *value);
-        else qunsetenv(name);
-    }
-    ~EnvVar() {
-        if (old_) qputenv(name_, *old_);
-        else qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<QByteArray> old_;
-};
-
-}  // namespace
+using kv::test::EnvVar;
 
 TEST(BackEndChoice, TheSettingOrTheEnvironmentChoosesTheServerAndNothingElseChanges) {
     QTemporaryDir config;

@@ -168,22 +168,7 @@ TEST(RestoreTool, TheFileDialogStartsAtTheBackupsOrWhereTheLastOneWas) {
 
 namespace {
 
-// Sets an environment variable for one scope and puts the old value back.
-class EnvVar {
-public:
-    EnvVar(const char* name, const QByteArray& value) : name_(name) {
-        if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name);
-        qputenv(name, value);
-    }
-    ~EnvVar() {
-        if (old_) qputenv(name_, *old_);
-        else qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<QByteArray> old_;
-};
+using kv::test::EnvVar;
 
 // The sets under their real names on the throw-away test server.
 void dropServerSets() {
