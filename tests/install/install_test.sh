@@ -36,7 +36,8 @@ else
   # The libraries the programs link (from dpkg-shlibdeps) and what they load or read at run time.
   for p in 'libqt6core6' 'libqt6gui6' 'libqt6widgets6' 'libqt6sql6' 'libqt6printsupport6' 'libqt6sql6-sqlite' \
     'libqt6sql6-psql' 'qt6-qpa-plugins' 'qt6-translations-l10n' 'fonts-wqy-microhei' 'rime-data-wubi' 'libsqlite3-0' \
-    'libicu[0-9]+' 'libpq5' 'libsodium[0-9]+' 'libxlsxwriter[0-9]*' 'libzip[0-9]+' 'libfreexl[0-9]+'; do
+    'libicu[0-9]+' 'libpq5' 'libsodium[0-9]+' 'libxlsxwriter[0-9]*' 'libzip[0-9]+' 'libfreexl[0-9]+' \
+    'libgsf-1-[0-9]+'; do
     echo "$depends" | grep -Eq "[ ,]$p( \(|,)" || fail "the package does not depend on $p"
   done
   echo ", $(dpkg-deb -f "$deb" Recommends)," | grep -Eq "[ ,]postgresql-client( \(|,)" ||

@@ -848,3 +848,137 @@ TEST(WorkbookReader, SheetAsImportTable) {
     EXPECT_EQ(h.columns.size(), 2);
     EXPECT_TRUE(h.records.isEmpty());
 }
+
+// ---- formulas ------------------------------------------------------------------------------
+
+TEST(WorkbookReader, FormulaCellsOfFilesSavedByASpreadsheetProgramReadAsTheirResults) {
+    for (const char* name : {"formulas.xls", "formulas.xlsx"}) {
+        SCOPED_TRACE(name);
+        const Workbook book = readWorkbook(QStringLiteral(KV_WORKBOOKS_DIR "/") + QString::fromLatin1(name));
+        ASSERT_EQ(book.sheetNames(), (QStringList{QStringLiteral("Sheet1"), QStringLiteral("Sheet2"), QStringLiteral("Sheet3")}));
+        const WorkbookSheet& s = book.sheets[0];
+        ASSERT_EQ(s.rows.size(), 3);
+        EXPECT_EQ(s.rows[1], (QStringList{QStringLiteral("AB-12"), QStringLiteral("刹车片"), QStringLiteral("2"), QStringLiteral("12.5"),
+                                          QStringLiteral("25"), QStringLiteral("2024-06-01")}));
+        EXPECT_EQ(s.rows[2], (QStringList{QStringLiteral("0042"), QStringLiteral("机油滤清器"), QStringLiteral("10"), QStringLiteral("8"),
+                                          QStringLiteral("12"), QStringLiteral("公式行")}));
+        const WorkbookSheet& prices = book.sheets[1];
+        EXPECT_EQ(prices.cell(1, 4), QStringLiteral("12"));
+        EXPECT_EQ(prices.cell(1, 5), QStringLiteral("7"));
+        EXPECT_EQ(prices.cell(2, 3), QStringLiteral("10000000000000"));
+        EXPECT_EQ(prices.cell(3, 3), QStringLiteral("#DIV/0!"));
+        EXPECT_EQ(book.sheets[2].cell(2, 4), QStringLiteral("99999999999.99"));
+        for (const WorkbookSheet& sheet : book.sheets) EXPECT_TRUE(sheet.formulasWithoutValue.isEmpty());
+    }
+}
+
+namespace {
+
+// A BIFF8 sheet of formula cells as Excel saves them: every kind of stored result, and a text
+// result longer than its STRING record (continued in a CONTINUE record, there as UTF-16).
+QByteArray xlsFormulaFixture() {
+    BiffBuilder w;
+    using B = BiffBuilder;
+    w.record(0x0809, B::bof(0x0005));
+    QByteArray cp;
+    B::put16(cp, 1200);
+    w.record(0x0042, cp);
+    w.record(0x0022, QByteArray(2, '\0'));
+    QByteArray fmt;
+    B::put16(fmt, 164), B::put16(fmt, 10), fmt += char(0), fmt += QByteArray("yyyy-mm-dd");
+    w.record(0x041E, fmt);
+    for (quint16 f : {quint16(0), quint16(164)}) {
+        QByteArray xf;
+        B::put16(xf, 0), B::put16(xf, f);
+        xf.append(20 - xf.size(), '\0');
+        w.record(0x00E0, xf);
+    }
+    QByteArray sheet;
+    B::put32(sheet, 0);
+    sheet += char(0), sheet += char(0), sheet += char(6), sheet += char(1), sheet += B::utf16(QStringLiteral("Sheet1"));
+    const qsizetype at = w.offset() + 4;
+    w.record(0x0085, sheet);
+    w.record(0x000A, {});
+    QByteArray pos;
+    B::put32(pos, quint32(w.offset()));
+    w.bytes().replace(at, 4, pos);
+
+    w.record(0x0809, B::bof(0x0010));
+    QByteArray d;
+    B::put32(d, 0), B::put32(d, 2), B::put16(d, 0), B::put16(d, 7), B::put16(d, 0);
+    w.record(0x0200, d);
+    const auto formula = [&](quint16 col, quint16 xf, const QByteArray& value) {
+        QByteArray b = B::cellHead(1, col, xf);
+        b += value;
+        B::put16(b, 0), B::put32(b, 0), B::put16(b, 0);  // flags, cache, an empty expression
+        w.record(0x0006, b);
+    };
+    const auto special = [](quint8 kind, quint8 v) {
+        QByteArray b(8, '\0');
+        b[0] = char(kind), b[2] = char(v), b[6] = char(0xFF), b[7] = char(0xFF);
+        return b;
+    };
+    const auto number = [](double v) { return QByteArray(reinterpret_cast<const char*>(&v), 8); };
+    w.label(0, 0, QStringLiteral("甲"));
+    formula(0, 0, number(25));
+    formula(1, 1, number(45444));
+    formula(2, 0, special(0, 0));  // a text: the STRING record follows, continued
+    QByteArray text;  // six characters: two here, one byte each, four in the CONTINUE record
+    B::put16(text, 6), text += char(0), text += QByteArray("AB");
+    w.record(0x0207, text);
+    QByteArray more;
+    more += char(1), more += B::utf16(QStringLiteral("滤清器机"));
+    w.record(0x003C, more);
+    formula(3, 0, special(1, 1));     // TRUE
+    formula(4, 0, special(2, 0x07));  // #DIV/0!
+    formula(5, 0, special(3, 0));     // an empty text
+    w.record(0x000A, {});
+    return compoundFile(w.bytes());
+}
+
+}  // namespace
+
+TEST(WorkbookReader, OldExcelFormulasReadAsTheirStoredResults) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("公式.xls"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(xlsFormulaFixture());
+    }
+    const Workbook book = readWorkbook(path);
+    ASSERT_EQ(book.sheets.size(), 1);
+    const WorkbookSheet& s = book.sheets[0];
+    ASSERT_EQ(s.rows.size(), 2);
+    EXPECT_EQ(s.rows[1], (QStringList{QStringLiteral("25"), QStringLiteral("2024-06-01"), QStringLiteral("AB滤清器机"),
+                                      QStringLiteral("1"), QStringLiteral("#DIV/0!")}));
+}
+
+TEST(WorkbookReader, AnXlsxFormulaWithoutItsResultIsMarked) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("uncalculated.xlsx"));
+    const QByteArray sheet1 = R"xml(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="1"><c r="A1" t="inlineStr"><is><t>名称</t></is></c><c r="B1" t="inlineStr"><is><t>数量</t></is></c></row>
+<row r="2"><c r="A2" t="inlineStr"><is><t>刹车片</t></is></c><c r="B2"><f>1+1</f><v>2</v></c></row>
+<row r="3"><c r="B3"><f>B2*2</f></c></row>
+<row r="4"><c r="A4" t="str"><f>A2</f><v></v></c><c r="C4"><f>B2</f></c></row>
+</sheetData></worksheet>)xml";
+    writeZip(path, {{"_rels/.rels", kRels},
+                    {"xl/workbook.xml", workbookXml(false)},
+                    {"xl/_rels/workbook.xml.rels", kWorkbookRels},
+                    {"xl/worksheets/sheet1.xml", sheet1},
+                    {"xl/worksheets/sheet2.xml", kSheet2}});
+    const WorkbookSheet s = readWorkbook(path).sheets.value(0);
+    EXPECT_EQ(s.cell(1, 1), QStringLiteral("2"));
+    EXPECT_EQ(s.cell(2, 1), QString());
+    // B3 and C4 hold no result; A4 holds an empty text as its result.
+    EXPECT_EQ(s.formulasWithoutValue, (QSet<std::pair<int, int>>{{2, 1}, {3, 2}}));
+
+    // As an import table: row 3 is a record though its only cell reads empty; C4 lies beyond the
+    // titled columns, so row 4 is empty.
+    const SheetTable t = sheetTable(s);
+    ASSERT_EQ(t.records.size(), 2);
+    EXPECT_EQ(t.rowNumbers, (QList<int>{2, 3}));
+    EXPECT_EQ(t.formulasWithoutValue, (QSet<std::pair<int, int>>{{1, 1}}));
+}

@@ -1,5 +1,7 @@
 #include "masterdata/excelimport.h"
 
+#include "text/entrylimits.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -115,10 +117,18 @@ QList<ImportRow> importRows(const ImportDefinition& definition, const ImportShee
         for (const Mapped& m : mapped) {
             const QString cell = record.value(m.index).trimmed();
             const ImportTarget& t = *m.target;
-            if (cell.isEmpty() && t.notEmpty)
-                problems.append({row.sheetRow, QStringLiteral("【%1】不能为空").arg(t.label)});
-            else if (!cell.isEmpty() && t.number && !importNumber(cell))
-                problems.append({row.sheetRow, QStringLiteral("【%1】“%2”不是数字").arg(t.label, cell)});
+            if (sheet.formulasWithoutValue.contains({r, m.index})) {
+                problems.append({row.sheetRow, QStringLiteral("【%1】是公式，工作簿中没有保存它的计算结果（请用Excel打开该文件并保存后再导入）")
+                                                   .arg(t.label)});
+            } else if (cell.isEmpty()) {
+                if (t.notEmpty) problems.append({row.sheetRow, QStringLiteral("【%1】不能为空").arg(t.label)});
+            } else if (t.number) {
+                const std::optional<Money> value = importNumber(cell);
+                if (!value)
+                    problems.append({row.sheetRow, QStringLiteral("【%1】“%2”不是数字").arg(t.label, cell)});
+                else if (t.digits > 0 && !limits::within(*value, t.digits))
+                    problems.append({row.sheetRow, QStringLiteral("【%1】“%2”超出允许的范围").arg(t.label, cell)});
+            }
             row.set(t.column, cell);
         }
         rows.append(row);

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,7 @@ struct ImportTarget {
     bool number = false;     // the cell must be a number when it is not empty
     bool notEmpty = false;   // a mapped cell must not be empty
     bool mustMap = false;    // the import needs this target mapped
+    int digits = 0;          // a number's whole digits at most, as its box takes it (entrylimits.h); 0: no limit
 };
 
 // One import: the table its map is stored in and its targets in combo order.
@@ -49,6 +51,9 @@ struct ImportSheet {
     QStringList columns;
     QList<QStringList> records;
     QList<int> rowNumbers;  // the sheet row (1-based) of each record; empty: record i is row i + 2
+    // Cells (record, column index) holding a formula whose result the workbook does not store (a
+    // file written by a program that does not calculate): their text is empty, but they are not.
+    QSet<std::pair<int, int>> formulasWithoutValue;
 
     int rowNumber(int record) const;
     int columnIndex(const QString& name) const { return static_cast<int>(columns.indexOf(name)); }
@@ -115,7 +120,8 @@ private:
 
 // The rows of a sheet under a map, checked. Throws Error when no target is mapped, when a target
 // the import needs is not mapped or when a mapped column is not in the sheet, and ImportRefused
-// when any row fails a check of its targets (empty where a value is needed, not a number).
+// when any row fails a check of its targets (empty where a value is needed, not a number, a number
+// beyond what its box takes, a formula whose result the file does not store).
 QList<ImportRow> importRows(const ImportDefinition& definition, const ImportSheet& sheet, const ColumnMap& map);
 
 }  // namespace kv

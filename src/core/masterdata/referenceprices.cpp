@@ -101,9 +101,9 @@ const ImportDefinition& ReferencePriceRules::importDefinition() {
             {QStringLiteral("E_1"), QStringLiteral("客户名称"), QStringLiteral("khmc")},
             {QStringLiteral("E_2"), QStringLiteral("零件编码"), QStringLiteral("ljdh")},
             {QStringLiteral("E_3"), QStringLiteral("零件名称"), QStringLiteral("ljmc"), false, true, true},
-            {QStringLiteral("E_4"), QStringLiteral("成本单价"), QStringLiteral("cbdj"), true},
-            {QStringLiteral("E_5"), QStringLiteral("销售单价"), QStringLiteral("xsdj"), true},
-            {QStringLiteral("E_6"), QStringLiteral("数量"), QStringLiteral("sl"), true},
+            {QStringLiteral("E_4"), QStringLiteral("成本单价"), QStringLiteral("cbdj"), true, false, false, limits::kPriceDigits},
+            {QStringLiteral("E_5"), QStringLiteral("销售单价"), QStringLiteral("xsdj"), true, false, false, limits::kPriceDigits},
+            {QStringLiteral("E_6"), QStringLiteral("数量"), QStringLiteral("sl"), true, false, false, limits::kQuantityDigits},
             {QStringLiteral("E_7"), QStringLiteral("车型"), QStringLiteral("cx")},
             {QStringLiteral("E_8"), QStringLiteral("产地"), QStringLiteral("cd")},
         }};

@@ -68,7 +68,7 @@ public:
     // The price row writer of the Excel import: one price and its shared copy per sheet row, the
     // whole sheet in one transaction per database. A target left unmapped leaves its column empty
     // (NULL), except the three amounts, which are then "0". Rows must have a part name; amounts
-    // must be numbers (an empty amount is "0"). Throws Error or ImportRefused with nothing written.
+    // must be numbers within what the dialog's boxes take (an empty amount is "0"). Throws Error or ImportRefused with nothing written.
     // Returns the number of prices added.
     int importSheet(const ImportSheet& sheet, const ColumnMap& map);
 

@@ -2,6 +2,7 @@
 
 #include "shell/session.h"
 #include "stockin/stockinbill.h"
+#include "text/entrylimits.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
 
@@ -11,9 +12,13 @@ const ImportDefinition& StockInImportRules::importDefinition() {
     auto text = [](const char* combo, const char* label, const char* column) {
         return ImportTarget{QString::fromLatin1(combo), QString::fromUtf8(label), QString::fromLatin1(column)};
     };
-    auto number = [](const char* combo, const char* label, const char* column, bool notEmpty) {
-        return ImportTarget{QString::fromLatin1(combo), QString::fromUtf8(label), QString::fromLatin1(column), true, notEmpty};
+    // A quantity or price takes what its box in the line dialog takes.
+    auto number = [](const char* combo, const char* label, const char* column, bool notEmpty, int digits) {
+        return ImportTarget{QString::fromLatin1(combo), QString::fromUtf8(label), QString::fromLatin1(column), true, notEmpty, false,
+                            digits};
     };
+    const int quantity = limits::kQuantityDigits;
+    const int price = limits::kPriceDigits;
     static const ImportDefinition definition{
         QStringLiteral("kv_rkgl_excel"),
         {
@@ -24,14 +29,14 @@ const ImportDefinition& StockInImportRules::importDefinition() {
             text("E_5", "计量单位", "dw"),
             text("E_6", "产地", "cd"),
             text("E_7", "品牌商标", "pmzjf"),
-            number("E_8", "数量", "kcsl", true),
-            number("E_9", "进货单价", "ckjj", true),
-            number("E_10", "零售价格", "lsjg", false),
-            number("E_11", "批发价格", "pfjg", false),
-            number("E_12", "调拨价格", "tbjg", false),
+            number("E_8", "数量", "kcsl", true, quantity),
+            number("E_9", "进货单价", "ckjj", true, price),
+            number("E_10", "零售价格", "lsjg", false, price),
+            number("E_11", "批发价格", "pfjg", false, price),
+            number("E_12", "调拨价格", "tbjg", false, price),
             text("E_13", "货位", "kw"),
-            number("E_14", "库存上限", "kcsx", false),
-            number("E_15", "库存下限", "kcxx", false),
+            number("E_14", "库存上限", "kcsx", false, quantity),
+            number("E_15", "库存下限", "kcxx", false, quantity),
             text("E_16", "备注", "bz"),
         }};
     return definition;

@@ -23,7 +23,8 @@ public:
 
     // Appends the sheet's rows to the bill `number` as open lines, all in one transaction.
     // Every row needs a part name; a mapped quantity or purchase price must be a number, the other
-    // prices and the limits must be numbers when filled. Throws Error (the bill is gone or posted,
+    // prices and the limits must be numbers when filled, each within what its box in the line
+    // dialog takes (quantities and limits, prices: text/entrylimits.h). Throws Error (the bill is gone or posted,
     // the map does not fit the sheet) or ImportRefused (failing rows, listed) with nothing written.
     // Returns the number of lines added.
     int importLines(const QString& number, const ImportSheet& sheet, const ColumnMap& map);

@@ -48,13 +48,23 @@ SheetTable sheetTable(const WorkbookSheet& sheet) {
         if (table.columns.contains(name)) name += QString::number(c + 1);
         table.columns << name;
     }
-    for (qsizetype r = 1; r < sheet.rows.size(); ++r) {
-        QStringList record = sheet.rows.at(r).mid(0, table.columns.size());
-        bool empty = true;
+    const int width = static_cast<int>(table.columns.size());
+    // A row whose only content is a formula without its result still ends past the trimmed rows.
+    int lastRow = static_cast<int>(sheet.rows.size()) - 1;
+    for (const auto& [row, column] : sheet.formulasWithoutValue)
+        if (column < width) lastRow = std::max(lastRow, row);
+    for (int r = 1; r <= lastRow; ++r) {
+        QStringList record = sheet.rows.value(r).mid(0, width);
+        QList<int> unvalued;
+        for (int c = 0; c < width; ++c)
+            if (sheet.formulasWithoutValue.contains({r, c})) unvalued << c;
+        bool empty = unvalued.isEmpty();
         for (const QString& cell : record) empty = empty && cell.trimmed().isEmpty();
         if (empty) continue;
-        while (record.size() < table.columns.size()) record << QString();
+        while (record.size() < width) record << QString();
+        for (const int c : unvalued) table.formulasWithoutValue.insert({static_cast<int>(table.records.size()), c});
         table.records << record;
+        table.rowNumbers << r + 1;
     }
     return table;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -10,10 +11,13 @@ namespace kv::report {
 // empty cells read as "", rows end at their last non-empty cell and the list at the last
 // non-empty row. Numbers read as their plain text ("12.5", "45444"), cells formatted as dates as
 // "yyyy-MM-dd" (with " HH:mm:ss" when the format shows a time, "HH:mm:ss" for times alone),
-// booleans as "TRUE"/"FALSE" (.xls files give "1"/"0").
+// booleans as "TRUE"/"FALSE" (.xls files give "1"/"0"). A formula cell reads as the result the
+// file stores with it; a formula stored without its result (files written by libraries that do not
+// calculate) reads as "" and is listed in formulasWithoutValue.
 struct WorkbookSheet {
     QString name;
     QList<QStringList> rows;
+    QSet<std::pair<int, int>> formulasWithoutValue;  // 0-based (row, column)
 
     // The cell text at 0-based `row` / `column`, "" outside the rows read.
     QString cell(int row, int column) const;
@@ -36,6 +40,9 @@ struct Workbook {
 struct SheetTable {
     QStringList columns;
     QList<QStringList> records;  // each as long as `columns`
+    QList<int> rowNumbers;       // the sheet row (1-based) of each record
+    // (record, column) of the cells holding a formula without its result; such a cell is not empty.
+    QSet<std::pair<int, int>> formulasWithoutValue;
 
     // The column called `name` (exact text), or -1.
     int column(const QString& name) const { return static_cast<int>(columns.indexOf(name)); }

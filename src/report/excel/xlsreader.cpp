@@ -1,4 +1,4 @@
-// Reading .xls workbooks (BIFF8) through FreeXL.
+// Reading .xls workbooks (BIFF8) through FreeXL, with the formulas' results read beside it.
 #include "excel/readerparts.h"
 
 #include "db/error.h"
@@ -84,9 +84,10 @@ Workbook readXls(const QString& path) {
             }
             sheet.rows.append(std::move(cells));
         }
-        trimSheet(sheet);
         book.sheets.append(std::move(sheet));
     }
+    readFormulaResults(path, book);
+    for (WorkbookSheet& sheet : book.sheets) trimSheet(sheet);
     return book;
 }
 

@@ -244,25 +244,31 @@ QString isoDateText(const QString& iso) {
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-// Reads one <c> element; the reader stands on its start.
-QString readCell(QXmlStreamReader& xml, const CellContext& ctx, const QString& type, int style) {
+// Reads one <c> element; the reader stands on its start. `uncalculated`: the cell holds a formula
+// and no result of it (<f> without <v>).
+QString readCell(QXmlStreamReader& xml, const CellContext& ctx, const QString& type, int style, bool& uncalculated) {
     QString value;
     bool hasInline = false;
+    bool hasFormula = false;
+    bool hasValue = false;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
             if (xml.name() == QLatin1String("v")) {
                 value = xml.readElementText();
+                hasValue = true;
             } else if (xml.name() == QLatin1String("is")) {
                 value = readStringItem(xml);
                 hasInline = true;
             } else {
+                hasFormula = hasFormula || xml.name() == QLatin1String("f");
                 xml.skipCurrentElement();  // formulas and extensions
             }
         } else if (xml.isEndElement() && xml.name() == QLatin1String("c")) {
             break;
         }
     }
+    uncalculated = hasFormula && !hasValue && !hasInline;
     if (type == QLatin1String("inlineStr") || hasInline) return value;
     if (value.isEmpty()) return value;
     if (type == QLatin1String("s")) {
@@ -310,9 +316,11 @@ void readWorksheet(const QString& path, const QString& part, const QByteArray& d
             const QString type = a.value(QLatin1String("t")).toString();
             bool styled = false;
             const int style = a.value(QLatin1String("s")).toInt(&styled);
-            const QString text = readCell(xml, ctx, type, styled ? style : 0);
-            if (text.isEmpty()) continue;
+            bool uncalculated = false;
+            const QString text = readCell(xml, ctx, type, styled ? style : 0, uncalculated);
             if (row >= 1048576 || column >= 16384) continue;
+            if (uncalculated) sheet.formulasWithoutValue.insert({row, column});
+            if (text.isEmpty()) continue;
             while (sheet.rows.size() <= row) sheet.rows.append(QStringList());
             QStringList& cells = sheet.rows[row];
             while (cells.size() <= column) cells.append(QString());

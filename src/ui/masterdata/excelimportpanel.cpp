@@ -42,15 +42,8 @@ ImportSheet readImportSheet(const QString& path, const QString& sheetName) {
     sheet.sheetName = ws->name;
     sheet.columns = table.columns;
     sheet.records = table.records;
-    // The sheet row of each record: the rows that sheetTable keeps, in order.
-    const qsizetype width = table.columns.size();
-    for (qsizetype r = 1; r < ws->rows.size(); ++r) {
-        bool empty = true;
-        const QStringList& cells = ws->rows.at(r);
-        for (qsizetype c = 0; c < width && c < cells.size(); ++c) empty = empty && cells.at(c).trimmed().isEmpty();
-        if (!empty) sheet.rowNumbers << static_cast<int>(r + 1);
-    }
-    if (sheet.rowNumbers.size() != sheet.records.size()) sheet.rowNumbers.clear();  // numbers by position then
+    sheet.rowNumbers = table.rowNumbers;
+    sheet.formulasWithoutValue = table.formulasWithoutValue;
     return sheet;
 }
 

@@ -322,4 +322,66 @@ TEST(ReferencePrices, ASheetWithABadRowWritesNothingInEitherDatabase) {
     EXPECT_EQ(t.shared(), 0);
 }
 
+// Each figure as far as its box in the dialog goes, and one step beyond: a row beyond is refused,
+// named by its sheet row and column, and neither database gets a price.
+TEST(ReferencePrices, AnImportTakesEachFigureOnlyAsFarAsItsBox) {
+    struct Case {
+        const char* column;  // 进价 (成本单价), 售价 (销售单价) or 数量
+        const char* cell;
+        const char* refused;  // the row's problem, or nullptr: imported
+    };
+    const Case cases[] = {
+        {"进价", "99999999.99", nullptr},
+        {"进价", "-99999999.99", nullptr},
+        {"进价", "12345678901234", "【成本单价】“12345678901234”超出允许的范围"},
+        {"进价", "100000000", "【成本单价】“100000000”超出允许的范围"},
+        {"售价", "99,999,999,999.99", "【销售单价】“99,999,999,999.99”超出允许的范围"},
+        {"数量", "999999", nullptr},
+        {"数量", "123456789", "【数量】“123456789”超出允许的范围"},
+        {"数量", "1000000", "【数量】“1000000”超出允许的范围"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.cell);
+        TwoSets t;
+        ImportSheet s = priceSheet();
+        s.columns << QStringLiteral("数量");
+        for (QStringList& r : s.records) r << QStringLiteral("1");
+        s.records[1][static_cast<int>(s.columns.indexOf(QString::fromUtf8(c.column)))] = QString::fromUtf8(c.cell);
+        const ColumnMap map{{QStringLiteral("ljmc"), QStringLiteral("名称")}, {QStringLiteral("cbdj"), QStringLiteral("进价")},
+                            {QStringLiteral("xsdj"), QStringLiteral("售价")}, {QStringLiteral("sl"), QStringLiteral("数量")}};
+        try {
+            EXPECT_EQ(ReferencePriceRules(t.onA).importSheet(s, map), 2);
+            EXPECT_EQ(c.refused, nullptr);
+        } catch (const ImportRefused& e) {
+            ASSERT_NE(c.refused, nullptr) << e.message().toStdString();
+            ASSERT_EQ(e.problems().size(), 1);
+            EXPECT_EQ(e.problems()[0].sheetRow, 3);
+            EXPECT_EQ(e.problems()[0].message, QString::fromUtf8(c.refused));
+            EXPECT_TRUE(e.message().contains(QStringLiteral("第3行：") + QString::fromUtf8(c.refused)));
+        }
+        EXPECT_EQ(t.setA.db().scalar(QStringLiteral("SELECT count(*) FROM kv_jbxx_ljckje")).toInt(), c.refused ? 0 : 2);
+        EXPECT_EQ(t.shared(), c.refused ? 0 : 2);
+    }
+}
+
+// A formula whose result the workbook does not store is no price of 0: the sheet is refused,
+// naming the cell, whichever column it is in.
+TEST(ReferencePrices, AFormulaWithoutItsResultRefusesTheSheet) {
+    TwoSets t;
+    ImportSheet s = priceSheet();
+    s.formulasWithoutValue = {{1, 3}, {0, 5}};  // 进价 of sheet row 3; 车型 of row 2 is not mapped
+    const ColumnMap map{{QStringLiteral("ljmc"), QStringLiteral("名称")}, {QStringLiteral("cbdj"), QStringLiteral("进价")}};
+    try {
+        ReferencePriceRules(t.onA).importSheet(s, map);
+        FAIL();
+    } catch (const ImportRefused& e) {
+        ASSERT_EQ(e.problems().size(), 1);
+        EXPECT_EQ(e.problems()[0].sheetRow, 3);
+        EXPECT_TRUE(e.problems()[0].message.startsWith(QStringLiteral("【成本单价】是公式，工作簿中没有保存它的计算结果")))
+            << e.problems()[0].message.toStdString();
+    }
+    EXPECT_EQ(t.setA.db().scalar(QStringLiteral("SELECT count(*) FROM kv_jbxx_ljckje")).toInt(), 0);
+    EXPECT_EQ(t.shared(), 0);
+}
+
 }  // namespace

@@ -191,4 +191,76 @@ TEST(StockInImport, ImportedLinesPostIntoStock) {
     EXPECT_EQ(Money::parseOr(stock->text(QStringLiteral("ckjj"))).text(), QStringLiteral("12.5"));
 }
 
+// Each quantity, price and stock limit as far as its box in the line dialog goes, and one step
+// beyond: a row beyond is refused, named by its sheet row and column, and the bill keeps the lines
+// it had; nothing can reach the stock through the import that the dialog would not take.
+TEST(StockInImport, EachFigureGoesOnlyAsFarAsItsBox) {
+    struct Case {
+        const char* target;  // the target column, mapped onto a sheet column "值"
+        const char* cell;
+        const char* refused;  // the row's problem, or nullptr: imported
+    };
+    const Case cases[] = {
+        {"kcsl", "999999", nullptr},
+        {"kcsl", "123456789", "【数量】“123456789”超出允许的范围"},
+        {"kcsl", "1,000,000", "【数量】“1,000,000”超出允许的范围"},
+        {"ckjj", "99999999.99", nullptr},
+        {"ckjj", "99999999999.99", "【进货单价】“99999999999.99”超出允许的范围"},
+        {"lsjg", "100000000", "【零售价格】“100000000”超出允许的范围"},
+        {"pfjg", "-100000000", "【批发价格】“-100000000”超出允许的范围"},
+        {"tbjg", "12345678901234", "【调拨价格】“12345678901234”超出允许的范围"},
+        {"kcsx", "999999", nullptr},
+        {"kcsx", "1000000", "【库存上限】“1000000”超出允许的范围"},
+        {"kcxx", "9999999", "【库存下限】“9999999”超出允许的范围"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + " " + c.cell);
+        Bill b;
+        StockInBillRules(b.f.session()).addLine(b.number, test::part(QStringLiteral("P1"), QStringLiteral("配件"), QStringLiteral("1"), QStringLiteral("2")));
+        ImportSheet s = threeRows();
+        s.columns << QStringLiteral("值");
+        for (QStringList& r : s.records) r << QStringLiteral("1");
+        s.records[2].last() = QString::fromUtf8(c.cell);
+        ColumnMap map{{QStringLiteral("ljmc"), QStringLiteral("名称")}, {QStringLiteral("kcsl"), QStringLiteral("数量")},
+                      {QStringLiteral("ckjj"), QStringLiteral("进价")}};
+        map.insert(QString::fromLatin1(c.target), QStringLiteral("值"));
+        try {
+            EXPECT_EQ(StockInImportRules(b.f.session()).importLines(b.number, s, map), 3);
+            EXPECT_EQ(c.refused, nullptr);
+            EXPECT_EQ(Money::parseOr(b.lines().back().text(QString::fromLatin1(c.target))), *importNumber(QString::fromUtf8(c.cell)));
+        } catch (const ImportRefused& e) {
+            ASSERT_NE(c.refused, nullptr) << e.message().toStdString();
+            ASSERT_EQ(e.problems().size(), 1);
+            EXPECT_EQ(e.problems()[0].sheetRow, 4);
+            EXPECT_EQ(e.problems()[0].message, QString::fromUtf8(c.refused));
+        }
+        EXPECT_EQ(b.lines().size(), c.refused ? 1u : 4u);
+    }
+}
+
+// A formula cell whose result the workbook does not store is neither "empty" nor 0: the sheet is
+// refused naming the cell; an empty cell beside it is still reported as empty.
+TEST(StockInImport, AFormulaWithoutItsResultRefusesTheSheet) {
+    Bill b;
+    ImportSheet s = threeRows();
+    s.records[0][2] = QString();  // 数量 of sheet row 2: a formula without its result
+    s.records[1][3] = QString();  // 进价 of sheet row 3: a formula without its result
+    s.records[2][2] = QString();  // 数量 of sheet row 4: really empty
+    s.formulasWithoutValue = {{0, 2}, {1, 3}};
+    try {
+        StockInImportRules(b.f.session()).importLines(b.number, s, fullMap());
+        FAIL();
+    } catch (const ImportRefused& e) {
+        ASSERT_EQ(e.problems().size(), 3);
+        EXPECT_EQ(e.problems()[0].sheetRow, 2);
+        EXPECT_TRUE(e.problems()[0].message.startsWith(QStringLiteral("【数量】是公式，工作簿中没有保存它的计算结果")));
+        EXPECT_EQ(e.problems()[1].sheetRow, 3);
+        EXPECT_TRUE(e.problems()[1].message.startsWith(QStringLiteral("【进货单价】是公式，工作簿中没有保存它的计算结果")));
+        EXPECT_EQ(e.problems()[2].sheetRow, 4);
+        EXPECT_EQ(e.problems()[2].message, QStringLiteral("【数量】不能为空"));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("第2行：【数量】是公式")));
+    }
+    EXPECT_TRUE(b.lines().empty());
+}
+
 }  // namespace
