@@ -740,6 +740,12 @@ QByteArray compoundFile(QByteArray stream) {
     return header + fat + dir + stream;
 }
 
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
 QByteArray xlsFixture() {
     BiffBuilder w;
     using B = BiffBuilder;
@@ -801,11 +807,7 @@ QByteArray xlsFixture() {
 TEST(WorkbookReader, ReadsOldExcelFiles) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("旧格式.xls"));
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(xlsFixture());
-    }
+    writeFile(path, xlsFixture());
     const Workbook book = readWorkbook(path);
     ASSERT_EQ(book.sheetNames(), (QStringList{QStringLiteral("Sheet1"), QStringLiteral("价格")}));
     const WorkbookSheet& s = book.sheets[0];
@@ -941,11 +943,7 @@ QByteArray xlsFormulaFixture() {
 TEST(WorkbookReader, OldExcelFormulasReadAsTheirStoredResults) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("公式.xls"));
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(xlsFormulaFixture());
-    }
+    writeFile(path, xlsFormulaFixture());
     const Workbook book = readWorkbook(path);
     ASSERT_EQ(book.sheets.size(), 1);
     const WorkbookSheet& s = book.sheets[0];
