@@ -155,4 +155,48 @@ TEST(StockInExcelImport, ABadSheetLeavesTheWindowOpenAndTheBillAsItWas) {
     bill->close();
 }
 
+// A workbook saved by a spreadsheet program (workbooks/README.md), as .xls and as .xlsx: a sheet
+// with figures beyond the boxes is refused whole by row and column, then the sheet of formulas
+// fills the bill with the formulas' stored results.
+TEST(StockInExcelImport, ASpreadsheetProgramsWorkbookWithFormulas) {
+    for (const char* name : {"formulas.xls", "formulas.xlsx"}) {
+        SCOPED_TRACE(name);
+        test::Messages msg;
+        test::App app;
+        TForm_main main(app.ctx);
+        TForm_rkgl_rkd* bill = openBill(app, main);
+        ASSERT_TRUE(bill);
+        const QString file = QStringLiteral(KV_WORKBOOKS_DIR "/") + QString::fromLatin1(name);
+        const auto map = [](TForm_rkgl_excel* d) {
+            const std::pair<const char*, const char*> columns[] = {
+                {"E_1", "编码"}, {"E_2", "名称"}, {"E_8", "数量"}, {"E_9", "进价"}, {"E_10", "零售"}, {"E_16", "备注"}};
+            for (const auto& [combo, column] : columns) child<QComboBox>(d, combo)->setCurrentText(QString::fromUtf8(column));
+        };
+        test::onModal<TForm_rkgl_excel>([&](TForm_rkgl_excel* d) {
+            ASSERT_TRUE(d->importPanel()->setFile(file));
+            child<QComboBox>(d, "C_page")->setCurrentText(QStringLiteral("Sheet3"));
+            child<QPushButton>(d, "BitBtn3")->click();
+            map(d);
+            child<QPushButton>(d, "BitBtn1")->click();
+            EXPECT_TRUE(msg.last().contains(QStringLiteral("第2行：【数量】“123456789”超出允许的范围"))) << msg.last().toStdString();
+            EXPECT_TRUE(msg.last().contains(QStringLiteral("第3行：【进货单价】“99999999999.99”超出允许的范围")));
+            EXPECT_TRUE(d->isVisible());
+
+            child<QComboBox>(d, "C_page")->setCurrentText(QStringLiteral("Sheet1"));
+            child<QPushButton>(d, "BitBtn3")->click();
+            map(d);
+            child<QPushButton>(d, "BitBtn1")->click();
+        });
+        bill->command(QStringLiteral("SB_001"))->trigger();
+        EXPECT_EQ(msg.last(), QStringLiteral("Excel数据转入库存成功，返回后填写其它相关信息！"));
+        EXPECT_EQ(bill->lineGrid()->rowCount(), 2);
+        EXPECT_EQ(child<QLineEdit>(bill, "vm_pjzje")->text(), QStringLiteral("105.00"));
+        EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(xh || ':' || ljdh || ':' || ljmc || ':' || kcsl || ':' || ckjj || ':' || lsjg "
+                                          "|| ':' || bz, '|') FROM (SELECT * FROM vm64_rkgl_rkd_kd WHERE vm_dh = :dh ORDER BY id) AS lines"),
+                           {{QStringLiteral("dh"), bill->number()}}),
+                  QStringLiteral("1:AB-12:刹车片:2:12.5:25:2024-06-01|2:0042:机油滤清器:10:8:12:公式行"));
+        bill->close();
+    }
+}
+
 }  // namespace
