@@ -19,8 +19,11 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace restore {
 
@@ -145,11 +148,30 @@ TForm_main::TForm_main(kv::DataPlace place, QWidget* parent, QString templatePat
 }
 
 void TForm_main::reloadLists() {
-    const QStringList names = kv::RestoreRules::databases(place_);
     databases_->clear();
-    databases_->addItems(names);
     databases1_->clear();
+    QStringList names;
+    try {
+        names = kv::RestoreRules::databases(place_);
+    } catch (const kv::Error& e) {
+        // The server cannot be reached or refuses the login: said over the window, which stays
+        // with empty lists (each command then asks for its database).
+        if (isVisible()) kv::ui::error(this, kv::ui::kCaption, e.message());
+        else unsaid_ = e.message();
+        return;
+    }
+    databases_->addItems(names);
     databases1_->addItems(names);
+}
+
+void TForm_main::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (unsaid_.isEmpty()) return;
+    // Once the window is on the screen.
+    QTimer::singleShot(0, this, [this] {
+        const QString text = std::exchange(unsaid_, QString());
+        if (!text.isEmpty()) kv::ui::error(this, kv::ui::kCaption, text);
+    });
 }
 
 void TForm_main::chooseFolder() {

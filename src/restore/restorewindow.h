@@ -23,9 +23,15 @@ public:
     void restore();       // 开始还原
     void chooseFolder();  // the folder button
     void chooseFile();    // the file button
+    // Fills both lists; when the server cannot be reached, says so (over the window once it
+    // shows) and leaves them empty.
     void reloadLists();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    QString unsaid_;
     kv::DataPlace place_;
     QString templatePath_;
     QTabWidget* tabs_;

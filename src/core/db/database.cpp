@@ -3,7 +3,10 @@
 
 #include "db/amountsql.h"
 #include "db/serverschema.h"
+#include "db/servertools.h"
 #include "namecollation.h"
+
+#include <QElapsedTimer>
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -22,6 +25,9 @@ namespace kv {
 namespace {
 
 std::atomic<int> g_connCounter{0};
+
+// Seconds a connection to the server may take before it counts as failed.
+constexpr int kConnectTimeout = 15;
 
 // The advisory lock every writing transaction on the server takes (locks are per database).
 constexpr qint64 kWriteLockKey = 0x4b56574c;  // "KVWL"
@@ -127,11 +133,23 @@ std::unique_ptr<Database> Database::openServer(const QString& databaseName) {
     if (!d->db_.isValid()) throw DbError(QStringLiteral("没有可用的PostgreSQL数据库驱动（QPSQL）"));
     // Host, port, user and password are left to libpq: its environment and ~/.pgpass.
     d->db_.setDatabaseName(databaseName);
-    d->db_.setConnectOptions(QStringLiteral("application_name=P_kv;connect_timeout=15"));
+    // The program and the computer by name: a restore refused because the set is in use names them.
+    d->db_.setConnectOptions(QStringLiteral("application_name=%1;connect_timeout=%2")
+                                 .arg(QString::fromLatin1(servertools::applicationName()))
+                                 .arg(kConnectTimeout));
     // Sums of whole numbers come back as the server's decimals: read them exactly, as text,
     // never through a double.
     d->db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!d->db_.open()) throw DbError(driverMessage(d->db_.lastError()));
+    QElapsedTimer took;
+    took.start();
+    if (!d->db_.open()) {
+        // Said in the system's words: what failed and which setting to look at, the driver's text below.
+        const QString text = driverMessage(d->db_.lastError());
+        const servertools::ConnectFailure kind = took.elapsed() >= (kConnectTimeout - 1) * 1000 ? servertools::ConnectFailure::Unreachable
+                                                                                                : servertools::probeConnection(databaseName);
+        if (kind == servertools::ConnectFailure::Other) throw DbError(text);
+        throw servertools::ConnectionError(servertools::connectionMessage(kind, text));
+    }
     // The server asks an idle station's computer now and then whether it is still there, so that
     // a computer switched off or cut from the network loses its session, and with it the locks
     // it held (documents open in its windows), within about two minutes. No effect on a local socket.

@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -99,6 +100,53 @@ QStringList databaseFiles(const QString& path) {
 const QString kBuilding = QStringLiteral("__new");
 const QString kReplaced = QStringLiteral("__old");
 
+// What describeSessions reads of a session in pg_stat_activity.
+const QString kSessionColumns = QStringLiteral("usename, application_name, host(client_addr) AS addr, client_hostname");
+
+// A connection just closed lingers a moment in the server's list while its process ends: the
+// connections to database `name` (other than `admin`'s own, and only those that meet `condition`
+// when one is given) that are still listed after up to a second.
+std::vector<Row> connectionsTo(Database& admin, const QString& name, const QString& condition = {}) {
+    const QString sql = QStringLiteral("SELECT %1 FROM pg_stat_activity WHERE datname = :n AND pid <> pg_backend_pid()%2")
+                            .arg(kSessionColumns, condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition);
+    for (int tries = 0;; ++tries) {
+        std::vector<Row> rows = admin.select(sql, {{QStringLiteral("n"), name}});
+        if (rows.empty() || tries == 20) return rows;
+        QThread::msleep(50);
+    }
+}
+
+// A session that this login may not end (pg_terminate_backend): another station's, under a login
+// whose rights this one does not have.
+const QString kNotEndable = QStringLiteral(
+    "NOT (pg_has_role(usesysid, 'USAGE') OR (pg_has_role('pg_signal_backend', 'USAGE') "
+    "AND NOT coalesce((SELECT rolsuper FROM pg_roles r WHERE r.oid = usesysid), false)))");
+
+// Who the sessions are, one line each, as far as the server tells this login: the computer (its
+// name as the programs give it, else its address), the login and the program.
+QStringList describeSessions(const std::vector<Row>& sessions) {
+    QStringList out;
+    for (const Row& r : sessions) {
+        QString program = r.text(QStringLiteral("application_name"));
+        QString computer = r.text(QStringLiteral("client_hostname"));
+        // The programs of this system name themselves "program@computer".
+        if (const qsizetype at = program.indexOf(u'@'); at >= 0) {
+            if (computer.isEmpty()) computer = program.mid(at + 1);
+            program.truncate(at);
+        }
+        const QString addr = r.text(QStringLiteral("addr"));
+        if (computer.isEmpty()) computer = addr;
+        else if (!addr.isEmpty() && addr != computer) computer += QStringLiteral("（%1）").arg(addr);
+        QStringList parts;
+        parts << QStringLiteral("计算机 %1").arg(computer.isEmpty() ? QStringLiteral("（未知）") : computer);
+        parts << QStringLiteral("登录 %1").arg(r.text(QStringLiteral("usename")));
+        if (!program.isEmpty()) parts << QStringLiteral("程序 %1").arg(program);
+        const QString line = QStringLiteral("    ") + parts.join(QStringLiteral("，"));
+        if (!out.contains(line)) out << line;
+    }
+    return out;
+}
+
 // The built-in users without a password get the one `storedPasswordOf` names.
 void setBuiltInPasswords(Database& db, const std::function<QString(const QString& dlxm)>& storedPasswordOf) {
     Transaction tx(db);
@@ -120,7 +168,7 @@ QString DataPlace::newServerDatabase(Database& admin, const QString& name) {
         .arg(quotedName(name), ownProvider ? QStringLiteral(" LOCALE_PROVIDER libc") : QString());
 }
 
-QString DataPlace::serverTemplate(const QString& templatePath) {
+QString DataPlace::serverTemplate(const QString& templatePath, const Progress& progress) {
     QCryptographicHash h(QCryptographicHash::Sha1);
     QStringList inputs = serverSchemaFiles();
     inputs << templatePath;
@@ -138,6 +186,7 @@ QString DataPlace::serverTemplate(const QString& templatePath) {
     try {
         if (!serverHas(*admin, name)) {
             serverrights::requireCreateDatabase(*admin, name);
+            if (progress) progress(QStringLiteral("正在数据库服务器上建立模板数据库（只在第一次使用时）……"));
             const QString building = name + kBuilding;
             admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(building)));
             admin->exec(newServerDatabase(*admin, building));
@@ -206,10 +255,10 @@ QString DataPlace::shownPlace() const {
 
 QString DataPlace::shownName(const QString& dbName) const { return server_ ? dbName : dbName + QStringLiteral(".db"); }
 
-void DataPlace::ensureReady(const QString& templatePath) const {
+void DataPlace::ensureReady(const QString& templatePath, const Progress& progress) const {
     makePrivateFolder(dir_);
     makePrivateFolder(backupDir());
-    if (!exists(kMainDb)) createFromTemplate(kMainDb, templatePath, passwords::firstAdminPassword());
+    if (!exists(kMainDb)) createFromTemplate(kMainDb, templatePath, passwords::firstAdminPassword(), progress);
 }
 
 QStringList DataPlace::dataWithoutMain() const {
@@ -245,7 +294,19 @@ std::unique_ptr<DataPlace::UseLock> DataPlace::takeLock(const QString& dbName, b
                                              .arg(kSetLockClass),
                                          {{QStringLiteral("n"), name}})
                              .toBool();
-        if (!got) throw Error(exclusive ? kInUse : kRestoring);
+        if (!got && exclusive) {
+            // The programs that hold its mark, asked on the session that was refused.
+            const auto holders = session->select(
+                QStringLiteral("SELECT %1 FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND pid IN (SELECT pid FROM pg_locks "
+                               "WHERE locktype = 'advisory' AND granted AND classid::bigint = %2 AND objsubid = 2 "
+                               "AND objid::bigint = (hashtext(:n)::bigint & 4294967295) "
+                               "AND database = (SELECT oid FROM pg_database WHERE datname = current_database()))")
+                    .arg(kSessionColumns)
+                    .arg(kSetLockClass),
+                {{QStringLiteral("n"), name}});
+            throw Error(inUse(describeSessions(holders)));
+        }
+        if (!got) throw Error(kRestoring);
         return std::unique_ptr<UseLock>(new UseLock(std::move(session)));
     }
     const QString path = databasePath(dbName) + QStringLiteral(".lock");
@@ -267,21 +328,37 @@ std::unique_ptr<DataPlace::UseLock> DataPlace::takeLock(const QString& dbName, b
 
 std::unique_ptr<DataPlace::UseLock> DataPlace::lockForUse(const QString& dbName) const { return takeLock(dbName, false); }
 
+QString DataPlace::inUse(const QStringList& holders) {
+    if (holders.isEmpty()) return kInUse;
+    return kInUse + QStringLiteral("\n\n正在使用这个帐套的有：\n") + holders.join(u'\n');
+}
+
+void DataPlace::requireAlone(const QString& dbName) const {
+    if (!server_) return;
+    // Those this login may end (its own computer's: a psql session, a tool) the restore ends when
+    // it puts the new data in place; one it may not end would keep it from that, after the load.
+    const auto others = connectionsTo(*openMaintenance(), databasePath(dbName), kNotEndable);
+    if (!others.empty()) throw Error(inUse(describeSessions(others)));
+}
+
 std::unique_ptr<DataPlace::UseLock> DataPlace::lockForRestore(const QString& dbName) const {
     return takeLock(dbName, true);
 }
 
-void DataPlace::createFromTemplate(const QString& dbName, const QString& templatePath,
-                                   const QString& firstAdminPassword) const {
+void DataPlace::createFromTemplate(const QString& dbName, const QString& templatePath, const QString& firstAdminPassword,
+                                   const Progress& progress) const {
     const QString h = passwords::hash(firstAdminPassword);
-    createFromTemplate(dbName, templatePath, [&h](const QString&) { return h; });
+    createFromTemplate(dbName, templatePath, [&h](const QString&) { return h; }, progress);
 }
 
 void DataPlace::createFromTemplate(const QString& dbName, const QString& templatePath,
-                                   const std::function<QString(const QString& dlxm)>& storedPasswordOf) const {
+                                   const std::function<QString(const QString& dlxm)>& storedPasswordOf, const Progress& progress) const {
     const QString target = databasePath(dbName);
     if (templatePath.isEmpty() || !QFileInfo(templatePath).isFile())
         throw Error(QStringLiteral("找不到模板数据库：%1").arg(templatePath));
+    const auto making = [&] {
+        if (progress) progress(QStringLiteral("正在建立帐套数据库%1……").arg(dbName));
+    };
     if (server_) {
         // Made under a name of its own and renamed when whole: a set is there complete or not at all.
         auto admin = openMaintenance();
@@ -291,8 +368,9 @@ void DataPlace::createFromTemplate(const QString& dbName, const QString& templat
         try {
             if (serverHas(*admin, target)) throw Error(QStringLiteral("数据库已经存在：%1").arg(dbName));
             serverrights::requireCreateDatabase(*admin, dbName);
-            const QString tpl = serverTemplate(templatePath);
+            const QString tpl = serverTemplate(templatePath, progress);
             serverrights::requireOwner(*admin, tpl, tpl, true);
+            making();
             admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(temp)));
             admin->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quotedName(temp), quotedName(tpl)));
             try {
@@ -316,6 +394,7 @@ void DataPlace::createFromTemplate(const QString& dbName, const QString& templat
         return;
     }
     if (QFileInfo::exists(target)) throw Error(QStringLiteral("数据库已经存在：%1").arg(dbName));
+    making();
     const QString temp = target + QStringLiteral(".new");
     QFile::remove(temp);
     if (!QFile::copy(templatePath, temp)) throw Error(QStringLiteral("无法复制模板数据库到：%1").arg(temp));
@@ -349,16 +428,7 @@ bool DataPlace::dropDatabase(const QString& dbName) const {
         }
         auto admin = openMaintenance();
         if (!serverHas(*admin, path)) return true;
-        // A connection just closed lingers a moment in the server's list while its process ends:
-        // one that is still there after a second is one in use.
-        const auto connected = [&] {
-            for (int tries = 0;; ++tries) {
-                if (admin->scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = :n"), {{QStringLiteral("n"), path}}).toInt() == 0)
-                    return false;
-                if (tries == 20) return true;
-                QThread::msleep(50);
-            }
-        };
+        const auto connected = [&] { return !connectionsTo(*admin, path).empty(); };
         // A login that may not drop it is told so whether or not it is in use.
         serverrights::requireOwner(*admin, path, dbName);
         // Asked before dropping: the server itself would wait a while for them to go before it refuses.

@@ -20,6 +20,10 @@ class DataPlace {
 public:
     static const QString kMainDb;  // "Kvwxdb"
 
+    // Told what is being done during work that takes a while (making the server's template, a
+    // set's database), for the splash window to show.
+    using Progress = std::function<void(const QString& what)>;
+
     // The data folder with its SQLite files.
     explicit DataPlace(QString dir);
     // The server's databases; `dir` is the local data folder (backups). Every database name gets
@@ -50,12 +54,13 @@ public:
     static bool isValidDbName(const QString& dbName);
 
     // Makes the folder, its BACKUPDATA and the main database (from the template) when missing.
-    void ensureReady(const QString& templatePath) const;
+    void ensureReady(const QString& templatePath, const Progress& progress = {}) const;
     // A new database copied from the template; the built-in users get `firstAdminPassword` as hash.
-    void createFromTemplate(const QString& dbName, const QString& templatePath, const QString& firstAdminPassword) const;
+    void createFromTemplate(const QString& dbName, const QString& templatePath, const QString& firstAdminPassword,
+                            const Progress& progress = {}) const;
     // The same, each built-in user getting the stored password (hash) `storedPasswordOf(dlxm)`.
     void createFromTemplate(const QString& dbName, const QString& templatePath,
-                            const std::function<QString(const QString& dlxm)>& storedPasswordOf) const;
+                            const std::function<QString(const QString& dlxm)>& storedPasswordOf, const Progress& progress = {}) const;
     // Removes a set's database. False, with nothing removed, while a program (of this or
     // another computer) has it open.
     bool dropDatabase(const QString& dbName) const;
@@ -88,8 +93,17 @@ public:
     static const QString kRestoring;  // a restore runs on the set: no program may open it
     // Marks the set as in use; throws Error(kRestoring) while a restore holds it.
     std::unique_ptr<UseLock> lockForUse(const QString& dbName) const;
-    // Takes the set for a restore; throws Error(kInUse) while a program has it open.
+    // Takes the set for a restore; throws Error(kInUse) while a program has it open (on the
+    // server naming the computers and programs that hold it, see inUse).
     std::unique_ptr<UseLock> lockForRestore(const QString& dbName) const;
+    // On the server: throws Error(kInUse, naming them) while a connection is on the set's
+    // database that this login may not end (another station's program, tool or psql session),
+    // which would keep a restore from putting the restored data in its place; those it may end
+    // the restore ends (see replaceFromDump). Nothing on a data folder, where the use mark tells
+    // it all.
+    void requireAlone(const QString& dbName) const;
+    // kInUse followed by who holds the set, one line each (as describeSessions gives them).
+    static QString inUse(const QStringList& holders);
 
     // On the server: loads the rows of a dump file (pg_dump's custom format) into a new database
     // made from the program's own schema (`templatePath`'s, see serverTemplate), lets `isWhole`
@@ -106,7 +120,7 @@ public:
     // The server's template database of this program's schema and `templatePath`'s codes:
     // made once (the first program to need it makes it, under a lock), then every new set is a
     // copy of it. Its name ("kv_tpl_" + a digest of what it is made of) changes with the schema.
-    static QString serverTemplate(const QString& templatePath);
+    static QString serverTemplate(const QString& templatePath, const Progress& progress = {});
 
     // The statement that makes a new empty database `name` on the server, its texts compared by
     // their bytes (the C collation) whatever the server's own locale; sets are copies of the

@@ -364,15 +364,33 @@ void applyServerSchema(Database& db, const QStringList& schemaFiles) {
     tx.commit();
 }
 
+namespace {
+
+// A list of texts as the server reads a text[] value: {"a","b"}, quotes and backslashes escaped.
+QString textArray(const QStringList& texts) {
+    QString out = QStringLiteral("{");
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i) out += u',';
+        QString t = texts.at(i);
+        t.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+        out += u'"' + t + u'"';
+    }
+    return out + u'}';
+}
+
+}  // namespace
+
 void copyCodesFromTemplate(Database& server, const QString& templateFile) {
     auto file = Database::open(templateFile, Database::Open::ReadOnly);
-    Transaction tx(server);
-    QSqlQuery q = server.prepare(QStringLiteral("INSERT INTO kv_xtgl_code (CH_HZ, CH_WBJM) VALUES (:h, :c)"));
+    QStringList characters, codes;
     for (const Row& r : file->select(QStringLiteral("SELECT CH_HZ, CH_WBJM FROM kv_xtgl_code ORDER BY CH_HZ"))) {
-        q.bindValue(QStringLiteral(":h"), r.text(QStringLiteral("CH_HZ")));
-        q.bindValue(QStringLiteral(":c"), r.text(QStringLiteral("CH_WBJM")));
-        Database::run(q);
+        characters << r.text(QStringLiteral("CH_HZ"));
+        codes << r.text(QStringLiteral("CH_WBJM"));
     }
+    // Every row in one statement (thousands of them; one statement each cost a round trip each).
+    Transaction tx(server);
+    server.exec(QStringLiteral("INSERT INTO kv_xtgl_code (CH_HZ, CH_WBJM) SELECT h, c FROM unnest(CAST(:h AS text[]), CAST(:c AS text[])) AS x(h, c)"),
+                {{QStringLiteral("h"), textArray(characters)}, {QStringLiteral("c"), textArray(codes)}});
     tx.commit();
 }
 

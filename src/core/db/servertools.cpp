@@ -11,8 +11,15 @@
 #include <QSet>
 #include <QTemporaryFile>
 
-#include <libpq-fe.h>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QSysInfo>
 
+#include <libpq-fe.h>
+#include <poll.h>
+
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -49,7 +56,74 @@ QByteArray run(const QString& program, const QStringList& args) {
 }  // namespace
 
 QString details(const Error& e) {
-    return dynamic_cast<const ToolError*>(&e) ? QStringLiteral("\n\n") + e.message() : QString();
+    return dynamic_cast<const ToolError*>(&e) || dynamic_cast<const ConnectionError*>(&e) ? QStringLiteral("\n\n") + e.message() : QString();
+}
+
+QString connectionMessage(ConnectFailure kind, const QString& driverText) {
+    QString words;
+    switch (kind) {
+    case ConnectFailure::Unreachable:
+        words = QStringLiteral("无法连接到数据库服务器。\n\n请检查服务器的地址或服务名（PGHOST、PGPORT，或 PGSERVICE 及 ~/.pg_service.conf 中的"
+                               "同名服务），服务器是否已经启动，这台计算机与服务器之间的网络是否连通。");
+        break;
+    case ConnectFailure::NoPassword:
+        words = QStringLiteral("数据库服务器要求输入密码，但是没有找到这个登录的密码。\n\n请检查密码文件 ~/.pgpass：其中要有一行与服务器的地址、"
+                               "端口和登录名（PGUSER）相符，文件的权限要是600（只有本人可以读写）。");
+        break;
+    case ConnectFailure::LoginRefused:
+        words = QStringLiteral("数据库服务器拒绝了登录。\n\n请检查登录名（PGUSER，或服务设置中的 user）和密码文件 ~/.pgpass 中的密码；"
+                               "服务器的 pg_hba.conf 也要允许这台计算机以这个登录连接。");
+        break;
+    case ConnectFailure::Other:
+        return driverText;
+    }
+    return words + QStringLiteral("\n\n数据库驱动的信息：\n") + driverText;
+}
+
+QByteArray applicationName() {
+    QString program = QStringLiteral("Korvex");
+    if (QCoreApplication::instance()) program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    // The server keeps 63 bytes of plain ASCII; the computer's name as far as it is such.
+    QByteArray out;
+    for (const QChar c : program + u'@' + QSysInfo::machineHostName()) {
+        const char16_t u = c.unicode();
+        if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-' || u == u'.' || u == u'@')
+            out += char(u);
+    }
+    return out.left(63);
+}
+
+ConnectFailure probeConnection(const QString& database) {
+    const QByteArray name = database.toUtf8();
+    const QByteArray app = applicationName();
+    const char* keys[] = {"dbname", "application_name", nullptr};
+    const char* values[] = {name.constData(), app.constData(), nullptr};
+    PGconn* c = PQconnectStartParams(keys, values, 0);
+    if (!c) return ConnectFailure::Other;
+    const std::unique_ptr<PGconn, void (*)(PGconn*)> owner(c, PQfinish);
+    // The settings themselves could not be read (PGSERVICE names a service that is not there).
+    if (PQstatus(c) == CONNECTION_BAD) return ConnectFailure::Unreachable;
+    // With the server's error code in its answer: a refused login is told apart by the code,
+    // whatever language the server and this computer speak.
+    PQsetErrorVerbosity(c, PQERRORS_VERBOSE);
+    const QDeadlineTimer deadline(15000);
+    PostgresPollingStatusType st = PGRES_POLLING_WRITING;
+    while (st != PGRES_POLLING_OK && st != PGRES_POLLING_FAILED) {
+        pollfd p{PQsocket(c), short(st == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (p.fd < 0) break;
+        const int left = int(std::clamp<qint64>(deadline.remainingTime(), 0, 15000));
+        if (::poll(&p, 1, left) == 0) return ConnectFailure::Unreachable;  // no answer in time
+        st = PQconnectPoll(c);
+    }
+    if (PQstatus(c) == CONNECTION_OK) return ConnectFailure::Other;
+    if (PQconnectionNeedsPassword(c)) return ConnectFailure::NoPassword;
+    if (PQconnectionUsedPassword(c)) return ConnectFailure::LoginRefused;
+    // The server's answer carries its code ("FATAL:  28000: ..."); a failure on this side has none.
+    static const QRegularExpression code(QStringLiteral(R"(:\s+([0-9A-Z]{5}):\s)"));
+    const auto m = code.match(QString::fromUtf8(PQerrorMessage(c)));
+    if (!m.hasMatch()) return ConnectFailure::Unreachable;
+    if (m.captured(1).startsWith(QLatin1String("28"))) return ConnectFailure::LoginRefused;
+    return ConnectFailure::Other;
 }
 
 void dump(const QString& database, const QString& file) {
@@ -238,11 +312,15 @@ void loadRows(const QString& file, const QString& database, const QString& workF
     run(QStringLiteral("pg_restore"), args);
 
     const QByteArray name = database.toUtf8();
+    const QByteArray app = applicationName();
     const char* keys[] = {"dbname", "application_name", "connect_timeout", nullptr};
-    const char* values[] = {name.constData(), "KV_restore", "15", nullptr};
+    const char* values[] = {name.constData(), app.constData(), "15", nullptr};
     const Conn conn(PQconnectdbParams(keys, values, 0));
     PGconn* c = conn.get();
-    if (!c || PQstatus(c) != CONNECTION_OK) throw DbError(c ? serverMessage(c) : QStringLiteral("无法连接数据库服务器"));
+    if (!c || PQstatus(c) != CONNECTION_OK) {
+        const QString text = c ? serverMessage(c) : QStringLiteral("无法连接数据库服务器");
+        throw ConnectionError(connectionMessage(probeConnection(database), text));
+    }
     if (PQsetClientEncoding(c, "UTF8") != 0) throw DbError(serverMessage(c));
     sql(c, "BEGIN");
     const Shape shape = shapeOf(c);

@@ -14,9 +14,33 @@ public:
     using Error::Error;
 };
 
+// The server could not be reached or refused the login: the message says in the system's words
+// what failed and which setting to look at, with the driver's own text below.
+class ConnectionError : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // What a window adds below its own failure message: the program's words when a server program
-// failed ("\n\n" + its message), nothing otherwise.
+// failed or the server could not be reached ("\n\n" + its message), nothing otherwise.
 QString details(const Error& e);
+
+// How a connection to the server failed, as far as the system tells the user apart.
+enum class ConnectFailure {
+    Unreachable,   // no server at the address or service named, or the service is unknown
+    NoPassword,    // the server asks for a password and none was found
+    LoginRefused,  // the server refused the login (unknown login, wrong password, not let in)
+    Other,         // anything else (a database missing, the server starting up ...)
+};
+// The user's message for a failure of that kind: what failed and which setting to look at (as
+// the README names them), then `driverText`. `Other` gives `driverText` alone.
+QString connectionMessage(ConnectFailure kind, const QString& driverText);
+// Tries the connection to `database` once more with the same settings to learn how it fails
+// (Other when it now succeeds). Never shows or keeps a password.
+ConnectFailure probeConnection(const QString& database);
+// What each connection of the programs tells the server about itself (application_name): the
+// program and this computer's name, so that another station can be told who holds a set.
+QByteArray applicationName();
 
 // PostgreSQL's own programs for whole databases, started without a shell; they reach the server
 // through the same PG* settings as the program (the environment is passed on as it is). A

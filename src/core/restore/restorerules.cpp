@@ -131,8 +131,12 @@ Status RestoreRules::checkBackupFile(const DataPlace& place, const QString& file
 Status RestoreRules::checkRestore(const DataPlace& place, const QString& dbName, const QString& file,
                                   const QString& templatePath) {
     return capture([&] {
+        {
+            // Whether the set is free, first: taken and given back, only the answer counts here.
+            const auto held = place.lockForRestore(dbName);
+            place.requireAlone(dbName);
+        }
         if (Status s = checkBackupFile(place, file, templatePath); !s) throw s.error();
-        place.lockForRestore(dbName);  // taken and given back: only the answer counts here
     });
 }
 
@@ -146,6 +150,9 @@ Result<QString> RestoreRules::restore(const DataPlace& place, const QString& dbN
                                       const QString& templatePath, const QDateTime& at) {
     return capture([&]() -> QString {
         const auto held = place.lockForRestore(dbName);
+        // Another station on the set (its tool, a psql session) would keep the restored data
+        // from taking its place: refused before anything is loaded.
+        place.requireAlone(dbName);
         if (Status s = checkBackupFile(place, file, templatePath); !s) throw s.error();
         auto db = place.openDatabase(dbName);
 
@@ -161,6 +168,8 @@ Result<QString> RestoreRules::restore(const DataPlace& place, const QString& dbN
             const auto shape = templateShape(templatePath);
             try {
                 place.replaceFromDump(dbName, file, templatePath, [&](Database& fresh) { return hasShape(fresh, shape); }, kNotOurs);
+            } catch (const servertools::ConnectionError&) {
+                throw;  // the server, not the file
             } catch (const Error& e) {
                 if (e.message() == kNotOurs) throw;
                 throw Error(kNotOurs + QStringLiteral("\n\n") + e.message());

@@ -26,8 +26,9 @@ public:
     // data folder) is refused the same way, and so is a server dump that holds anything a dump of
     // this system's own schema does not (a function, view, trigger, index or table of its own).
     static Status checkBackupFile(const DataPlace& place, const QString& file, const QString& templatePath);
-    // What the tool checks before it asks: the file is ours and no program has the set open
-    // (DataPlace::kInUse).
+    // What the tool checks before it asks: no program has the set open and, on the server, no
+    // other station's connection is on it (DataPlace::kInUse, naming who holds it, see
+    // DataPlace::requireAlone), then the file is ours.
     static Status checkRestore(const DataPlace& place, const QString& dbName, const QString& file,
                                const QString& templatePath);
     // The question asked before anything is replaced.

@@ -27,7 +27,19 @@ void TForm_Fast::holdAtLeast(int ms) const {
     if (left > 0) QThread::msleep(static_cast<unsigned long>(left));
 }
 
+void TForm_Fast::showStatus(const QString& text) {
+    status_ = text;
+    if (!isVisible()) return;
+    repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void TForm_Fast::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawPixmap(rect(), kv::ui::splashPicture(size()));
+    if (status_.isEmpty()) return;
+    const QRect band(0, height() - 34, width(), 34);
+    p.fillRect(band, QColor(0, 0, 0, 150));
+    p.setPen(Qt::white);
+    p.drawText(band.adjusted(12, 0, -12, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, status_);
 }

@@ -12,10 +12,14 @@ public:
     void showNow();
     // Waits until at least `ms` have passed since showNow().
     void holdAtLeast(int ms) const;
+    // Shows what start-up is doing (a line at the foot of the picture) and paints it at once.
+    void showStatus(const QString& text);
+    const QString& status() const { return status_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
     QDateTime shownAt_;
+    QString status_;
 };

@@ -72,7 +72,8 @@ int runStartup(QApplication& app) {
         }
         makePrivateFolder(place.dir());
         mainInUse = place.lockForUse(DataPlace::kMainDb);
-        place.ensureReady(findTemplate());
+        // The first start on a new server makes the template and the main set: the splash says so.
+        place.ensureReady(findTemplate(), [&splash](const QString& what) { splash.showStatus(what); });
         mainDb = place.openDatabase(DataPlace::kMainDb);
         upgradeToTemplate(*mainDb, findTemplate());
     } catch (const Error& e) {

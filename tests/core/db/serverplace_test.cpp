@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 using namespace kv;
@@ -103,7 +104,10 @@ TEST(ServerPlace, UseMarksAndOpenConnectionsKeepASetFromBeingDroppedOrRestored) 
         // Two stations share the set; a restore needs it alone, and a set under restore opens nowhere.
         const auto a = place.lockForUse(QStringLiteral("Kvwxdb1"));
         const auto b = place.lockForUse(QStringLiteral("Kvwxdb1"));
-        EXPECT_EQ(test::errorOf([&] { place.lockForRestore(QStringLiteral("Kvwxdb1")); }), DataPlace::kInUse);
+        // Refused naming who holds it: here this program's two sessions, said once.
+        const QString refused = test::errorOf([&] { place.lockForRestore(QStringLiteral("Kvwxdb1")); });
+        EXPECT_TRUE(refused.startsWith(DataPlace::kInUse + QStringLiteral("\n\n"))) << refused.toStdString();
+        EXPECT_EQ(refused.count(QStringLiteral("程序 test_core_db")), 1) << refused.toStdString();
         EXPECT_FALSE(place.dropDatabase(QStringLiteral("Kvwxdb1")));
         EXPECT_NO_THROW(place.lockForRestore(DataPlace::kMainDb));  // marks are per set
     }
@@ -115,6 +119,8 @@ TEST(ServerPlace, UseMarksAndOpenConnectionsKeepASetFromBeingDroppedOrRestored) 
         // A connection without a mark (a tool, a look from elsewhere) keeps it too.
         auto open = place.openDatabase(QStringLiteral("Kvwxdb1"));
         EXPECT_FALSE(place.dropDatabase(QStringLiteral("Kvwxdb1")));
+        // A restore ends a connection of its own login itself (another station's is refused, below).
+        EXPECT_EQ(test::errorOf([&] { place.requireAlone(QStringLiteral("Kvwxdb1")); }), QString());
         EXPECT_EQ(open->scalar(QStringLiteral("SELECT count(*) FROM vm64_users")).toInt() > 0, true);
     }
     EXPECT_TRUE(place.dropDatabase(QStringLiteral("Kvwxdb1")));
@@ -189,7 +195,12 @@ TEST(ServerPlace, EachStationLogsInWithItsOwnRoleAndAMissingRightIsNamed) {
     };
 
     asStation("kvt_station1", [&] {
-        place.ensureReady(tplFile);  // the template and the main set, made by the first station
+        // The template and the main set, made by the first station, each step told as it begins.
+        QStringList steps;
+        place.ensureReady(tplFile, [&](const QString& what) { steps << what; });
+        ASSERT_EQ(steps.size(), 2) << steps.join(u'|').toStdString();
+        EXPECT_TRUE(steps[0].startsWith(QStringLiteral("正在数据库服务器上建立模板数据库")));
+        EXPECT_EQ(steps[1], QStringLiteral("正在建立帐套数据库Kvwxdb……"));
         tpl = DataPlace::serverTemplate(tplFile);
         place.createFromTemplate(QStringLiteral("Kvwxdb1"), tplFile, QStringLiteral("pw"));
         place.openDatabase(DataPlace::kMainDb)->exec(QStringLiteral("INSERT INTO vm64_zd_cksz (ckmc) VALUES ('一号机')"));
@@ -217,6 +228,16 @@ TEST(ServerPlace, EachStationLogsInWithItsOwnRoleAndAMissingRightIsNamed) {
         const QString file = place.backupDir() + QStringLiteral("/Kvwxdb2.bak");
         RestoreRules::backup(place, QStringLiteral("Kvwxdb2"), file);
         place.openDatabase(QStringLiteral("Kvwxdb2"))->exec(QStringLiteral("INSERT INTO vm64_zd_cksz (ckmc) VALUES ('备份后')"));
+        {
+            // The other station on the set (a psql session, its own tool): this login may not end
+            // it, so the restore is refused at once, naming that station, with nothing loaded.
+            std::unique_ptr<Database> other;
+            asStation("kvt_station1", [&] { other = place.openDatabase(QStringLiteral("Kvwxdb2")); });
+            const auto refused = RestoreRules::restore(place, QStringLiteral("Kvwxdb2"), file, tplFile);
+            EXPECT_TRUE(refused.message().startsWith(DataPlace::kInUse)) << refused.message().toStdString();
+            EXPECT_TRUE(refused.message().contains(QStringLiteral("登录 kvt_station1"))) << refused.message().toStdString();
+            EXPECT_EQ(QDir(place.backupDir()).entryList({QStringLiteral("*.bak")}).size(), 1);  // no safety copy either
+        }
         const auto done = RestoreRules::restore(place, QStringLiteral("Kvwxdb2"), file, tplFile);
         EXPECT_TRUE(done) << done.message().toStdString();
         EXPECT_EQ(place.openDatabase(QStringLiteral("Kvwxdb2"))->scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc = '备份后'")).toInt(), 0);
@@ -238,4 +259,68 @@ TEST(ServerPlace, EachStationLogsInWithItsOwnRoleAndAMissingRightIsNamed) {
     EXPECT_TRUE(place.exists(QStringLiteral("Kvwxdb2")));
     EXPECT_FALSE(place.exists(QStringLiteral("Kvwxdb3")));
     admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(tpl));
+}
+
+TEST(ServerConnection, AFailedConnectionSaysWhatFailedAndWhichSettingToLookAt) {
+    // The words for each kind of failure, the driver's text below them.
+    const QString driver = QStringLiteral("QPSQL: 无法连接：驱动的原文");
+    const struct {
+        servertools::ConnectFailure kind;
+        const char* first;    // how the message begins
+        const char* setting;  // the setting it names
+    } kinds[] = {
+        {servertools::ConnectFailure::Unreachable, "无法连接到数据库服务器。", "PGSERVICE"},
+        {servertools::ConnectFailure::NoPassword, "数据库服务器要求输入密码", "~/.pgpass"},
+        {servertools::ConnectFailure::LoginRefused, "数据库服务器拒绝了登录。", "PGUSER"},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.first);
+        const QString m = servertools::connectionMessage(k.kind, driver);
+        EXPECT_TRUE(m.startsWith(QString::fromUtf8(k.first))) << m.toStdString();
+        EXPECT_TRUE(m.contains(QString::fromUtf8(k.setting))) << m.toStdString();
+        EXPECT_TRUE(m.endsWith(QStringLiteral("\n") + driver)) << m.toStdString();
+    }
+    EXPECT_EQ(servertools::connectionMessage(servertools::ConnectFailure::Other, driver), driver);
+
+    if (!test::onServer()) GTEST_SKIP() << "needs the server (KV_TEST_SERVER)";
+    QTemporaryDir empty;
+    const QString services = empty.filePath(QStringLiteral("pg_service.conf"));
+    {
+        QFile f(services);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[korvex_test]\ndbname=postgres\n");
+    }
+    const EnvVar serviceFile("PGSERVICEFILE", services.toLocal8Bit());
+    // A real failing connection of each kind the test server can give, as the programs open them
+    // (the maintenance database that the restore tool lists the sets from, and a set).
+    const struct {
+        const char* what;
+        const char* name;
+        std::optional<QByteArray> value;
+        const char* first;
+    } failing[] = {
+        {"no server at PGHOST", "PGHOST", empty.path().toLocal8Bit(), "无法连接到数据库服务器。"},
+        {"an unknown PGSERVICE", "PGSERVICE", QByteArray("kv_no_such_service"), "无法连接到数据库服务器。"},
+        {"an unknown login", "PGUSER", QByteArray("kvt_nobody_here"), "数据库服务器拒绝了登录。"},
+    };
+    for (const auto& f : failing) {
+        SCOPED_TRACE(f.what);
+        const EnvVar setting(f.name, f.value);
+        for (const auto& open : std::initializer_list<std::function<void()>>{[] { DataPlace::openMaintenance(); },
+                                                                           [] { Database::openServer(DataPlace::kMainDb); }}) {
+            try {
+                open();
+                ADD_FAILURE() << "connected";
+            } catch (const servertools::ConnectionError& e) {
+                EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(f.first))) << e.message().toStdString();
+                // The driver's own text follows, and the windows add it below their own message.
+                const QString below = e.message().section(QStringLiteral("数据库驱动的信息：\n"), 1);
+                EXPECT_FALSE(below.trimmed().isEmpty()) << e.message().toStdString();
+                EXPECT_EQ(servertools::details(e), QStringLiteral("\n\n") + e.message());
+            }
+        }
+    }
+    // A service that is there connects as before.
+    const EnvVar service("PGSERVICE", QByteArray("korvex_test"));
+    EXPECT_NO_THROW(DataPlace::openMaintenance());
 }

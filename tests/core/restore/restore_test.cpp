@@ -172,8 +172,11 @@ TEST(Restore, ASetAProgramHasOpenIsNotRestoredAndARestoreKeepsProgramsOut) {
     {
         const auto inUse = p.place.lockForUse(kSet);  // as a running P_kv holds its set
         const auto second = p.place.lockForUse(kSet);  // and a second station
-        EXPECT_EQ(RestoreRules::checkRestore(p.place, kSet, file, test::templatePath()).message(), DataPlace::kInUse);
-        EXPECT_EQ(p.restore(file).message(), DataPlace::kInUse);
+        // Refused with the system's words; on the server also naming who holds the set.
+        for (const QString& refused : {RestoreRules::checkRestore(p.place, kSet, file, test::templatePath()).message(), p.restore(file).message()}) {
+            EXPECT_TRUE(refused.startsWith(DataPlace::kInUse)) << refused.toStdString();
+            if (p.place.onServer()) EXPECT_TRUE(refused.contains(QStringLiteral("程序 test_core_restore"))) << refused.toStdString();
+        }
         EXPECT_EQ(p.count(kSet, QStringLiteral("使用中")), 1);
         EXPECT_TRUE(p.backups().isEmpty());
         // Another set is free.
@@ -218,7 +221,7 @@ TEST(Restore, TheUseMarkWorksAcrossProgramsAndGoesWithAProgramThatDies) {
     ASSERT_EQ(::read(toParent[0], &c, 1), 1);
     EXPECT_EQ(c, 'y');
     EXPECT_THROW(p.place.lockForRestore(kSet), Error);
-    EXPECT_EQ(p.restore(p.path("whatever.bak")).message(), DataPlace::kInUse);
+    EXPECT_TRUE(p.restore(p.path("whatever.bak")).message().startsWith(DataPlace::kInUse));
     (void)!::write(toChild[1], &c, 1);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -179,6 +179,50 @@ void dropServerSets() {
 
 }  // namespace
 
+// The shop's server cannot be reached, or refuses the login: the tool says so in its error box,
+// over its window, and stays with empty lists; each command then asks for its database.
+TEST(RestoreTool, AServerThatCannotBeReachedIsReportedAndTheWindowStaysWithEmptyLists) {
+    QTemporaryDir dir;
+    QTemporaryDir noServer;  // a folder without the server's socket
+    const struct {
+        const char* what;
+        const char* name;
+        QByteArray value;
+        QString first;
+    } cases[] = {
+        {"no server at PGHOST", "PGHOST", noServer.path().toLocal8Bit(), QStringLiteral("无法连接到数据库服务器。")},
+        {"an unknown PGSERVICE", "PGSERVICE", QByteArray("kv_no_such_service"), QStringLiteral("无法连接到数据库服务器。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const EnvVar host("PGHOST", noServer.path().toLocal8Bit());
+        const EnvVar setting(c.name, c.value);
+        QList<QPair<QMessageBox::Icon, QString>> shown;
+        kv::ui::setMessageHook([&](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons) {
+            shown << qMakePair(icon, text);
+            return QMessageBox::Ok;
+        });
+        restore::TForm_main w(kv::DataPlace::server(dir.filePath(QStringLiteral("data"))), nullptr, kv::test::templatePath());
+        EXPECT_TRUE(shown.isEmpty());  // not before the window is there
+        w.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].first, QMessageBox::Critical);
+        EXPECT_TRUE(shown[0].second.startsWith(c.first)) << shown[0].second.toStdString();
+        EXPECT_TRUE(shown[0].second.contains(QStringLiteral("数据库驱动的信息："))) << shown[0].second.toStdString();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.findChild<QComboBox*>(QStringLiteral("datanamelist"))->count(), 0);
+        EXPECT_EQ(w.findChild<QComboBox*>(QStringLiteral("datanamelist1"))->count(), 0);
+        shown.clear();
+        w.backup();
+        w.restore();
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_EQ(shown[0].second, QStringLiteral("请选择您要备份的数据库名称！"));
+        EXPECT_EQ(shown[1].second, QStringLiteral("请选择您要还原的数据库名！"));
+        kv::ui::setMessageHook({});
+    }
+}
+
 TEST(RestoreTool, TakesTheFirstPasswordOutOfItsEnvironmentAsTheWorkshopProgramDoes) {
     // Both programs start through the same set-up: no program the tool starts (pg_dump,
     // pg_restore, the file dialog's helpers) inherits the password.
@@ -280,13 +324,16 @@ TEST(RestoreTool, OnTheServerListsBacksUpAndRestoresTheSetsAndRefusesForeignDump
                   0);
     }
 
-    // A set open in the workshop program: refused, nothing changed.
+    // A set open in the workshop program: refused before the question, naming who holds it,
+    // nothing changed.
     w.findChild<QLineEdit*>(QStringLiteral("datapath1"))->setText(bak);
     {
         const auto inUse = place.lockForUse(QStringLiteral("Kvwxdb1"));
         messages.clear();
         w.restore();
-        EXPECT_EQ(messages, QStringList{kv::DataPlace::kInUse});
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(kv::DataPlace::kInUse)) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("程序 test_ui_restore"))) << messages[0].toStdString();
         EXPECT_EQ(rows(QStringLiteral("留下")), 1);
     }
     kv::ui::setMessageHook({});

@@ -5,6 +5,7 @@
 #include "db/dataplace.h"
 #include "framework/messages.h"
 #include "shell/dl.h"
+#include "shell/fast.h"
 #include "shell/help_nzdm.h"
 #include "shell/main.h"
 #include "shell/startup.h"
@@ -55,6 +56,7 @@ struct ChainRun {
     QString status;
     bool reminderShown = false;
     bool tipsShown = false;
+    QStringList splashSaid;  // what the start window showed, in order
 };
 
 // The whole chain on a fresh place with the first password "first": the chooser's OK, a wrong and
@@ -100,9 +102,22 @@ ChainRun runFreshChain() {
         QTimer::singleShot(30000, main, [main] { main->close(); });
     });
 
+    // What the start window says while it is up (it lets timers run each time it says something).
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&run, &watch] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* splash = qobject_cast<TForm_Fast*>(w); splash && !splash->status().isEmpty() &&
+                                                               (run.splashSaid.isEmpty() || run.splashSaid.last() != splash->status()))
+                run.splashSaid << splash->status();
+            if (qobject_cast<TForm_zt*>(w) && w->isVisible()) watch.stop();  // the start is over
+        }
+    });
+    watch.start();
     QElapsedTimer t;
     t.start();
     run.rc = kv::ui::runStartup(*qApp);
+    watch.stop();
     run.elapsed = t.elapsed();
     kv::ui::setMessageHook({});
     qunsetenv("KV_ADMIN_PASSWORD");
@@ -112,6 +127,10 @@ ChainRun runFreshChain() {
 void expectAFullRun(const ChainRun& run) {
     EXPECT_EQ(run.rc, 0) << run.messages.join(u'\n').toStdString();
     EXPECT_GE(run.elapsed, 1000);  // the splash stays at least a second
+    // It says what the first start is doing: the main set being made (on a new server the
+    // template before it, when this server does not have it yet).
+    ASSERT_FALSE(run.splashSaid.isEmpty());
+    EXPECT_EQ(run.splashSaid.last(), QStringLiteral("正在建立帐套数据库Kvwxdb……")) << run.splashSaid.join(u'|').toStdString();
     EXPECT_TRUE(run.reminderShown);
     EXPECT_TRUE(run.tipsShown);
     EXPECT_EQ(run.status, QStringLiteral("当前用户：admin  当前帐套：系统帐套"));
