@@ -183,6 +183,16 @@ void enterLine(TForm_xsgl_xsd* w, const QString& qty, const QString& price = {})
     press(w->stockGrid()->view(), Qt::Key_Return);
 }
 
+// 打开 (Ctrl+O) → 查找旧单 with 已结束开单 → 查询 → Enter on the newest settled bill.
+void openNewestSettled(TForm_xsgl_xsd* w) {
+    onModal<TForm_xsgl_cxjd>([](TForm_xsgl_cxjd* d) {
+        d->findChild<QRadioButton*>(QStringLiteral("R_ykd"))->setChecked(true);
+        QTest::keyClick(d, Qt::Key_Insert);
+        QTest::keyClick(d->grid()->view(), Qt::Key_Return);
+    });
+    press(w, Qt::Key_O, Qt::ControlModifier);
+}
+
 }  // namespace
 
 // The counter sale: 销售管理 / 销售单, search stock, two lines, customer from the pick list, cash,
@@ -510,12 +520,7 @@ TEST(SalesBillWindow, RightsAndSettledBills) {
     press(v, Qt::Key_F1);
     const QString settled = v->lastSettled();
     ASSERT_FALSE(settled.isEmpty());
-    onModal<TForm_xsgl_cxjd>([](TForm_xsgl_cxjd* d) {
-        d->findChild<QRadioButton*>(QStringLiteral("R_ykd"))->setChecked(true);
-        QTest::keyClick(d, Qt::Key_Insert);
-        QTest::keyClick(d->grid()->view(), Qt::Key_Return);
-    });
-    press(v, Qt::Key_O, Qt::ControlModifier);
+    openNewestSettled(v);
     EXPECT_EQ(v->number(), settled);
     EXPECT_TRUE(child<QLineEdit>(v, "kv_ssje")->isReadOnly());
     msg.texts.clear();
@@ -573,12 +578,7 @@ TEST(SalesBillWindow, OpeningASettledPartPaidBillChangesNothing) {
     app.f.session().loginState().currentUser = QStringLiteral("张三");
     TForm_xsgl_xsd* v = openBill(app, main);
     ASSERT_TRUE(v);
-    onModal<TForm_xsgl_cxjd>([](TForm_xsgl_cxjd* d) {
-        d->findChild<QRadioButton*>(QStringLiteral("R_ykd"))->setChecked(true);
-        QTest::keyClick(d, Qt::Key_Insert);
-        QTest::keyClick(d->grid()->view(), Qt::Key_Return);
-    });
-    press(v, Qt::Key_O, Qt::ControlModifier);
+    openNewestSettled(v);
     ASSERT_EQ(v->number(), n);
     EXPECT_EQ(child<QLineEdit>(v, "kv_ysje")->text(), QStringLiteral("32.00"));
     EXPECT_EQ(child<QLineEdit>(v, "kv_ssje")->text(), QStringLiteral("10.00"));
