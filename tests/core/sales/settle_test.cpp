@@ -271,6 +271,7 @@ void receive(SalesShop& s, const QString& number, const char* amount) {
 TEST(SalesSettle, SavingAReopenedBillKeepsItsUserAndActualReceivable) {
     const struct {
         const char* name;
+        DocKind kind;
         const char* fkfs;
         const char* receivedAtSettle;
         const char* later;      // paid through the receivables settlement ("" none)
@@ -279,15 +280,17 @@ TEST(SalesSettle, SavingAReopenedBillKeepsItsUserAndActualReceivable) {
         const char* sqje;
         const char* ysjeTrue;
     } cases[] = {
-        {"credit bill part-paid later, unchanged", "挂帐", "0", "10", "", "10.00", "22.00", "32"},
-        {"credit bill part-paid later, a line added", "挂帐", "0", "10", "1", "10.00", "32", "42"},
-        {"cash part-paid, the rest paid later, unchanged", "现金", "20", "12", "", "12.00", "0", "12"},
-        {"credit bill without payments, a line added", "挂帐", "0", "", "2", "0", "52", "52"},
+        {"credit bill part-paid later, unchanged", DocKind::XS, "挂帐", "0", "10", "", "10.00", "22.00", "32"},
+        {"credit bill part-paid later, a line added", DocKind::XS, "挂帐", "0", "10", "1", "10.00", "32", "42"},
+        {"cash part-paid, the rest paid later, unchanged", DocKind::XS, "现金", "20", "12", "", "12.00", "0", "12"},
+        {"credit bill without payments, a line added", DocKind::XS, "挂帐", "0", "", "2", "0", "52", "52"},
+        {"transfer bill part-paid later, unchanged", DocKind::DB, "挂帐", "0", "10", "", "10.00", "22.00", "32"},
+        {"quotation, unchanged", DocKind::BJ, "挂帐", "0", "", "", "0", "32", "32"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SalesShop s;
-        const QString n = s.newBill();
+        const QString n = s.newBill(c.kind);
         s.sell(n, s.c300, QStringLiteral("2"), QStringLiteral("16"));  // 32
         sales::SalesHeader h = salesHeader(QStringLiteral("老客户"), QString::fromUtf8(c.fkfs));
         h.received = Money::parseOr(QString::fromLatin1(c.receivedAtSettle));
@@ -299,7 +302,7 @@ TEST(SalesSettle, SavingAReopenedBillKeepsItsUserAndActualReceivable) {
 
         // Another user opens it (查找旧单 → 选择) and the window saves what it shows.
         s.f.session().loginState().currentUser = QStringLiteral("张三");
-        const QString fresh = s.newBill();
+        const QString fresh = s.newBill(c.kind);
         const sales::ReopenedBill b = s.rules().reopen(n, fresh);
         if (*c.addedLine) s.sell(n, s.a100, QString::fromLatin1(c.addedLine), QStringLiteral("10"));
         ASSERT_TRUE(s.rules().save(n, b.header));
