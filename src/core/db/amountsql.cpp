@@ -113,8 +113,23 @@ QString compareUnits(const QString& column, const QString& op, const QString& un
     return QStringLiteral("(%1 %2 %3)").arg(units(column), op, unitsParam);
 }
 
-Error notANumber(const QString& keyCaption, const QString& keyValue, const QString& caption, const QString& text) {
-    return Error(QStringLiteral("%1为【%2】的记录中，【%3】“%4”不是数字，不能合计！").arg(keyCaption, keyValue, caption, text));
+Error notANumber(const QString& keyCaption, const QString& keyValue, const QString& caption, const QString& text,
+                 const QString& action) {
+    return Error(QStringLiteral("%1为【%2】的记录中，【%3】“%4”不是数字，不能%5！").arg(keyCaption, keyValue, caption, text, action));
+}
+
+Money figure(const QString& text, const QString& keyCaption, const QString& keyValue, const QString& caption, const QString& action) {
+    if (text.trimmed().isEmpty()) return Money();
+    const auto m = Money::parse(text);
+    if (!m) throw notANumber(keyCaption, keyValue, caption, text, action);
+    return *m;
+}
+
+Money partFigure(const Row& row, const QString& column, const QString& caption, const QString& action) {
+    const QString code = row.text(QStringLiteral("ljdh")).trimmed();
+    if (!code.isEmpty() || row.text(QStringLiteral("ljmc")).trimmed().isEmpty())
+        return figure(row.text(column), QStringLiteral("零件编码"), code, caption, action);
+    return figure(row.text(column), QStringLiteral("零件名称"), row.text(QStringLiteral("ljmc")).trimmed(), caption, action);
 }
 
 QHash<QString, QList<Money>> sumBy(Database& db, const QString& from, const QString& where, const Params& params,

@@ -75,7 +75,17 @@ QHash<QString, QList<Money>> sumBy(Database& db, const QString& from, const QStr
 // so a sum beyond the range of Money arrives as a longer number: MoneyRangeError, never 0.
 Money summed(const QVariant& units);
 
-// The error for a text that is not a number: "单据编号为【RK…】的记录中，【尚欠金额】“abc”不是数字，不能合计！".
-Error notANumber(const QString& keyCaption, const QString& keyValue, const QString& caption, const QString& text);
+// The error for a text that is not a number: "单据编号为【RK…】的记录中，【尚欠金额】“abc”不是数字，不能合计！";
+// `action` names what cannot be done with it ("合计", "转入", "盘点" ...).
+Error notANumber(const QString& keyCaption, const QString& keyValue, const QString& caption, const QString& text,
+                 const QString& action = QStringLiteral("合计"));
+
+// A stored figure read to be copied into another record or computed with: an empty text reads as
+// 0, as the sums read it; a text that is no number ("询价", "面议") stops the command with
+// notANumber, never becomes 0. Reading before writing, the command writes nothing.
+Money figure(const QString& text, const QString& keyCaption, const QString& keyValue, const QString& caption, const QString& action);
+// The same for a column of a part's row (stock, order, bill or return line), named by its part
+// code, or by its part name when it has no code: "零件编码为【A100】的记录中，【进货单价】“询价”不是数字，不能转入！".
+Money partFigure(const Row& row, const QString& column, const QString& caption, const QString& action);
 
 }  // namespace kv::amountsql

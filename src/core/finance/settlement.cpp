@@ -12,6 +12,8 @@
 #include "text/searchcodes.h"
 #include "text/varianttexts.h"
 
+#include <QHash>
+
 #include <array>
 
 namespace kv::finance {
@@ -214,7 +216,25 @@ QList<ListColumn> recordColumns(SettlementKind kind, bool history) {
 
 void addDates(Filter& f, const QString& column, const QDate& from, const QDate& to) { addDayOrRange(f, column, from, to); }
 
-Money amountOf(const Row& r, const QString& column) { return Money::parseOr(r.text(column).trimmed()); }
+// A figure of the bill that a payment copies into the journal or writes back: one that is no
+// number stops the payment, never becomes 0.
+Money amountOf(const Row& r, const QString& column) {
+    static const QHash<QString, QString> captions{
+        {QStringLiteral("kv_pjje"), QStringLiteral("配件金额")},  {QStringLiteral("vm_pjzje"), QStringLiteral("配件金额")},
+        {QStringLiteral("kv_ysfy"), QStringLiteral("运输费用")},  {QStringLiteral("vm_yf"), QStringLiteral("运费")},
+        {QStringLiteral("kv_yhje"), QStringLiteral("优惠金额")},  {QStringLiteral("vm_yhje"), QStringLiteral("优惠金额")},
+        {QStringLiteral("kv_ysje"), QStringLiteral("应收金额")},  {QStringLiteral("ysje"), QStringLiteral("应收金额")},
+        {QStringLiteral("vm_yfje"), QStringLiteral("应付金额")},  {QStringLiteral("kv_sl"), QStringLiteral("税额")},
+        {QStringLiteral("vm_se"), QStringLiteral("税额")},        {QStringLiteral("kv_thje"), QStringLiteral("退货金额")},
+        {QStringLiteral("kv_ysje_true"), QStringLiteral("实际应收")}, {QStringLiteral("kv_ytje"), QStringLiteral("应退金额")},
+        {QStringLiteral("kv_ssje"), QStringLiteral("已收金额")},  {QStringLiteral("vm_sfje"), QStringLiteral("已付金额")},
+        {QStringLiteral("ssje"), QStringLiteral("已收金额")},
+    };
+    const QString returnNumber = r.text(QStringLiteral("vm_dh_th"));  // a return is named by its own number
+    return amountsql::figure(r.text(column).trimmed(), returnNumber.isEmpty() ? QStringLiteral("单据编号") : QStringLiteral("退货单号"),
+                             returnNumber.isEmpty() ? r.text(QStringLiteral("vm_dh")) : returnNumber, captions.value(column, column),
+                             QStringLiteral("结算"));
+}
 
 // A typed payment: two decimals (fen), or the error naming the payment box.
 Money parsePayment(const SettlementVariant& v, const QString& text, const QString& label) {

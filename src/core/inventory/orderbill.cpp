@@ -144,16 +144,19 @@ std::unique_ptr<ListQuery> OrderBillRules::linesQuery(const QString& number) con
     return q;
 }
 
+int OrderBillRules::lineCount(const QString& number) const {
+    return s_.conn().scalar(QStringLiteral("SELECT count(*) FROM vm64_dhgl_dhd_kd WHERE vm_dh = :dh"), dh(number)).toInt();
+}
+
 OrderLineSummary OrderBillRules::summary(const QString& number) const {
-    const auto r = s_.conn().selectOne(
-        QStringLiteral("SELECT count(*) AS n, SUM(%1) AS u FROM vm64_dhgl_dhd_kd WHERE vm_dh = :dh")
-            .arg(stockin::unitsOf(QStringLiteral("jh_zje"))),
-        dh(number));
     OrderLineSummary s;
-    if (r) {
-        s.count = r->value(QStringLiteral("n")).toInt();
-        s.amount = amountsql::summed(r->value(QStringLiteral("u")));
-    }
+    s.count = lineCount(number);
+    // Exact; an amount that is no number stops the total (and the header it would be written to),
+    // naming the part and the column.
+    if (s.count > 0)
+        s.amount = amountsql::sum(s_.conn(), QStringLiteral("FROM vm64_dhgl_dhd_kd"), QStringLiteral("WHERE vm_dh = :dh"), dh(number),
+                                  {{QStringLiteral("jh_zje"), QStringLiteral("进货金额")}}, {QStringLiteral("ljdh"), QStringLiteral("零件编码")})
+                       .value(0);
     return s;
 }
 
@@ -336,7 +339,10 @@ IssueResult OrderBillRules::issue(const QString& number, const OrderHeader& h, c
             if (!q)
                 throw Error(QStringLiteral("第%1行【%2】的数量不是数字，不能开单！")
                                 .arg(l.text(QStringLiteral("xh")), l.text(QStringLiteral("ljmc"))));
-            const stockin::TaxSplit t = stockin::splitTax(Money::parseOr(l.text(QStringLiteral("ckjj_px"))), *q, rate);
+            // The split of a price that is no number ("询价") is refused, never computed from 0.
+            amountsql::partFigure(l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), QStringLiteral("开单"));
+            const Money price = amountsql::partFigure(l, QStringLiteral("ckjj_px"), QStringLiteral("进货单价"), QStringLiteral("开单"));
+            const stockin::TaxSplit t = stockin::splitTax(price, *q, rate);
             upd.bindValue(QStringLiteral(":bhsj"), fmt::tax(t.bhsj));
             upd.bindValue(QStringLiteral(":se"), fmt::tax(t.se));
             upd.bindValue(QStringLiteral(":hsdj"), fmt::tax(t.hsdj));

@@ -93,6 +93,8 @@ public:
     // --- lines ---
     std::unique_ptr<ListQuery> linesQuery(const QString& number) const;
     OrderLineSummary summary(const QString& number) const;
+    // The number of lines alone (never refused for an amount that is no number).
+    int lineCount(const QString& number) const;
     // The first line of the order taken from the search row `glid` (0 when none). Stock rows and
     // catalogue records number their ids apart, so the line must also carry the row's part code
     // and name: a catalogue record is never taken for the stock row of the same id.

@@ -1,5 +1,6 @@
 #include "inventory/orderhistory.h"
 
+#include "db/amountsql.h"
 #include "db/database.h"
 #include "db/historysearch.h"
 #include "db/listcolumns.h"
@@ -184,11 +185,13 @@ int OrderHistoryRules::transferToStockIn(const QString& order, const QString& st
     const std::vector<Row> lines =
         db.select(QStringLiteral("SELECT * FROM vm64_dhgl_dhd_kd WHERE vm_dh = :dh ORDER BY id"), {{QStringLiteral(":dh"), o}});
     const QString zero = QStringLiteral("0");
+    const QString action = QStringLiteral("转入");
     for (const Row& l : lines) {
         auto t = [&l](const char* c) { return l.text(QString::fromLatin1(c)); };
-        const Money price = Money::parseOr(t("ckjj"));
-        const QString q = Money::parseOr(t("kcsl")).text();
-        const Money qty = Money::parseOr(q);
+        // A price or quantity that is no number ("询价") stops the whole transfer: nothing is appended.
+        const Money price = amountsql::partFigure(l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), action);
+        const Money qty = amountsql::partFigure(l, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
+        const QString q = qty.text();
         const Money lsjg = price * retail;
         Params row{
             {QStringLiteral("xh"), QString::number(++xh)},

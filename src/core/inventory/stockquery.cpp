@@ -281,6 +281,17 @@ int StockQueryRules::reprice(const Filter& selection, const PriceFactors& f) {
     p.insert(QStringLiteral(":rp_f4"), qint64(Money::parse(f.tbjg)->units()));
     Database& db = s_.conn();
     Transaction tx(db);
+    // A listed row whose price or quantity is no number ("面议") stops the whole re-pricing before
+    // anything is written, naming the part and the column: its prices never become empty or 0.
+    const QString bad = (selection.isEmpty() ? QStringLiteral("WHERE ") : selection.where() + QStringLiteral(" AND ")) +
+                        QStringLiteral("NOT (") + amountsql::wellFormed(QStringLiteral("ckjj")) + QStringLiteral(" AND ") +
+                        amountsql::wellFormed(QStringLiteral("kcsl")) + QStringLiteral(")");
+    if (const auto r = db.selectOne(QStringLiteral("SELECT ljdh, ljmc, ckjj, kcsl FROM vm64_xsgl_xsd ") + bad + QStringLiteral(" LIMIT 1"),
+                                    selection.params())) {
+        const QString action = QStringLiteral("调价");
+        amountsql::partFigure(*r, QStringLiteral("ckjj"), QStringLiteral("进货单价"), action);
+        amountsql::partFigure(*r, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
+    }
     const int n = db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET ") + sets.join(QStringLiteral(", ")) + u' ' + selection.where(), p);
     tx.commit();
     return n;

@@ -98,7 +98,10 @@ qint64 StockTakeRules::pick(const QString& number, qint64 stockId, const QString
     const auto row = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), stockId}});
     if (!row) throw Error(QStringLiteral("该库存记录已不存在！"));
     auto t = [&row](const char* c) { return row->text(QString::fromLatin1(c)); };
-    CountedLine line{Money::parseOr(t("kcsl")), *sjs, Money::parseOr(t("ckjj"))};
+    // A book quantity or price that is no number ("面议") is refused, never counted as 0.
+    const QString action = QStringLiteral("盘点");
+    CountedLine line{amountsql::partFigure(*row, QStringLiteral("kcsl"), QStringLiteral("数量"), action), *sjs,
+                     amountsql::partFigure(*row, QStringLiteral("ckjj"), QStringLiteral("进货单价"), action)};
     Params values{
         {QStringLiteral("vm_dh"), number.trimmed()},
         {QStringLiteral("sl"), t("kcsl")},

@@ -1,5 +1,6 @@
 #include "repair/estimate.h"
 
+#include "db/amountsql.h"
 #include "repair/repairorder.h"
 #include "shell/numbering.h"
 #include "shell/session.h"
@@ -51,10 +52,12 @@ void issueParts(Database& db, const QString& order) {
         stockin::unitsText(QStringLiteral("(") + stockin::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" - :u)"));
     QSqlQuery move = db.prepare(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") + lowered + QStringLiteral(" WHERE id = :glid"));
     QSqlQuery held = db.prepare(QStringLiteral("UPDATE kv_wxgl_wxd_wxpj SET kc_sl = :held WHERE id = :id"));
-    for (const Row& line : db.select(QStringLiteral("SELECT id, glid, sl, kdd_bs, hw FROM kv_wxgl_wxd_wxpj WHERE vm_dh = :dh ORDER BY id"),
+    for (const Row& line : db.select(QStringLiteral("SELECT id, glid, ljdh, ljmc, sl, kdd_bs, hw FROM kv_wxgl_wxd_wxpj WHERE vm_dh = :dh "
+                                                    "ORDER BY id"),
                                      {{QStringLiteral(":dh"), order}})) {
         const qint64 glid = line.text(QStringLiteral("glid")).trimmed().toLongLong();
-        const Money qty = Money::parseOr(line.text(QStringLiteral("sl")));
+        // A quantity that is no number takes nothing from stock silently: the conversion stops.
+        const Money qty = amountsql::partFigure(line, QStringLiteral("sl"), QStringLiteral("数量"), QStringLiteral("转维修单"));
         const bool normal = line.text(QStringLiteral("kdd_bs")) == QStringLiteral("否");
         const bool urgent = line.text(QStringLiteral("hw")) == kUrgentLocation;
         Money holds;
@@ -123,7 +126,7 @@ void EstimateRules::writeHeader(Database& db, const QString& number, const Estim
 LineSums EstimateRules::save(const QString& number, const EstimateHeader& h) {
     Database& db = s_.conn();
     Transaction tx(db);
-    const LineSums s = readSums(db, number);
+    const LineSums s = readSums(db, number, QStringLiteral("保存"));
     writeHeader(db, number, h, s, false);
     tx.commit();
     return s;
@@ -139,7 +142,7 @@ LineSums EstimateRules::finish(const QString& number, const EstimateHeader& h) {
     if (const Status st = checkFinish(h); !st) throw st.error();
     Database& db = s_.conn();
     Transaction tx(db);
-    const LineSums s = readSums(db, number);
+    const LineSums s = readSums(db, number, QStringLiteral("估价"));
     if (s.lines() == 0) throw Error(QStringLiteral("估价单【%1】没有任何项目，不能估价！").arg(number.trimmed()));
     writeHeader(db, number, h, s, true);
     tx.commit();
@@ -212,7 +215,7 @@ QString EstimateRules::convert(const QString& number, const EstimateHeader* onSc
     Database& db = s_.conn();
     const QString gj = number.trimmed();
     Transaction tx(db);
-    if (onScreen) writeHeader(db, gj, *onScreen, readSums(db, gj), false);
+    if (onScreen) writeHeader(db, gj, *onScreen, readSums(db, gj, QStringLiteral("转维修单")), false);
     const std::optional<StoredEstimate> est = read(gj);
     if (!est || !isEstimateNumber(gj)) throw Error(QStringLiteral("估价单【%1】已不存在，不能转维修单！").arg(gj));
     // Estimates copied into an order by an earlier version of the program stay as they were.

@@ -1,5 +1,6 @@
 #include "repair/repairlines.h"
 
+#include "db/amountsql.h"
 #include "repair/repairorder.h"
 #include "text/entrylimits.h"
 #include "shell/session.h"
@@ -178,11 +179,17 @@ qint64 RepairLineRules::addPart(const PartsEntry& e) {
     const QString number = e.vm_dh.trimmed();
     Transaction tx(db);
     requireHeader(db, number);
-    const auto stock = db.selectOne(QStringLiteral("SELECT id, ckjj, kw FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), e.glid}});
+    const auto stock = db.selectOne(QStringLiteral("SELECT id, ljdh, ljmc, kcsl, ckjj, kw FROM vm64_xsgl_xsd WHERE id = :id"),
+                                    {{QStringLiteral(":id"), e.glid}});
     if (!stock) throw Error(QStringLiteral("库存中已没有这条配件记录，不能开单！"));
     const bool big = isBigBill(e.mode);
     const bool moves = !big && !isEstimateNumber(number);
-    const Money ckjj = Money::parseOr(stock->text(QStringLiteral("ckjj")));
+    // The part's cost is copied onto the line (a big-bill line carries none): a cost that is no
+    // number ("面议") is refused, never 0.
+    const Money ckjj =
+        big ? Money() : amountsql::partFigure(*stock, QStringLiteral("ckjj"), QStringLiteral("进货单价"), QStringLiteral("开单"));
+    // The quantity taken is computed from the stored one, which must be a number to compute with.
+    if (moves) amountsql::partFigure(*stock, QStringLiteral("kcsl"), QStringLiteral("数量"), QStringLiteral("开单"));
     const auto [xh, wdd] = nextLineNumbers(db, LineKind::Parts, number);
     Params v;
     put(v, "glid", QString::number(e.glid));

@@ -144,25 +144,30 @@ Row requireHeader(Database& db, const QString& number) {
     throw Error(QStringLiteral("维修单【%1】已不存在（可能已在别处作废），不能保存！").arg(n));
 }
 
-LineSums readSums(Database& db, const QString& number) {
+LineSums readSums(Database& db, const QString& number, const QString& action) {
     const Params p{{QStringLiteral(":dh"), number.trimmed()}};
     LineSums s;
-    auto m = [](const Row& r, const char* c) { return Money::parseOr(r.text(QString::fromLatin1(c))); };
-    for (const Row& r : db.select(QStringLiteral("SELECT gsf, kdgs FROM kv_wxgl_wxd_wxxm WHERE vm_dh = :dh"), p)) {
+    // A line is named by its item (labour, other) or part.
+    auto m = [&action](const Row& r, const char* keyField, const char* keyCaption, const char* c, const char* caption) {
+        const QString text = r.text(QString::fromLatin1(c));
+        if (action.isEmpty()) return Money::parseOr(text);
+        return amountsql::figure(text, QString::fromUtf8(keyCaption), r.text(QString::fromLatin1(keyField)), QString::fromUtf8(caption), action);
+    };
+    for (const Row& r : db.select(QStringLiteral("SELECT wxxmmc, gsf, kdgs FROM kv_wxgl_wxd_wxxm WHERE vm_dh = :dh"), p)) {
         ++s.labourLines;
-        s.gsf += m(r, "gsf");
-        s.gsfBilled += m(r, "kdgs");
+        s.gsf += m(r, "wxxmmc", "维修项目", "gsf", "工时费");
+        s.gsfBilled += m(r, "wxxmmc", "维修项目", "kdgs", "开单工时费");
     }
-    for (const Row& r : db.select(QStringLiteral("SELECT xsje, kdje, ckje FROM kv_wxgl_wxd_wxpj WHERE vm_dh = :dh"), p)) {
+    for (const Row& r : db.select(QStringLiteral("SELECT ljmc, xsje, kdje, ckje FROM kv_wxgl_wxd_wxpj WHERE vm_dh = :dh"), p)) {
         ++s.partLines;
-        s.clf += m(r, "xsje");
-        s.clfBilled += m(r, "kdje");
-        s.clfCost += m(r, "ckje");
+        s.clf += m(r, "ljmc", "零件名称", "xsje", "销售金额");
+        s.clfBilled += m(r, "ljmc", "零件名称", "kdje", "开单金额");
+        s.clfCost += m(r, "ljmc", "零件名称", "ckje", "成本金额");
     }
-    for (const Row& r : db.select(QStringLiteral("SELECT je, kdje FROM kv_wxgl_wxd_qtxm WHERE vm_dh = :dh"), p)) {
+    for (const Row& r : db.select(QStringLiteral("SELECT qtxmmc, je, kdje FROM kv_wxgl_wxd_qtxm WHERE vm_dh = :dh"), p)) {
         ++s.otherLines;
-        s.qtfy += m(r, "je");
-        s.qtfyBilled += m(r, "kdje");
+        s.qtfy += m(r, "qtxmmc", "其它项目", "je", "金额");
+        s.qtfyBilled += m(r, "qtxmmc", "其它项目", "kdje", "开单金额");
     }
     return s;
 }
@@ -230,7 +235,7 @@ SaveResult RepairOrderRules::writeHeader(Database& db, const QString& number, co
     const QString n = number.trimmed();
     const Row head = requireHeader(db, n);
     SaveResult r;
-    r.sums = readSums(db, n);
+    r.sums = readSums(db, n, settle ? QStringLiteral("结算") : QStringLiteral("保存"));
     if (settle) {
         if (head.text(QStringLiteral("kd")) == QStringLiteral("1"))
             throw Error(QStringLiteral("维修单【%1】已经结算，不能重复结算！").arg(n));

@@ -125,7 +125,10 @@ private:
 // neither a save nor a line is written under a number that no longer exists.
 Row requireHeader(Database& db, const QString& number);
 // Reads the running sums of a number on `db` (inside or outside a transaction).
-LineSums readSums(Database& db, const QString& number);
+// The sums of an order's or estimate's lines. With an `action` ("保存", "结算" ...) a figure that
+// is no number stops the command that writes the sums, naming the line and the column; without
+// one (the window's own display) it counts as 0.
+LineSums readSums(Database& db, const QString& number, const QString& action = {});
 // Numbers the lines of a table again: xh 1..n in `order`, xh_wdd 1..m over the normal lines.
 void renumberLines(Database& db, LineKind kind, const QString& number, const QString& xhOrder, const QString& wddOrder);
 

@@ -137,11 +137,40 @@ BillState stateOf(const Row& r) {
     s.received = Money::parseOr(r.text(QStringLiteral("kv_ssje")));
     s.returned = Money::parseOr(r.text(QStringLiteral("kv_thje")));
     // Returns settled against the bill lower its owed amount (and nothing else of the three);
-    // later payments raise the received amount as much as they lower the owed one.
-    if (!s.returned.isZero())
+    // later payments raise the received amount as much as they lower the owed one. Whatever else
+    // the receivables settlement left on a settled bill (a full payment books the actual
+    // receivable as received) stays too: the window shows the owed amount as stored.
+    if (!s.returned.isZero() || s.settled)
         s.returnOffset = Money::parseOr(r.text(QStringLiteral("kv_ysje"))) - s.received -
                          Money::parseOr(r.text(QStringLiteral("kv_sqje")));
     return s;
+}
+
+// The columns of the header that hold figures: a stored text that reads as the same figure as the
+// one a save would write stays as it is ("10.00" written by the receivables settlement is 10).
+bool isFigureColumn(const QString& column) {
+    static const QStringList figures{QStringLiteral("kv_pjje"), QStringLiteral("kv_ysfy"), QStringLiteral("kv_yhje"),
+                                     QStringLiteral("kv_ysje"), QStringLiteral("kv_ssje"), QStringLiteral("kv_sqje"),
+                                     QStringLiteral("kv_cbj"),  QStringLiteral("kv_kdj"),  QStringLiteral("kv_pjlr"),
+                                     QStringLiteral("kv_sl"),   QStringLiteral("kv_thje"), QStringLiteral("kv_ysje_true")};
+    QString c = column;
+    if (c.endsWith(QStringLiteral("_px"))) c.chop(3);
+    return figures.contains(c);
+}
+
+// Drops from `values` every column the stored row holds already (the same text, or the same figure):
+// a save that changes nothing writes nothing.
+void dropUnchanged(Params& values, const Row& stored) {
+    for (auto it = values.begin(); it != values.end();) {
+        const QString now = stored.text(it.key());
+        const QString next = it.value().toString();
+        bool same = now == next;
+        if (!same && isFigureColumn(it.key())) {
+            const auto a = Money::parse(now), b = Money::parse(next);
+            same = a && b && *a == *b;
+        }
+        it = same ? values.erase(it) : std::next(it);
+    }
 }
 
 SalesHeader headerOf(const Row& r) {
@@ -531,15 +560,18 @@ qint64 SalesBillRules::addLine(const QString& number, qint64 stockId, const Line
     if (!stock) throw Error(QStringLiteral("该库存配件已不存在，不能开单！"));
     const qint64 last = db.scalar(QStringLiteral("SELECT MAX(CAST(xh AS INTEGER)) FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh"), dh(n)).toLongLong();
 
+    // The stock row's quantity and cost are copied and computed with: a text that is no number
+    // ("面议") stops the entry before anything is written, never becomes 0.
+    const QString action = QStringLiteral("开单");
+    const Money c = amountsql::partFigure(*stock, QStringLiteral("ckjj"), QStringLiteral("进货单价"), action);
     // The stock left after this line: the row's own quantity, lowered in the database.
-    Money left = Money::parseOr(stock->text(QStringLiteral("kcsl"))) - q;
+    Money left = amountsql::partFigure(*stock, QStringLiteral("kcsl"), QStringLiteral("数量"), action) - q;
     if (movesStock(kind)) {
         const auto moved = moveStock(db, stockId, -q.units());
         if (!moved) throw Error(QStringLiteral("该库存配件已不存在，不能开单！"));
         left = *moved;
     }
 
-    const Money c = Money::parseOr(stock->text(QStringLiteral("ckjj")));
     const QDateTime now = s_.clock().now();
     const QString zero = QStringLiteral("0");
     Params row{
@@ -690,11 +722,34 @@ BillState SalesBillRules::state(const QString& number) const {
 SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHeader& h, const Row& head) {
     const BillState st = stateOf(head);
     const LineTotals lines = lineTotals(n);
+    // The header is written from these sums: a line amount that is no number stops the save, naming
+    // the part and the column, where the quick sums of the window pass it by.
+    amountsql::sum(db, QStringLiteral("FROM vm64_xsgl_xsd_kd"), QStringLiteral("WHERE vm_dh = :dh"), dh(n),
+                   {{QStringLiteral("sxsj_hj_px"), QStringLiteral("销售金额")},
+                    {QStringLiteral("cbj_hj_px"), QStringLiteral("成本金额")},
+                    {QStringLiteral("kddj_hj_px"), QStringLiteral("开单金额")}},
+                   {QStringLiteral("ljdh"), QStringLiteral("零件编码")});
     const Money rate = invoiceRate(h.fplx);
     // A settled bill has received what its receipts say; a return settled against it keeps its share.
     const Money received = st.settled ? st.received : h.received;
     SaveResult result;
-    const SalesAmounts a = computeAmounts(lines, h.freight, h.discount, received, rate, st.returnOffset);
+    SalesAmounts a = computeAmounts(lines, h.freight, h.discount, received, rate, st.returnOffset);
+    // The actual receivable is what the bill left owing when it was settled, less what returns
+    // took off it; payments through the receivables settlement never lower it. So a settled bill's
+    // owed and actual receivable move only by a change of its receivable (a line changed since),
+    // and stay as stored while it is unchanged. An open bill still owes what its boxes say.
+    Money actual = a.owed;
+    bool keepOwed = false;  // a settled bill whose receivable stayed: both kept as stored
+    if (st.settled) {
+        const QString key = QStringLiteral("单据编号"), action = QStringLiteral("保存");
+        auto stored = [&](const char* column, const char* caption) {
+            return amountsql::figure(head.text(QString::fromLatin1(column)), key, n, QString::fromUtf8(caption), action);
+        };
+        const Money change = a.receivable - stored("kv_ysje", "应收金额");
+        keepOwed = change.isZero();
+        a.owed = keepOwed ? Money::parseOr(head.text(QStringLiteral("kv_sqje"))) : stored("kv_sqje", "尚欠金额") + change;
+        if (!keepOwed) actual = stored("kv_ysje_true", "实际应收") + change;
+    }
     result.amounts = a;
     // Returns settled against the bill took their goods off its cost and profit; the lines still hold
     // what was sold (line changes since moved the stored cost along, see followLineChange).
@@ -725,10 +780,11 @@ SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHea
         {QStringLiteral("kv_sl"), boxText(a.tax)},
         {QStringLiteral("kv_sl_px"), fmt::tax(a.tax)},
         {QStringLiteral("kv_thje"), st.returned.isZero() ? QStringLiteral("0.00") : head.text(QStringLiteral("kv_thje"))},
-        {QStringLiteral("kv_ysje_true"), boxText(a.owed)},
-        {QStringLiteral("kv_ysje_true_px"), fmt::px(a.owed)},
-        {QStringLiteral("vm_name"), s_.login().currentUser},
+        {QStringLiteral("kv_ysje_true"), boxText(actual)},
+        {QStringLiteral("kv_ysje_true_px"), fmt::px(actual)},
     };
+    // 录入员: the user who entered the bill; a later save by another user keeps it.
+    if (!st.saved) values.insert(QStringLiteral("vm_name"), s_.login().currentUser);
     const std::pair<const char*, Money> money[] = {{"kv_pjje", a.parts},     {"kv_ysfy", a.freight}, {"kv_yhje", a.discount},
                                                    {"kv_ysje", a.receivable}, {"kv_ssje", a.received}, {"kv_sqje", a.owed},
                                                    {"kv_cbj", cost},          {"kv_kdj", a.billed}};
@@ -736,7 +792,10 @@ SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHea
         values.insert(QString::fromLatin1(col), boxText(value));
         values.insert(QString::fromLatin1(col) + QStringLiteral("_px"), fmt::px(value));
     }
-    db.updateRow(kHeaders, head.id(), values);
+    if (keepOwed)
+        for (const char* col : {"kv_sqje", "kv_sqje_px", "kv_ysje_true", "kv_ysje_true_px"}) values.remove(QString::fromLatin1(col));
+    dropUnchanged(values, head);
+    if (!values.isEmpty()) db.updateRow(kHeaders, head.id(), values);
 
     // The VAT split of the lines, at the real and at the billed price.
     if (!h.fplx.trimmed().isEmpty() && !rate.isZero()) {
@@ -744,12 +803,15 @@ SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHea
             "UPDATE vm64_xsgl_xsd_kd SET bhsj = :bhsj, bhsj_px = :bhsj, bhsj_kddj = :bhsjk, bhsj_px_kddj = :bhsjk, "
             "se = :se, se_px = :se, se_kddj = :sek, se_px_kddj = :sek, bhse = :bhse, bhse_px = :bhse, "
             "bhse_kddj = :bhsek, bhse_px_kddj = :bhsek WHERE id = :id"));
-        for (const Row& l : db.select(QStringLiteral("SELECT id, sl, sxsj_px, kddj_px FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh "
+        const QString action = QStringLiteral("保存");
+        for (const Row& l : db.select(QStringLiteral("SELECT id, ljdh, ljmc, sl, sxsj_px, kddj_px FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh "
                                                      "ORDER BY CAST(xh AS INTEGER), id"),
                                       dh(n))) {
-            const Money q = Money::parseOr(l.text(QStringLiteral("sl")));
-            const stockin::TaxSplit real = stockin::splitTax(Money::parseOr(l.text(QStringLiteral("sxsj_px"))), q, rate);
-            const stockin::TaxSplit billed = stockin::splitTax(Money::parseOr(l.text(QStringLiteral("kddj_px"))), q, rate);
+            const Money q = amountsql::partFigure(l, QStringLiteral("sl"), QStringLiteral("数量"), action);
+            const stockin::TaxSplit real =
+                stockin::splitTax(amountsql::partFigure(l, QStringLiteral("sxsj_px"), QStringLiteral("销售单价"), action), q, rate);
+            const stockin::TaxSplit billed =
+                stockin::splitTax(amountsql::partFigure(l, QStringLiteral("kddj_px"), QStringLiteral("开单单价"), action), q, rate);
             upd.bindValue(QStringLiteral(":bhsj"), fmt::tax(real.bhsj));
             upd.bindValue(QStringLiteral(":bhsjk"), fmt::tax(billed.bhsj));
             upd.bindValue(QStringLiteral(":se"), fmt::tax(real.se));

@@ -32,6 +32,15 @@ void putPriced(Params& row, const QString& column, Money price, Money quantity) 
     row.insert(column + QStringLiteral("_hj_px"), fmt::px(price * quantity));
 }
 
+// The sold line's real, billed and cost prices, carried onto the return line at its quantity; a
+// price that is no number stops the return, never becomes 0.
+void putSoldPrices(Params& row, const Row& sold, Money quantity) {
+    const std::pair<const char*, const char*> prices[] = {{"sxsj", "销售单价"}, {"kddj", "开单单价"}, {"cbj", "进货单价"}};
+    for (const auto& [col, caption] : prices)
+        putPriced(row, QString::fromLatin1(col),
+                  amountsql::partFigure(sold, QString::fromLatin1(col), QString::fromUtf8(caption), QStringLiteral("退货")), quantity);
+}
+
 }  // namespace
 
 QString salesReturnLogText(const QString& action) { return QStringLiteral("销售退货(") + action + QStringLiteral(")"); }
@@ -269,8 +278,7 @@ qint64 SalesReturnRules::addLine(const QString& number, qint64 salesLineId, cons
         {QStringLiteral("vm_sj"), fmt::time(now.time())},
     };
     putPriced(row, QStringLiteral("thdj"), c.price, c.quantity);
-    for (const char* col : {"sxsj", "kddj", "cbj"})
-        putPriced(row, QString::fromLatin1(col), Money::parseOr(l->text(QString::fromLatin1(col))), c.quantity);
+    putSoldPrices(row, *l, c.quantity);
     for (const char* col : {"ljdh", "ljdh_ty", "ljmc", "ljmc_ty", "cx", "cd", "dw", "kw"})
         row.insert(QString::fromLatin1(col), l->text(QString::fromLatin1(col)));
     const qint64 id = db.insertRow(kLines, row);
@@ -295,8 +303,7 @@ void SalesReturnRules::updateLine(qint64 id, const QString& quantity, const QStr
         {QStringLiteral("vm_sj"), fmt::time(now.time())},
     };
     putPriced(row, QStringLiteral("thdj"), c.price, c.quantity);
-    for (const char* col : {"sxsj", "kddj", "cbj"})
-        putPriced(row, QString::fromLatin1(col), Money::parseOr(l->text(QString::fromLatin1(col))), c.quantity);
+    putSoldPrices(row, *l, c.quantity);
     db.updateRow(kLines, id, row);
     tx.commit();
 }

@@ -1,5 +1,6 @@
 #include "sales/salesreturnposting.h"
 
+#include "db/amountsql.h"
 #include "db/database.h"
 #include "sales/salesbill.h"
 #include "shell/session.h"
@@ -75,10 +76,16 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
 
     SalesReturnPostResult r;
     r.lines = int(lines.size());
+    // A figure that is no number stops the posting (one transaction: nothing stays written), never
+    // counts as 0.
+    const QString action = QStringLiteral("结款");
+    auto figureOf = [&action](const Row& l, const char* column, const char* caption) {
+        return amountsql::partFigure(l, QString::fromLatin1(column), QString::fromUtf8(caption), action);
+    };
     for (const Row& l : lines) {
         quantityOf(l);
-        r.refund += Money::parseOr(l.text(QStringLiteral("thdj_hj")));
-        r.cost += Money::parseOr(l.text(QStringLiteral("cbj_hj")));
+        r.refund += figureOf(l, "thdj_hj", "退货金额");
+        r.cost += figureOf(l, "cbj_hj", "成本金额");
     }
     r.refund = r.refund.rounded(2);
     r.cost = r.cost.rounded(2);
@@ -92,7 +99,7 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
             "UPDATE vm64_xsgl_xsd_kd_th SET bhsj = :bhsj, bhsj_px = :bhsj, se = :se, se_px = :se, hsdj = :hsdj, "
             "hsdj_px = :hsdj, bhse = :bhse, bhse_px = :bhse WHERE id = :id"));
         for (const Row& l : lines) {
-            const stockin::TaxSplit t = stockin::splitTax(Money::parseOr(l.text(QStringLiteral("thdj_px"))), quantityOf(l), rate);
+            const stockin::TaxSplit t = stockin::splitTax(figureOf(l, "thdj_px", "退货单价"), quantityOf(l), rate);
             upd.bindValue(QStringLiteral(":bhsj"), fmt::tax(t.bhsj));
             upd.bindValue(QStringLiteral(":se"), fmt::tax(t.se));
             upd.bindValue(QStringLiteral(":hsdj"), fmt::tax(t.hsdj));
@@ -133,17 +140,21 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
     if (choice == ReturnSettle::Together && !source.isEmpty()) {
         const auto bill = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_khzl WHERE vm_dh = :dh ORDER BY id LIMIT 1"),
                                        {{QStringLiteral(":dh"), source}});
-        const Money billOwed = bill ? Money::parseOr(bill->text(QStringLiteral("kv_sqje"))) : Money();
+        // The bill's figures are computed with: one that is no number stops the posting.
+        auto stored = [&](const char* column, const char* caption) {
+            return amountsql::figure(bill->text(QString::fromLatin1(column)), QStringLiteral("单据编号"), source, QString::fromUtf8(caption),
+                                     action);
+        };
+        const Money billOwed = bill ? stored("kv_sqje", "尚欠金额") : Money();
         if (bill && billOwed > Money()) {
             Money setOff = r.owed > billOwed ? billOwed : r.owed;
             if (setOff < Money()) setOff = Money();
-            auto stored = [&](const char* column) { return Money::parseOr(bill->text(QString::fromLatin1(column))); };
             Params b;
-            putPx(b, QStringLiteral("kv_thje"), stored("kv_thje") + r.refund);
-            putPx(b, QStringLiteral("kv_cbj"), stored("kv_cbj") - r.cost);
-            putPx(b, QStringLiteral("kv_pjlr"), stored("kv_pjlr") - (r.refund - r.cost));
+            putPx(b, QStringLiteral("kv_thje"), stored("kv_thje", "退货金额") + r.refund);
+            putPx(b, QStringLiteral("kv_cbj"), stored("kv_cbj", "配件成本") - r.cost);
+            putPx(b, QStringLiteral("kv_pjlr"), stored("kv_pjlr", "配件利润") - (r.refund - r.cost));
             putPx(b, QStringLiteral("kv_sqje"), billOwed - setOff);
-            putPx(b, QStringLiteral("kv_ysje_true"), stored("kv_ysje_true") - setOff);
+            putPx(b, QStringLiteral("kv_ysje_true"), stored("kv_ysje_true", "实际应收") - setOff);
             db.updateRow(QStringLiteral("vm64_xsgl_khzl"), bill->id(), b);
             r.settledWith = bill->text(QStringLiteral("vm_dh"));
             r.setOff = setOff;
@@ -169,8 +180,9 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
         const qint64 salesLine = l.value(QStringLiteral("glid")).toLongLong();
         const auto sold = db.selectOne(QStringLiteral("SELECT id, kv_pjlr FROM vm64_xsgl_xsd_kd WHERE id = :id"), {{QStringLiteral(":id"), salesLine}});
         if (sold) {
-            const Money profit = Money::parseOr(sold->text(QStringLiteral("kv_pjlr"))) -
-                                 (Money::parseOr(l.text(QStringLiteral("thdj_hj"))) - Money::parseOr(l.text(QStringLiteral("cbj_hj"))));
+            const Money profit = amountsql::figure(sold->text(QStringLiteral("kv_pjlr")), QStringLiteral("零件编码"),
+                                                   l.text(QStringLiteral("ljdh")), QStringLiteral("利润"), action) -
+                                 (figureOf(l, "thdj_hj", "退货金额") - figureOf(l, "cbj_hj", "成本金额"));
             Params p{{QStringLiteral("kv_sfth"), QStringLiteral("1")}};
             putPx(p, QStringLiteral("kv_pjlr"), profit);
             db.updateRow(QStringLiteral("vm64_xsgl_xsd_kd"), sold->id(), p);
@@ -188,8 +200,8 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
         }
         if (moved > 0) continue;
         // The stock row is gone since the sale: the part comes back as a new row.
-        const Money cbj = Money::parseOr(l.text(QStringLiteral("cbj")));
-        const Money sxsj = Money::parseOr(l.text(QStringLiteral("sxsj")));
+        const Money cbj = figureOf(l, "cbj", "进货单价");
+        const Money sxsj = figureOf(l, "sxsj", "销售单价");
         Params row{
             {QStringLiteral("vm_dh"), QStringLiteral("XSTH")},
             {QStringLiteral("kcsl"), q.text()},

@@ -1,5 +1,6 @@
 #include "sales/urgentparts.h"
 
+#include "db/amountsql.h"
 #include "db/error.h"
 #include "sales/salesbill.h"
 #include "shell/actionlog.h"
@@ -237,9 +238,12 @@ void UrgentPartRules::book(Database& db, const Row& r) {
     const QString today = fmt::date(now.date());
     const QString time = fmt::time(now.time());
     const QString user = s_.login().currentUser;
-    const Money left = Money::parseOr(r.text(QStringLiteral("kcsl")));
-    const Money cost = Money::parseOr(r.text(QStringLiteral("ckjj")));
-    const Money sale = Money::parseOr(r.text(QStringLiteral("lsjg")));
+    // The record's figures are copied into stock and the catalogue: one that is no number stops
+    // the booking, never becomes 0.
+    const QString action = QStringLiteral("放入库存");
+    const Money left = amountsql::partFigure(r, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
+    const Money cost = amountsql::partFigure(r, QStringLiteral("ckjj"), QStringLiteral("进货单价"), action);
+    const Money sale = amountsql::partFigure(r, QStringLiteral("lsjg"), QStringLiteral("销售单价"), action);
     auto t = [&](const char* c) { return r.text(QString::fromLatin1(c)); };
 
     // A stock row of its own, never merged with another row of the same part.

@@ -78,9 +78,12 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
     ReturnPostResult r;
     r.vm_dh = returns.billOf(n);
     r.lines = int(lines.size());
+    // A figure that is no number stops the posting (one transaction: nothing stays written), never
+    // counts as 0.
+    const QString action = QStringLiteral("结款");
     for (const Row& l : lines) {
         numberOf(l, QStringLiteral("sl"), QStringLiteral("数量"));
-        r.refund += Money::parseOr(l.text(QStringLiteral("thdj_hj")));
+        r.refund += amountsql::partFigure(l, QStringLiteral("thdj_hj"), QStringLiteral("退货金额"), action);
     }
     r.paid = h.paid;
     r.owed = r.refund - r.paid;
@@ -92,7 +95,8 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
             "UPDATE vm64_rkgl_rkd_kd_th SET bhsj = :bhsj, bhsj_px = :bhsj, se = :se, se_px = :se, hsdj = :hsdj, "
             "hsdj_px = :hsdj, bhse = :bhse, bhse_px = :bhse WHERE id = :id"));
         for (const Row& l : lines) {
-            const TaxSplit t = splitTax(Money::parseOr(l.text(QStringLiteral("thdj_px"))), numberOf(l, QStringLiteral("sl"), QStringLiteral("数量")), rate);
+            const TaxSplit t = splitTax(amountsql::partFigure(l, QStringLiteral("thdj_px"), QStringLiteral("退货单价"), action),
+                                        numberOf(l, QStringLiteral("sl"), QStringLiteral("数量")), rate);
             upd.bindValue(QStringLiteral(":bhsj"), fmt::tax(t.bhsj));
             upd.bindValue(QStringLiteral(":se"), fmt::tax(t.se));
             upd.bindValue(QStringLiteral(":hsdj"), fmt::tax(t.hsdj));
@@ -111,14 +115,18 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
         const auto bill = db.selectOne(QStringLiteral("SELECT id, kv_thje, vm_sqje, kv_ysje_true FROM vm64_rkgl_danju "
                                                       "WHERE vm_dh = :dh ORDER BY id LIMIT 1"),
                                        {{QStringLiteral(":dh"), r.vm_dh}});
-        const Money billOwed = bill ? Money::parseOr(bill->text(QStringLiteral("vm_sqje"))) : Money();
+        auto stored = [&](const char* column, const char* caption) {
+            return amountsql::figure(bill->text(QString::fromLatin1(column)), QStringLiteral("单据编号"), r.vm_dh,
+                                     QString::fromUtf8(caption), action);
+        };
+        const Money billOwed = bill ? stored("vm_sqje", "尚欠金额") : Money();
         if (bill && billOwed > Money()) {
             netted = r.owed > billOwed ? billOwed : r.owed;
             if (netted < Money()) netted = Money();
             Params b;
-            putPx(b, QStringLiteral("kv_thje"), Money::parseOr(bill->text(QStringLiteral("kv_thje"))) + r.refund);
+            putPx(b, QStringLiteral("kv_thje"), stored("kv_thje", "退货金额") + r.refund);
             putPx(b, QStringLiteral("vm_sqje"), billOwed - netted);
-            putPx(b, QStringLiteral("kv_ysje_true"), Money::parseOr(bill->text(QStringLiteral("kv_ysje_true"))) - netted);
+            putPx(b, QStringLiteral("kv_ysje_true"), stored("kv_ysje_true", "实际应付") - netted);
             db.updateRow(QStringLiteral("vm64_rkgl_danju"), bill->id(), b);
             r.settledTogether = true;
         }
@@ -161,7 +169,7 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
         db.exec(QStringLiteral("UPDATE vm64_rkgl_danju SET kv_sfth = '1' WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), l.text(QStringLiteral("vm_dh"))}});
 
         const Money q = numberOf(l, QStringLiteral("sl"), QStringLiteral("数量"));
-        Params p{{QStringLiteral(":q"), qint64(q.units())}, {QStringLiteral(":cents"), qint64(Money::parseOr(l.text(QStringLiteral("ckjj"))).rounded(2).units() / (Money::kScale / 100))}};
+        Params p{{QStringLiteral(":q"), qint64(q.units())}, {QStringLiteral(":cents"), qint64(amountsql::partFigure(l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), action).rounded(2).units() / (Money::kScale / 100))}};
         QStringList conditions;
         for (const QString& c : parts) {
             const QString value = l.text(c);
@@ -184,10 +192,15 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
             continue;
         }
         const qint64 stockId = lower.value(0).toLongLong();
-        const Money left = Money::parseOr(lower.value(1).toString());
-        const Money price = Money::parseOr(lower.value(2).toString());
-        const Money retail = Money::parseOr(lower.value(3).toString());
+        const QString stockText[] = {lower.value(1).toString(), lower.value(2).toString(), lower.value(3).toString()};
         lower.finish();
+        // The stock row's amounts are computed from its figures: one that is no number stops the posting.
+        auto stockFigure = [&](const QString& text, const char* caption) {
+            return amountsql::figure(text, QStringLiteral("零件编码"), l.text(QStringLiteral("ljdh")), QString::fromUtf8(caption), action);
+        };
+        const Money left = stockFigure(stockText[0], "数量");
+        const Money price = stockFigure(stockText[1], "进货单价");
+        const Money retail = stockFigure(stockText[2], "零售价格");
         // The row's amounts follow its quantity (the stock table keeps them "0.00").
         db.updateRow(QStringLiteral("vm64_xsgl_xsd"), stockId,
                      {{QStringLiteral("jh_zje"), fmt::px(left * price)},

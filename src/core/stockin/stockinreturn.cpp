@@ -253,7 +253,8 @@ qint64 StockInReturnRules::addLine(const QString& number, qint64 stockInLineId, 
     if (moveReturned(db, stockInLineId, c.quantity.units(), true) != 1)
         throw tooMuch(Money::parseOr(l->text(QStringLiteral("returnable"))));
 
-    const Money ckjj = Money::parseOr(l->text(QStringLiteral("ckjj")));
+    // The cost goes onto the return line: a cost that is no number stops the return, never 0.
+    const Money ckjj = amountsql::partFigure(*l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), QStringLiteral("退货"));
     const qint64 xh = nextLineNumber(db, n);
     const QDateTime now = s_.clock().now();
     Params row{
@@ -303,7 +304,7 @@ void StockInReturnRules::updateLine(qint64 id, const QString& quantity, const QS
         if (moveReturned(db, stockInLineId, delta.units(), delta > Money()) != 1)
             throw tooMuch(Money::parseOr(s->text(QStringLiteral("returnable"))) + before);
     }
-    const Money ckjj = Money::parseOr(l->text(QStringLiteral("ckjj")));
+    const Money ckjj = amountsql::partFigure(*l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), QStringLiteral("退货"));
     const QDateTime now = s_.clock().now();
     // The edit writes both prices with two decimals (12.50), where the entry keeps them as typed.
     db.updateRow(kLines, id,

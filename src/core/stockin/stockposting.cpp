@@ -137,7 +137,8 @@ PostResult StockPosting::post(const QString& number, const BillHeader& header) {
             "UPDATE vm64_rkgl_rkd_kd SET bhsj = :bhsj, bhsj_px = :bhsj, se = :se, se_px = :se, hsdj = :hsdj, "
             "hsdj_px = :hsdj, bhse = :bhse, bhse_px = :bhse WHERE id = :id"));
         for (const Row& l : lines) {
-            const TaxSplit t = splitTax(Money::parseOr(l.text(QStringLiteral("ckjj_px"))), numberOf(l, QStringLiteral("kcsl")), rate);
+            const TaxSplit t = splitTax(amountsql::partFigure(l, QStringLiteral("ckjj_px"), QStringLiteral("进货单价"), QStringLiteral("入库")),
+                                        numberOf(l, QStringLiteral("kcsl")), rate);
             upd.bindValue(QStringLiteral(":bhsj"), fmt::tax(t.bhsj));
             upd.bindValue(QStringLiteral(":se"), fmt::tax(t.se));
             upd.bindValue(QStringLiteral(":hsdj"), fmt::tax(t.hsdj));
@@ -172,9 +173,10 @@ PostResult StockPosting::post(const QString& number, const BillHeader& header) {
     for (const Row& l : lines) {
         const Money q = numberOf(l, QStringLiteral("kcsl"));
         const Money price = numberOf(l, QStringLiteral("ckjj"));
-        const Money lsjg = Money::parseOr(l.text(QStringLiteral("lsjg")));
-        const Money pfjg = Money::parseOr(l.text(QStringLiteral("pfjg")));
-        const Money tbjg = Money::parseOr(l.text(QStringLiteral("tbjg")));
+        // The prices go into stock as they are: one that is no number stops the posting, never 0.
+        const Money lsjg = amountsql::partFigure(l, QStringLiteral("lsjg"), QStringLiteral("零售价格"), QStringLiteral("入库"));
+        const Money pfjg = amountsql::partFigure(l, QStringLiteral("pfjg"), QStringLiteral("批发价格"), QStringLiteral("入库"));
+        const Money tbjg = amountsql::partFigure(l, QStringLiteral("tbjg"), QStringLiteral("调拨价格"), QStringLiteral("入库"));
         const KeySql k = keyCondition(key, l, fmt::px(price));
 
         // Raise the matching stock row: the new quantity is computed from the stored one.

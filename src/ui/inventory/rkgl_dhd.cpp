@@ -203,7 +203,7 @@ void TForm_rkgl_dhd::buildTotals() {
 
 std::unique_ptr<kv::ListQuery> TForm_rkgl_dhd::linesQuery() { return rules_.linesQuery(number()); }
 
-int TForm_rkgl_dhd::openLineCount() { return rules_.summary(number()).count; }
+int TForm_rkgl_dhd::openLineCount() { return rules_.lineCount(number()); }
 
 void TForm_rkgl_dhd::calcTotals() {
     const OrderLineSummary s = rules_.summary(number());

@@ -381,3 +381,29 @@ TEST(Settlement, TotalsAreExact) {
     ASSERT_TRUE(r.settleAll(list, r.owedTotal(list), payment("0.30")));
     EXPECT_EQ(r.owedTotal(list), Money());
 }
+
+// A figure of the bill that the payment copies into the journal or writes back is never read as 0:
+// one that is no number stops the payment, naming the bill and the column, and nothing is written.
+TEST(Settlement, ABillFigureThatIsNoNumberStopsThePayment) {
+    const struct {
+        const char* column;
+        const char* payment;
+        const char* message;
+    } cases[] = {
+        {"kv_pjje", "5", "单据编号为【XS20261214-0001】的记录中，【配件金额】“面议”不是数字，不能结算！"},
+        {"kv_ysje_true", "20", "单据编号为【XS20261214-0001】的记录中，【实际应收】“面议”不是数字，不能结算！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        FinanceShop s;
+        const qint64 id = s.bill(SettlementKind::SalesReceivable, QStringLiteral("XS20261214-0001"), QStringLiteral("老客户"), "20", "0", "20",
+                                 QStringLiteral("2026-12-14"), {}, {{QString::fromLatin1(c.column), QStringLiteral("面议")}});
+        SettlementRules r = s.rules(SettlementKind::SalesReceivable);
+        const auto out = r.settle(shown(r, id), payment(c.payment));
+        EXPECT_FALSE(out);
+        EXPECT_EQ(out.message(), QString::fromUtf8(c.message));
+        EXPECT_EQ(s.journalRows(SettlementKind::SalesReceivable), 0);
+        EXPECT_EQ(s.column(SettlementKind::SalesReceivable, id, QStringLiteral("kv_sqje")), QStringLiteral("20"));
+        EXPECT_EQ(s.column(SettlementKind::SalesReceivable, id, QStringLiteral("kv_ssje")), QStringLiteral("0"));
+    }
+}

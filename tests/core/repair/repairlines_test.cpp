@@ -354,3 +354,28 @@ TEST(RepairLines, NoLineIsWrittenUnderADocumentThatIsGone) {
         EXPECT_EQ(snapshot(), before);
     }
 }
+
+// A stock cost that is no number ("面议") is never issued as 0, and a line figure that is no number
+// stops the save that would total it; nothing is written either way.
+TEST(RepairLines, AFigureThatIsNoNumberIsRefused) {
+    Workshop w;
+    RepairLineRules rules(w.f.session());
+    w.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET ckjj = '面议' WHERE id = :id"), {{QStringLiteral(":id"), w.oil}});
+    EXPECT_EQ(test::errorOf([&] { rules.addPart(w.part(w.oil, QStringLiteral("1"), QStringLiteral("55"))); }),
+              QStringLiteral("零件编码为【JY-5W30】的记录中，【进货单价】“面议”不是数字，不能开单！"));
+    EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxpj")), 0);
+    EXPECT_EQ(w.kcsl(w.oil), QStringLiteral("10"));
+    // A big-bill line carries no cost: it is entered as before.
+    EXPECT_NO_THROW(rules.addPart(w.part(w.oil, QStringLiteral("1"), QStringLiteral("55"), kBigBillMode)));
+
+    const qint64 line = rules.addPart(w.part(w.filter, QStringLiteral("1"), QStringLiteral("20")));
+    w.db().exec(QStringLiteral("UPDATE kv_wxgl_wxd_wxpj SET xsje = '待定' WHERE id = :id"), {{QStringLiteral(":id"), line}});
+    const QString before = w.text(QStringLiteral("SELECT COALESCE(clf, '') || '@' || COALESCE(save_bs, '') FROM kv_wxgl_wxd WHERE vm_dh = :dh"),
+                                  {{QStringLiteral(":dh"), w.order}});
+    RepairOrderRules orders(w.f.session());
+    EXPECT_EQ(test::errorOf([&] { orders.save(w.order, w.header()); }),
+              QStringLiteral("零件名称为【机油滤清器】的记录中，【销售金额】“待定”不是数字，不能保存！"));
+    EXPECT_EQ(w.text(QStringLiteral("SELECT COALESCE(clf, '') || '@' || COALESCE(save_bs, '') FROM kv_wxgl_wxd WHERE vm_dh = :dh"),
+                     {{QStringLiteral(":dh"), w.order}}),
+              before);
+}

@@ -1,6 +1,8 @@
 // Save and settle of the sales bill: amounts, VAT split, receipt, customer, all or nothing.
 #include "salesfixture.h"
 
+#include "finance/settlement.h"
+
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -222,7 +224,8 @@ TEST(SalesSettle, SavingASettledBillKeepsPaymentsAndReturns) {
     s.rules().save(n, h);
     EXPECT_EQ(s.header(n, QStringLiteral("kv_ssje")), QStringLiteral("40"));
     EXPECT_EQ(s.header(n, QStringLiteral("kv_sqje")), QStringLiteral("30"));
-    EXPECT_EQ(s.header(n, QStringLiteral("kv_ysje_true")), QStringLiteral("30"));
+    // The actual receivable is what the return left, not lowered by the later payment.
+    EXPECT_EQ(s.header(n, QStringLiteral("kv_ysje_true")), QStringLiteral("70"));
     EXPECT_EQ(s.header(n, QStringLiteral("kv_thje")), QStringLiteral("30"));
     EXPECT_EQ(s.header(n, QStringLiteral("kv_zy")), QStringLiteral("改过摘要"));
 }
@@ -237,4 +240,127 @@ TEST(SalesSettle, AmountsFollowTheBoxRules) {
     EXPECT_EQ(sales::receivedFor(QString(), Money::fromInt(25)).text(), QStringLiteral("0"));
     EXPECT_EQ(sales::receivedFor(QStringLiteral("现金"), Money::fromInt(25)).text(), QStringLiteral("25"));
     EXPECT_EQ(sales::computeAmounts(lines, {}, {}, {}, Money()).tax.text(), QStringLiteral("0"));
+}
+
+namespace {
+
+// The whole header row of a bill, every column as stored.
+QString headerRow(SalesShop& s, const QString& number) {
+    const auto r = s.db().selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_khzl WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), number}});
+    if (!r) return {};
+    QStringList fields;
+    for (int i = 0; i < r->record().count(); ++i) fields << r->record().fieldName(i) + u'=' + r->record().value(i).toString();
+    return fields.join(u'|');
+}
+
+// One payment through the receivables settlement (应收款结算), as finance records it.
+void receive(SalesShop& s, const QString& number, const char* amount) {
+    const finance::SettlementRules rules(s.f.session(), finance::SettlementKind::SalesReceivable);
+    const qint64 id = s.db().scalar(QStringLiteral("SELECT id FROM vm64_xsgl_khzl WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), number}}).toLongLong();
+    const auto shown = rules.bill(id);
+    ASSERT_TRUE(shown);
+    const auto r = rules.settle(*shown, {QString::fromLatin1(amount), QStringLiteral("现金"), QString(), QStringLiteral("李四")});
+    ASSERT_TRUE(r) << r.message().toStdString();
+}
+
+}  // namespace
+
+// Reopened on another station and saved as the window then holds it: the entering user stays,
+// and payments through the receivables settlement never lower the actual receivable; an
+// unchanged bill keeps its header row byte for byte.
+TEST(SalesSettle, SavingAReopenedBillKeepsItsUserAndActualReceivable) {
+    const struct {
+        const char* name;
+        DocKind kind;
+        const char* fkfs;
+        const char* receivedAtSettle;
+        const char* later;      // paid through the receivables settlement ("" none)
+        const char* addedLine;  // another line's quantity at 10 after reopening ("" none)
+        const char* ssje;
+        const char* sqje;
+        const char* ysjeTrue;
+    } cases[] = {
+        {"credit bill part-paid later, unchanged", DocKind::XS, "挂帐", "0", "10", "", "10.00", "22.00", "32"},
+        {"credit bill part-paid later, a line added", DocKind::XS, "挂帐", "0", "10", "1", "10.00", "32", "42"},
+        {"cash part-paid, the rest paid later, unchanged", DocKind::XS, "现金", "20", "12", "", "12.00", "0", "12"},
+        {"credit bill without payments, a line added", DocKind::XS, "挂帐", "0", "", "2", "0", "52", "52"},
+        {"transfer bill part-paid later, unchanged", DocKind::DB, "挂帐", "0", "10", "", "10.00", "22.00", "32"},
+        {"quotation, unchanged", DocKind::BJ, "挂帐", "0", "", "", "0", "32", "32"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SalesShop s;
+        const QString n = s.newBill(c.kind);
+        s.sell(n, s.c300, QStringLiteral("2"), QStringLiteral("16"));  // 32
+        sales::SalesHeader h = salesHeader(QStringLiteral("老客户"), QString::fromUtf8(c.fkfs));
+        h.received = Money::parseOr(QString::fromLatin1(c.receivedAtSettle));
+        ASSERT_TRUE(s.rules().settle(n, h));
+        if (*c.later) {
+            receive(s, n, c.later);
+        }
+        const QString settled = headerRow(s, n);
+
+        // Another user opens it (查找旧单 → 选择) and the window saves what it shows.
+        s.f.session().loginState().currentUser = QStringLiteral("张三");
+        const QString fresh = s.newBill(c.kind);
+        const sales::ReopenedBill b = s.rules().reopen(n, fresh);
+        if (*c.addedLine) s.sell(n, s.a100, QString::fromLatin1(c.addedLine), QStringLiteral("10"));
+        ASSERT_TRUE(s.rules().save(n, b.header));
+        if (!*c.addedLine) {
+            EXPECT_EQ(headerRow(s, n), settled);
+        }
+        EXPECT_EQ(s.header(n, QStringLiteral("vm_name")), QStringLiteral("admin"));
+        EXPECT_EQ(s.header(n, QStringLiteral("kd")), QStringLiteral("1"));
+        EXPECT_EQ(s.header(n, QStringLiteral("kv_ssje")), QString::fromLatin1(c.ssje));
+        EXPECT_EQ(s.header(n, QStringLiteral("kv_sqje")), QString::fromLatin1(c.sqje));
+        EXPECT_EQ(s.header(n, QStringLiteral("kv_ysje_true")), QString::fromLatin1(c.ysjeTrue));
+        EXPECT_EQ(s.rules().state(n).received.text(), Money::parseOr(QString::fromLatin1(c.ssje)).text());
+    }
+}
+
+// An open bill: every save writes what its boxes say, and the user who entered it stays its 录入员.
+TEST(SalesSettle, AnOpenBillKeepsTheUserWhoEnteredIt) {
+    SalesShop s;
+    const QString n = s.newBill();
+    s.sell(n, s.c300, QStringLiteral("2"), QStringLiteral("10"));
+    sales::SalesHeader h = salesHeader(QStringLiteral("老客户"), QStringLiteral("挂帐"));
+    s.rules().save(n, h);
+    s.f.session().loginState().currentUser = QStringLiteral("张三");
+    s.sell(n, s.c300, QStringLiteral("1"), QStringLiteral("10"));
+    h.zy = QStringLiteral("第二次保存");
+    s.rules().save(n, h);
+    EXPECT_EQ(s.header(n, QStringLiteral("vm_name")), QStringLiteral("admin"));
+    EXPECT_EQ(s.header(n, QStringLiteral("kv_zy")), QStringLiteral("第二次保存"));
+    EXPECT_EQ(s.header(n, QStringLiteral("kv_sqje")), QStringLiteral("30"));
+    EXPECT_EQ(s.header(n, QStringLiteral("kv_ysje_true")), QStringLiteral("30"));
+    // A bill first saved by another user than the one who made its number is that user's.
+    const QString m = s.newBill();
+    s.f.session().loginState().currentUser = QStringLiteral("李四");
+    s.sell(m, s.c300, QStringLiteral("1"), QStringLiteral("10"));
+    s.rules().save(m, h);
+    EXPECT_EQ(s.header(m, QStringLiteral("vm_name")), QStringLiteral("李四"));
+}
+
+// The sales bill copies and computes with the stock row's figures: one that is no number is refused.
+TEST(SalesSettle, AStockFigureThatIsNoNumberIsNotSold) {
+    const struct {
+        const char* column;
+        const char* value;
+        const char* message;
+    } cases[] = {
+        {"ckjj", "面议", "零件编码为【B200】的记录中，【进货单价】“面议”不是数字，不能开单！"},
+        {"kcsl", "待查", "零件编码为【B200】的记录中，【数量】“待查”不是数字，不能开单！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        SalesShop s;
+        s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET %1 = :v WHERE id = :id").arg(QString::fromLatin1(c.column)),
+                    {{QStringLiteral(":v"), QString::fromUtf8(c.value)}, {QStringLiteral(":id"), s.b200}});
+        const QString n = s.newBill();
+        EXPECT_EQ(test::errorOf([&] { s.sell(n, s.b200, QStringLiteral("1"), QStringLiteral("220")); }), QString::fromUtf8(c.message));
+        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_kd")), 0);
+        EXPECT_EQ(s.text(QStringLiteral("SELECT %1 FROM vm64_xsgl_xsd WHERE id = :id").arg(QString::fromLatin1(c.column)),
+                         {{QStringLiteral(":id"), s.b200}}),
+                  QString::fromUtf8(c.value));
+    }
 }

@@ -348,6 +348,14 @@ TEST(StockPosting, RefusesWhatCannotBePosted) {
     EXPECT_TRUE(message(empty, test::header()).contains(QStringLiteral("数量不是数字")));
     EXPECT_EQ(shop.f.db().scalarText(QStringLiteral("SELECT kd FROM vm64_rkgl_danju WHERE vm_dh = :n"), {{QStringLiteral(":n"), empty}}),
               QStringLiteral("1"));
+    // A retail price that is no number ("面议") goes into stock neither as 0 nor at all.
+    shop.f.db().exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET kcsl = '1', lsjg = '面议'"));
+    const QString stock = QStringLiteral("SELECT group_concat(kcsl || '@' || COALESCE(lsjg, ''), '|') FROM vm64_xsgl_xsd");
+    const QString before = shop.f.db().scalarText(stock);
+    EXPECT_EQ(message(empty, test::header()), QStringLiteral("零件编码为【A100】的记录中，【零售价格】“面议”不是数字，不能入库！"));
+    EXPECT_EQ(shop.f.db().scalarText(stock), before);
+    EXPECT_EQ(shop.f.db().scalarText(QStringLiteral("SELECT kd FROM vm64_rkgl_danju WHERE vm_dh = :n"), {{QStringLiteral(":n"), empty}}),
+              QStringLiteral("1"));
 }
 
 TEST(StockPosting, SuppliersJoinTheFileOnceAndNeverWithoutAName) {

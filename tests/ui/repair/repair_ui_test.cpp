@@ -500,6 +500,47 @@ TEST(RepairOrderWindow, ShowsComputesAndKeepsTheStoredTaxRate) {
     w->close();
 }
 
+// A settled order that finance took part of the money for, opened by another user and closed
+// untouched: nothing is asked and its header row stays as it was, byte for byte.
+TEST(RepairOrderWindow, OpeningASettledPartPaidOrderChangesNothing) {
+    Messages msg;
+    App app;
+    Database& db = app.f.db();
+    db.insertRow(QStringLiteral("kv_wxgl_wxd"),
+                 {{QStringLiteral("vm_dh"), QStringLiteral("WX2026110007")}, {QStringLiteral("save_bs"), QStringLiteral("1")},
+                  {QStringLiteral("kd"), QStringLiteral("1")}, {QStringLiteral("dqzt"), QStringLiteral("结算")},
+                  {QStringLiteral("cphm"), QStringLiteral("京A1")}, {QStringLiteral("se_z"), QStringLiteral("0")},
+                  {QStringLiteral("gsf"), QStringLiteral("32")}, {QStringLiteral("ysje"), QStringLiteral("32")},
+                  {QStringLiteral("wjgf"), QStringLiteral("0")}, {QStringLiteral("yhje"), QStringLiteral("0")},
+                  {QStringLiteral("ssje"), QStringLiteral("10.00")}, {QStringLiteral("ssje_px"), QStringLiteral("10.00")},
+                  {QStringLiteral("sqje"), QStringLiteral("22.00")}, {QStringLiteral("sqje_px"), QStringLiteral("22.00")},
+                  {QStringLiteral("vm_name"), QStringLiteral("李四")}, {QStringLiteral("vm_rq"), QStringLiteral("2026-11-20")}});
+    db.insertRow(QStringLiteral("kv_wxgl_wxd_wxxm"),
+                 {{QStringLiteral("vm_dh"), QStringLiteral("WX2026110007")}, {QStringLiteral("xh"), QStringLiteral("1")},
+                  {QStringLiteral("xh_wdd"), QStringLiteral("1")}, {QStringLiteral("wxxmmc"), QStringLiteral("小保养")},
+                  {QStringLiteral("gsf"), QStringLiteral("32")}, {QStringLiteral("kdgs"), QStringLiteral("32")},
+                  {QStringLiteral("kdd_bs"), QStringLiteral("否")}});
+    auto headerRow = [&] {
+        const auto r = db.selectOne(QStringLiteral("SELECT * FROM kv_wxgl_wxd WHERE vm_dh = 'WX2026110007'"));
+        QStringList fields;
+        for (int i = 0; r && i < r->record().count(); ++i) fields << r->record().fieldName(i) + u'=' + r->record().value(i).toString();
+        return fields.join(u'|');
+    };
+    const QString before = headerRow();
+    app.f.session().loginState().currentUser = QStringLiteral("张三");
+    TForm_main main(app.ctx);
+    QPointer<TForm_wxgl_wxd> w = openOrder(app, main);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->takeUpOrder(QStringLiteral("WX2026110007")));
+    EXPECT_FALSE(w->command(QStringLiteral("SB_3"))->isEnabled());  // nothing changed
+    msg.texts.clear();
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+    EXPECT_TRUE(msg.texts.isEmpty()) << msg.last().toStdString();
+    EXPECT_EQ(headerRow(), before);
+}
+
 // 维修单开单 with a prefix that is empty in the settings: a clear message, no number, no window.
 TEST(NewOrderDialog, RefusesAPrefixTheOrderListsCannotFind) {
     Messages msg;

@@ -4,6 +4,7 @@
 #include "support/screenshots.h"
 
 #include "db/dataplace.h"
+#include "finance/settlement.h"
 #include "framework/billwindow.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
@@ -27,6 +28,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -179,6 +181,16 @@ void enterLine(TForm_xsgl_xsd* w, const QString& qty, const QString& price = {})
         QTest::keyClick(d, Qt::Key_F1);
     });
     press(w->stockGrid()->view(), Qt::Key_Return);
+}
+
+// 打开 (Ctrl+O) → 查找旧单 with 已结束开单 → 查询 → Enter on the newest settled bill.
+void openNewestSettled(TForm_xsgl_xsd* w) {
+    onModal<TForm_xsgl_cxjd>([](TForm_xsgl_cxjd* d) {
+        d->findChild<QRadioButton*>(QStringLiteral("R_ykd"))->setChecked(true);
+        QTest::keyClick(d, Qt::Key_Insert);
+        QTest::keyClick(d->grid()->view(), Qt::Key_Return);
+    });
+    press(w, Qt::Key_O, Qt::ControlModifier);
 }
 
 }  // namespace
@@ -508,12 +520,7 @@ TEST(SalesBillWindow, RightsAndSettledBills) {
     press(v, Qt::Key_F1);
     const QString settled = v->lastSettled();
     ASSERT_FALSE(settled.isEmpty());
-    onModal<TForm_xsgl_cxjd>([](TForm_xsgl_cxjd* d) {
-        d->findChild<QRadioButton*>(QStringLiteral("R_ykd"))->setChecked(true);
-        QTest::keyClick(d, Qt::Key_Insert);
-        QTest::keyClick(d->grid()->view(), Qt::Key_Return);
-    });
-    press(v, Qt::Key_O, Qt::ControlModifier);
+    openNewestSettled(v);
     EXPECT_EQ(v->number(), settled);
     EXPECT_TRUE(child<QLineEdit>(v, "kv_ssje")->isReadOnly());
     msg.texts.clear();
@@ -528,6 +535,60 @@ TEST(SalesBillWindow, RightsAndSettledBills) {
     EXPECT_EQ(child<QLineEdit>(v, "kv_ssje")->text(), QStringLiteral("0.00"));
     EXPECT_FALSE(child<QLineEdit>(v, "kv_ssje")->isReadOnly());
     v->close();
+}
+
+// A credit bill of 32 with a receipt of 10 through 应收款结算, opened on another station (打开 →
+// 查找旧单 → 选择) and closed untouched: its header row is the same, byte for byte.
+TEST(SalesBillWindow, OpeningASettledPartPaidBillChangesNothing) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_xsgl_xsd* w = openBill(app, main);
+    ASSERT_TRUE(w);
+    searchByName(w, QStringLiteral("机油滤"));
+    enterLine(w, QStringLiteral("2"), QStringLiteral("16"));
+    auto* fkfs = child<QComboBox>(w, "vm_fkfs");
+    fkfs->setCurrentIndex(fkfs->findText(QStringLiteral("挂帐")));
+    child<QLineEdit>(w, "wldw")->setText(QStringLiteral("宏达汽修"));
+    EXPECT_EQ(child<QLineEdit>(w, "kv_sqje")->text(), QStringLiteral("32.00"));
+    msg.answers = {QMessageBox::No};  // 结款不打印
+    press(w, Qt::Key_F1);
+    const QString n = w->lastSettled();
+    ASSERT_FALSE(n.isEmpty());
+    w->close();
+
+    // 应收款结算 takes 10.
+    const finance::SettlementRules receivables(app.f.session(), finance::SettlementKind::SalesReceivable);
+    const auto shown = receivables.bill(app.f.db().scalar(QStringLiteral("SELECT id FROM vm64_xsgl_khzl WHERE vm_dh = :dh"),
+                                                          {{QStringLiteral(":dh"), n}})
+                                            .toLongLong());
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(receivables.settle(*shown, {QStringLiteral("10"), QStringLiteral("现金"), QString(), QStringLiteral("李四")}));
+    auto headerRow = [&] {
+        const auto r = app.f.db().selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_khzl WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), n}});
+        QStringList fields;
+        for (int i = 0; r && i < r->record().count(); ++i) fields << r->record().fieldName(i) + u'=' + r->record().value(i).toString();
+        return fields.join(u'|');
+    };
+    const QString before = headerRow();
+    EXPECT_TRUE(before.contains(QStringLiteral("|kv_ysje_true=32|"))) << before.toStdString();
+    EXPECT_TRUE(before.contains(QStringLiteral("|kv_sqje=22.00|"))) << before.toStdString();
+
+    // Another user opens it, looks, and closes the window.
+    app.f.session().loginState().currentUser = QStringLiteral("张三");
+    TForm_xsgl_xsd* v = openBill(app, main);
+    ASSERT_TRUE(v);
+    openNewestSettled(v);
+    ASSERT_EQ(v->number(), n);
+    EXPECT_EQ(child<QLineEdit>(v, "kv_ysje")->text(), QStringLiteral("32.00"));
+    EXPECT_EQ(child<QLineEdit>(v, "kv_ssje")->text(), QStringLiteral("10.00"));
+    EXPECT_EQ(child<QLineEdit>(v, "kv_sqje")->text(), QStringLiteral("22.00"));
+    msg.texts.clear();
+    QPointer<TForm_xsgl_xsd> closing = v;
+    v->close();
+    EXPECT_TRUE(closing.isNull() || !closing->isVisible());
+    EXPECT_TRUE(msg.texts.isEmpty()) << msg.last().toStdString();  // nothing to ask: nothing was changed
+    EXPECT_EQ(headerRow(), before);
 }
 
 // Two open bills: each pick list and dialog writes into the window that opened it.
