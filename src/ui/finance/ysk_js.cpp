@@ -14,14 +14,7 @@
 using kv::finance::SettlementKind;
 
 SettleBillDialog* createSettleBillDialog(kv::ui::AppContext& ctx, SettlementKind kind, QWidget* opener) {
-    switch (kind) {
-        case SettlementKind::SalesReceivable: return new Tysk_js_Form(ctx, opener);
-        case SettlementKind::StockInPayable: return new Tyfk_js_Form(ctx, opener);
-        case SettlementKind::SalesReturnRefund: return new Tysk_th_js_Form(ctx, opener);
-        case SettlementKind::StockInReturnRefund: return new Tyfk_th_js_Form(ctx, opener);
-        case SettlementKind::RepairReceivable: return new Twx_ysk_js_Form(ctx, opener);
-    }
-    return nullptr;
+    return new SettleBillDialog(ctx, kind, opener);
 }
 
 SettleBillDialog::SettleBillDialog(kv::ui::AppContext& ctx, SettlementKind kind, QWidget* opener)

@@ -27,34 +27,5 @@ private:
     QLabel *changeCaption_, *change_, *exact_, *wordsCaption_, *words_;
 };
 
-class Tysk_js_Form : public SettleBillDialog {
-    Q_OBJECT
-public:
-    Tysk_js_Form(kv::ui::AppContext& ctx, QWidget* opener) : SettleBillDialog(ctx, kv::finance::SettlementKind::SalesReceivable, opener) {}
-};
-class Tyfk_js_Form : public SettleBillDialog {
-    Q_OBJECT
-public:
-    Tyfk_js_Form(kv::ui::AppContext& ctx, QWidget* opener) : SettleBillDialog(ctx, kv::finance::SettlementKind::StockInPayable, opener) {}
-};
-class Tysk_th_js_Form : public SettleBillDialog {
-    Q_OBJECT
-public:
-    Tysk_th_js_Form(kv::ui::AppContext& ctx, QWidget* opener)
-        : SettleBillDialog(ctx, kv::finance::SettlementKind::SalesReturnRefund, opener) {}
-};
-class Tyfk_th_js_Form : public SettleBillDialog {
-    Q_OBJECT
-public:
-    Tyfk_th_js_Form(kv::ui::AppContext& ctx, QWidget* opener)
-        : SettleBillDialog(ctx, kv::finance::SettlementKind::StockInReturnRefund, opener) {}
-};
-class Twx_ysk_js_Form : public SettleBillDialog {
-    Q_OBJECT
-public:
-    Twx_ysk_js_Form(kv::ui::AppContext& ctx, QWidget* opener)
-        : SettleBillDialog(ctx, kv::finance::SettlementKind::RepairReceivable, opener) {}
-};
-
-// The dialog class of the kind.
+// The dialog of the kind (its object name is the kind's: Tysk_js_Form …).
 SettleBillDialog* createSettleBillDialog(kv::ui::AppContext& ctx, kv::finance::SettlementKind kind, QWidget* opener);

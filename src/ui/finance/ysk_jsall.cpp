@@ -10,14 +10,7 @@
 using kv::finance::SettlementKind;
 
 SettleAllDialog* createSettleAllDialog(kv::ui::AppContext& ctx, SettlementKind kind, QWidget* opener, const kv::Filter& listed) {
-    switch (kind) {
-        case SettlementKind::SalesReceivable: return new TForm_ysk_jsall(ctx, opener, listed);
-        case SettlementKind::StockInPayable: return new TForm_yfk_jsall(ctx, opener, listed);
-        case SettlementKind::SalesReturnRefund: return new TForm_ysk_th_jsall(ctx, opener, listed);
-        case SettlementKind::StockInReturnRefund: return new TForm_yfk_th_jsall(ctx, opener, listed);
-        case SettlementKind::RepairReceivable: return new TForm_wx_ysk_jsall(ctx, opener, listed);
-    }
-    return nullptr;
+    return new SettleAllDialog(ctx, kind, opener, listed);
 }
 
 SettleAllDialog::SettleAllDialog(kv::ui::AppContext& ctx, SettlementKind kind, QWidget* opener, const kv::Filter& listed)

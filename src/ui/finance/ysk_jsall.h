@@ -33,36 +33,6 @@ private:
     QLineEdit *totalBox_, *sql_;
 };
 
-class TForm_ysk_jsall : public SettleAllDialog {
-    Q_OBJECT
-public:
-    TForm_ysk_jsall(kv::ui::AppContext& ctx, QWidget* opener, const kv::Filter& listed)
-        : SettleAllDialog(ctx, kv::finance::SettlementKind::SalesReceivable, opener, listed) {}
-};
-class TForm_yfk_jsall : public SettleAllDialog {
-    Q_OBJECT
-public:
-    TForm_yfk_jsall(kv::ui::AppContext& ctx, QWidget* opener, const kv::Filter& listed)
-        : SettleAllDialog(ctx, kv::finance::SettlementKind::StockInPayable, opener, listed) {}
-};
-class TForm_ysk_th_jsall : public SettleAllDialog {
-    Q_OBJECT
-public:
-    TForm_ysk_th_jsall(kv::ui::AppContext& ctx, QWidget* opener, const kv::Filter& listed)
-        : SettleAllDialog(ctx, kv::finance::SettlementKind::SalesReturnRefund, opener, listed) {}
-};
-class TForm_yfk_th_jsall : public SettleAllDialog {
-    Q_OBJECT
-public:
-    TForm_yfk_th_jsall(kv::ui::AppContext& ctx, QWidget* opener, const kv::Filter& listed)
-        : SettleAllDialog(ctx, kv::finance::SettlementKind::StockInReturnRefund, opener, listed) {}
-};
-class TForm_wx_ysk_jsall : public SettleAllDialog {
-    Q_OBJECT
-public:
-    TForm_wx_ysk_jsall(kv::ui::AppContext& ctx, QWidget* opener, const kv::Filter& listed)
-        : SettleAllDialog(ctx, kv::finance::SettlementKind::RepairReceivable, opener, listed) {}
-};
-
+// The dialog of the kind (its object name is the kind's: TForm_ysk_jsall …).
 SettleAllDialog* createSettleAllDialog(kv::ui::AppContext& ctx, kv::finance::SettlementKind kind, QWidget* opener,
                                        const kv::Filter& listed);
