@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     kv::passwords::useMinimumCost(true);
 #ifdef KV_TEST_WINDOWS
     kv::ui::guardDialogDefaults(app);
+    kv::ui::letWindowKeysWin(app);
 #endif
     ::testing::InitGoogleTest(&argc, argv);
 

@@ -74,6 +74,8 @@ void NumberingSet::remember(bool ticked1, bool ticked2, const QString& date1, co
     tx.commit();
 }
 
+bool NumberingSet::usesSeriesOne(bool ticked1) const { return ticked1 && s_.settings().xtcs.wx_qz1_true == kOne; }
+
 QString NumberingSet::prefix(bool seriesOne) const {
     const ParameterSettings& x = s_.settings().xtcs;
     return (seriesOne ? x.wx_qz1 : x.wx_qz2).trimmed();

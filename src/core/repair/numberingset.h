@@ -38,6 +38,10 @@ public:
     // Remembers the choice in the newest parameters row (a row is made when there is none).
     void remember(bool ticked1, bool ticked2, const QString& date1, const QString& date2);
 
+    // Whether a new order is numbered in series one: only when series one is ticked and in use
+    // (`wx_qz1_true` "1"). Otherwise series two's prefix and date make the number, also when
+    // neither series is in use; a series switched off is never used while it is.
+    bool usesSeriesOne(bool ticked1) const;
     // The prefix of series one or two.
     QString prefix(bool seriesOne) const;
     // "yyyyMM" of a "yyyy-MM-dd" date text; nullopt for a text that is not a date.

@@ -78,7 +78,7 @@ QList<ListColumn> salesBillColumns() {
             money("kv_pjlr", "配件利润", true, 82, "red"), grouped("kv_cbj", "配件成本", true),
             money("kv_pjje", "配件金额", true),     money("kv_ysfy", "运输费用", true),
             money("kv_yhje", "优惠金额", true),     money("kv_ysje", "应收金额", true),
-            grouped("kv_thje", "退货金额", true),   grouped("kv_ysje_true", "实收金额", true),
+            grouped("kv_thje", "退货金额", true),   grouped("kv_ysje_true", "实际应收", true),
             grouped("kv_ssje", "已收金额", true),   grouped("kv_sqje", "尚欠金额", true),
             text("vm_fkfs", "付款方式", 70),        text("vm_fplx", "发票类型", 80),
             text("vm_ywy", "业务员", 60),           text("vm_name", "录入员", 60),

@@ -2,7 +2,6 @@
 
 #include "admin/actionlogrules.h"
 #include "framework/datefield.h"
-#include "framework/fieldkeys.h"
 #include "framework/forms.h"
 #include "framework/messages.h"
 #include "shell/rights.h"
@@ -53,10 +52,6 @@ TForm_xtgl_xtrz::TForm_xtgl_xtrz(kv::ui::AppContext& ctx, QWidget* parent)
     new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { reject(); });
     new QShortcut(QKeySequence(Qt::Key_Home), this, [this] { gnmk_->setFocus(); });
     new QShortcut(QKeySequence(Qt::Key_End), this, [this] { jsj_->setFocus(); });
-
-    // 全清, Home and End act also while a filter box has the focus (the box would take Shift+Del as Cut).
-    kv::ui::letWindowKeysWin(this, {QKeySequence(Qt::SHIFT | Qt::Key_Delete), QKeySequence(Qt::Key_Home),
-                                    QKeySequence(Qt::Key_End)});
 
     status_ = new QLabel(QStringLiteral("系统日志  100个事件"), this);
     status_->setObjectName(QStringLiteral("Label1"));

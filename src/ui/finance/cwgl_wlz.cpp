@@ -133,7 +133,6 @@ TForm_cwgl_wlz::TForm_cwgl_wlz(kv::ui::AppContext& ctx, QWidget* parent) : QDial
     key(QKeySequence(Qt::Key_F4), [this] { clear_->click(); });
     key(QKeySequence(Qt::Key_PageUp), [this] { receivables_->view()->setFocus(); });
     key(QKeySequence(Qt::Key_PageDown), [this] { payables_->view()->setFocus(); });
-    keys->protect();
     auto* nav = new kv::ui::FieldNavigator(this);
     nav->setOrder({partner_, method_, invoice_, search_});
     resize(1200, 680);

@@ -190,8 +190,6 @@ SettlementScreen::SettlementScreen(kv::ui::AppContext& ctx, QWidget* parent, Set
         else if (QWidget* w = field(1, QStringLiteral("vm_dh1"))) w->setFocus();
     });
     key(QKeySequence(Qt::Key_PageDown), [this] { (tabs_->currentIndex() == 0 ? records_ : history_)->view()->setFocus(); });
-    // The command keys win over the editing keys of the filter boxes (Home, End …).
-    keys->protect();
     resize(1010, 680);
 }
 

@@ -3,6 +3,7 @@
 
 #include "framework/listgrid.h"
 #include "framework/windowregistry.h"
+#include "framework/fieldkeys.h"
 #include "framework/messages.h"
 #include "db/documentlease.h"
 #include "shell/actionlog.h"
@@ -216,8 +217,9 @@ QAction* BillWindow::addCommand(const Command& c, const std::function<void()>& r
         a->setShortcut(c.key);
         a->setShortcutContext(Qt::WindowShortcut);
     }
-    const QString tip = c.tip.isEmpty() ? c.text : c.tip;
-    a->setToolTip(c.key.isEmpty() ? tip : tip + QStringLiteral("（") + c.key.toString(QKeySequence::NativeText) + QStringLiteral("）"));
+    // The hint of a button names its key as the screens write it: "删除：F3".
+    if (!c.tip.isEmpty()) a->setToolTip(c.tip);
+    else a->setToolTip(c.key.isEmpty() ? c.text : c.text + QStringLiteral("：") + c.key.toString(QKeySequence::PortableText));
     connect(a, &QAction::triggered, this, [run] { run(); });
     addAction(a);
     if (onToolbar) {
@@ -253,21 +255,19 @@ void BillWindow::setCommandVisible(const QString& name, bool visible) {
 bool BillWindow::isCommandVisible(const QString& name) const { return !hidden_.contains(name); }
 
 void BillWindow::protectCommandKeys() {
-    for (QWidget* w : findChildren<QWidget*>())
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w) ||
-            qobject_cast<QAbstractItemView*>(w))
-            w->installEventFilter(this);
+    for (QAbstractItemView* v : findChildren<QAbstractItemView*>()) v->installEventFilter(this);
+}
+
+void BillWindow::leaveKeyToInputBoxes(const QString& name) {
+    if (QAction* a = commands_.value(name)) leaveKeyToBoxes(a);
 }
 
 bool BillWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride) {
+    if (event->type() == QEvent::ShortcutOverride && qobject_cast<QAbstractItemView*>(watched)) {
         const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-        for (auto it = commands_.cbegin(); it != commands_.cend(); ++it) {
-            const QAction* a = it.value();
-            // A grid claims no command key (Ctrl+A there is the bill's command, not "select all");
-            // an input box keeps the keys left to it.
-            const bool grid = qobject_cast<QAbstractItemView*>(watched) != nullptr;
-            if (!a->shortcut().isEmpty() && a->shortcut() == pressed && (grid || !boxKeys_.contains(it.key()))) {
+        for (const QAction* a : std::as_const(commands_)) {
+            // A grid claims no command key (Ctrl+A there is the bill's command, not "select all").
+            if (!a->shortcut().isEmpty() && a->shortcut() == pressed) {
                 event->ignore();  // not claimed by the box: the command's key runs
                 return true;
             }

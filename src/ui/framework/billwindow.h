@@ -78,7 +78,7 @@ public:
         QString name;      // object name of the toolbar button (SB_7)
         QString text;      // "入库"
         QKeySequence key;  // F1
-        QString tip;       // shown with the key, when set
+        QString tip;       // the hint of the button, when set; else "入库：F1" (the text and the key)
     };
 
     // `numberBox` / `numberCaption`: the number box and its caption ("入库单号："); `gridName` /
@@ -138,12 +138,13 @@ protected:
     QLabel* hintBar() const { return hints_; }
     // Runs a command; a kv::Error is shown (and its field focused). False on failure.
     bool attempt(const std::function<void()>& f);
-    // The keys of the commands win over the editing keys of the input boxes (Ctrl+A, Ctrl+Z,
-    // Shift+Del, Ctrl+Del ...): called once the boxes exist.
+    // The keys of the commands win over the keys of the grids (Ctrl+A there is the bill's command,
+    // not "select all"); over the input boxes they win for every window (letWindowKeysWin). Called
+    // once the grids exist.
     void protectCommandKeys();
     // The key of command `name` stays with a focused input box (Ctrl+A selects the box's text there)
     // and runs the command only elsewhere.
-    void leaveKeyToInputBoxes(const QString& name) { boxKeys_.insert(name); }
+    void leaveKeyToInputBoxes(const QString& name);
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Writes the action-log row of an action of this bill.
     void log(const QString& action);
@@ -176,7 +177,6 @@ private:
     QHash<QString, QAction*> buttons_;  // toolbar entries
     QSet<QString> hidden_;
     QSet<QString> denied_;
-    QSet<QString> boxKeys_;
     bool shown_ = false;
     QString leased_;  // the number whose lease this window holds
 };

@@ -9,22 +9,12 @@ namespace kv::ui {
 
 CommandKeys::CommandKeys(QWidget* window) : QObject(window), window_(window) {}
 
-void CommandKeys::add(const QKeySequence& key, const std::function<void()>& run) {
-    form::key(window_, key, run);
-    keys_ << key;
-}
+void CommandKeys::add(const QKeySequence& key, const std::function<void()>& run) { form::key(window_, key, run); }
 
 void CommandKeys::press(const QKeySequence& key, QPushButton* button) {
     add(key, [button] {
         if (button->isEnabled()) button->click();
     });
-}
-
-void CommandKeys::protect() { form::protectKeys(window_, this); }
-
-bool CommandKeys::eventFilter(QObject* watched, QEvent* event) {
-    if (form::claimKeys(event, keys_)) return true;
-    return QObject::eventFilter(watched, event);
 }
 
 }  // namespace kv::ui

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QKeySequence>
-#include <QList>
 #include <QObject>
 
 #include <functional>
@@ -12,7 +11,7 @@ class QWidget;
 namespace kv::ui {
 
 // The command keys of a window (Ins, F4, Home, End …): each runs while the window or a child has
-// the focus, and the window's input boxes leave them to it instead of using them for editing.
+// the focus; the window's input boxes leave them to it (letWindowKeysWin).
 class CommandKeys : public QObject {
 public:
     explicit CommandKeys(QWidget* window);
@@ -20,15 +19,9 @@ public:
     void add(const QKeySequence& key, const std::function<void()>& run);
     // A key that clicks `button` when it is enabled.
     void press(const QKeySequence& key, QPushButton* button);
-    // Keeps the keys from the input boxes the window holds now (call once it is built).
-    void protect();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* window_;
-    QList<QKeySequence> keys_;
 };
 
 }  // namespace kv::ui

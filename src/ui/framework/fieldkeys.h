@@ -20,10 +20,16 @@ bool cursorAtEnd(const QWidget* w);
 // still works.
 void setRightMoves(const QList<QWidget*>& fields);
 
-// The window's own keys win over the editing keys of its text boxes (Home, End, Shift+Del …), as
-// the key menus of the screens do: while a box of `window` has the focus, these keys go to the
-// window's shortcuts instead of the box.
-void letWindowKeysWin(QWidget* window, const QList<QKeySequence>& keys);
+// The window's own keys win over the editing keys of its input boxes (Home, End, Shift+Del,
+// Ctrl+A …), as the key menus of the screens do: while a box has the focus, a key that an enabled
+// shortcut or command of the box's window carries goes to the window instead of the box. A key the
+// window does not carry (or carries on a disabled command) stays with the box. Installed once for
+// the whole program, so that every window's keys act from wherever its focus stands.
+void letWindowKeysWin(QApplication& app);
+
+// The key of `shortcutOrCommand` (a QShortcut or a QAction) stays with a focused input box and
+// acts only elsewhere (Ctrl+A selects the text of a box).
+void leaveKeyToBoxes(QObject* shortcutOrCommand);
 
 // Enter that no field of a dialog took presses no button. Qt makes the first button of a dialog
 // its default when the dialog is shown (or else the first button that gets the focus), so an

@@ -2,7 +2,6 @@
 
 #include "text/entrylimits.h"
 
-#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -160,18 +159,6 @@ bool isKey(const QEvent* e, int key) {
     if (e->type() != QEvent::KeyPress) return false;
     const auto* k = static_cast<const QKeyEvent*>(e);
     return k->key() == key && !(k->modifiers() & ~Qt::KeypadModifier);
-}
-
-void protectKeys(QWidget* window, QObject* filter) {
-    for (QWidget* w : window->findChildren<QWidget*>())
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) w->installEventFilter(filter);
-}
-
-bool claimKeys(QEvent* e, const QList<QKeySequence>& keys) {
-    if (e->type() != QEvent::ShortcutOverride) return false;
-    if (!keys.contains(QKeySequence(static_cast<QKeyEvent*>(e)->keyCombination()))) return false;
-    e->ignore();  // not claimed by the box: the window's key runs
-    return true;
 }
 
 }  // namespace kv::ui::form

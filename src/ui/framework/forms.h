@@ -46,14 +46,10 @@ void fill(QComboBox* c, const QStringList& items);
 // The list holds `value` first, then the other items (the line dialogs' drop-downs).
 void fillValueFirst(QComboBox* c, const QString& value, const QStringList& items);
 void setComboText(QComboBox* c, const QString& text);
-// A key of a window that runs `run` while the window (or a child) has the focus.
+// A key of a window that runs `run` while the window (or a child) has the focus, also from inside
+// its input boxes (letWindowKeysWin).
 void key(QWidget* window, const QKeySequence& k, const std::function<void()>& run);
 bool isEnter(const QEvent* e);
 bool isKey(const QEvent* e, int key);
-// Keeps the keys of a window's shortcuts from being swallowed by its input boxes (Home, End,
-// Ins, Del ...): installs `filter` on every box; the filter calls claimKeys().
-void protectKeys(QWidget* window, QObject* filter);
-// True (and the event ignored) when a ShortcutOverride event is for one of `keys`.
-bool claimKeys(QEvent* e, const QList<QKeySequence>& keys);
 
 }  // namespace kv::ui::form

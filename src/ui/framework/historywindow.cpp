@@ -190,8 +190,6 @@ void HistoryWindow::installKeys(bool exportKey, const std::function<void()>& pag
     keys->add(QKeySequence(Qt::Key_End), [this] { panel(currentPage())->focusEnd(); });
     keys->add(QKeySequence(Qt::Key_PageUp), pageUp);
     keys->add(QKeySequence(Qt::Key_PageDown), pageDown);
-    // The keys of the commands win over the editing keys of the filter boxes (Home, End …).
-    keys->protect();
 }
 
 QString HistoryWindow::pageWord(int page) {

@@ -4,11 +4,14 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTextEdit>
 
 #include <cstring>
@@ -76,39 +79,82 @@ bool cursorAtEnd(const QWidget* w) {
 }
 
 namespace {
-class WindowKeys : public QObject {
-public:
-    WindowKeys(QWidget* window, const QList<QKeySequence>& keys) : QObject(window), keys_(keys) {}
 
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::ShortcutOverride) return false;
-        if (!keys_.contains(QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()))) return false;
-        event->ignore();  // not claimed by the box: the window's key runs
-        return true;
-    }
-
-private:
-    QList<QKeySequence> keys_;
-};
-}  // namespace
-
-void letWindowKeysWin(QWidget* window, const QList<QKeySequence>& keys) {
-    auto* filter = new WindowKeys(window, keys);
-    for (QWidget* w : window->findChildren<QWidget*>())
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w))
-            w->installEventFilter(filter);
-}
-
-namespace {
-const char* const kRightMoves = "kvRightMoves";
+const char* const kBoxKeepsKey = "kvBoxKeepsKey";
 
 // Qt's own dialogs (message boxes, file and print dialogs) are classes of Qt: their default button
-// is what Enter presses there.
+// is what Enter presses there, and their boxes keep their own keys.
 bool isQtDialog(const QObject* dialog) {
     const char* name = dialog->metaObject()->className();
     return name[0] == 'Q' && std::strcmp(name, "QDialog") != 0;
 }
+
+bool isInputBox(const QObject* o) {
+    return qobject_cast<const QLineEdit*>(o) || qobject_cast<const QComboBox*>(o) || qobject_cast<const QAbstractSpinBox*>(o) ||
+           qobject_cast<const QTextEdit*>(o) || qobject_cast<const QPlainTextEdit*>(o);
+}
+
+// Whether a shortcut of context `context` on `owner` acts while `box` has the focus.
+bool reaches(Qt::ShortcutContext context, const QWidget* owner, const QWidget* box) {
+    if (!owner || !owner->isVisible() || !owner->isEnabled() || owner->window() != box->window()) return false;
+    switch (context) {
+        case Qt::WidgetShortcut: return false;  // the key of its own widget, not of the window
+        case Qt::WidgetWithChildrenShortcut: return owner == box || owner->isAncestorOf(box);
+        case Qt::WindowShortcut:
+        case Qt::ApplicationShortcut: return true;
+    }
+    return false;
+}
+
+// Whether the window of `box` runs something on `key`.
+bool windowCarries(const QWidget* box, const QKeySequence& key) {
+    const QWidget* window = box->window();
+    for (const QShortcut* s : window->findChildren<QShortcut*>())
+        if (s->isEnabled() && s->keys().contains(key) && !s->property(kBoxKeepsKey).toBool() &&
+            reaches(s->context(), qobject_cast<const QWidget*>(s->parent()), box))
+            return true;
+    QList<QAction*> actions = window->findChildren<QAction*>();
+    actions += window->actions();
+    for (const QAction* a : actions) {
+        if (!a->isEnabled() || !a->isVisible() || !a->shortcuts().contains(key) || a->property(kBoxKeepsKey).toBool()) continue;
+        for (const QObject* o : a->associatedObjects())
+            if (reaches(a->shortcutContext(), qobject_cast<const QWidget*>(o), box)) return true;
+    }
+    return false;
+}
+
+// Takes the ShortcutOverride of a key that the focused box's window carries: the box does not
+// claim it, so the window's shortcut runs.
+class WindowKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride || !isInputBox(watched)) return false;
+        const auto* box = static_cast<QWidget*>(watched);
+        if (qobject_cast<const QDialog*>(box->window()) && isQtDialog(box->window())) return false;
+        const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
+        if (!windowCarries(box, key)) return false;
+        event->ignore();
+        return true;
+    }
+};
+
+}  // namespace
+
+void letWindowKeysWin(QApplication& app) {
+    const QString name = QStringLiteral("kvWindowKeys");
+    if (app.findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return;
+    auto* keys = new WindowKeys(&app);
+    keys->setObjectName(name);
+    app.installEventFilter(keys);
+}
+
+void leaveKeyToBoxes(QObject* shortcutOrCommand) { shortcutOrCommand->setProperty(kBoxKeepsKey, true); }
+
+namespace {
+const char* const kRightMoves = "kvRightMoves";
 
 // Takes the Enter that reached a dialog of this program (no field or focused button took it)
 // before QDialog hands it to its default button.

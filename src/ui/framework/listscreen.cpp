@@ -47,9 +47,11 @@ ListScreen::ListScreen(AppContext& ctx, QWidget* parent, const QString& objectNa
     queryButton_ = new QPushButton(QStringLiteral("查询(Ins)"), filterBox_);
     queryButton_->setObjectName(QStringLiteral("Btn_cx"));
     queryButton_->setAutoDefault(false);
+    queryButton_->setToolTip(QStringLiteral("查询：Ins"));
     auto* cancelButton = new QPushButton(QStringLiteral("取消(F4)"), filterBox_);
     cancelButton->setObjectName(QStringLiteral("Btn_qx"));
     cancelButton->setAutoDefault(false);
+    cancelButton->setToolTip(QStringLiteral("取消：F4"));
     connect(queryButton_, &QPushButton::clicked, this, &ListScreen::query);
     connect(cancelButton, &QPushButton::clicked, this, &ListScreen::cancel);
     auto* modes = new QHBoxLayout;

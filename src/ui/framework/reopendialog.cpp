@@ -98,17 +98,10 @@ ReopenDialog::ReopenDialog(AppContext& ctx, QWidget* parent, const Variant& vari
 
     auto* nav = new FieldNavigator(this);
     nav->setOrder({rkdh_, lxr_, wldw_, from_->edit()});
-    keys_ = {QKeySequence(Qt::Key_Insert), QKeySequence(Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_S)};
-    form::key(this, keys_[0], [this] { search(); });
-    form::key(this, keys_[1], [this] { clearFilter(); });
-    form::key(this, keys_[2], [this] { takeUp(); });
-    form::protectKeys(this, this);
+    form::key(this, QKeySequence(Qt::Key_Insert), [this] { search(); });
+    form::key(this, QKeySequence(Qt::Key_F4), [this] { clearFilter(); });
+    form::key(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { takeUp(); });
     resize(860, 480);
-}
-
-bool ReopenDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (form::claimKeys(event, keys_)) return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 void ReopenDialog::showEvent(QShowEvent* e) {

@@ -39,7 +39,6 @@ public:
 protected:
     ReopenDialog(AppContext& ctx, QWidget* parent, const Variant& variant);
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // Runs the kind's search on the grid with the filters.
     virtual void runSearch() = 0;
     // The chosen bill's number, empty when the last search found nothing or no row is chosen.
@@ -56,7 +55,6 @@ private:
     Variant variant_;
     QPushButton *search_, *clear_, *take_, *close_;
     ListGrid* grid_;
-    QList<QKeySequence> keys_;
     bool shown_ = false;
     bool found_ = false;
 };

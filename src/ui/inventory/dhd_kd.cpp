@@ -68,10 +68,8 @@ TForm_dhd_kd::TForm_dhd_kd(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(p
 
     auto* nav = new kv::ui::FieldNavigator(this);
     nav->setOrder({ljdh_, ljmc_, kcfl_, cx_, dw_, cd_, pmzjf_, kcsl_, ckjj_, kw_, bz_, ok_});
-    keys_ = {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F4)};
-    form::key(this, keys_[0], [this] { confirm(); });
-    form::key(this, keys_[1], [this] { reject(); });
-    form::protectKeys(this, this);
+    form::key(this, QKeySequence(Qt::Key_F1), [this] { confirm(); });
+    form::key(this, QKeySequence(Qt::Key_F4), [this] { reject(); });
     // The search codes follow the name; the user may overtype them.
     connect(ljmc_, &QLineEdit::textChanged, this, [this](const QString& name) {
         ljjm_->setText(kv::pinyinInitials(name));
@@ -95,11 +93,6 @@ QString TForm_dhd_kd::field(const QString& name) const {
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
     return {};
-}
-
-bool TForm_dhd_kd::eventFilter(QObject* watched, QEvent* event) {
-    if (form::claimKeys(event, keys_)) return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 void TForm_dhd_kd::showEvent(QShowEvent* e) {

@@ -30,7 +30,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     kv::inventory::OrderLineInput input() const;
@@ -43,5 +42,4 @@ private:
     QComboBox *kcfl_, *cx_, *dw_, *cd_, *kw_;
     kv::ui::AmountEdit *kcsl_, *ckjj_;
     QPushButton* ok_;
-    QList<QKeySequence> keys_;
 };

@@ -66,16 +66,9 @@ TForm_dhgl_kccx::TForm_dhgl_kccx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
 
     auto* nav = new kv::ui::FieldNavigator(this);
     nav->setOrder({ljdh_, ljmc_, cx_, cd_, more_, less_, ok});
-    keys_ = {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F4)};
-    form::key(this, keys_[0], [this] { confirm(); });
-    form::key(this, keys_[1], [this] { reject(); });
-    form::protectKeys(this, this);
+    form::key(this, QKeySequence(Qt::Key_F1), [this] { confirm(); });
+    form::key(this, QKeySequence(Qt::Key_F4), [this] { reject(); });
     resize(420, 260);
-}
-
-bool TForm_dhgl_kccx::eventFilter(QObject* watched, QEvent* event) {
-    if (form::claimKeys(event, keys_)) return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 void TForm_dhgl_kccx::showEvent(QShowEvent* e) {

@@ -25,12 +25,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     kv::ui::AppContext& ctx_;
     QLineEdit *ljdh_, *ljmc_, *more_, *less_;
     QComboBox *cx_, *cd_;
     QRadioButton *exact_, *fuzzy_;
-    QList<QKeySequence> keys_;
 };

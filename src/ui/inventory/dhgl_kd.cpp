@@ -62,9 +62,7 @@ PickedLineDialog::PickedLineDialog(kv::ui::AppContext& ctx, QWidget* parent, boo
 
     auto* nav = new kv::ui::FieldNavigator(this);
     nav->setOrder({ljdh_, ljmc_, cx_, cd_, dw_, kcsl_, ckjj_, ok_});
-    keys_ = {QKeySequence(Qt::Key_F1)};
-    form::key(this, keys_[0], [this] { confirm(); });
-    form::protectKeys(this, this);
+    form::key(this, QKeySequence(Qt::Key_F1), [this] { confirm(); });
     // Leaving an empty quantity puts the default back: "1", or the line's old quantity.
     connect(kcsl_, &QLineEdit::editingFinished, this, [this] {
         if (kcsl_->text().trimmed().isEmpty()) kcsl_->setText(edit_ ? field(QStringLiteral("sl_old")) : QStringLiteral("1"));
@@ -83,11 +81,6 @@ QString PickedLineDialog::field(const QString& name) const {
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
     return {};
-}
-
-bool PickedLineDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (form::claimKeys(event, keys_)) return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 void PickedLineDialog::showEvent(QShowEvent* e) {

@@ -26,7 +26,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     kv::inventory::OrderLineInput input() const;
@@ -37,7 +36,6 @@ private:
     QLineEdit *ljdh_, *ljmc_, *kcsl_, *ckjg_, *ckjj_;
     QComboBox *cx_, *cd_, *dw_;
     QPushButton* ok_;
-    QList<QKeySequence> keys_;
 };
 
 class TForm_dhgl_kd : public PickedLineDialog {

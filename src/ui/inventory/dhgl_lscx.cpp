@@ -146,7 +146,6 @@ TForm_dhgl_lscx::TForm_dhgl_lscx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
         else filters_[1].panel->focusFirst();
     });
     key(QKeySequence(Qt::Key_PageDown), [this] { (tabs_->currentIndex() == 0 ? lines_ : parts_)->view()->setFocus(); });
-    keys->protect();
     resize(1180, 660);
 }
 

@@ -82,17 +82,10 @@ TForm_kc_dy_sel::TForm_kc_dy_sel(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     layout->addWidget(summary_);
     layout->addLayout(buttons);
 
-    keys_ = {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F4)};
-    form::key(this, keys_[0], [this] { confirm(); });
-    form::key(this, keys_[1], [this] { resetOrder(); });
-    form::protectKeys(this, this);
+    form::key(this, QKeySequence(Qt::Key_F1), [this] { confirm(); });
+    form::key(this, QKeySequence(Qt::Key_F4), [this] { resetOrder(); });
     resetOrder();
     resize(420, 360);
-}
-
-bool TForm_kc_dy_sel::eventFilter(QObject* watched, QEvent* event) {
-    if (form::claimKeys(event, keys_)) return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 void TForm_kc_dy_sel::setSelection(const StockSearch& search, const QDate& from, bool fromTicked, const QDate& to, bool toTicked) {

@@ -30,7 +30,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     kv::ui::AppContext& ctx_;
@@ -42,6 +41,5 @@ private:
     QList<QCheckBox*> columns_;
     QComboBox *field_, *direction_;
     QLabel* summary_;
-    QList<QKeySequence> keys_;
     bool shown_ = false;
 };

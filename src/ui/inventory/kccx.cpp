@@ -56,7 +56,6 @@ StockListWindow::StockListWindow(kv::ui::AppContext& ctx, QWidget* parent, Varia
 
     auto key = [this](QKeySequence k, const std::function<void()>& f) {
         form::key(this, k, f);
-        keys_ << k;
     };
     key(QKeySequence(Qt::Key_PageUp), [this] { ljdh_->setFocus(); });
     key(QKeySequence(Qt::Key_PageDown), [this] { grid_->view()->setFocus(); });
@@ -74,7 +73,6 @@ StockListWindow::StockListWindow(kv::ui::AppContext& ctx, QWidget* parent, Varia
         });
         e->installEventFilter(this);
     }
-    form::protectKeys(this, this);
     resize(1260, 680);
 }
 
@@ -159,7 +157,6 @@ QPushButton* StockListWindow::command(const QString& name, const QString& text, 
         form::key(this, key, [b] {
             if (b->isEnabled() && b->isVisible()) b->click();
         });
-        keys_ << key;
     }
     return b;
 }
@@ -201,7 +198,6 @@ QWidget* StockListWindow::buildCommands() {
 }
 
 bool StockListWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (form::claimKeys(event, keys_)) return true;
     if ((watched == ljdh_ || watched == ljmc_) && form::isKey(event, Qt::Key_Down) && grid_->rowCount() > 0) {
         grid_->view()->setFocus();
         return true;

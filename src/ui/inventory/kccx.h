@@ -87,7 +87,6 @@ private:
     QMap<QString, QPushButton*> buttons_;
     QMap<QPushButton*, QString> rights_;
     kv::ui::ListGrid* grid_;
-    QList<QKeySequence> keys_;
     bool shown_ = false;
 };
 

@@ -58,16 +58,9 @@ Tkcgl_kccx_tj_Form::Tkcgl_kccx_tj_Form(kv::ui::AppContext& ctx, QWidget* parent)
 
     auto* nav = new kv::ui::FieldNavigator(this);
     nav->setOrder({ckjj_, lsjg_, pfjg_, tbjg_, ok});
-    keys_ = {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F4)};
-    form::key(this, keys_[0], [this] { confirm(); });
-    form::key(this, keys_[1], [this] { reject(); });  // the caption names F4
-    form::protectKeys(this, this);
+    form::key(this, QKeySequence(Qt::Key_F1), [this] { confirm(); });
+    form::key(this, QKeySequence(Qt::Key_F4), [this] { reject(); });  // the caption names F4
     resize(440, 230);
-}
-
-bool Tkcgl_kccx_tj_Form::eventFilter(QObject* watched, QEvent* event) {
-    if (form::claimKeys(event, keys_)) return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 void Tkcgl_kccx_tj_Form::setSelection(const StockSearch& search) {

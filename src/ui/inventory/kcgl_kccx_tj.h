@@ -22,11 +22,9 @@ public:
     void confirm();  // 确定 (F1)
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     kv::ui::AppContext& ctx_;
     std::optional<kv::inventory::StockSearch> selection_;
     QLineEdit *ckjj_, *lsjg_, *pfjg_, *tbjg_, *sql_;
-    QList<QKeySequence> keys_;
 };

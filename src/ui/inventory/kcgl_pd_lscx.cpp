@@ -105,7 +105,6 @@ TForm_kcgl_pd_lscx::TForm_kcgl_pd_lscx(kv::ui::AppContext& ctx, QWidget* parent)
     keys->add(QKeySequence(Qt::Key_End), [this] { jbr_->setFocus(); });
     keys->add(QKeySequence(Qt::Key_PageUp), [this] { headers_->view()->setFocus(); });
     keys->add(QKeySequence(Qt::Key_PageDown), [this] { lines_->view()->setFocus(); });
-    keys->protect();
     resize(1100, 620);
 }
 

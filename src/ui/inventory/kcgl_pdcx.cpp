@@ -85,7 +85,6 @@ TForm_kcgl_pdcx::TForm_kcgl_pdcx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     nav->setOrder({ljdh_, ljmc_, cx_, find});
     auto key = [this](QKeySequence k, const std::function<void()>& f) {
         form::key(this, k, f);
-        keys_ << k;
     };
     key(QKeySequence(Qt::Key_Insert), [this] { search(); });
     key(QKeySequence(Qt::Key_F4), [this] { clear(); });
@@ -96,13 +95,7 @@ TForm_kcgl_pdcx::TForm_kcgl_pdcx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
         sjs_->selectAll();
     });
     key(QKeySequence(Qt::Key_PageDown), [this] { grid_->view()->setFocus(); });
-    form::protectKeys(this, this);
     resize(860, 480);
-}
-
-bool TForm_kcgl_pdcx::eventFilter(QObject* watched, QEvent* event) {
-    if (form::claimKeys(event, keys_)) return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 void TForm_kcgl_pdcx::showEvent(QShowEvent* e) {

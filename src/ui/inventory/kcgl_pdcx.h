@@ -28,7 +28,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     kv::ui::AppContext& ctx_;
@@ -36,6 +35,5 @@ private:
     QComboBox* cx_;
     QRadioButton *exact_, *fuzzy_;
     kv::ui::ListGrid* grid_;
-    QList<QKeySequence> keys_;
     bool shown_ = false;
 };

@@ -56,12 +56,10 @@ TForm_rkd_xgN::TForm_rkd_xgN(kv::ui::AppContext& ctx, QWidget* parent) : QDialog
     for (QWidget* w : {static_cast<QWidget*>(part_.ckjj), static_cast<QWidget*>(part_.lsjg), static_cast<QWidget*>(part_.pfjg),
                        static_cast<QWidget*>(part_.tbjg)})
         w->installEventFilter(this);  // after the navigator: the price proposals come first
-    keys_ = {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F4)};
-    form::key(this, keys_[0], [this] {
+    form::key(this, QKeySequence(Qt::Key_F1), [this] {
         if (ok_->isEnabled()) save();
     });
-    form::key(this, keys_[1], [this] { clearGroup(); });
-    form::protectKeys(this, this);
+    form::key(this, QKeySequence(Qt::Key_F4), [this] { clearGroup(); });
     connect(part_.ljmc, &QLineEdit::textChanged, this, [this](const QString& name) {
         part_.ljjm->setText(kv::pinyinInitials(name));
         part_.wbdm->setText(ctx_.session.wubi().initials(name));
@@ -89,7 +87,6 @@ QString TForm_rkd_xgN::field(const QString& name) const {
 EditGroup TForm_rkd_xgN::group() const { return editGroupOf(bs_->text()); }
 
 bool TForm_rkd_xgN::eventFilter(QObject* watched, QEvent* event) {
-    if (form::claimKeys(event, keys_)) return true;
     if (form::isEnter(event))
         if (auto* w = qobject_cast<QWidget*>(watched); w && enterIn(w)) return true;
     return QDialog::eventFilter(watched, event);

@@ -46,5 +46,4 @@ private:
     QMap<QString, QWidget*> fields_;
     kv::Params opened_;  // field -> text as the dialog was opened on the row
     bool listsFilled_ = false;
-    QList<QKeySequence> keys_;
 };

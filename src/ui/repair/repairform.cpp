@@ -52,7 +52,8 @@ RepairFormWindow::RepairFormWindow(kv::ui::AppContext& ctx, QWidget* parent, con
 void RepairFormWindow::addCommands(std::initializer_list<CommandRow> rows, bool tips) {
     for (const CommandRow& r : rows) {
         const QString text = QString::fromUtf8(r.text);
-        addCommand({QString::fromLatin1(r.name), text, r.key, tips ? text : QString()}, r.run, r.toolbar);
+        // With tips the hint names the key ("估价：F1"); without, it is the caption alone.
+        addCommand({QString::fromLatin1(r.name), text, r.key, tips ? QString() : text}, r.run, r.toolbar);
     }
 }
 

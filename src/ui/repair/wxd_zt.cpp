@@ -106,22 +106,25 @@ void TForm_wxd_zt::showEvent(QShowEvent* e) {
         date1_->setEnabled(s.enabled1);
         series2_->setEnabled(s.enabled2);
         date2_->setEnabled(s.enabled2);
-        // Both may end up unticked (neither series in use).
-        series1_->setAutoExclusive(false);
-        series2_->setAutoExclusive(false);
+        // Both may end up unticked (a series switched off is never ticked): an exclusive group
+        // would keep its ticked button, so it lets go while the choice is set.
+        QButtonGroup* group = series1_->group();
+        group->setExclusive(false);
         series1_->setChecked(s.ticked1);
         series2_->setChecked(s.ticked2);
+        group->setExclusive(true);
         date1_->setText(s.date1);
         date2_->setText(s.date2);
     } catch (const kv::Error& err) {
         kv::ui::error(this, kv::ui::kCaption, err.message());
     }
-    (series2_->isChecked() ? date2_ : date1_)->setFocus();
+    if (series2_->isChecked() || !date1_->isEnabled()) date2_->setFocus();
+    else date1_->setFocus();
 }
 
 QWidget* TForm_wxd_zt::confirm() {
     kv::repair::NumberingSet ns(ctx_.session);
-    const bool one = series1_->isChecked();
+    const bool one = ns.usesSeriesOne(series1_->isChecked());
     const QString d1 = date1_->text().trimmed(), d2 = date2_->text().trimmed();
     QString number;
     try {

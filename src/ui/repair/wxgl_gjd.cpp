@@ -64,6 +64,7 @@ void TForm_wxgl_gjd::buildCommands() {
                  {"SpeedButton2", "2.估价历史", QKeySequence(Qt::ALT | Qt::Key_2), [this] { estimateHistory(); }, false},
                  {"SpeedButton3", "3.投诉历史", QKeySequence(Qt::ALT | Qt::Key_3), [this] { complaintHistory(); }, false}},
                 true);
+    command(QStringLiteral("SB_13"))->setToolTip(QStringLiteral("退出：Esc"));  // Esc is the window's own key
     addTabKeys(3);
     addLineButtons(QStringLiteral("维修材料"));
     addHiddenButton(QStringLiteral("BitBtn_new_wxdh"), QStringLiteral("开新单"), [this] { newEstimate(); });

@@ -280,7 +280,8 @@ int TForm_wxgl_wxd::openLineCount() { return orders_.sums(number()).lines(); }
 
 QString TForm_wxgl_wxd::reserveNumber() {
     NumberingSet ns(ctx_.session);
-    const bool one = seriesOne_->text() == QStringLiteral("1");
+    // The series the dialog chose, unless it has been switched off since.
+    const bool one = ns.usesSeriesOne(seriesOne_->text() == QStringLiteral("1"));
     QString date = (one ? date1_ : date2_)->text().trimmed();
     if (!NumberingSet::yearMonth(date)) date = kv::fmt::date(ctx_.session.clock().today());
     return ns.reserve(ns.prefix(one), date);

@@ -56,17 +56,18 @@ ReturnWindow::ReturnWindow(AppContext& ctx, QWidget* parent, const ReturnWindowV
 }
 
 void ReturnWindow::buildCommands() {
-    auto cmd = [this](const char* name, const char* label, QKeySequence key, auto run, bool toolbar = true) {
-        addCommand({QString::fromLatin1(name), QString::fromUtf8(label), key, {}}, run, toolbar);
+    auto cmd = [this](const char* name, const char* label, QKeySequence key, auto run, bool toolbar = true, const char* hint = nullptr) {
+        addCommand({QString::fromLatin1(name), QString::fromUtf8(label), key, hint ? QString::fromUtf8(hint) : QString()}, run, toolbar);
     };
-    cmd("SB_1", "查询", QKeySequence(Qt::Key_Insert), [this] { search(); });
-    cmd("SB_7", "取消", QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { cancelReturn(); });
-    cmd("SB_2", "修改", QKeySequence(Qt::Key_F2), [this] { editLine(); });
-    cmd("SB_3", "删除", QKeySequence(Qt::Key_F3), [this] { deleteLine(); });
-    cmd("SB_4", "结款", QKeySequence(Qt::Key_F1), [this] { settle(); });
-    cmd("SB_5", "打印", QKeySequence(), [this] { printReturn(lastPosted_); });
+    // The hints name every key of a button: 查询 also answers the keypad's 0; 退出 is the window's Esc.
+    cmd("SB_1", "查询", QKeySequence(Qt::Key_Insert), [this] { search(); }, true, "查询：Ins/0");
+    cmd("SB_7", "取消", QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { cancelReturn(); }, true, "取消：Ctrl+Del");
+    cmd("SB_2", "修改", QKeySequence(Qt::Key_F2), [this] { editLine(); }, true, "修改：F2");
+    cmd("SB_3", "删除", QKeySequence(Qt::Key_F3), [this] { deleteLine(); }, true, "删除：F3");
+    cmd("SB_4", "结款", QKeySequence(Qt::Key_F1), [this] { settle(); }, true, "结款：F1");
+    cmd("SB_5", "打印", QKeySequence(), [this] { printReturn(lastPosted_); }, true, "打印：F9");
     setCommandVisible(QStringLiteral("SB_5"), false);  // a return prints when it is settled
-    cmd("SB_6", "退出", QKeySequence(), [this] { close(); });
+    cmd("SB_6", "退出", QKeySequence(), [this] { close(); }, true, "退出：Esc");
     // 快速查询: in the tool bar, or buttons in their group (built with the totals) with the keys here.
     cmd("SpeedButton1", "退货历史(F5)", QKeySequence(Qt::Key_F5), [this] { history(); }, !v_.quickGroup);
     cmd("SpeedButton2", "往来帐目(F6)", QKeySequence(Qt::Key_F6), [this] { ledger(); }, !v_.quickGroup);

@@ -37,6 +37,7 @@ void setupApplication(QApplication& app) {
     if (qt->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(qt);
     guardDialogDefaults(app);
+    letWindowKeysWin(app);
 }
 
 QString missingMainQuestion(const DataPlace& place, const QStringList& found) {

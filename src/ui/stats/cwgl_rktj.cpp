@@ -119,8 +119,6 @@ StockStatsWindow::StockStatsWindow(kv::ui::AppContext& ctx, QWidget* parent, Sto
         else if (!v_.isReturn()) pages_[1].filters->focusFirst();
     });
     key(QKeySequence(Qt::Key_PageDown), [this] { (current() == 0 ? bills_ : lines_)->view()->setFocus(); });
-    // The command keys win over the editing keys of the filter boxes (Home, End …).
-    keys->protect();
     resize(1000, 640);
 }
 

@@ -206,7 +206,6 @@ TForm_cwgl_wxtj::TForm_cwgl_wxtj(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     key(QKeySequence(Qt::Key_Home), [this] { fields_.value(QStringLiteral("cphm"))->setFocus(); });
     key(QKeySequence(Qt::Key_End), [this] { fields_.value(QStringLiteral("cx"))->setFocus(); });
     key(QKeySequence(Qt::Key_PageDown), [this] { grid_->view()->setFocus(); });
-    keys->protect();
     resize(1010, 680);
 }
 

@@ -156,7 +156,6 @@ SalesStatsScreen::SalesStatsScreen(kv::ui::AppContext& ctx, QWidget* parent, Sal
         if (v_.isReturn()) grid(p)->view()->setFocus();
         else focusFirst(p);
     });
-    keys->protect();
     resize(1010, 660);
 }
 

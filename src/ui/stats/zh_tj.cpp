@@ -303,7 +303,6 @@ TForm_zh_tj::TForm_zh_tj(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(par
     key(QKeySequence(Qt::Key_F11), [this] {
         if (export_->isEnabled()) exportGrid();
     });
-    keys->protect();
     resize(940, 640);
 }
 

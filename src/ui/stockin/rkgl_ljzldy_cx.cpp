@@ -2,7 +2,6 @@
 #include "masterdata/ljmc_search.h"
 
 #include "framework/billwindow.h"
-#include "framework/fieldkeys.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
@@ -161,8 +160,6 @@ TForm_ljzldy_cx::TForm_ljzldy_cx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     key(QKeySequence(Qt::Key_End), [this] { setSource(PartSource::Stock); });
     key(QKeySequence(Qt::Key_PageUp), [this] { ljdh_->setFocus(); });
     key(QKeySequence(Qt::Key_PageDown), [this] { grid_->view()->setFocus(); });
-    // Home and End switch the source also while a filter box has the focus.
-    kv::ui::letWindowKeysWin(this, {QKeySequence(Qt::Key_Home), QKeySequence(Qt::Key_End)});
 
     connect(ljdh_, &QLineEdit::textChanged, this, &TForm_ljzldy_cx::search);
     connect(ljmc_, &QLineEdit::textChanged, this, &TForm_ljzldy_cx::search);

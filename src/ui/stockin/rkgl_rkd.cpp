@@ -81,6 +81,7 @@ void TForm_rkgl_rkd::buildCommands() {
     cmd("SB_11", "取消", QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { leaveReopened(); });
     cmd("SB_7", "入库", QKeySequence(Qt::Key_F1), [this] { post(); });
     cmd("SB_0", "转入", QKeySequence(Qt::Key_F4), [this] { transfer(); });
+    command(QStringLiteral("SB_0"))->setToolTip(QStringLiteral("订货单转入：F4"));
     cmd("SB_001", "导入", QKeySequence(), [this] { importLines(); });
     cmd("B_2", "销售历史(F5)", QKeySequence(Qt::Key_F5), [this] { salesHistory(); });
     cmd("B_3", "进货历史(F6)", QKeySequence(Qt::Key_F6), [this] { stockInHistory(); });

@@ -170,3 +170,32 @@ TEST(NumberingSet, TheDialogShowsAndRemembersTheChoice) {
     ns.remember(true, false, QStringLiteral("2026-12-01"), QString());
     EXPECT_EQ(db.scalarText(QStringLiteral("SELECT wx_qz3 || '@' || wx_qz3_rq FROM vm64_xtsz_xtcs")), QStringLiteral("1@2026-12-01"));
 }
+
+// A series switched off after the last order used it is neither ticked nor used; with both off the
+// number is made with series two's prefix.
+TEST(NumberingSet, ASwitchedOffSeriesIsNeverUsed) {
+    test::SessionFixture f;
+    Database& db = f.db();
+    db.exec(QStringLiteral("UPDATE vm64_xtsz_xtcs SET wx_qz1_true = '0', wx_qz2_true = '1', wx_qz3 = '1', wx_qz4 = '0'"));
+    f.session().reloadSettings();
+    NumberingSet ns(f.session());
+    repair::SeriesSetup s = ns.setup();
+    EXPECT_FALSE(s.ticked1);
+    EXPECT_FALSE(s.ticked2);
+    EXPECT_FALSE(ns.usesSeriesOne(true));
+    EXPECT_EQ(ns.prefix(ns.usesSeriesOne(true)), QStringLiteral("WXB"));
+    EXPECT_EQ(ns.reserve(ns.prefix(ns.usesSeriesOne(true)), QStringLiteral("2026-10-05")), QStringLiteral("WXB2026100001"));
+
+    db.exec(QStringLiteral("UPDATE vm64_xtsz_xtcs SET wx_qz2_true = '0'"));
+    f.session().reloadSettings();
+    s = ns.setup();
+    EXPECT_FALSE(s.ticked1);
+    EXPECT_FALSE(s.ticked2);
+    EXPECT_EQ(ns.prefix(ns.usesSeriesOne(false)), QStringLiteral("WXB"));
+
+    // Switched on again, series one is used when ticked.
+    db.exec(QStringLiteral("UPDATE vm64_xtsz_xtcs SET wx_qz1_true = '1'"));
+    f.session().reloadSettings();
+    EXPECT_TRUE(ns.usesSeriesOne(true));
+    EXPECT_TRUE(ns.setup().ticked1);
+}

@@ -171,6 +171,111 @@ TEST(SettleDialogs, SettleAllClosesOnF4AndEsc) {
     EXPECT_EQ(app.journalRows(SettlementKind::SalesReturnRefund), 0);
 }
 
+namespace {
+
+// The five settlement screens, each with one open bill of its kind.
+struct Member {
+    const char* item;
+    SettlementKind kind;
+    const char* number;
+    const char* source;  // the bill a return belongs to
+} const kMembers[] = {{"N6_1_1", SettlementKind::SalesReceivable, "XS20261214-0001", ""},
+                      {"N6_1_2", SettlementKind::StockInPayable, "RK20261214-0001", ""},
+                      {"N6_1_4", SettlementKind::SalesReturnRefund, "XSTH20261214-0001", "XS20261201-0001"},
+                      {"N6_1_5", SettlementKind::StockInReturnRefund, "RKTH20261214-0001", "RK20261201-0001"},
+                      {"N6_1_6", SettlementKind::RepairReceivable, "WX2026120001", ""}};
+
+// Types a payment beyond the range of amounts, then walks the dialog with Enter: the payment keeps
+// twelve whole digits, Enter from 经手人 only reaches 确定, and only Enter on 确定 asks (answered No).
+template <class D>
+void enterWalk(D* d, Messages& msg) {
+    auto* box = d->payment();
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("12345678901234"));
+    EXPECT_EQ(box->text(), QStringLiteral("123456789012"));
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("-99999999999999.999"));
+    EXPECT_EQ(box->text(), QStringLiteral("-999999999999.99"));
+    pay(d, "100");
+    auto* handler = child<QComboBox>(d, "vm_ywy");
+    auto* ok = child<QPushButton>(d, "Btn_ysk_js1");
+    handler->setFocus();
+    const auto shown = msg.texts.size();
+    QTest::keyClick(handler, Qt::Key_Return);
+    EXPECT_TRUE(ok->hasFocus());
+    EXPECT_EQ(msg.texts.size(), shown);  // nothing asked, nothing written
+    msg.answers = {QMessageBox::No};
+    QTest::keyClick(ok, Qt::Key_Return);
+    EXPECT_EQ(msg.last(), QStringLiteral("确认结算？\n\n"));
+    EXPECT_TRUE(d->isVisible());
+    QTest::keyClick(d, Qt::Key_Escape);
+}
+
+}  // namespace
+
+// On all five screens, 单结 and 查结 alike: Enter, Enter from 经手人 records no payment, and the
+// payment box refuses what leaves the range as it is typed.
+TEST(SettleDialogs, EnterStopsOnConfirmAndThePaymentStaysInRange) {
+    for (const Member& m : kMembers) {
+        SCOPED_TRACE(m.item);
+        Messages msg;
+        App app;
+        const qint64 id = app.bill(m.kind, QString::fromLatin1(m.number), QStringLiteral("宏达汽配"), "100", "0", "100",
+                                   QStringLiteral("2026-12-14"), QString::fromLatin1(m.source));
+        onScreen(app, m.item, [&](SettlementScreen* s) {
+            ASSERT_EQ(s->billGrid()->rowCount(), 1);
+            bool single = false, all = false;
+            onModal<SettleBillDialog>([&](SettleBillDialog* d) {
+                single = true;
+                enterWalk(d, msg);
+            });
+            press(s, Qt::Key_F5);
+            onModal<SettleAllDialog>([&](SettleAllDialog* d) {
+                all = true;
+                enterWalk(d, msg);
+            });
+            QApplication::setActiveWindow(s);
+            press(s, Qt::Key_F6);
+            EXPECT_TRUE(single && all);
+        });
+        EXPECT_EQ(app.journalRows(m.kind), 0);
+        EXPECT_EQ(app.column(m.kind, id, finance::settlementVariant(m.kind).owed), QStringLiteral("100"));
+    }
+}
+
+// A listed bill whose owed amount is no number: 查结 shows why there is no total, and F1 says it
+// again instead of asking to settle; nothing is written.
+TEST(SettleDialogs, SettleAllWithoutATotalAsksNothing) {
+    Messages msg;
+    App app;
+    app.bill(SettlementKind::SalesReceivable, QStringLiteral("XS20261214-0001"), QStringLiteral("宏达汽配"), "100", "0", "100");
+    const qint64 bad = app.bill(SettlementKind::SalesReceivable, QStringLiteral("XS20261214-0002"), QStringLiteral("宏达汽配"), "50", "0", "50");
+    app.db().exec(QStringLiteral("UPDATE vm64_xsgl_khzl SET kv_sqje = 'abc' WHERE id = :id"), {{QStringLiteral(":id"), bad}});
+    onScreen(app, "N6_1_1", [&](SettlementScreen* s) {
+        ASSERT_EQ(s->billGrid()->rowCount(), 2);
+        bool ran = false;
+        onModal<SettleAllDialog>([&](SettleAllDialog* d) {
+            ran = true;
+            const QString why = msg.last();
+            EXPECT_TRUE(why.contains(QStringLiteral("XS20261214-0002"))) << why.toStdString();
+            EXPECT_FALSE(d->total().has_value());
+            EXPECT_EQ(child<QLineEdit>(d, "kv_ssje")->text(), QString());
+            pay(d, "150");
+            const auto shown = msg.texts.size();
+            QTest::keyClick(d, Qt::Key_F1);
+            EXPECT_EQ(msg.texts.size(), shown + 1);
+            EXPECT_EQ(msg.last(), why);
+            EXPECT_FALSE(msg.texts.contains(QStringLiteral("确认结算？\n\n")));
+            EXPECT_TRUE(d->isVisible());
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        press(s, Qt::Key_F6);
+        EXPECT_TRUE(ran);
+    });
+    EXPECT_EQ(app.journalRows(SettlementKind::SalesReceivable), 0);
+    EXPECT_EQ(logRows(app, QStringLiteral("销售应收款结算(查结)")), 0);
+}
+
 // With nothing listed, every command on a row does nothing, and the records are empty.
 TEST(SettlementScreenCommands, EmptyListDoesNothing) {
     Messages msg;

@@ -9,6 +9,9 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QAction>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -106,30 +109,80 @@ TEST(FieldKeys, RightOnlyWhereTheChainSaysSo) {
     EXPECT_TRUE(f.memo->hasFocus());
 }
 
+// Every kind of input box leaves the keys its window carries to the window: Home and End of a
+// shortcut, Shift+Del of a command. A key the window does not carry, carries on a disabled
+// shortcut or leaves to the boxes on purpose stays with the box.
 TEST(FieldKeys, WindowKeysWinOverTheBoxes) {
     QWidget w;
-    auto* box = new QLineEdit(&w);
-    auto* other = new QLineEdit(&w);
+    auto* line = new QLineEdit(QStringLiteral("保存"), &w);
+    auto* combo = new QComboBox(&w);
+    combo->setEditable(true);
+    combo->setEditText(QStringLiteral("保存"));
+    auto* date = new QDateEdit(QDate(2026, 12, 14), &w);
+    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    auto* memo = new QTextEdit(QStringLiteral("保存"), &w);
+    auto* plain = new QPlainTextEdit(QStringLiteral("保存"), &w);
+    auto* first = new QLineEdit(&w);
+    auto* last = new QLineEdit(&w);
     auto* l = new QVBoxLayout(&w);
-    l->addWidget(box);
-    l->addWidget(other);
-    int cleared = 0;
-    new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete), &w, [&] { ++cleared; });
-    new QShortcut(QKeySequence(Qt::Key_End), &w, [&] { other->setFocus(); });
-    ui::letWindowKeysWin(&w, {QKeySequence(Qt::SHIFT | Qt::Key_Delete), QKeySequence(Qt::Key_End)});
+    for (QWidget* f : QList<QWidget*>{first, line, combo, date, memo, plain, last}) l->addWidget(f);
+    new QShortcut(QKeySequence(Qt::Key_Home), &w, [&] { first->setFocus(); });
+    new QShortcut(QKeySequence(Qt::Key_End), &w, [&] { last->setFocus(); });
+    int cleared = 0, added = 0;
+    auto* clear = new QAction(&w);
+    clear->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    QObject::connect(clear, &QAction::triggered, [&] { ++cleared; });
+    w.addAction(clear);
+    auto* add = new QAction(&w);
+    add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    QObject::connect(add, &QAction::triggered, [&] { ++added; });
+    w.addAction(add);
+    ui::leaveKeyToBoxes(add);
+    auto* find = new QShortcut(QKeySequence(Qt::Key_Left), &w, [] {});
+    find->setEnabled(false);
     w.show();
     QApplication::setActiveWindow(&w);
-    box->setFocus();
-    box->setText(QStringLiteral("保存"));
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete, Qt::ShiftModifier);
-    EXPECT_EQ(cleared, 1);
-    EXPECT_EQ(box->text(), QStringLiteral("保存"));
-    QTest::keyClick(box, Qt::Key_End);
-    EXPECT_TRUE(other->hasFocus());
-    // Keys not named stay with the box.
-    QTest::keyClick(other, Qt::Key_A);
-    EXPECT_EQ(other->text(), QStringLiteral("a"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    for (QWidget* box : QList<QWidget*>{line, combo, date, memo, plain}) {
+        SCOPED_TRACE(box->metaObject()->className());
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        EXPECT_TRUE(first->hasFocus());
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_End);
+        EXPECT_TRUE(last->hasFocus());
+        box->setFocus();
+        const int before = cleared;
+        QTest::keyClick(box, Qt::Key_Delete, Qt::ShiftModifier);
+        EXPECT_EQ(cleared, before + 1);
+        EXPECT_TRUE(box->hasFocus());
+    }
+    // Shift+Del did not cut the text.
+    EXPECT_EQ(line->text(), QStringLiteral("保存"));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("保存"));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("保存"));
+
+    // Ctrl+A is left to the boxes: it selects the text and runs nothing.
+    line->setFocus();
+    line->deselect();
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(line->selectedText(), QStringLiteral("保存"));
+    EXPECT_EQ(added, 0);
+    // A disabled shortcut leaves its key to the box; so does a key the window does not carry.
+    line->setCursorPosition(2);
+    QTest::keyClick(line, Qt::Key_Left);
+    EXPECT_EQ(line->cursorPosition(), 1);
+    QTest::keyClick(line, Qt::Key_X);
+    EXPECT_EQ(line->text(), QStringLiteral("保x存"));
+    // Outside the boxes the command left to them runs.
+    first->setFocus();
+    auto* button = new QPushButton(QStringLiteral("确定"), &w);
+    l->addWidget(button);
+    button->show();
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(added, 1);
 }
 
 // A dialog wider than the main window it is centred on stays on the screen.

@@ -122,7 +122,6 @@ TEST(CommandKeys, TheWindowsKeysWinOverTheBoxesEditingKeys) {
     int homes = 0;
     keys->add(QKeySequence(Qt::Key_Home), [&homes] { ++homes; });
     keys->press(QKeySequence(Qt::Key_Insert), f.query);
-    keys->protect();
     QSignalSpy pressed(f.query, &QPushButton::clicked);
 
     f.number->setFocus();

@@ -558,3 +558,46 @@ TEST(NewOrderDialog, RefusesAPrefixTheOrderListsCannotFind) {
     EXPECT_TRUE(app.windows.documents().isEmpty());
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd")), 0);
 }
+
+// A numbering series switched off in the settings after an order used it is shown unticked and is
+// not used; with both switched off the number comes from series two's prefix and remembered date.
+TEST(NewOrderDialog, ASwitchedOffSeriesIsNeitherTickedNorUsed) {
+    struct Case {
+        const char* on2;       // wx_qz2_true
+        const char* expected;  // the number made
+    } cases[] = {{"1", "WXB2026120001"}, {"0", "WXB2026100001"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.on2);
+        Messages msg;
+        App app;
+        app.f.db().exec(QStringLiteral("UPDATE vm64_xtsz_xtcs SET wx_qz1_true = '0', wx_qz2_true = :on2, wx_qz3 = '1', "
+                                       "wx_qz4 = '0', wx_qz3_rq = '2026-11-20', wx_qz4_rq = '2026-10-05'"),
+                        {{QStringLiteral(":on2"), QString::fromLatin1(c.on2)}});
+        app.f.session().reloadSettings();
+        TForm_main main(app.ctx);
+        onModal<TForm_wxd_zt>([&](TForm_wxd_zt* d) {
+            auto* one = child<QRadioButton>(d, "R_zt1");
+            auto* two = child<QRadioButton>(d, "R_zt2");
+            EXPECT_FALSE(one->isEnabled());
+            EXPECT_FALSE(one->isChecked());
+            EXPECT_EQ(two->isEnabled(), *c.on2 == '1');
+            EXPECT_FALSE(two->isChecked());
+            if (two->isEnabled()) {
+                child<QLineEdit>(d, "wx_rq2")->setText(QStringLiteral("2026-12-14"));
+                two->click();
+                EXPECT_TRUE(two->isChecked());
+                EXPECT_FALSE(one->isChecked());
+            }
+            EXPECT_NE(d->confirm(), nullptr);
+        });
+        main.runItem(QStringLiteral("N8_1"));
+        EXPECT_TRUE(msg.texts.isEmpty()) << msg.texts.join(u'|').toStdString();
+        EXPECT_EQ(app.f.db().scalar(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd WHERE vm_dh = :n"),
+                                    {{QStringLiteral(":n"), QString::fromLatin1(c.expected)}})
+                      .toInt(),
+                  1);
+        // Series one, switched off, is not remembered as the choice.
+        EXPECT_EQ(app.text(QStringLiteral("SELECT wx_qz3 FROM vm64_xtsz_xtcs")), QStringLiteral("0"));
+        for (QWidget* w : app.windows.documents()) w->close();
+    }
+}

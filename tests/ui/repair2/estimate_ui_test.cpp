@@ -470,3 +470,20 @@ TEST(EstimateWindow, PickersFillTheBlockAndTheLineEditChangesTheLine) {
     msg.answers = {QMessageBox::No};
     w->close();
 }
+
+// Each toolbar button's hint names its key as the window writes it: "估价：F1", and 退出 the
+// window's own Esc.
+TEST(EstimateWindow, ButtonHintsNameTheirKeys) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_wxgl_gjd* w = openEstimate(app, main);
+    ASSERT_TRUE(w);
+    const std::pair<const char*, const char*> hints[] = {
+        {"SB_1", "新建：Ctrl+N"},   {"SB_2", "打开：Ctrl+O"},   {"SB_3", "保存：Ctrl+S"}, {"SB_4", "作废：Shift+Del"},
+        {"SB_5", "维修项目：F5"},   {"SB_6", "维修材料：F6"},   {"SB_7", "其它项目：F7"}, {"SB_8", "修改：F2"},
+        {"SB_9", "删除：F3"},       {"SB_10", "估价：F1"},      {"SB_11", "转维修单：F12"}, {"SB_12", "打印：F9"},
+        {"SB_13", "退出：Esc"}};
+    for (const auto& [name, hint] : hints) EXPECT_EQ(child<QToolButton>(w, name)->toolTip(), QString::fromUtf8(hint)) << name;
+    EXPECT_TRUE(w->close());
+}

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -630,5 +631,34 @@ TEST(SalesReturnWindow, HistoryStillOpensAfterCancel) {
     press(w, Qt::Key_F5);
     EXPECT_TRUE(opened) << msg.texts.join(u'|').toStdString();
     EXPECT_TRUE(app.logs().contains(QStringLiteral("销售退货(退货历史)"))) << app.logs().toStdString();
+    EXPECT_TRUE(w->close());
+}
+
+// The buttons' hints name their keys as the window writes them; Home and End jump between the
+// customer and the refund also while the text cursor stands inside a box.
+TEST(SalesReturnWindow, ButtonHintsAndHomeEndFromInsideABox) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_xsgl_thd* w = openReturn(app, main);
+    ASSERT_TRUE(w);
+    const std::pair<const char*, const char*> hints[] = {{"SB_1", "查询：Ins/0"}, {"SB_2", "修改：F2"}, {"SB_3", "删除：F3"},
+                                                         {"SB_4", "结款：F1"},   {"SB_5", "打印：F9"}, {"SB_6", "退出：Esc"},
+                                                         {"SB_7", "取消：Ctrl+Del"}};
+    for (const auto& [name, hint] : hints) EXPECT_EQ(w->command(QString::fromLatin1(name))->toolTip(), QString::fromUtf8(hint)) << name;
+    EXPECT_EQ(child<QToolButton>(w, "SB_1")->toolTip(), QStringLiteral("查询：Ins/0"));
+
+    auto* wldw = child<QLineEdit>(w, "wldw");
+    auto* bcfk = child<QLineEdit>(w, "kv_bcfk");
+    wldw->setFocus();
+    wldw->setText(QStringLiteral("宏达"));
+    wldw->setCursorPosition(1);
+    press(wldw, Qt::Key_End);
+    EXPECT_TRUE(bcfk->hasFocus());
+    bcfk->setText(QStringLiteral("12"));
+    bcfk->setCursorPosition(1);
+    press(bcfk, Qt::Key_Home);
+    EXPECT_TRUE(wldw->hasFocus());
+    EXPECT_EQ(wldw->cursorPosition(), 1);  // the key was the window's, not the box's
     EXPECT_TRUE(w->close());
 }

@@ -163,6 +163,19 @@ TEST(SalesStatsScreen, SalesFromTheMenuListsTotalsAndSwitchesTabs) {
         EXPECT_EQ(s->billGrid()->footerText(6), S("￥350.50"));  // 配件金额
         EXPECT_EQ(s->billTotals().profit.fixed(2), S("90.50"));
         EXPECT_EQ(child<QComboBox>(s, "vm_fkfs")->currentText(), QString());
+        // The column over kv_ysje_true is the bill's 实际应收, as on every other screen: 250.50 on the
+        // current bill, of which 200 came in; no column calls it what was received.
+        {
+            const QAbstractItemModel* m = s->billGrid()->view()->model();
+            QStringList titles;
+            for (int c = 0; c < m->columnCount(); ++c) titles << m->headerData(c, Qt::Horizontal).toString();
+            EXPECT_FALSE(titles.contains(S("实收金额")));
+            const int due = int(titles.indexOf(S("实际应收")));
+            ASSERT_GE(due, 0);
+            EXPECT_EQ(m->index(0, due).data().toString(), S("250.50"));
+            EXPECT_EQ(titles.value(due + 1), S("已收金额"));
+            EXPECT_EQ(m->index(0, due + 1).data().toString(), S("200.00"));
+        }
         test::saveScreenshot(s, QStringLiteral("statsales-xstj-bills"));
 
         // All dates, only settled ones ("是").
