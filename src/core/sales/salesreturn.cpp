@@ -274,6 +274,7 @@ qint64 SalesReturnRules::addLine(const QString& number, qint64 salesLineId, cons
     for (const char* col : {"ljdh", "ljdh_ty", "ljmc", "ljmc_ty", "cx", "cd", "dw", "kw"})
         row.insert(QString::fromLatin1(col), l->text(QString::fromLatin1(col)));
     const qint64 id = db.insertRow(kLines, row);
+    requireTotalsInRange(n);
     tx.commit();
     return id;
 }
@@ -298,6 +299,7 @@ void SalesReturnRules::updateLine(qint64 id, const QString& quantity, const QStr
     for (const char* col : {"sxsj", "kddj", "cbj"})
         putPriced(row, QString::fromLatin1(col), Money::parseOr(l->text(QString::fromLatin1(col))), c.quantity);
     db.updateRow(kLines, id, row);
+    requireTotalsInRange(l->text(QStringLiteral("vm_dh_th")));
     tx.commit();
 }
 

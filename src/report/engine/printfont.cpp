@@ -1,4 +1,5 @@
 #include "engine/printfont.h"
+#include <QStringList>
 
 namespace kv::report {
 

@@ -10,6 +10,10 @@
 
 #include <functional>
 
+class QVBoxLayout;
+
+class QPushButton;
+
 class QAction;
 class QFormLayout;
 class QGroupBox;
@@ -91,7 +95,7 @@ private:
     QFormLayout* filterForm_;
     QRadioButton* exact_;
     QRadioButton* fuzzy_;
-    class QPushButton* queryButton_;
+    QPushButton* queryButton_;
     FieldNavigator* nav_;
     QList<QWidget*> filterFields_;
     QList<QWidget*> enterOrder_;
@@ -99,7 +103,7 @@ private:
     QHash<QAction*, QString> rights_;
     bool shown_ = false;
     QString queryRight_;
-    class QVBoxLayout* filterButtons_ = nullptr;
+    QVBoxLayout* filterButtons_ = nullptr;
 };
 
 }  // namespace kv::ui

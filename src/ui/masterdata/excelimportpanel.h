@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QLabel;
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -96,7 +98,7 @@ private:
     QLineEdit* loadedFlag_;  // dr_bs
     QPushButton *load_, *import_, *saveMap_, *loadMap_;
     QList<QComboBox*> combos_;  // in target order
-    class QLabel* status_;
+    QLabel* status_;
 };
 
 }  // namespace kv::ui

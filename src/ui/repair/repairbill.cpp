@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -213,6 +214,10 @@ void RepairBillWindow::titleClicked(LineKind kind, int section) {
         orders_.renumberBy(kind, number(), field, q->sortDescending());
         grid(kind)->refreshKeepPosition();
     });
+}
+
+std::optional<kv::limits::TypedAmounts> RepairBillWindow::typedAmounts() const {
+    return kv::limits::TypedAmounts{wjgf_->value(), Money(), Money(), Money()};
 }
 
 void RepairBillWindow::showSums(bool rounded) {
