@@ -231,6 +231,13 @@ Params OrderBillRules::lineValues(LineDialog dialog, const OrderLineInput& in) c
     return v;
 }
 
+namespace {
+
+// What an order stores of its lines: their amount, in the 配件金额 box.
+QList<limits::Figure> figuresOf(Money amount) { return {{QStringLiteral("配件金额"), QStringLiteral("vm_pjzje"), amount}}; }
+
+}  // namespace
+
 qint64 OrderBillRules::addLine(const QString& number, LineDialog dialog, const OrderLineInput& in) {
     Params values = lineValues(dialog, in);
     const QString n = number.trimmed();
@@ -245,6 +252,7 @@ qint64 OrderBillRules::addLine(const QString& number, LineDialog dialog, const O
     // A picked line carries the search row's id; a line typed by hand an empty one.
     values.insert(QStringLiteral("glid"), dialog == LineDialog::Picked ? in.glid.trimmed() : QStringLiteral(""));
     const qint64 id = db.insertRow(kLines, values);
+    limits::requireEntered(figuresOf(summary(n).amount));
     tx.commit();
     return id;
 }
@@ -254,6 +262,8 @@ void OrderBillRules::updateLine(qint64 id, LineDialog dialog, const OrderLineInp
     Database& db = s_.conn();
     Transaction tx(db);
     if (db.updateRow(kLines, id, values) != 1) throw Error(QStringLiteral("该配件已被删除，修改没有保存！"));
+    const QString n = db.scalarText(QStringLiteral("SELECT vm_dh FROM vm64_dhgl_dhd_kd WHERE id = :id"), {{QStringLiteral(":id"), id}});
+    limits::requireEntered(figuresOf(summary(n).amount));
     tx.commit();
 }
 
@@ -284,7 +294,9 @@ void OrderBillRules::hold(const QString& number, const OrderHeader& h) {
     Transaction tx(db);
     const auto row = headerRow(db, number);
     if (!row) throw Error(QStringLiteral("订货单【%1】已不存在，不能保存！").arg(number.trimmed()));
-    Params values = headerValues(h, summary(number).amount);
+    const Money amount = summary(number).amount;
+    limits::requireStored(figuresOf(amount));
+    Params values = headerValues(h, amount);
     values.insert(QStringLiteral("kd"), kOrderOpen);
     db.updateRow(kHeaders, row->id(), values);
     tx.commit();
@@ -355,7 +367,9 @@ IssueResult OrderBillRules::issue(const QString& number, const OrderHeader& h, c
         result.split = true;
     }
 
-    Params values = headerValues(h, summary(n).amount);
+    const Money amount = summary(n).amount;
+    limits::requireStored(figuresOf(amount));
+    Params values = headerValues(h, amount);
     values.insert(QStringLiteral("kd"), kOrderIssued);
     db.updateRow(kHeaders, head->id(), values);
     db.exec(QStringLiteral("UPDATE vm64_dhgl_dhd_kd SET kd = '0' WHERE vm_dh = :dh"), dh(n));

@@ -226,7 +226,7 @@ int OrderHistoryRules::transferToStockIn(const QString& order, const QString& st
         for (const char* c : {"ljdh", "ljmc", "kcfl", "cx", "dw", "cd", "pmzjf", "kw", "bz"}) row.insert(QString::fromLatin1(c), t(c));
         db.insertRow(QStringLiteral("vm64_rkgl_rkd_kd"), row);
     }
-    stockin::requireLinesSummable(db, rk);
+    stockin::requireTotalsInRange(db, rk);
     tx.commit();
     return int(lines.size());
 }

@@ -86,6 +86,8 @@ LineSums EstimateRules::sums(const QString& number) const { return readSums(s_.c
 void EstimateRules::writeHeader(Database& db, const QString& number, const EstimateHeader& h, const LineSums& s, bool finish) {
     const QString n = number.trimmed();
     const Row head = requireHeader(db, n);
+    // An estimate has no discount, receipt nor tax: what it stores is the lines and the extra work.
+    limits::requireStored(figuresOf(computeOrderAmounts(s.gsf, s.clf, h.wjgf, s.qtfy, Money(), Money(), Money()), s));
     const QDateTime now = s_.clock().now();
     Params v;
     put(v, "save_bs", QStringLiteral("1"));

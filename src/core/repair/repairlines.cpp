@@ -169,6 +169,7 @@ qint64 RepairLineRules::saveLabour(const LabourEntry& e) {
     qint64 id = e.id;
     if (id) db.updateRow(table, id, v);
     else id = db.insertRow(table, v);
+    requireTotalsInRange(db, e.vm_dh, e.typed);
     tx.commit();
     return id;
 }
@@ -213,6 +214,7 @@ qint64 RepairLineRules::addPart(const PartsEntry& e) {
     stamp(v, s_);
     const qint64 id = db.insertRow(lineTable(LineKind::Parts), v);
     if (moves) moveStock(db, e.glid, -qint64(e.sl.units()));
+    requireTotalsInRange(db, e.vm_dh, e.typed);
     tx.commit();
     return id;
 }
@@ -256,6 +258,7 @@ void RepairLineRules::editPart(const PartsEntry& e) {
     if (urgent && !big && !estimate)
         db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd_jj SET ckjj = :c WHERE vm_dh = :dh AND glid = :g"),
                 {{QStringLiteral(":c"), fmt::amount(ckjj)}, {QStringLiteral(":dh"), number}, {QStringLiteral(":g"), QString::number(e.id)}});
+    requireTotalsInRange(db, number, e.typed);
     tx.commit();
 }
 
@@ -291,6 +294,7 @@ qint64 RepairLineRules::saveOther(const OtherEntry& e) {
     qint64 id = e.id;
     if (id) db.updateRow(table, id, v);
     else id = db.insertRow(table, v);
+    requireTotalsInRange(db, e.vm_dh, e.typed);
     tx.commit();
     return id;
 }

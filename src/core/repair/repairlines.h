@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/entrylimits.h"
+
 #include "db/database.h"
 #include "db/listquery.h"
 #include "repair/repairtypes.h"
@@ -22,6 +24,7 @@ struct LabourEntry {
     QString wxxmbm, wxxmmc, wxxmmc_ty;
     QString bzgs, tcbl;                  // as typed / copied from the catalogue
     Money gsf, kdgs;                     // amount typed (real), billed amount
+    std::optional<limits::TypedAmounts> typed;  // the header amounts the window shows
 };
 
 // A parts line from stock as the dialogs 维修配件－开单 / －修改 hold it.
@@ -32,6 +35,7 @@ struct PartsEntry {
     QString ljdh, ljmc, ljmc_ty, cx, cd, dw;
     Money sl, xsdj, kddj;
     Money cbdj;                          // edit of an urgent line: its unit cost
+    std::optional<limits::TypedAmounts> typed;  // the header amounts the window shows
 };
 
 // An other-item line as the dialog 其它项目－开单 holds it.
@@ -40,6 +44,7 @@ struct OtherEntry {
     QString vm_dh, mode;
     QString qtxmdm, qtxmmc, qtxmmc_ty;
     Money je, kdje;
+    std::optional<limits::TypedAmounts> typed;  // the header amounts the window shows
 };
 
 // The LastPriceHint: the last amount charged for the same item to the same vehicle.

@@ -172,6 +172,37 @@ LineSums readSums(Database& db, const QString& number, const QString& action) {
     return s;
 }
 
+QList<limits::Figure> figuresOf(const OrderAmounts& a, const LineSums& s) {
+    return {
+        {QStringLiteral("工时费"), QStringLiteral("gsf"), a.gsf},
+        {QStringLiteral("材料费"), QStringLiteral("clf"), a.clf},
+        {QStringLiteral("外加工费"), QStringLiteral("wjgf"), a.wjgf},
+        {QStringLiteral("其它费用"), QStringLiteral("qtfy"), a.qtfy},
+        {QStringLiteral("优惠金额"), QStringLiteral("yhje"), a.yhje},
+        {QStringLiteral("税金"), QStringLiteral("se"), a.se},
+        {QStringLiteral("应收金额"), QStringLiteral("ysje"), a.ysje},
+        {QStringLiteral("实收金额"), QStringLiteral("ssje"), a.ssje},
+        {QStringLiteral("尚欠金额"), QStringLiteral("sqje"), a.sqje},
+        {QStringLiteral("材料成本"), QStringLiteral("clf_cbj"), s.clfCost},
+        {QStringLiteral("开单总金额"), QStringLiteral("kdzje"), s.billedTotal()},
+    };
+}
+
+void requireTotalsInRange(Database& db, const QString& number, const std::optional<limits::TypedAmounts>& typed) {
+    const Row head = requireHeader(db, number.trimmed());
+    const LineSums s = readSums(db, number);
+    limits::TypedAmounts h;
+    if (typed) {
+        h = *typed;
+    } else {
+        h.freight = Money::parseOr(head.text(QStringLiteral("wjgf")));
+        h.discount = Money::parseOr(head.text(QStringLiteral("yhje")));
+        h.paid = Money::parseOr(head.text(QStringLiteral("ssje")));
+        h.rate = rateOf(head.text(QStringLiteral("se_z")));
+    }
+    limits::requireEntered(figuresOf(computeOrderAmounts(s.gsf, s.clf, h.freight, s.qtfy, h.discount, h.rate, h.paid), s));
+}
+
 LineSums RepairOrderRules::sums(const QString& number) const { return readSums(s_.conn(), number); }
 
 void renumberLines(Database& db, LineKind kind, const QString& number, const QString& xhOrder, const QString& wddOrder) {
@@ -243,6 +274,7 @@ SaveResult RepairOrderRules::writeHeader(Database& db, const QString& number, co
     }
     r.amounts = computeOrderAmounts(r.sums.gsf, r.sums.clf, h.wjgf, r.sums.qtfy, h.yhje, rateOf(h.se_z), h.ssje);
     const OrderAmounts& a = r.amounts;
+    limits::requireStored(figuresOf(a, r.sums));
     const QDateTime now = s_.clock().now();
 
     Params v;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/entrylimits.h"
+
 #include "db/database.h"
 #include "db/listquery.h"
 #include "repair/repairtypes.h"
@@ -129,6 +131,13 @@ Row requireHeader(Database& db, const QString& number);
 // is no number stops the command that writes the sums, naming the line and the column; without
 // one (the window's own display) it counts as 0.
 LineSums readSums(Database& db, const QString& number, const QString& action = {});
+// The amounts an order or estimate stores in its header, named by their boxes (工时费 gsf ...).
+QList<limits::Figure> figuresOf(const OrderAmounts& a, const LineSums& s);
+// Every line written to an order or estimate ends here, inside its transaction: the header amounts
+// the lines give with the extra work, discount, received amount and tax rate of `typed` (the
+// window's boxes; without it, the header row's) stay within the range of amounts, or
+// MoneyRangeError ("金额或数量超出允许的范围！") undoes the change.
+void requireTotalsInRange(Database& db, const QString& number, const std::optional<limits::TypedAmounts>& typed);
 // Numbers the lines of a table again: xh 1..n in `order`, xh_wdd 1..m over the normal lines.
 void renumberLines(Database& db, LineKind kind, const QString& number, const QString& xhOrder, const QString& wddOrder);
 

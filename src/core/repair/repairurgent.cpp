@@ -89,6 +89,7 @@ qint64 RepairUrgentRules::add(const UrgentPartEntry& e) {
         put(r, "vm_sj", fmt::time(now.time()));
         db.insertRow(QStringLiteral("vm64_xsgl_xsd_jj"), r);
     }
+    requireTotalsInRange(db, e.vm_dh, e.typed);
     tx.commit();
     return id;
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "text/entrylimits.h"
+
+#include <optional>
+
 #include "db/database.h"
 #include "text/money.h"
 
@@ -21,6 +25,7 @@ struct UrgentPartEntry {
     Money sxsj, kddj;     // real and billed unit price
     Money nhsl, nhdj;     // fetched quantity and purchase price (the line's unit cost)
     QString nhrq, nhr, ghdw;
+    std::optional<limits::TypedAmounts> typed;  // the header amounts the window shows
 };
 
 // The lists of the dialog.

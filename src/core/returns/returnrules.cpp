@@ -57,6 +57,18 @@ int ReturnRules::moveReturned(Database& db, qint64 billLineId, qint64 units, boo
     return db.exec(sql, {{QStringLiteral(":q"), units}, {QStringLiteral(":id"), billLineId}});
 }
 
+QList<limits::Figure> figuresOf(Money refund, Money paid, Money owed) {
+    return {{QStringLiteral("应退金额"), QStringLiteral("kv_ytje"), refund},
+            {QStringLiteral("本次付款"), QStringLiteral("kv_bcfk"), paid},
+            {QStringLiteral("尚欠金额"), QStringLiteral("kv_sqje"), owed}};
+}
+
+void ReturnRules::requireTotalsInRange(const QString& number) const {
+    const ReturnTotals t = totals(number);
+    limits::requireEntered({{QStringLiteral("应退金额"), QStringLiteral("kv_ytje"), t.refund},
+                            {QStringLiteral("成本金额"), QString(), t.cost}});
+}
+
 qint64 ReturnRules::nextLineNumber(Database& db, const QString& number) const {
     return db.scalar(QStringLiteral("SELECT MAX(CAST(xh AS INTEGER)) FROM ") + t_.lines + QStringLiteral(" WHERE vm_dh_th = :th"), th(number))
                .toLongLong() +

@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/listquery.h"
 #include "shell/numbering.h"
+#include "text/entrylimits.h"
 #include "text/money.h"
 
 #include <QDate>
@@ -154,6 +155,10 @@ protected:
     int moveReturned(Database& db, qint64 billLineId, qint64 units, bool guarded = false) const;
     // The next line number of a return.
     qint64 nextLineNumber(Database& db, const QString& number) const;
+    // Every line written to a return ends here, inside its transaction: the return's totals (应退金额
+    // and the cost) stay within the range of amounts, or MoneyRangeError ("金额或数量超出允许的范围！")
+    // undoes the change. What is paid is a box of its own, so what is owed stays in range with it.
+    void requireTotalsInRange(const QString& number) const;
 
     const Session& s_;
     const ReturnTables& t_;
@@ -162,6 +167,9 @@ private:
     void renumber(Database& db, const QString& number, const QString& order);
     int dropAll(Database& db, const QString& number);
 };
+
+// The amounts a return stores when it is posted, named by their boxes (应退金额 kv_ytje ...).
+QList<limits::Figure> figuresOf(Money refund, Money paid, Money owed);
 
 // The parameter `:th` of a return number.
 Params returnNumberParam(const QString& number);

@@ -263,6 +263,20 @@ SalesAmounts computeAmounts(const LineTotals& lines, Money freight, Money discou
     return a;
 }
 
+QList<limits::Figure> figuresOf(const SalesAmounts& a) {
+    return {
+        {QStringLiteral("配件金额"), QStringLiteral("kv_pjje"), a.parts},
+        {QStringLiteral("运输费用"), QStringLiteral("kv_ysfy"), a.freight},
+        {QStringLiteral("优惠金额"), QStringLiteral("kv_yhje"), a.discount},
+        {QStringLiteral("应收金额"), QStringLiteral("kv_ysje"), a.receivable},
+        {QStringLiteral("实收金额"), QStringLiteral("kv_ssje"), a.received},
+        {QStringLiteral("尚欠金额"), QStringLiteral("kv_sqje"), a.owed},
+        {QStringLiteral("配件成本"), QStringLiteral("kv_cbj"), a.cost},
+        {QStringLiteral("开单金额"), QStringLiteral("kv_kdj"), a.billed},
+        {QStringLiteral("税额"), QStringLiteral("kv_sl"), a.tax},
+    };
+}
+
 void followLineChange(Database& db, const QString& number, Money parts, Money cost) {
     if (parts.isZero() && cost.isZero()) return;
     const auto head = headerRow(db, number);
@@ -546,7 +560,20 @@ std::optional<SalesLine> SalesBillRules::line(qint64 id) const {
     return l;
 }
 
-qint64 SalesBillRules::addLine(const QString& number, qint64 stockId, const LineEntry& e) {
+void SalesBillRules::requireTotalsInRange(const QString& number, const std::optional<limits::TypedAmounts>& typed) const {
+    const auto head = headerRow(s_.conn(), number);
+    if (!head) return;
+    const BillState st = stateOf(*head);
+    const SalesHeader stored = headerOf(*head);
+    const limits::TypedAmounts h = typed ? *typed : limits::TypedAmounts{stored.freight, stored.discount, stored.received};
+    // A settled bill has received what its receipts say, whatever the box shows.
+    const Money received = st.settled ? st.received : h.paid;
+    // The tax is a share of the receivable amount: within range whenever that is.
+    limits::requireEntered(figuresOf(computeAmounts(lineTotals(number), h.freight, h.discount, received, Money(), st.returnOffset)));
+}
+
+qint64 SalesBillRules::addLine(const QString& number, qint64 stockId, const LineEntry& e,
+                               const std::optional<limits::TypedAmounts>& typed) {
     if (e.ljmc.trimmed().isEmpty()) throw Error(QStringLiteral("【零件名称】不能为空！"), QStringLiteral("ljmc"));
     const Money q = quantityOf(e.sl);
     const Money s = priceOf(e.xsdj, QStringLiteral("销售单价"), QStringLiteral("xsdj"));
@@ -616,12 +643,13 @@ qint64 SalesBillRules::addLine(const QString& number, qint64 stockId, const Line
     const qint64 id = db.insertRow(kLines, row);
     const LineShare added = shareOf(s, c, q);
     followLineChange(db, n, added.parts, added.cost);
+    requireTotalsInRange(n, typed);
     writeLog(s_, logText(n, QStringLiteral("开单")));
     tx.commit();
     return id;
 }
 
-void SalesBillRules::updateLine(qint64 id, const LineChange& ch) {
+void SalesBillRules::updateLine(qint64 id, const LineChange& ch, const std::optional<limits::TypedAmounts>& typed) {
     if (ch.ljmc.trimmed().isEmpty()) throw Error(QStringLiteral("【零件名称】不能为空！"), QStringLiteral("ljmc"));
     const Money q = quantityOf(ch.sl);
     const Money s = priceOf(ch.xsdj, QStringLiteral("销售单价"), QStringLiteral("xsdj"));
@@ -675,6 +703,7 @@ void SalesBillRules::updateLine(qint64 id, const LineChange& ch) {
     if (stockId == 0)
         db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd_jj SET ckjj = :c WHERE vm_dh = :dh AND glid = :g"),
                 {{QStringLiteral(":c"), boxText(c)}, {QStringLiteral(":dh"), n}, {QStringLiteral(":g"), QString::number(id)}});
+    requireTotalsInRange(n, typed);
     writeLog(s_, logText(n, QStringLiteral("开单修改")));
     tx.commit();
 }
@@ -750,6 +779,7 @@ SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHea
         a.owed = keepOwed ? Money::parseOr(head.text(QStringLiteral("kv_sqje"))) : stored("kv_sqje", "尚欠金额") + change;
         if (!keepOwed) actual = stored("kv_ysje_true", "实际应收") + change;
     }
+    limits::requireStored(figuresOf(a));
     result.amounts = a;
     // Returns settled against the bill took their goods off its cost and profit; the lines still hold
     // what was sold (line changes since moved the stored cost along, see followLineChange).

@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/listquery.h"
 #include "shell/numbering.h"
+#include "text/entrylimits.h"
 #include "text/money.h"
 
 #include <QString>
@@ -74,6 +75,8 @@ Money taxOf(Money receivable, Money ratePercent);
 // `returnOffset` is what sales returns settled against the bill took off its owed amount.
 SalesAmounts computeAmounts(const LineTotals& lines, Money freight, Money discount, Money received, Money ratePercent,
                             Money returnOffset = {});
+// The amounts as the header stores them, named by their boxes (配件金额 kv_pjje ...).
+QList<limits::Figure> figuresOf(const SalesAmounts& a);
 
 // The stored state of a bill.
 struct BillState {
@@ -219,11 +222,18 @@ public:
     // 销售开单: appends a line from a stock row and, on a sales or transfer bill, lowers the stock
     // row by its quantity, together. Throws Error: part name empty (field `ljmc`), a quantity or
     // price that is not a number, the bill or the stock row gone.
-    qint64 addLine(const QString& number, qint64 stockId, const LineEntry& e);
+    // `typed`: the header amounts the window shows (see requireTotalsInRange).
+    qint64 addLine(const QString& number, qint64 stockId, const LineEntry& e,
+                   const std::optional<limits::TypedAmounts>& typed = std::nullopt);
     // 销售开单[修改]: rewrites the line; on a sales or transfer bill the stock row takes the
     // difference (a stock row that is gone is skipped). An urgent-part line also gives its cost to
     // the urgent record. The line's profit keeps what posted returns took off it. Throws Error: name empty, not a number, less than already returned, gone.
-    void updateLine(qint64 id, const LineChange& c);
+    void updateLine(qint64 id, const LineChange& c, const std::optional<limits::TypedAmounts>& typed = std::nullopt);
+    // Every line written to a bill ends here, inside its transaction: the header amounts the lines
+    // give (配件金额, 应收金额, 尚欠金额, cost and billed sums) with the freight, discount and
+    // received amount of `typed` (the window's boxes; without it, the header row's) stay within the
+    // range of amounts, or MoneyRangeError ("金额或数量超出允许的范围！") undoes the change.
+    void requireTotalsInRange(const QString& number, const std::optional<limits::TypedAmounts>& typed) const;
     // 删除: gives the quantity back (not on a quotation; an urgent-part line drops its urgent
     // record instead), deletes the line and numbers the others 1, 2, 3 ... again. A line something
     // was returned of stays (Error).

@@ -282,6 +282,7 @@ qint64 SalesReturnRules::addLine(const QString& number, qint64 salesLineId, cons
     for (const char* col : {"ljdh", "ljdh_ty", "ljmc", "ljmc_ty", "cx", "cd", "dw", "kw"})
         row.insert(QString::fromLatin1(col), l->text(QString::fromLatin1(col)));
     const qint64 id = db.insertRow(kLines, row);
+    requireTotalsInRange(n);
     tx.commit();
     return id;
 }
@@ -305,6 +306,7 @@ void SalesReturnRules::updateLine(qint64 id, const QString& quantity, const QStr
     putPriced(row, QStringLiteral("thdj"), c.price, c.quantity);
     putSoldPrices(row, *l, c.quantity);
     db.updateRow(kLines, id, row);
+    requireTotalsInRange(l->text(QStringLiteral("vm_dh_th")));
     tx.commit();
 }
 

@@ -2,10 +2,12 @@
 
 #include "db/amountsql.h"
 #include "db/database.h"
+#include "returns/returnrules.h"
 #include "sales/salesbill.h"
 #include "shell/session.h"
 #include "stockin/stockposting.h"
 #include "text/amountinwords.h"
+#include "text/entrylimits.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
 
@@ -91,6 +93,7 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
     r.cost = r.cost.rounded(2);
     r.paid = h.paid.rounded(2);
     r.owed = r.refund - r.paid;
+    limits::requireStored(returns::figuresOf(r.refund, r.paid, r.owed));
 
     // Tax split of the lines, at the rate of the invoice type as it stands now.
     const Money rate = bills.invoiceRate(h.fplx);

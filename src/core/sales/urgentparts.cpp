@@ -118,7 +118,8 @@ QStringList UrgentPartRules::employees() const {
 
 // --- the urgent line ---
 
-UrgentLineResult UrgentPartRules::addUrgentLine(const QString& number, const UrgentEntry& e) {
+UrgentLineResult UrgentPartRules::addUrgentLine(const QString& number, const UrgentEntry& e,
+                                                const std::optional<limits::TypedAmounts>& typed) {
     const QString ljmc = e.ljmc.trimmed();
     if (ljmc.isEmpty()) throw Error(QStringLiteral("【零件名称】不能为空！"), QStringLiteral("ljmc"));
     const Money q = quantityOf(e.sl, QStringLiteral("销售数量"), QStringLiteral("sl"));
@@ -220,6 +221,7 @@ UrgentLineResult UrgentPartRules::addUrgentLine(const QString& number, const Urg
                                              {QStringLiteral("vm_rq"), fmt::date(now.date())},
                                              {QStringLiteral("vm_sj"), fmt::time(now.time())}});
     }
+    SalesBillRules(s_).requireTotalsInRange(n, typed);
     const QString log = logText(n, QStringLiteral("急件"));
     if (!log.isEmpty()) writeLog(s_, log);
     tx.commit();

@@ -7,6 +7,7 @@
 #include "stockin/stockinreturn.h"
 #include "stockin/stockposting.h"
 #include "text/amountinwords.h"
+#include "text/entrylimits.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
 
@@ -87,6 +88,7 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
     }
     r.paid = h.paid;
     r.owed = r.refund - r.paid;
+    limits::requireStored(returns::figuresOf(r.refund, r.paid, r.owed));
 
     // Tax split of the lines, at the rate of the return's invoice type as it stands now.
     const Money rate = bills.invoiceRate(h.fplx);

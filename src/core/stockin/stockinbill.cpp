@@ -108,10 +108,34 @@ QString openLinesCondition() {
     return QStringLiteral("vm_dh = :dh AND kd = '0' AND COALESCE(sfrk, '0') <> '1'");
 }
 
-void requireLinesSummable(Database& db, const QString& number) {
-    amountsql::sum(db, QStringLiteral("FROM vm64_rkgl_rkd_kd"), QStringLiteral("WHERE vm_dh = :dh"),
-                   {{QStringLiteral(":dh"), number.trimmed()}}, {{QStringLiteral("jh_zje"), QStringLiteral("进货金额")}},
-                   {QStringLiteral("xh"), QStringLiteral("序号")});
+QList<limits::Figure> figuresOf(const BillAmounts& a) {
+    return {
+        {QStringLiteral("配件金额"), QStringLiteral("vm_pjzje"), a.parts},
+        {QStringLiteral("运输费用"), QStringLiteral("vm_yf"), a.freight},
+        {QStringLiteral("优惠金额"), QStringLiteral("vm_yhje"), a.discount},
+        {QStringLiteral("应付金额"), QStringLiteral("vm_yfje"), a.payable},
+        {QStringLiteral("实付金额"), QStringLiteral("vm_sfje"), a.paid},
+        {QStringLiteral("尚欠金额"), QStringLiteral("vm_sqje"), a.owed},
+        {QStringLiteral("税额"), QStringLiteral("vm_se"), a.tax},
+    };
+}
+
+void requireTotalsInRange(Database& db, const QString& number, const std::optional<limits::TypedAmounts>& typed) {
+    // The open lines, as the window and the posting sum them (a text that is no number stops here too).
+    const Money parts = amountsql::sum(db, QStringLiteral("FROM vm64_rkgl_rkd_kd"), QStringLiteral("WHERE ") + openLinesCondition(),
+                                       dh(number), {{QStringLiteral("jh_zje"), QStringLiteral("进货金额")}},
+                                       {QStringLiteral("xh"), QStringLiteral("序号")})
+                            .value(0);
+    limits::TypedAmounts header;
+    if (typed) {
+        header = *typed;
+    } else if (const auto row = headerRow(db, number)) {
+        header.freight = Money::parseOr(row->text(QStringLiteral("vm_yf")));
+        header.discount = Money::parseOr(row->text(QStringLiteral("vm_yhje")));
+        header.paid = Money::parseOr(row->text(QStringLiteral("vm_sfje")));
+    }
+    // The tax is a share of the payable amount: within range whenever the payable amount is.
+    limits::requireEntered(figuresOf(computeAmounts(parts, header.freight, header.discount, header.paid, Money())));
 }
 
 Params headerValues(const Session& session, const BillHeader& h, const BillAmounts& a) {
@@ -233,7 +257,7 @@ LineSummary StockInBillRules::openLines(const QString& number) const {
     return s;
 }
 
-qint64 StockInBillRules::addLine(const QString& number, const PartRecord& r) {
+qint64 StockInBillRules::addLine(const QString& number, const PartRecord& r, const std::optional<limits::TypedAmounts>& typed) {
     Params values = partRecordValues(s_, r);
     const QString n = number.trimmed();
     Database& db = s_.conn();
@@ -251,12 +275,12 @@ qint64 StockInBillRules::addLine(const QString& number, const PartRecord& r) {
     values.insert(QStringLiteral("bs"), zero);
     values.insert(QStringLiteral("sfrk"), zero);
     const qint64 id = db.insertRow(kLines, values);
-    requireLinesSummable(db, n);
+    requireTotalsInRange(db, n, typed);
     tx.commit();
     return id;
 }
 
-void StockInBillRules::updateLine(qint64 id, const PartRecord& r) {
+void StockInBillRules::updateLine(qint64 id, const PartRecord& r, const std::optional<limits::TypedAmounts>& typed) {
     Params values = partRecordValues(s_, r);
     Database& db = s_.conn();
     const QString number =
@@ -274,7 +298,7 @@ void StockInBillRules::updateLine(qint64 id, const PartRecord& r) {
                               .arg(sets.join(QStringLiteral(", "))),
                           values);
     if (n != 1) throw Error(QStringLiteral("该配件已入库或已被删除，修改没有保存！"));
-    requireLinesSummable(db, number);
+    requireTotalsInRange(db, number, typed);
     tx.commit();
 }
 
@@ -311,6 +335,7 @@ void StockInBillRules::save(const QString& number, const BillHeader& h) {
         throw Error(QStringLiteral("单据【%1】已经入库，不能再保存！").arg(number.trimmed()));
     const LineSummary lines = openLines(number);
     const BillAmounts a = computeAmounts(lines.parts, h.yf, h.yhje, h.sfje, invoiceRate(h.fplx));
+    limits::requireStored(figuresOf(a));
     Params values = headerValues(s_, h, a);
     values.insert(QStringLiteral("kd"), QStringLiteral("1"));
     db.updateRow(kHeaders, row->id(), values);

@@ -4,6 +4,7 @@
 #include "db/listquery.h"
 #include "shell/numbering.h"
 #include "stockin/partrecord.h"
+#include "text/entrylimits.h"
 #include "text/money.h"
 
 #include <QString>
@@ -50,6 +51,8 @@ struct BillAmounts {
 };
 Money taxOf(Money payable, Money ratePercent);
 BillAmounts computeAmounts(Money parts, Money freight, Money discount, Money paid, Money ratePercent);
+// The amounts as the header stores them, named by their boxes (配件金额 vm_pjzje ...).
+QList<limits::Figure> figuresOf(const BillAmounts& a);
 // What a chosen payment method pays at once: nothing on account or without a method, else all.
 Money paidFor(const QString& method, Money payable);
 
@@ -97,10 +100,11 @@ public:
     int openLineCount(const QString& number) const;
     // Appends a line to the bill (the entry panel and the part search). Its number is the
     // highest line number of the bill + 1. Throws Error (check failures name their field).
-    qint64 addLine(const QString& number, const PartRecord& r);
+    // `typed`: the header amounts the window shows (see requireTotalsInRange).
+    qint64 addLine(const QString& number, const PartRecord& r, const std::optional<limits::TypedAmounts>& typed = std::nullopt);
     // The line dialog's save of an open line (mode "rk_xg"): log "入库单(修改)" or
     // "入库调拨单(修改)" by the line's bill, then the line is overwritten.
-    void updateLine(qint64 id, const PartRecord& r);
+    void updateLine(qint64 id, const PartRecord& r, const std::optional<limits::TypedAmounts>& typed = std::nullopt);
     // Deletes an open line of the bill and numbers the bill's lines 1, 2, 3 ... again.
     void deleteLine(const QString& number, qint64 id);
     // Numbers the bill's lines 1, 2, 3 ... in the order of a column (the title sort of the grid).
@@ -139,9 +143,11 @@ Params headerValues(const Session& session, const BillHeader& h, const BillAmoun
 // The condition of a bill's open lines, with the bill number bound as ":dh".
 QString openLinesCondition();
 // Every line written to a bill ends here, inside its transaction: the bill's lines (of every user)
-// must still add up within the range of amounts, or MoneyRangeError ("金额或数量超出允许的范围！")
-// undoes the change. A bill whose total cannot be computed could be neither shown nor posted.
-void requireLinesSummable(Database& db, const QString& number);
+// must still add up, and the header amounts they give (配件金额, 应付金额, 尚欠金额) with the
+// freight, discount and payment of `typed` (the window's boxes; without it, the header row's) must
+// stay within the range of amounts, or MoneyRangeError ("金额或数量超出允许的范围！") undoes the
+// change. A bill whose totals cannot be stored could be neither saved nor posted.
+void requireTotalsInRange(Database& db, const QString& number, const std::optional<limits::TypedAmounts>& typed = std::nullopt);
 
 }  // namespace stockin
 }  // namespace kv

@@ -113,7 +113,7 @@ int StockInImportRules::importLines(const QString& number, const ImportSheet& sh
         v.insert(QStringLiteral("vm_sj"), fmt::shortTime(now.time()));
         db.insertRow(QStringLiteral("vm64_rkgl_rkd_kd"), v);
     }
-    requireLinesSummable(db, n);
+    requireTotalsInRange(db, n);
     tx.commit();
     return static_cast<int>(rows.size());
 }

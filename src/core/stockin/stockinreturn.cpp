@@ -283,6 +283,7 @@ qint64 StockInReturnRules::addLine(const QString& number, qint64 stockInLineId, 
     for (const char* col : {"ljdh", "ljdh_ty", "ljmc", "ljmc_ty", "cx", "cd", "dw", "kw"})
         row.insert(QString::fromLatin1(col), l->text(QString::fromLatin1(col)));
     const qint64 id = db.insertRow(kLines, row);
+    requireTotalsInRange(n);
     tx.commit();
     return id;
 }
@@ -320,6 +321,7 @@ void StockInReturnRules::updateLine(qint64 id, const QString& quantity, const QS
                   {QStringLiteral("vm_name"), s_.login().currentUser},
                   {QStringLiteral("vm_rq"), fmt::date(now.date())},
                   {QStringLiteral("vm_sj"), fmt::time(now.time())}});
+    requireTotalsInRange(l->text(QStringLiteral("vm_dh_th")));
     tx.commit();
 }
 

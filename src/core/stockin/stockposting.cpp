@@ -130,6 +130,7 @@ PostResult StockPosting::post(const QString& number, const BillHeader& header) {
     // The rate of the bill's own invoice type, as the dictionary holds it now.
     const Money rate = bill.invoiceRate(header.fplx);
     result.amounts = computeAmounts(parts, header.yf, header.yhje, header.sfje, rate);
+    limits::requireStored(figuresOf(result.amounts));
 
     // Tax split of the lines.
     if (!header.fplx.isEmpty() && !rate.isZero()) {

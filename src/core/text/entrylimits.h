@@ -3,6 +3,7 @@
 #include "db/error.h"
 #include "text/money.h"
 
+#include <QList>
 #include <QString>
 
 // The system's limits of what quantity, price and amount boxes accept (whole digits; decimals as
@@ -37,6 +38,39 @@ inline Error outOfRange(const QString& caption, const QString& field) {
 inline void check(Money value, int digits, const QString& caption, const QString& field) {
     if (!within(value, digits)) throw outOfRange(caption, field);
 }
+
+// A figure a bill stores in its header (a total, what is receivable, paid or owed), with the caption
+// and the object name of the box that shows it.
+struct Figure {
+    QString caption;
+    QString field;
+    Money value;
+};
+
+// Every figure a bill stores is an amount: within kAmountDigits whole digits. A bill's totals are
+// checked whenever anything they are computed from changes, in the command that changes it.
+//
+// While the bill is entered (a line added or changed, an amount typed): a change that would take a
+// figure out of range is refused as a whole with MoneyRangeError ("金额或数量超出允许的范围！"),
+// so that the line is not stored and the boxes stay as they were.
+inline void requireEntered(const QList<Figure>& figures) {
+    for (const Figure& f : figures)
+        if (!within(f.value, kAmountDigits)) throw MoneyRangeError();
+}
+// When the bill is saved, posted or settled: "【应付金额】超出允许的范围！" on the first figure out of
+// range; nothing is written.
+inline void requireStored(const QList<Figure>& figures) {
+    for (const Figure& f : figures) check(f.value, kAmountDigits, f.caption, f.field);
+}
+
+// What a bill window's header boxes hold while the bill is entered (stored only when it is saved):
+// the lines it adds are checked against these, not against the header row.
+struct TypedAmounts {
+    Money freight;   // 运输费用 (the repair bills: 外加工费)
+    Money discount;  // 优惠金额
+    Money paid;      // 实付金额 / 实收金额
+    Money rate;      // the repair bills: the tax multiplier added on top (0.17); else unused
+};
 
 // What a box of such figures may hold while it is typed: up to `digits` whole digits, up to
 // `decimals` decimals, and a leading "-" when `negative` ("-?[0-9]{0,8}(\.[0-9]{0,2})?").

@@ -79,6 +79,12 @@ void onAmountEdited(QLineEdit* box, const std::function<void()>& recompute) {
     });
 }
 
+std::optional<limits::TypedAmounts> typedAmountsOf(const QWidget* opener) {
+    for (const QWidget* w = opener; w; w = w->parentWidget())
+        if (const auto* bill = qobject_cast<const BillWindow*>(w)) return bill->typedAmounts();
+    return std::nullopt;
+}
+
 QString yuan4(Money m) {
     QString s = m.abs().fixed(4);
     const qsizetype dot = s.indexOf(u'.');

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QBoxLayout;
@@ -42,6 +43,10 @@ public:
 // the user reads the message and the box is back at its text before the change, with `recompute`
 // run again on it: a refused amount leaves neither itself nor anything computed from it behind.
 void onAmountEdited(QLineEdit* box, const std::function<void()>& recompute);
+
+// The typed header amounts of the bill window that `opener` belongs to (a line dialog's opener);
+// none when it is no bill window.
+std::optional<limits::TypedAmounts> typedAmountsOf(const QWidget* opener);
 
 // "￥1,234.5600": an amount with thousands separators and four decimals (tax boxes).
 QString yuan4(Money m);
@@ -102,6 +107,10 @@ public:
     // Btn_newdh: reserves the next number of this window's kind and shows it. False when the
     // number cannot be made (the message has been shown).
     bool newNumber();
+
+    // The freight, discount and paid amounts the header boxes show while the bill is entered: the
+    // lines added to the bill are checked against them (none for a document without such boxes).
+    virtual std::optional<limits::TypedAmounts> typedAmounts() const { return std::nullopt; }
 
     QAction* command(const QString& name) const { return commands_.value(name); }
     // Enables a command for the moment, within what its right allows.

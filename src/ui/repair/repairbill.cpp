@@ -216,6 +216,10 @@ void RepairBillWindow::titleClicked(LineKind kind, int section) {
     });
 }
 
+std::optional<kv::limits::TypedAmounts> RepairBillWindow::typedAmounts() const {
+    return kv::limits::TypedAmounts{wjgf_->value(), Money(), Money(), Money()};
+}
+
 void RepairBillWindow::showSums(bool rounded) {
     sums_ = orders_.sums(number());
     auto shown = [rounded](int lines, Money m) { return lines ? (rounded ? m.rounded(2) : m).text() : QStringLiteral("0"); };

@@ -44,6 +44,8 @@ public:
     void deleteLine();    // 删除 (F3)
 
     kv::repair::LineSums sums() const { return sums_; }
+    // The extra work typed (the order adds its discount, received amount and tax rate).
+    std::optional<kv::limits::TypedAmounts> typedAmounts() const override;
     kv::ui::ListGrid* grid(kv::repair::LineKind kind) const;
     QTabWidget* tabs() const { return tabs_; }
 

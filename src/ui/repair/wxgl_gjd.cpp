@@ -174,7 +174,12 @@ void TForm_wxgl_gjd::calcTotals() {
     refreshAmount();
 }
 
-void TForm_wxgl_gjd::refreshAmount() { ysje_->setText(estimateAmount(sums_, wjgf_->value()).text()); }
+void TForm_wxgl_gjd::refreshAmount() {
+    // The extra work typed and the lines' sums, refused together when a figure leaves the range.
+    kv::limits::requireEntered(
+        figuresOf(computeOrderAmounts(sums_.gsf, sums_.clf, wjgf_->value(), sums_.qtfy, Money(), Money(), Money()), sums_));
+    ysje_->setText(estimateAmount(sums_, wjgf_->value()).text());
+}
 
 // --- the header ---
 

@@ -240,7 +240,7 @@ void TForm_wxgl_wxd::buildTotals() {
     connect(fkfs_, &QComboBox::currentTextChanged, this, &TForm_wxgl_wxd::markDirty);
     connect(fkfs_, &QComboBox::activated, this, &TForm_wxgl_wxd::paymentChosen);
     connect(seZ_, &QComboBox::currentTextChanged, this, [this] {
-        refreshAmounts();
+        attempt([this] { refreshAmounts(); });
         markDirty();
     });
     // Every header field counts: the invoice number, discount reason and summary are saved too.
@@ -344,13 +344,20 @@ void TForm_wxgl_wxd::calcTotals() {
     if (amounts_.base != before) markDirty();
 }
 
+std::optional<kv::limits::TypedAmounts> TForm_wxgl_wxd::typedAmounts() const {
+    return kv::limits::TypedAmounts{wjgf_->value(), yhje_->value(), ssje_->value(), rateOf(seZ_->currentText())};
+}
+
 void TForm_wxgl_wxd::refreshAmounts() {
     const Money rate = rateOf(seZ_->currentText());
-    amounts_ = computeOrderAmounts(sums_.gsf, sums_.clf, wjgf_->value(), sums_.qtfy, yhje_->value(), rate, ssje_->value());
-    if (paidFollows_ && ssje_->value() != amounts_.ysje) {
-        ssje_->setValue(paidFor(fkfs_->currentText(), amounts_.ysje));
-        amounts_ = computeOrderAmounts(sums_.gsf, sums_.clf, wjgf_->value(), sums_.qtfy, yhje_->value(), rate, ssje_->value());
-    }
+    OrderAmounts a = computeOrderAmounts(sums_.gsf, sums_.clf, wjgf_->value(), sums_.qtfy, yhje_->value(), rate, ssje_->value());
+    const bool follows = paidFollows_ && ssje_->value() != a.ysje;
+    const Money paid = follows ? paidFor(fkfs_->currentText(), a.ysje) : ssje_->value();
+    if (follows) a = computeOrderAmounts(sums_.gsf, sums_.clf, wjgf_->value(), sums_.qtfy, yhje_->value(), rate, paid);
+    // A figure out of range is refused before any box changes.
+    kv::limits::requireEntered(figuresOf(a, sums_));
+    if (follows) ssje_->setValue(paid);
+    amounts_ = a;
     se_->setText(amounts_.se.text());
     ysje_->setText(amounts_.ysje.text());
     ysjeTrue_->setText(amounts_.base.text());
@@ -362,7 +369,7 @@ void TForm_wxgl_wxd::paymentChosen() {
     hzrq_->tick()->setChecked(onAccount);
     paidFollows_ = !onAccount;
     ssje_->setValue(paidFor(fkfs_->currentText(), amounts_.ysje));
-    refreshAmounts();
+    attempt([this] { refreshAmounts(); });
     markDirty();
 }
 

@@ -53,6 +53,7 @@ public:
 
     kv::repair::OrderHeader header() const;
     kv::repair::OrderAmounts amounts() const { return amounts_; }
+    std::optional<kv::limits::TypedAmounts> typedAmounts() const override;
     // The labels of a sheet as the window shows the order.
     kv::repair::RepairSheetLabels sheetLabels(kv::repair::RepairSheet sheet) const;
 

@@ -1,4 +1,5 @@
 #include "repair/wxgl_wxll_jj.h"
+#include "framework/billwindow.h"
 #include "text/entrylimits.h"
 
 #include "framework/messages.h"
@@ -122,6 +123,7 @@ void TForm_wxgl_wxll_jj::confirm() {
     UrgentPartEntry e;
     e.vm_dh = field(QStringLiteral("vm_dh"));
     e.mode = field(QStringLiteral("kdd_bs"));
+    e.typed = kv::ui::typedAmountsOf(parentWidget());
     e.ljdh = field(QStringLiteral("ljdh"));
     e.ljmc = field(QStringLiteral("ljmc"));
     e.cx = cx_->currentText();

@@ -1,4 +1,5 @@
 #include "repair/wxgl_wxll_kd.h"
+#include "framework/billwindow.h"
 #include "text/entrylimits.h"
 
 #include "framework/forms.h"
@@ -44,6 +45,7 @@ void TForm_wxgl_wxll_kd::confirm() {
     e.glid = field(QStringLiteral("id")).toLongLong();
     e.vm_dh = field(QStringLiteral("vm_dh"));
     e.mode = field(QStringLiteral("kdd_bs"));
+    e.typed = kv::ui::typedAmountsOf(parentWidget());
     e.ljdh = field(QStringLiteral("ljdh"));
     e.ljmc = field(QStringLiteral("ljmc"));
     e.ljmc_ty = field(QStringLiteral("ljmc_ty"));
@@ -107,6 +109,7 @@ void TForm_wxgl_wxll_kd1::confirm() {
     e.id = field(QStringLiteral("id")).trimmed().toLongLong();
     e.vm_dh = field(QStringLiteral("vm_dh"));
     e.mode = field(QStringLiteral("kdd_bs"));
+    e.typed = kv::ui::typedAmountsOf(parentWidget());
     e.ljdh = field(QStringLiteral("ljdh"));
     e.ljmc = field(QStringLiteral("ljmc"));
     e.cx = cx_->currentText().trimmed();

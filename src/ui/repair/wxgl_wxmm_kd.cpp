@@ -1,4 +1,5 @@
 #include "repair/wxgl_wxmm_kd.h"
+#include "framework/billwindow.h"
 
 #include "repair/repairlines.h"
 #include "shell/session.h"
@@ -48,6 +49,7 @@ void AmountLineDialog::confirm() {
         e.id = id;
         e.vm_dh = number;
         e.mode = mode;
+        e.typed = kv::ui::typedAmountsOf(parentWidget());
         e.wxxmbm = code;
         e.wxxmmc = name;
         e.wxxmmc_ty = shortCode;
@@ -61,6 +63,7 @@ void AmountLineDialog::confirm() {
         e.id = id;
         e.vm_dh = number;
         e.mode = mode;
+        e.typed = kv::ui::typedAmountsOf(parentWidget());
         e.qtxmdm = code;
         e.qtxmmc = name;
         e.qtxmmc_ty = shortCode;

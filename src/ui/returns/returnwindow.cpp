@@ -464,7 +464,12 @@ QString ReturnWindow::headerDate() const { return date_->date().isValid() ? fmt:
 
 Money ReturnWindow::paid() const { return bcfk_->value(); }
 
-void ReturnWindow::paidChanged() { sqje_->setValue(refund_ - bcfk_->value()); }
+void ReturnWindow::paidChanged() {
+    const Money owed = refund_ - bcfk_->value();
+    // A payment that would take 尚欠金额 out of range is refused as it is typed.
+    limits::requireEntered(returns::figuresOf(refund_, bcfk_->value(), owed));
+    sqje_->setValue(owed);
+}
 
 void ReturnWindow::clearHeader() {
     for (QLineEdit* e : {vmDh_, wldw_, wldwTy_, lxr_, lxrTy_, lxdh_, khdh_, zy_}) e->clear();

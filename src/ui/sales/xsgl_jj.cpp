@@ -181,7 +181,7 @@ void TForm_xsgl_jj::confirm() {
     }
     for (AmountEdit* a : {sxsj_, kddj_, nhdj_}) a->reformat();
     try {
-        kv::sales::UrgentPartRules(ctx_.session).addUrgentLine(vmDh_->text(), entry());
+        kv::sales::UrgentPartRules(ctx_.session).addUrgentLine(vmDh_->text(), entry(), kv::ui::typedAmountsOf(parentWidget()));
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
         if (!e.field().isEmpty())

@@ -194,10 +194,12 @@ void SalesLineDialog::confirm() {
     kv::sales::SalesBillRules rules(ctx_.session);
     try {
         if (variant_ == Variant::Entry) {
-            rules.addLine(number_, id_, {ljdh_->text(), ljmc_->text(), quantityText(sl_), xsdj_->text(), kddj_->text()});
+            rules.addLine(number_, id_, {ljdh_->text(), ljmc_->text(), quantityText(sl_), xsdj_->text(), kddj_->text()},
+                          kv::ui::typedAmountsOf(parentWidget()));
         } else {
             rules.updateLine(id_, {ljdh_->text(), ljmc_->text(), cx_->currentText(), cd_->currentText(), quantityText(sl_),
-                                   xsdj_->text(), kddj_->text(), cbdj_->text()});
+                                   xsdj_->text(), kddj_->text(), cbdj_->text()},
+                             kv::ui::typedAmountsOf(parentWidget()));
         }
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());

@@ -497,19 +497,34 @@ SalesAmounts TForm_xsgl_xsd::amounts() const {
 
 void TForm_xsgl_xsd::recompute(Follow follow) {
     const Money receivable = pjje_->value() + ysfy_->value() - yhje_->value();
-    ysje_->setValue(receivable);
     const QString method = fkfs_->currentText().trimmed();
     const bool paying = !method.isEmpty() && method != kOnAccount;
+    // What the received box takes over (nothing while it is typed into).
+    std::optional<Money> follows;
     if (settledReceived_) {
-        ssje_->setValue(*settledReceived_);  // a settled bill keeps what it received
+        follows = *settledReceived_;  // a settled bill keeps what it received
     } else if (follow == Follow::Always) {
-        ssje_->setValue(receivedFor(method, receivable));
+        follows = receivedFor(method, receivable);
     } else if (follow == Follow::IfPaying && paying) {
-        ssje_->setValue(receivable);
+        follows = receivable;
     }
-    sqje_->setValue(receivable - ssje_->value() - returnOffset_);
-    tax_->setText(kv::ui::yuan4(taxOf(receivable, Money::parseOr(rate_->text()))));
+    const Money received = follows.value_or(ssje_->value());
+    const Money owed = receivable - received - returnOffset_;
+    const Money tax = taxOf(receivable, Money::parseOr(rate_->text()));
+    // A figure out of range is refused before any box changes.
+    kv::limits::requireEntered({{QStringLiteral("应收金额"), ysje_->objectName(), receivable},
+                                {QStringLiteral("实收金额"), ssje_->objectName(), received},
+                                {QStringLiteral("尚欠金额"), sqje_->objectName(), owed},
+                                {QStringLiteral("税额"), tax_->objectName(), tax}});
+    ysje_->setValue(receivable);
+    if (follows) ssje_->setValue(received);
+    sqje_->setValue(owed);
+    tax_->setText(kv::ui::yuan4(tax));
     setDirty(true);
+}
+
+std::optional<kv::limits::TypedAmounts> TForm_xsgl_xsd::typedAmounts() const {
+    return kv::limits::TypedAmounts{ysfy_->value(), yhje_->value(), ssje_->value()};
 }
 
 void TForm_xsgl_xsd::invoiceTypeChanged() {

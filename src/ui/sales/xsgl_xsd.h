@@ -67,6 +67,7 @@ public:
     void enterLineFromStock();
 
     kv::sales::SalesHeader header() const;
+    std::optional<kv::limits::TypedAmounts> typedAmounts() const override;
     kv::sales::SalesAmounts amounts() const;
     kv::ui::ListGrid* stockGrid() const { return stock_; }
     bool isDirty() const;

@@ -170,8 +170,9 @@ void TForm_rkgl_rkd::buildHeader() {
     headerNav_ = new kv::ui::FieldNavigator(this);
 
     connect(fkfs_, &QComboBox::activated, this, [this] {
+        const Money before = sfje_->value();
         sfje_->setValue(paidFor(fkfs_->currentText(), amounts_.payable));
-        refreshAmounts(false);
+        if (!attempt([this] { refreshAmounts(false); })) sfje_->setValue(before);
     });
     connect(fplx_, &QComboBox::currentTextChanged, this, [this] { invoiceTypeChanged(); });
 }
@@ -373,14 +374,25 @@ bool TForm_rkgl_rkd::escape() {
 void TForm_rkgl_rkd::calcTotals() {
     const LineSummary s = rules_.openLines(number());
     count_->setText(QString::number(s.count));
+    const Money before = parts_;
     parts_ = s.parts;
-    refreshAmounts(false);
+    try {
+        refreshAmounts(false);
+    } catch (const kv::Error&) {
+        parts_ = before;
+        throw;
+    }
 }
 
 void TForm_rkgl_rkd::refreshAmounts(bool paidFollows) {
     const Money payable = parts_ + yf_->value() - yhje_->value();
-    if (paidFollows && !fkfs_->currentText().isEmpty() && fkfs_->currentText() != kOnAccount) sfje_->setValue(payable);
-    amounts_ = computeAmounts(parts_, yf_->value(), yhje_->value(), sfje_->value(), Money::parseOr(rate_->text()));
+    const bool follows = paidFollows && !fkfs_->currentText().isEmpty() && fkfs_->currentText() != kOnAccount;
+    const BillAmounts a =
+        computeAmounts(parts_, yf_->value(), yhje_->value(), follows ? payable : sfje_->value(), Money::parseOr(rate_->text()));
+    // A figure out of range is refused before any box changes.
+    kv::limits::requireEntered(figuresOf(a));
+    if (follows) sfje_->setValue(payable);
+    amounts_ = a;
     pjzje_->setValue(amounts_.parts);
     yfje_->setValue(amounts_.payable);
     sqje_->setValue(amounts_.owed);
@@ -391,6 +403,10 @@ void TForm_rkgl_rkd::invoiceTypeChanged() {
     if (filling_) return;
     attempt([this] { rate_->setText(rules_.invoiceRate(fplx_->currentText().trimmed()).text()); });
     refreshAmounts(false);
+}
+
+std::optional<kv::limits::TypedAmounts> TForm_rkgl_rkd::typedAmounts() const {
+    return kv::limits::TypedAmounts{yf_->value(), yhje_->value(), sfje_->value()};
 }
 
 BillHeader TForm_rkgl_rkd::header() const {
@@ -440,7 +456,7 @@ void TForm_rkgl_rkd::addLine() {
     add_->setEnabled(false);
     const bool ok = attempt([&] {
         log(QStringLiteral("添加"));
-        rules_.addLine(number(), r);
+        rules_.addLine(number(), r, typedAmounts());
     });
     add_->setEnabled(true);
     if (!ok) return;

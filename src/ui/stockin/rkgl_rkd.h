@@ -56,6 +56,7 @@ public:
     bool takeUpHeldBill(const QString& heldNumber);
 
     kv::stockin::BillHeader header() const;
+    std::optional<kv::limits::TypedAmounts> typedAmounts() const override;
     kv::stockin::BillAmounts amounts() const { return amounts_; }
     // Empties the header fields and the amounts; the date becomes today.
     void clearHeader();

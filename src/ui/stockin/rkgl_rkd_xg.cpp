@@ -131,10 +131,10 @@ void TForm_rkd_xg::save() {
     QString refresh;
     try {
         if (mode == QStringLiteral("rk_xg")) {
-            StockInBillRules(ctx_.session).updateLine(id, r);
+            StockInBillRules(ctx_.session).updateLine(id, r, kv::ui::typedAmountsOf(parentWidget()));
             refresh = QStringLiteral("Btn_xg_sx");
         } else if (mode == QStringLiteral("rk_ljzldy_kd")) {
-            StockInBillRules(ctx_.session).addLine(vmDh_->text().trimmed(), r);
+            StockInBillRules(ctx_.session).addLine(vmDh_->text().trimmed(), r, kv::ui::typedAmountsOf(parentWidget()));
             refresh = QStringLiteral("Btn_lr_sx");
         } else if (mode == QStringLiteral("kc_xg")) {
             // Refused when another station changed the row since it was read (a sale, for one).

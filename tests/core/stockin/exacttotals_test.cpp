@@ -23,8 +23,10 @@ TEST(StockInAmounts, ALineBeyondTheBoxesIsRefusedAndNothingIsStored) {
         {"quantity one digit beyond", "1000000", "1", "kcsl", ""},
         {"negative quantity one digit beyond", "-1000000", "1", "kcsl", ""},
         {"price one digit beyond", "1", "100000000", "ckjj", ""},
-        {"the largest line the boxes allow", "999999.99", "99999999.99", "", "99999998990000.00"},
-        {"the most negative line", "-999999.99", "99999999.99", "", "-99999998990000.00"},
+        {"the largest line a bill's amounts hold", "9999.99", "99999999.99", "", "999998999900.00"},
+        {"the most negative such line", "-9999.99", "99999999.99", "", "-999998999900.00"},
+        // The boxes take it, but 配件金额 could not hold it: refused by the bill, nothing stored.
+        {"the largest line the boxes allow", "999999.99", "99999999.99", "", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -36,7 +38,10 @@ TEST(StockInAmounts, ALineBeyondTheBoxesIsRefusedAndNothingIsStored) {
         EXPECT_EQ(s.field(), QString::fromLatin1(c.field));
         EXPECT_EQ(checkPartRecord(r).field(), QString::fromLatin1(c.field));
         const int lines = f.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd")).toInt();
-        if (*c.field) {
+        if (!c.amount) {
+            EXPECT_EQ(s.message(), QStringLiteral("金额或数量超出允许的范围！"));
+            EXPECT_EQ(lines, 0);
+        } else if (*c.field) {
             EXPECT_TRUE(s.message().endsWith(QStringLiteral("超出允许的范围！"))) << s.message().toStdString();
             EXPECT_EQ(lines, 0);
         } else {
@@ -47,17 +52,17 @@ TEST(StockInAmounts, ALineBeyondTheBoxesIsRefusedAndNothingIsStored) {
     }
 }
 
-// Lines whose amounts a double cannot hold to the cent: the window's total, the saved and the
-// posted header, the payables row and the print agree to the cent.
+// Lines near the top of what a bill's amounts hold: the window's total, the saved and the posted
+// header, the payables row and the print agree to the cent.
 TEST(StockInAmounts, WindowStoredAndPrintedTotalsAgreeToTheCent) {
     test::SessionFixture f;
     const QString n = reserveDocNumber(f.session(), DocKind::RK);
     StockInBillRules bill(f.session());
-    bill.addLine(n, test::part(QStringLiteral("A1"), QStringLiteral("机油"), QStringLiteral("999999.99"), QStringLiteral("99999999.99")));
-    bill.addLine(n, test::part(QStringLiteral("A2"), QStringLiteral("刹车片"), QStringLiteral("33333.33"), QStringLiteral("12345678.91")));
+    bill.addLine(n, test::part(QStringLiteral("A1"), QStringLiteral("机油"), QStringLiteral("9000.99"), QStringLiteral("99999999.99")));
+    bill.addLine(n, test::part(QStringLiteral("A2"), QStringLiteral("刹车片"), QStringLiteral("333.33"), QStringLiteral("12345678.91")));
     bill.addLine(n, test::part(QStringLiteral("A3"), QStringLiteral("火花塞"), QStringLiteral("3"), QStringLiteral("0.01")));
-    // 99999998990000.00 + 411522589181.07 + 0.03
-    const QString expected = QStringLiteral("100411521579181.10");
+    // 900098999909.9901 + 4115185151.0703 + 0.03
+    const QString expected = QStringLiteral("904214185061.09");
     const LineSummary window = bill.openLines(n);
     EXPECT_EQ(window.count, 3);
     EXPECT_EQ(fmt::px(window.parts), expected);
@@ -80,29 +85,29 @@ TEST(StockInAmounts, WindowStoredAndPrintedTotalsAgreeToTheCent) {
               expected);
 }
 
-// Lines that each fit but together add up beyond what an amount can hold: the line that takes the
-// bill's total out of range is refused with the system's message (not the database's "integer
-// overflow"), and nothing of it is stored; an edit that would do the same leaves the line as it was.
+// Lines that each fit but together add up beyond what the bill's 配件金额 can hold (12 whole
+// digits): the line that takes the bill's total out of range is refused with the system's message,
+// and nothing of it is stored; an edit that would do the same leaves the line as it was.
 TEST(StockInAmounts, ALineThatTakesTheTotalOutOfRangeIsRefused) {
     test::SessionFixture f;
     const QString n = reserveDocNumber(f.session(), DocKind::RK);
     StockInBillRules bill(f.session());
-    // Ten lines of 922337 x 99999999: 922336990776630 yuan, 212908847 below the top.
+    // Ten lines of 1000 x 99999999: 999999990000 yuan, 9999.9999 below the top.
     for (int i = 0; i < 10; ++i)
-        bill.addLine(n, test::part(QStringLiteral("A%1").arg(i), QStringLiteral("机油"), QStringLiteral("922337"), QStringLiteral("99999999")));
-    EXPECT_EQ(fmt::px(bill.openLines(n).parts), QStringLiteral("922336990776630.00"));
+        bill.addLine(n, test::part(QStringLiteral("A%1").arg(i), QStringLiteral("机油"), QStringLiteral("1000"), QStringLiteral("99999999")));
+    EXPECT_EQ(fmt::px(bill.openLines(n).parts), QStringLiteral("999999990000.00"));
     const QString lines = QStringLiteral("SELECT count(*) || '/' || group_concat(ckjj, ',') FROM vm64_rkgl_rkd_kd");
     const QString before = f.db().scalarText(lines);
 
-    const Status added = capture([&] { bill.addLine(n, test::part(QStringLiteral("B1"), QStringLiteral("刹车片"), QStringLiteral("3"), QStringLiteral("99999999"))); });
+    const Status added = capture([&] { bill.addLine(n, test::part(QStringLiteral("B1"), QStringLiteral("刹车片"), QStringLiteral("1"), QStringLiteral("10000"))); });
     EXPECT_EQ(added.message(), QStringLiteral("金额或数量超出允许的范围！"));
     const qint64 first = f.db().scalar(QStringLiteral("SELECT min(id) FROM vm64_rkgl_rkd_kd")).toLongLong();
     const Status edited = capture([&] {
-        bill.updateLine(first, test::part(QStringLiteral("A0"), QStringLiteral("机油"), QStringLiteral("922340"), QStringLiteral("99999999")));
+        bill.updateLine(first, test::part(QStringLiteral("A0"), QStringLiteral("机油"), QStringLiteral("1001"), QStringLiteral("99999999")));
     });
     EXPECT_EQ(edited.message(), QStringLiteral("金额或数量超出允许的范围！"));
     EXPECT_EQ(f.db().scalarText(lines), before);
     // What still fits is taken.
-    EXPECT_TRUE(capture([&] { bill.addLine(n, test::part(QStringLiteral("B1"), QStringLiteral("刹车片"), QStringLiteral("2"), QStringLiteral("99999999"))); }));
-    EXPECT_EQ(fmt::px(bill.openLines(n).parts), QStringLiteral("922337190776628.00"));
+    EXPECT_TRUE(capture([&] { bill.addLine(n, test::part(QStringLiteral("B1"), QStringLiteral("刹车片"), QStringLiteral("1"), QStringLiteral("9999.99"))); }));
+    EXPECT_EQ(fmt::px(bill.openLines(n).parts), QStringLiteral("999999999999.99"));
 }

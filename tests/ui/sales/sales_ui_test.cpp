@@ -728,3 +728,54 @@ TEST(SalesBillWindow, TheSettleQuestionIsCaptionedForSettling) {
     Messages msg;
     w->close();
 }
+
+// A freight up to the top of an amount, then a negative discount that would take the receivable
+// beyond it: refused as it is typed, the boxes as they were. A line that would do the same is not
+// stored (its stock stays), and the boxes stay.
+TEST(SalesBillWindow, AFigureOutOfRangeIsRefusedWhereItIsTyped) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_xsgl_xsd* w = openBill(app, main);
+    ASSERT_TRUE(w);
+    searchByName(w, QStringLiteral("机油滤"));
+    enterLine(w, QStringLiteral("1"));  // 20.00
+    auto* freight = child<QLineEdit>(w, "kv_ysfy");
+    freight->setFocus();
+    freight->selectAll();
+    QTest::keyClicks(freight, QStringLiteral("999999999979.99"));
+    EXPECT_EQ(child<QLineEdit>(w, "kv_ysje")->text(), QStringLiteral("999999999999.99"));
+    EXPECT_TRUE(msg.texts.isEmpty()) << msg.texts.join(u'|').toStdString();
+
+    auto* discount = child<QLineEdit>(w, "kv_yhje");
+    discount->setFocus();
+    discount->selectAll();
+    QTest::keyClicks(discount, QStringLiteral("-1"));
+    EXPECT_EQ(msg.texts, QStringList{QStringLiteral("金额或数量超出允许的范围！")});
+    EXPECT_EQ(discount->text(), QStringLiteral("-"));
+    EXPECT_EQ(child<QLineEdit>(w, "kv_ysje")->text(), QStringLiteral("999999999999.99"));
+    EXPECT_EQ(child<QLineEdit>(w, "kv_sqje")->text(), QStringLiteral("999999999999.99"));
+
+    // One part more at 0.01 would take the receivable beyond the top: refused, nothing stored.
+    msg.texts.clear();
+    searchByName(w, QStringLiteral("刹车"));
+    onModal<TForm_xsgl_kd>([](TForm_xsgl_kd* d) {
+        d->findChild<QDoubleSpinBox*>(QStringLiteral("sl"))->setValue(1);
+        auto* xsdj = d->findChild<QLineEdit*>(QStringLiteral("xsdj"));
+        xsdj->selectAll();
+        QTest::keyClicks(xsdj, QStringLiteral("0.01"));
+        QTest::keyClick(d, Qt::Key_F1);
+        EXPECT_TRUE(d->isVisible());  // the dialog stays for another figure
+        d->reject();
+    });
+    press(w->stockGrid()->view(), Qt::Key_Return);
+    EXPECT_EQ(msg.texts, QStringList{QStringLiteral("金额或数量超出允许的范围！")});
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_kd")), 1);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd WHERE ljdh = 'SC-220'")), QStringLiteral("8"));
+    EXPECT_EQ(child<QLineEdit>(w, "kv_pjje")->text(), QStringLiteral("20.00"));
+    EXPECT_EQ(child<QLineEdit>(w, "kv_ysje")->text(), QStringLiteral("999999999999.99"));
+
+    msg.answers = {QMessageBox::No};
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+}

@@ -843,40 +843,56 @@ TEST(StockInBillWindow, AnAmountBeyondTheRangeLeavesTheBoxAndTotalsAsTheyWere) {
     TForm_rkgl_rkd* w = openBill(app, main);
     ASSERT_TRUE(w);
     stockin::StockInBillRules rules(app.f.session());
-    // Ten lines of 922337 x 99999999: 922336990776630 yuan, 212908847 below the top.
+    // Ten lines of 1000 x 99999999: 999999990000 yuan, 9999.9999 below the top of an amount.
     for (int i = 0; i < 10; ++i)
-        rules.addLine(w->number(), test::part(QStringLiteral("A%1").arg(i), QStringLiteral("机油"), QStringLiteral("922337"), QStringLiteral("99999999")));
+        rules.addLine(w->number(), test::part(QStringLiteral("A%1").arg(i), QStringLiteral("机油"), QStringLiteral("1000"), QStringLiteral("99999999")));
     child<QPushButton>(w, "Btn_lr_sx")->click();
-    EXPECT_EQ(child<QLineEdit>(w, "vm_pjzje")->text(), QStringLiteral("922336990776630.00"));
+    EXPECT_EQ(child<QLineEdit>(w, "vm_pjzje")->text(), QStringLiteral("999999990000.00"));
 
     auto* freight = child<QLineEdit>(w, "vm_yf");
     freight->setFocus();
     freight->selectAll();
-    QTest::keyClicks(freight, QStringLiteral("99999999"));
-    EXPECT_EQ(child<QLineEdit>(w, "vm_yfje")->text(), QStringLiteral("922337090776629.00"));
+    QTest::keyClicks(freight, QStringLiteral("9999"));
+    EXPECT_EQ(child<QLineEdit>(w, "vm_yfje")->text(), QStringLiteral("999999999999.00"));
     EXPECT_TRUE(msg.texts.isEmpty());
     QTest::keyClicks(freight, QStringLiteral("9"));
     EXPECT_EQ(msg.last(), QStringLiteral("金额或数量超出允许的范围！"));
-    EXPECT_EQ(freight->text(), QStringLiteral("99999999"));
+    EXPECT_EQ(freight->text(), QStringLiteral("9999"));
     EXPECT_TRUE(freight->hasFocus());
-    EXPECT_EQ(child<QLineEdit>(w, "vm_yfje")->text(), QStringLiteral("922337090776629.00"));
-    EXPECT_EQ(child<QLineEdit>(w, "vm_sqje")->text(), QStringLiteral("922337090776629.00"));
+    EXPECT_EQ(child<QLineEdit>(w, "vm_yfje")->text(), QStringLiteral("999999999999.00"));
+    EXPECT_EQ(child<QLineEdit>(w, "vm_sqje")->text(), QStringLiteral("999999999999.00"));
 
     msg.texts.clear();
     msg.answers = {QMessageBox::Cancel};
     press(w, Qt::Key_F1);
     ASSERT_EQ(msg.texts.size(), 1);
-    EXPECT_TRUE(msg.texts.first().startsWith(QStringLiteral("本次付款情况如下：应付金额：￥922337090776629.00   \n"
+    EXPECT_TRUE(msg.texts.first().startsWith(QStringLiteral("本次付款情况如下：应付金额：￥999999999999.00   \n"
                                                             "                  实付金额：￥0.00\n"
-                                                            "                  尚欠金额：￥922337090776629.00")))
+                                                            "                  尚欠金额：￥999999999999.00")))
         << msg.texts.first().toStdString();
 
-    // One line more that the total cannot hold: refused, the ten stay.
+    // One line more that the lines' own sum could hold, but 应付金额 with the freight typed could
+    // not: refused, the ten stay and so do the boxes.
     msg.texts.clear();
-    enterLine(w, QStringLiteral("B1"), QStringLiteral("刹车片"), QStringLiteral("3"), QStringLiteral("99999999"));
+    enterLine(w, QStringLiteral("B1"), QStringLiteral("刹车片"), QStringLiteral("1"), QStringLiteral("1"));
     EXPECT_TRUE(msg.texts.contains(QStringLiteral("金额或数量超出允许的范围！"))) << msg.texts.join(u'|').toStdString();
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd")), 10);
-    EXPECT_EQ(child<QLineEdit>(w, "vm_pjzje")->text(), QStringLiteral("922336990776630.00"));
+    EXPECT_EQ(child<QLineEdit>(w, "vm_pjzje")->text(), QStringLiteral("999999990000.00"));
+    EXPECT_EQ(child<QLineEdit>(w, "vm_yfje")->text(), QStringLiteral("999999999999.00"));
+    // Choosing a payment method afterwards pays what the boxes show, and says nothing.
+    msg.texts.clear();
+    auto* method = child<QComboBox>(w, "fkfs");
+    const int cash = method->findText(QStringLiteral("现金"));
+    ASSERT_GE(cash, 0);
+    method->setCurrentIndex(cash);
+    emit method->activated(cash);
+    EXPECT_TRUE(msg.texts.isEmpty()) << msg.texts.join(u'|').toStdString();
+    EXPECT_EQ(child<QLineEdit>(w, "vm_sfje")->text(), QStringLiteral("999999999999.00"));
+    EXPECT_EQ(child<QLineEdit>(w, "vm_sqje")->text(), QStringLiteral("0.00"));
+    method->setCurrentIndex(-1);
+    auto* paid = child<QLineEdit>(w, "vm_sfje");
+    paid->setText(QStringLiteral("0.00"));
+    emit paid->textEdited(paid->text());
 
     // A line stored without these rules takes the sum out of range: the window says so, and F1
     // asks no question on figures that do not add up.
