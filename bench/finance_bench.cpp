@@ -4,14 +4,13 @@
 // with the balance. Each should answer within a quarter second (every open bill of 200,000 is the
 // slowest: about 0.2 s on a busy 2-core machine).
 #include "benchdb.h"
+#include "gridsearch.h"
 
 #include "finance/ledger.h"
 #include "finance/settlement.h"
 #include "shell/clock.h"
 #include "shell/session.h"
 #include "text/searchcodes.h"
-
-#include <QSqlQueryModel>
 
 #include <benchmark/benchmark.h>
 
@@ -74,14 +73,11 @@ void BM_SettlementOpenBills(benchmark::State& state, Backend backend) {
     const kv::finance::SettlementRules r(*bills(backend).session, kv::finance::SettlementKind::SalesReceivable);
     const kv::Filter f = r.billFilter(searchCase(int(state.range(0))));
     for (auto _ : state) {
+        kv::StatementLog log;
         auto q = r.billsQuery();
         q->setFilter(f);
-        QSqlQueryModel model;
-        q->fill(model);
-        while (model.rowCount() < 256 && model.canFetchMore()) model.fetchMore();
-        benchmark::DoNotOptimize(model.rowCount());
-        benchmark::DoNotOptimize(q->count());
-        benchmark::DoNotOptimize(q->sum(QStringLiteral("kv_sqje")));
+        benchmark::DoNotOptimize(gridSearch(*q));
+        state.counters["statements"] = double(log.statements().size());
     }
 }
 KV_BENCHMARK_BOTH(BM_SettlementOpenBills).DenseRange(0, 2).Unit(benchmark::kMillisecond);

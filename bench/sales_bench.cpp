@@ -1,7 +1,8 @@
 // The part search of the sales bill over 200,000 stock rows: what the stock grid does (the list
-// query with its filter, the first rows fetched, the count) against the same SQL run directly.
-// The grid's way should stay within 1.5 times the direct one.
+// query with its filter, the first page read and drawn, the count) against the same SQL run
+// directly. The grid's way should stay within 1.5 times the direct one.
 #include "benchdb.h"
+#include "gridsearch.h"
 
 #include "sales/salesbill.h"
 #include "text/searchcodes.h"
@@ -64,18 +65,16 @@ kv::sales::StockSearch searchCase(int which) {
 
 constexpr int kFirstRows = 256;  // what a grid shows and fetches first
 
-// The stock grid's way: list query, filter, model, count.
+// The stock grid's way: list query, filter, the grid's model, count.
 void BM_SalesPartSearch(benchmark::State& state, Backend backend) {
     kv::Database& db = *stock(backend).b.db;
     const kv::sales::StockSearch search = searchCase(int(state.range(0)));
     for (auto _ : state) {
+        kv::StatementLog log;
         auto q = kv::sales::stockQuery(db);
         q->setFilter(kv::sales::stockFilter(search));
-        QSqlQueryModel model;
-        q->fill(model);
-        while (model.rowCount() < kFirstRows && model.canFetchMore()) model.fetchMore();
-        benchmark::DoNotOptimize(model.rowCount());
-        benchmark::DoNotOptimize(q->count());
+        benchmark::DoNotOptimize(gridSearch(*q));
+        state.counters["statements"] = double(log.statements().size());
     }
 }
 KV_BENCHMARK_BOTH(BM_SalesPartSearch).DenseRange(0, 3).Unit(benchmark::kMillisecond);
@@ -87,7 +86,8 @@ void BM_SalesPartSearchDirect(benchmark::State& state, Backend backend) {
     auto list = kv::sales::stockQuery(db);
     const kv::Filter f = kv::sales::stockFilter(search);
     list->setFilter(f);
-    const QString sql = list->sql();
+    // What the grid sends: on a file the list read in blocks, on the server its first page.
+    const QString sql = db.onServer() ? list->pageSql(0, kFirstRows) : list->sql();
     const QString countSql = QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd ") + f.where();
     for (auto _ : state) {
         QSqlQuery q = db.prepare(sql, f.params());

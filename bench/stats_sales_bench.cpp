@@ -1,15 +1,14 @@
 // The sales statistics over 100,000 sales lines of 10,000 settled bills (a year of a busy shop):
 // what the lines tab does on 查询 (the filter, the first rows fetched, the count, the footer sums
-// and the sales/cost totals) for the whole year, one month and one customer, and the bill tab's
+// in one statement and the sales/cost totals) for the whole year, one month and one customer, and the bill tab's
 // list with its totals.
 #include "benchdb.h"
+#include "gridsearch.h"
 
 #include "shell/clock.h"
 #include "shell/session.h"
 #include "stats/salesstats.h"
 #include "text/searchcodes.h"
-
-#include <QSqlQueryModel>
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +16,6 @@ namespace {
 
 constexpr int kBills = 10000;
 constexpr int kLinesPerBill = 10;
-constexpr int kFirstRows = 256;
 
 struct Sales {
     BenchDb b;
@@ -90,16 +88,13 @@ void BM_SalesStatsLines(benchmark::State& state, Backend backend) {
     const kv::stats::SalesStatsRules rules(s.session, kv::stats::SalesStatsKind::Sales);
     const kv::stats::SalesStatsSearch search = searchCase(int(state.range(0)));
     for (auto _ : state) {
+        kv::StatementLog log;
         auto q = rules.linesQuery();
         const kv::Filter f = rules.lineFilter(search);
         q->setFilter(f);
-        QSqlQueryModel model;
-        q->fill(model);
-        while (model.rowCount() < kFirstRows && model.canFetchMore()) model.fetchMore();
-        benchmark::DoNotOptimize(q->count());
-        for (const kv::ListColumn& c : q->columns())
-            if (c.footerSum) benchmark::DoNotOptimize(q->sum(c.field));
+        benchmark::DoNotOptimize(gridSearch(*q));
         benchmark::DoNotOptimize(rules.lineTotals(f));
+        state.counters["statements"] = double(log.statements().size());
     }
 }
 KV_BENCHMARK_BOTH(BM_SalesStatsLines).DenseRange(0, 3).Unit(benchmark::kMillisecond);
@@ -110,16 +105,13 @@ void BM_SalesStatsBills(benchmark::State& state, Backend backend) {
     const kv::stats::SalesStatsRules rules(s.session, kv::stats::SalesStatsKind::Sales);
     const kv::stats::SalesStatsSearch search = searchCase(int(state.range(0)));
     for (auto _ : state) {
+        kv::StatementLog log;
         auto q = rules.billsQuery();
         const kv::Filter f = rules.billFilter(search);
         q->setFilter(f);
-        QSqlQueryModel model;
-        q->fill(model);
-        while (model.rowCount() < kFirstRows && model.canFetchMore()) model.fetchMore();
-        benchmark::DoNotOptimize(q->count());
-        for (const kv::ListColumn& c : q->columns())
-            if (c.footerSum) benchmark::DoNotOptimize(q->sum(c.field));
+        benchmark::DoNotOptimize(gridSearch(*q));
         benchmark::DoNotOptimize(rules.billTotals(f));
+        state.counters["statements"] = double(log.statements().size());
     }
 }
 KV_BENCHMARK_BOTH(BM_SalesStatsBills).DenseRange(0, 2).Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 // Posting a stock-in bill: the cost must follow the number of lines, not the size of the stock
-// table (each line finds its stock row and catalogue record through an index).
+// table (each line finds its stock row and catalogue record through an index), and the statements
+// sent to the database must not follow the lines at all (counter "statements").
 #include "benchdb.h"
 
 #include "shell/clock.h"
@@ -92,13 +93,18 @@ void post(benchmark::State& state, Backend backend, const kv::Params& settings) 
     kv::stockin::BillHeader h;
     h.vm_rq = QStringLiteral("2026-12-14");
     h.wldw = QStringLiteral("宏达汽配");
+    double statements = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString n = s.bill(lines);
         state.ResumeTiming();
+        kv::StatementLog log;
         benchmark::DoNotOptimize(kv::stockin::StockPosting(*s.session).post(n, h));
+        statements = double(log.statements().size());
     }
     state.SetItemsProcessed(state.iterations() * lines);
+    // Round trips of one posting: the same for 10 lines as for 100.
+    state.counters["statements"] = statements;
 }
 
 // Part code and price (one stock row per price), as a new database is delivered.

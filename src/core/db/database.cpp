@@ -153,8 +153,14 @@ std::unique_ptr<Database> Database::openServer(const QString& databaseName) {
     // The server asks an idle station's computer now and then whether it is still there, so that
     // a computer switched off or cut from the network loses its session, and with it the locks
     // it held (documents open in its windows), within about two minutes. No effect on a local socket.
+    // Compiling a statement to machine code (jit) pays only for queries that run for seconds; the
+    // lists' counts and sums over a few hundred thousand rows it slows down by tens of milliseconds.
+    // A shop's sets fit in the server's memory: an index is read at the cost of a page already
+    // there, not of a disk's seek, and the planner looks bills up by their number instead of
+    // reading a whole year of them.
     d->exec(QStringLiteral("SELECT set_config('client_min_messages', 'warning', false), set_config('tcp_keepalives_idle', '60', false), "
-                           "set_config('tcp_keepalives_interval', '10', false), set_config('tcp_keepalives_count', '6', false)"));
+                           "set_config('tcp_keepalives_interval', '10', false), set_config('tcp_keepalives_count', '6', false), "
+                           "set_config('jit', 'off', false), set_config('random_page_cost', '1.1', false)"));
     return d;
 }
 
@@ -303,6 +309,73 @@ int Database::updateRow(const QString& table, qint64 id, const Params& values) {
     all.insert(QStringLiteral(":kv_row_id"), id);
     return exec(QStringLiteral("UPDATE %1 SET %2 WHERE id=:kv_row_id").arg(checkedIdentifier(table), sets.join(u',')),
                 all);
+}
+
+namespace {
+
+// Values bound in one statement at most: SQLite takes 32,766, the server 65,535.
+constexpr int kValuesPerStatement = 30000;
+
+int rowsPerStatement(qsizetype columns) { return std::max(1, kValuesPerStatement / int(std::max<qsizetype>(1, columns))); }
+
+}  // namespace
+
+int Database::insertRows(const QString& table, const QList<Params>& rows) {
+    if (rows.isEmpty()) return 0;
+    const QStringList names = rows.first().keys();
+    QStringList cols;
+    for (const QString& n : names) cols << checkedIdentifier(n.startsWith(u':') ? n.mid(1) : n);
+    const int chunk = rowsPerStatement(names.size());
+    int changed = 0;
+    for (qsizetype first = 0; first < rows.size(); first += chunk) {
+        QStringList tuples;
+        Params values;
+        for (qsizetype r = first; r < std::min<qsizetype>(rows.size(), first + chunk); ++r) {
+            if (rows[r].keys() != names) throw Error(QStringLiteral("insertRows: rows with other columns"));
+            QStringList marks;
+            for (qsizetype c = 0; c < names.size(); ++c) {
+                const QString mark = QStringLiteral(":r%1_%2").arg(r).arg(c);
+                marks << mark;
+                values.insert(mark, rows[r].value(names[c]));
+            }
+            tuples << u'(' + marks.join(u',') + u')';
+        }
+        changed += exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(checkedIdentifier(table), cols.join(u','), tuples.join(u',')),
+                        values);
+    }
+    return changed;
+}
+
+int Database::updateRows(const QString& table, const QList<std::pair<qint64, Params>>& rows) {
+    if (rows.isEmpty()) return 0;
+    const QString t = checkedIdentifier(table);
+    const QStringList names = rows.first().second.keys();
+    // The list's columns are column1, column2, ... on both back ends; column1 is the row's id.
+    QStringList sets;
+    for (qsizetype c = 0; c < names.size(); ++c)
+        sets << checkedIdentifier(names[c].startsWith(u':') ? names[c].mid(1) : names[c]) + QStringLiteral(" = v.column%1").arg(c + 2);
+    const int chunk = rowsPerStatement(names.size() + 1);
+    int changed = 0;
+    for (qsizetype first = 0; first < rows.size(); first += chunk) {
+        QStringList tuples;
+        Params values;
+        for (qsizetype r = first; r < std::min<qsizetype>(rows.size(), first + chunk); ++r) {
+            if (rows[r].second.keys() != names) throw Error(QStringLiteral("updateRows: rows with other columns"));
+            // The id typed, so that the server compares it with the key as a number.
+            QStringList marks{QStringLiteral("CAST(:r%1_id AS BIGINT)").arg(r)};
+            values.insert(QStringLiteral(":r%1_id").arg(r), rows[r].first);
+            for (qsizetype c = 0; c < names.size(); ++c) {
+                const QString mark = QStringLiteral(":r%1_%2").arg(r).arg(c);
+                marks << mark;
+                values.insert(mark, rows[r].second.value(names[c]));
+            }
+            tuples << u'(' + marks.join(u',') + u')';
+        }
+        changed += exec(QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %1.id = v.column1")
+                            .arg(t, sets.join(QStringLiteral(", ")), tuples.join(u',')),
+                        values);
+    }
+    return changed;
 }
 
 QStringList splitSqlScript(const QString& script) {

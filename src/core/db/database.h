@@ -75,6 +75,13 @@ public:
     // Sets columns of the row with this id; returns rows changed (0 when the row is gone).
     int updateRow(const QString& table, qint64 id, const Params& values);
 
+    // Many rows at once, in as few statements as the back ends' limit of values allows (one for
+    // any bill's lines): every row gives the same columns. Returns rows changed.
+    // insertRows appends the rows in the order given.
+    int insertRows(const QString& table, const QList<Params>& rows);
+    // Sets the columns of each row found by its id (UPDATE ... FROM a list of values).
+    int updateRows(const QString& table, const QList<std::pair<qint64, Params>>& rows);
+
     // Runs a script of several statements (schema files); no parameters.
     void execScript(const QString& script);
 

@@ -164,15 +164,22 @@ qint64 ListQuery::count() const {
     return db_.scalar(QStringLiteral("SELECT count(*) %1 %2").arg(from_, filter_.where()), filter_.params()).toLongLong();
 }
 
-Money ListQuery::sum(const QString& field) const {
+Money ListQuery::sum(const QString& field) const { return sums({field}).value(0); }
+
+QList<Money> ListQuery::sums(const QStringList& fields) const {
     // Exact: summed as whole ten-thousandths; a text that is not a number is reported with the row's
     // first column (the bill number on the lists that have one), never summed as 0.
-    QString caption = field;
-    for (const ListColumn& c : columns_)
-        if (c.field == field && !c.title.isEmpty()) caption = c.title;
+    QList<amountsql::Summed> summed;
+    for (const QString& field : fields) {
+        QString caption = field;
+        for (const ListColumn& c : columns_)
+            if (c.field == field && !c.title.isEmpty()) caption = c.title;
+        summed.push_back({field, caption});
+    }
+    if (summed.isEmpty()) return {};
     const amountsql::Summed key = columns_.isEmpty() ? amountsql::Summed{QStringLiteral("id"), QStringLiteral("id")}
                                                      : amountsql::Summed{columns_.first().field, columns_.first().title};
-    return amountsql::sum(db_, from_, filter_.where(), filter_.params(), {{field, caption}}, key).value(0);
+    return amountsql::sum(db_, from_, filter_.where(), filter_.params(), summed, key);
 }
 
 void ListQuery::fill(QSqlQueryModel& model) const {

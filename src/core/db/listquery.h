@@ -90,6 +90,8 @@ public:
     QString pageSql(qint64 offset, int rows) const;
     qint64 count() const;
     Money sum(const QString& field) const;
+    // The sums of several fields, in one statement (the footer's sums); in the order given.
+    QList<Money> sums(const QStringList& fields) const;
     // Runs the list into a model that fetches rows as the grid needs them.
     void fill(QSqlQueryModel& model) const;
     // Runs one page of the list (see pageSql).

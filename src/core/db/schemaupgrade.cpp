@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/serverrights.h"
+#include "db/serverschema.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -11,6 +12,9 @@ namespace kv {
 QStringList upgradeToTemplate(Database& db, const QString& templatePath) {
     if (!QFileInfo::exists(templatePath)) throw Error(QStringLiteral("找不到模板数据库：%1").arg(templatePath));
     auto tmpl = Database::open(templatePath, Database::Open::ReadOnly);
+    // The server's functions (amounts read from texts) as this version writes them.
+    QStringList added;
+    if (refreshServerFunctions(db)) added << QStringLiteral("functions");
 
     // Names compared without case: the server keeps them in lower case.
     QSet<QString> haveTables;
@@ -35,10 +39,9 @@ QStringList upgradeToTemplate(Database& db, const QString& templatePath) {
             changedTables << o.table;
         }
     }
-    if (!newTables && changedTables.isEmpty()) return {};
+    if (!newTables && changedTables.isEmpty()) return added;
     serverrights::requireSchemaChange(db, db.filePath(), changedTables, newTables);
 
-    QStringList added;
     Transaction tx(db);
     for (const Database::SchemaObject& o : wanted) {
         if (o.type != QLatin1String("table")) continue;

@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -263,32 +264,39 @@ CREATE OR REPLACE FUNCTION kv_units_parse(t text) RETURNS bigint
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
 DECLARE
     s text;
-    m text[];
+    negative boolean;
+    whole text;
     frac text;
     u numeric;
 BEGIN
     IF t IS NULL THEN RETURN 0; END IF;
     s := btrim(t, E' \t\n\r\f\u000b\u00a0\u3000');
     IF s = '' THEN RETURN 0; END IF;
-    m := regexp_match(s, '^([+-]?)([0-9]*)(\.([0-9]*))?$');
-    IF m IS NULL OR (m[2] = '' AND coalesce(m[4], '') = '') THEN RETURN NULL; END IF;
-    frac := rpad(coalesce(m[4], ''), 5, '0');
-    u := (CASE WHEN m[2] = '' THEN 0 ELSE m[2]::numeric END) * 10000 + substr(frac, 1, 4)::numeric
+    -- Tested by plain matches and taken apart by string functions: a pattern with groups to
+    -- capture costs the server about a tenth of a millisecond a call.
+    IF s !~ '^[+-]?[0-9]*[.]?[0-9]*$' OR s !~ '[0-9]' THEN RETURN NULL; END IF;
+    negative := left(s, 1) = '-';
+    IF left(s, 1) IN ('+', '-') THEN s := substr(s, 2); END IF;
+    whole := split_part(s, '.', 1);
+    frac := rpad(split_part(s, '.', 2), 5, '0');
+    u := (CASE WHEN whole = '' THEN 0 ELSE whole::numeric END) * 10000 + substr(frac, 1, 4)::numeric
          + CASE WHEN substr(frac, 5, 1) >= '5' THEN 1 ELSE 0 END;
-    IF m[1] = '-' THEN u := -u; END IF;
+    IF negative THEN u := -u; END IF;
     IF u > 9223372036854775807 OR u < -9223372036854775808 THEN RETURN NULL; END IF;
     RETURN u::bigint;
 END
 $f$;
 -- The texts the rows hold are nearly always plain (a whole number of up to 14 digits, or one with
--- one to four decimals): read at once by an expression the planner inlines into the statement, the
--- rest (signs, blanks, more decimals, no number) by the parser above. A call per row of the parser
--- costs several microseconds, a list over 200,000 rows seconds. A pattern without bounded repeats
--- and the lengths measured apart cost the server about half what the bounded pattern did.
+-- one to four decimals, either with a minus sign): read at once by an expression the planner inlines
+-- into the statement, the rest (plus signs, blanks, more decimals, no number) by the parser above.
+-- A call per row of the parser costs several microseconds, a list over 200,000 rows seconds. A
+-- pattern without bounded repeats and the lengths measured apart cost the server about half what
+-- the bounded pattern did.
 CREATE OR REPLACE FUNCTION kv_units(t text) RETURNS bigint
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
-SELECT CASE WHEN t ~ '^[0-9]+$' AND length(t) <= 14 THEN t::bigint * 10000
-            WHEN t ~ '^[0-9]+[.][0-9]+$' AND strpos(t, '.') <= 15 AND length(t) - strpos(t, '.') <= 4
+SELECT CASE WHEN t ~ '^-?[0-9]+$' AND length(t) <= 14 + (left(t, 1) = '-')::int THEN t::bigint * 10000
+            WHEN t ~ '^-?[0-9]+[.][0-9]+$' AND strpos(t, '.') <= 15 + (left(t, 1) = '-')::int
+                 AND length(t) - strpos(t, '.') <= 4
                  THEN (t::numeric * 10000)::bigint
             ELSE kv_units_parse(t) END
 $f$;
@@ -333,23 +341,53 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT kv_concat_step(s, v, ',') $f$
 CREATE OR REPLACE AGGREGATE group_concat(text, text) (SFUNC = kv_concat_step, STYPE = text);
 CREATE OR REPLACE AGGREGATE group_concat(text) (SFUNC = kv_concat_step, STYPE = text);
 
-CREATE OR REPLACE FUNCTION kv_units_strict(t text) RETURNS bigint
+-- kv_units_strict: inlined into the statement like kv_units; only a text that is no number calls
+-- the function that fails it.
+CREATE OR REPLACE FUNCTION kv_units_fail(t text) RETURNS bigint
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
-DECLARE
-    u bigint;
 BEGIN
-    u := kv_units(t);
-    IF u IS NULL THEN RAISE EXCEPTION 'kv_units: not a number'; END IF;
-    RETURN u;
+    RAISE EXCEPTION 'kv_units: not a number';
 END
 $f$;
+CREATE OR REPLACE FUNCTION kv_units_strict(t text) RETURNS bigint
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT coalesce(kv_units(t), kv_units_fail(t)) $f$;
 )sql");
 }
 
 
+namespace {
+
+// What the functions of a server database were made from: their text's fingerprint, kept as the
+// comment of kv_units.
+QString functionsMark() {
+    static const QString mark =
+        QStringLiteral("kv ") + QString::fromLatin1(QCryptographicHash::hash(serverPreamble().toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    return mark;
+}
+
+void makeFunctions(Database& db) {
+    for (const QString& s : splitSqlScript(serverPreamble())) db.exec(s);
+    // A fingerprint of our own text, never user input.
+    db.exec(QStringLiteral("COMMENT ON FUNCTION kv_units(text) IS '%1'").arg(functionsMark()));
+}
+
+}  // namespace
+
+bool refreshServerFunctions(Database& db) {
+    if (!db.onServer()) return false;
+    const auto r = db.selectOne(QStringLiteral("SELECT obj_description(p.oid, 'pg_proc') AS mark, pg_has_role(p.proowner, 'USAGE') AS mine "
+                                               "FROM pg_proc p WHERE p.oid = to_regprocedure('kv_units(text)')"));
+    // Functions of another owner stay as they are: they read every text alike, only slower.
+    if (!r || r->text(QStringLiteral("mark")) == functionsMark() || !r->value(QStringLiteral("mine")).toBool()) return false;
+    Transaction tx(db);
+    makeFunctions(db);
+    tx.commit();
+    return true;
+}
+
 void applyServerSchema(Database& db, const QStringList& schemaFiles) {
     Transaction tx(db);
-    for (const QString& s : splitSqlScript(serverPreamble())) db.exec(s);
+    makeFunctions(db);
     for (const QString& file : schemaFiles) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) throw Error(QStringLiteral("无法读取：%1").arg(file));

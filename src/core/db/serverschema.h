@@ -24,6 +24,10 @@ QString serverDialect(const QString& sql);
 // The functions and collations every server database has before its tables.
 QString serverPreamble();
 
+// Makes the functions of a server database made by an earlier version anew from serverPreamble()
+// when they differ and the login owns them; true when it did. Nothing on a file.
+bool refreshServerFunctions(Database& db);
+
 // The schema files the program carries (in the order they run).
 QStringList serverSchemaFiles();
 

@@ -6,6 +6,11 @@
 #include "text/formats.h"
 #include "text/searchcodes.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <vector>
+
 namespace kv::stockin {
 
 namespace {
@@ -23,18 +28,58 @@ struct KeySql {
     Params params;
 };
 
-// Equality on the key columns; an empty value also matches NULL.
-KeySql keyCondition(const StockMatchKey& key, const Row& line, const QString& pricePx) {
+// Equality on the key columns; an empty value also matches NULL. The values are bound under
+// names that start with `prefix`.
+KeySql keyCondition(const StockMatchKey& key, const Row& line, const QString& pricePx, const QString& prefix) {
     KeySql k;
     QStringList parts;
     for (const QString& c : key.columns()) {
         const QString value = c == QStringLiteral("ckjj") ? pricePx : line.text(c);
-        const QString p = QStringLiteral(":k_") + c;
+        const QString p = prefix + c;
         k.params.insert(p, value);
         parts << (value.isEmpty() ? QStringLiteral("(%1 = %2 OR %1 IS NULL)").arg(c, p) : QStringLiteral("%1 = %2").arg(c, p));
     }
     k.where = parts.join(QStringLiteral(" AND "));
     return k;
+}
+
+// The key's values as one text: lines with equal texts find the same row.
+QString keyText(const StockMatchKey& key, const Row& line, const QString& pricePx) {
+    QStringList values;
+    for (const QString& c : key.columns()) values << (c == QStringLiteral("ckjj") ? pricePx : line.text(c));
+    return values.join(QChar(0x1f));
+}
+
+// One line of the bill on its way into stock.
+struct Posted {
+    const Row* line = nullptr;
+    Money q, price, lsjg, pfjg, tbjg;
+    QString pricePx;
+    QString key;
+    qint64 stockId = 0;  // the stock row it raised; 0: it made one
+    Money stockQty, stockPrice;
+};
+
+// Lines per statement of a look-up: a compound SELECT of SQLite takes at most 500 parts.
+constexpr int kLookupsPerStatement = 400;
+
+// The first row of `table` (by id) whose key equals each line's, in one statement per few hundred
+// lines; 0 where none. Each look-up is the same indexed search a single line makes.
+QList<qint64> firstRowsByKey(Database& db, const QString& table, const StockMatchKey& key, const QList<Posted*>& lines) {
+    QList<qint64> out(lines.size(), 0);
+    for (qsizetype first = 0; first < lines.size(); first += kLookupsPerStatement) {
+        QStringList parts;
+        Params p;
+        const qsizetype end = std::min<qsizetype>(lines.size(), first + kLookupsPerStatement);
+        for (qsizetype i = first; i < end; ++i) {
+            const KeySql k = keyCondition(key, *lines[i]->line, lines[i]->pricePx, QStringLiteral(":k%1_").arg(i));
+            parts << QStringLiteral("SELECT %1 AS n, (SELECT id FROM %2 WHERE %3 ORDER BY id LIMIT 1) AS id").arg(i).arg(table, k.where);
+            for (auto it = k.params.cbegin(); it != k.params.cend(); ++it) p.insert(it.key(), it.value());
+        }
+        for (const Row& r : db.select(parts.join(QStringLiteral(" UNION ALL ")), p))
+            out[r.value(QStringLiteral("n")).toInt()] = r.value(QStringLiteral("id")).toLongLong();
+    }
+    return out;
 }
 
 Money numberOf(const Row& line, const QString& column) {
@@ -132,133 +177,183 @@ PostResult StockPosting::post(const QString& number, const BillHeader& header) {
     result.amounts = computeAmounts(parts, header.yf, header.yhje, header.sfje, rate);
     limits::requireStored(figuresOf(result.amounts));
 
-    // Tax split of the lines.
+    // Tax split of the lines: one statement for all of them.
     if (!header.fplx.isEmpty() && !rate.isZero()) {
-        QSqlQuery upd = db.prepare(QStringLiteral(
-            "UPDATE vm64_rkgl_rkd_kd SET bhsj = :bhsj, bhsj_px = :bhsj, se = :se, se_px = :se, hsdj = :hsdj, "
-            "hsdj_px = :hsdj, bhse = :bhse, bhse_px = :bhse WHERE id = :id"));
+        QList<std::pair<qint64, Params>> split;
         for (const Row& l : lines) {
             const TaxSplit t = splitTax(amountsql::partFigure(l, QStringLiteral("ckjj_px"), QStringLiteral("进货单价"), QStringLiteral("入库")),
                                         numberOf(l, QStringLiteral("kcsl")), rate);
-            upd.bindValue(QStringLiteral(":bhsj"), fmt::tax(t.bhsj));
-            upd.bindValue(QStringLiteral(":se"), fmt::tax(t.se));
-            upd.bindValue(QStringLiteral(":hsdj"), fmt::tax(t.hsdj));
-            upd.bindValue(QStringLiteral(":bhse"), fmt::tax(t.bhse));
-            upd.bindValue(QStringLiteral(":id"), l.id());
-            Database::run(upd);
+            split.push_back({l.id(),
+                             {{QStringLiteral("bhsj"), fmt::tax(t.bhsj)},
+                              {QStringLiteral("bhsj_px"), fmt::tax(t.bhsj)},
+                              {QStringLiteral("se"), fmt::tax(t.se)},
+                              {QStringLiteral("se_px"), fmt::tax(t.se)},
+                              {QStringLiteral("hsdj"), fmt::tax(t.hsdj)},
+                              {QStringLiteral("hsdj_px"), fmt::tax(t.hsdj)},
+                              {QStringLiteral("bhse"), fmt::tax(t.bhse)},
+                              {QStringLiteral("bhse_px"), fmt::tax(t.bhse)}}});
             result.bhse_hj += t.bhse.rounded(4);
             result.se_hj += t.se.rounded(4);
         }
+        db.updateRows(QStringLiteral("vm64_rkgl_rkd_kd"), split);
     }
 
-    // Stock and catalogue, line by line.
+    // Stock and catalogue. The lines go in rounds: a round takes the next line of each key, so a
+    // part that a bill holds twice is raised twice, in the order of its lines, and every round
+    // costs the same few statements whatever the number of lines (a bill without a part twice
+    // is one round).
+    std::vector<Posted> posted;
+    posted.reserve(lines.size());
+    QHash<QString, int> seen;
+    QList<QList<Posted*>> rounds;
+    for (const Row& l : lines) {
+        Posted p;
+        p.line = &l;
+        p.q = numberOf(l, QStringLiteral("kcsl"));
+        p.price = numberOf(l, QStringLiteral("ckjj"));
+        // The prices go into stock as they are: one that is no number stops the posting, never 0.
+        p.lsjg = amountsql::partFigure(l, QStringLiteral("lsjg"), QStringLiteral("零售价格"), QStringLiteral("入库"));
+        p.pfjg = amountsql::partFigure(l, QStringLiteral("pfjg"), QStringLiteral("批发价格"), QStringLiteral("入库"));
+        p.tbjg = amountsql::partFigure(l, QStringLiteral("tbjg"), QStringLiteral("调拨价格"), QStringLiteral("入库"));
+        p.pricePx = fmt::px(p.price);
+        p.key = keyText(key, l, p.pricePx);
+        posted.push_back(p);
+    }
+    for (Posted& p : posted) {
+        const int round = seen[p.key]++;
+        if (round >= rounds.size()) rounds.resize(round + 1);
+        rounds[round] << &p;
+    }
+
+    // Raising a stock row: one UPDATE for the round's matched rows, the new quantity and price
+    // arithmetic on the stored ones (list columns: 1 id, 2 quantity units, 3 price cents, 4 price).
     const QString priceExpr = [&] {
         switch (rule) {
             case CostRule::Mean: {
-                const QString c = QStringLiteral("(") + amountsql::cents(QStringLiteral("ckjj")) + QStringLiteral(" + :p_cents)");
+                const QString c = QStringLiteral("(") + amountsql::cents(QStringLiteral("ckjj")) + QStringLiteral(" + v.column3)");
                 const QString m = QStringLiteral("(CASE WHEN ") + c + QStringLiteral(" >= 0 THEN (") + c +
                                   QStringLiteral(" + 1) / 2 ELSE -((1 - ") + c + QStringLiteral(") / 2) END)");
                 return centsText(m);
             }
-            case CostRule::PerPrice: return QStringLiteral(":p_text");
+            case CostRule::PerPrice: return QStringLiteral("v.column4");
             case CostRule::Manual: return QStringLiteral("ckjj");
         }
         return QStringLiteral("ckjj");
     }();
-    const QString raiseSql =
-        QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = %1, ckjj = %2, vm_dh = :dh1, rkd_qz = :dh2, sfrk = '1', "
-                       "vm_name = :u, vm_rq = :rq, vm_sj = :sj "
-                       "WHERE id = (SELECT id FROM vm64_xsgl_xsd WHERE %3 ORDER BY id LIMIT 1) RETURNING id, kcsl, ckjj");
-    const QString qtyExpr = unitsText(QStringLiteral("(") + unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" + :q_units)"));
+    const QString qtyExpr = unitsText(QStringLiteral("(") + unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" + v.column2)"));
+    const QString raiseSql = QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = %1, ckjj = %2, vm_dh = :dh1, rkd_qz = :dh2, sfrk = '1', "
+                                            "vm_name = :u, vm_rq = :rq, vm_sj = :sj FROM (VALUES %3) AS v "
+                                            "WHERE vm64_xsgl_xsd.id = v.column1 RETURNING id, kcsl, ckjj");
 
-    for (const Row& l : lines) {
-        const Money q = numberOf(l, QStringLiteral("kcsl"));
-        const Money price = numberOf(l, QStringLiteral("ckjj"));
-        // The prices go into stock as they are: one that is no number stops the posting, never 0.
-        const Money lsjg = amountsql::partFigure(l, QStringLiteral("lsjg"), QStringLiteral("零售价格"), QStringLiteral("入库"));
-        const Money pfjg = amountsql::partFigure(l, QStringLiteral("pfjg"), QStringLiteral("批发价格"), QStringLiteral("入库"));
-        const Money tbjg = amountsql::partFigure(l, QStringLiteral("tbjg"), QStringLiteral("调拨价格"), QStringLiteral("入库"));
-        const KeySql k = keyCondition(key, l, fmt::px(price));
-
-        // Raise the matching stock row: the new quantity is computed from the stored one.
-        Params p = k.params;
-        p.insert(QStringLiteral(":q_units"), qint64(q.units()));
-        if (rule == CostRule::Mean) p.insert(QStringLiteral(":p_cents"), centsOf(price));
-        if (rule == CostRule::PerPrice) p.insert(QStringLiteral(":p_text"), fmt::px(price));
-        p.insert(QStringLiteral(":dh1"), n);
-        p.insert(QStringLiteral(":dh2"), n);
-        p.insert(QStringLiteral(":u"), user);
-        p.insert(QStringLiteral(":rq"), today);
-        p.insert(QStringLiteral(":sj"), time);
-        QSqlQuery raise = db.prepare(raiseSql.arg(qtyExpr, priceExpr, k.where), p);
-        Database::run(raise);
-        qint64 stockId = 0;
-        Money stockQty = q;
-        Money stockPrice = price;
-        if (raise.next()) {
-            stockId = raise.value(0).toLongLong();
-            stockQty = Money::parseOr(raise.value(1).toString());
-            stockPrice = Money::parseOr(raise.value(2).toString());
+    for (const QList<Posted*>& round : rounds) {
+        const QList<qint64> matched = firstRowsByKey(db, kStock, key, round);
+        QList<Posted*> raised;
+        for (qsizetype i = 0; i < round.size(); ++i) {
+            round[i]->stockId = matched[i];
+            round[i]->stockQty = round[i]->q;
+            round[i]->stockPrice = round[i]->price;
+            if (matched[i]) raised << round[i];
         }
-        raise.finish();
-
-        const Params amounts{
-            {QStringLiteral("ckjj"), fmt::px(stockPrice)},
-            {QStringLiteral("ckjj_px"), fmt::px(stockPrice)},
-            {QStringLiteral("jh_zje"), fmt::px(stockQty * stockPrice)},
-            {QStringLiteral("jh_zje_px"), fmt::px(stockQty * stockPrice)},
-            {QStringLiteral("lsjg"), fmt::px(lsjg)},
-            {QStringLiteral("lsjg_px"), fmt::px(lsjg)},
-            {QStringLiteral("lsjg_zje"), fmt::px(stockQty * lsjg)},
-            {QStringLiteral("lsjg_zje_px"), fmt::px(stockQty * lsjg)},
-            {QStringLiteral("pfjg"), fmt::px(pfjg)},
-            {QStringLiteral("pfjg_px"), fmt::px(pfjg)},
-            {QStringLiteral("tbjg"), fmt::px(tbjg)},
-            {QStringLiteral("tbjg_px"), fmt::px(tbjg)},
-            {QStringLiteral("vm_name"), user},
-            {QStringLiteral("vm_rq"), today},
-            {QStringLiteral("vm_sj"), time},
-        };
-        Params part{
-            {QStringLiteral("ljdh"), l.text(QStringLiteral("ljdh"))},
-            {QStringLiteral("ljmc"), l.text(QStringLiteral("ljmc"))},
-            {QStringLiteral("ljdh_ty"), shortCode(l.text(QStringLiteral("ljdh")))},
-            {QStringLiteral("ljmc_ty"), shortCode(l.text(QStringLiteral("ljmc")))},
-            {QStringLiteral("wbdm"), wubi.code(l.text(QStringLiteral("ljmc")))},
-        };
-        for (const char* c : {"kcfl", "cx", "dw", "cd", "pmzjf", "kw", "kcsx", "kcxx", "bz"})
-            part.insert(QString::fromLatin1(c), l.text(QString::fromLatin1(c)));
-
-        if (stockId) {
-            db.updateRow(kStock, stockId, amounts);
-        } else {
-            Params row = part;
-            for (auto it = amounts.cbegin(); it != amounts.cend(); ++it) row.insert(it.key(), it.value());
-            row.insert(QStringLiteral("kcsl"), l.text(QStringLiteral("kcsl")).trimmed());
-            row.insert(QStringLiteral("vm_dh"), n);
-            row.insert(QStringLiteral("rkd_qz"), n);
-            row.insert(QStringLiteral("sfrk"), QStringLiteral("1"));
-            db.insertRow(kStock, row);
-            ++result.newStockRows;
+        for (qsizetype first = 0; first < raised.size(); first += kLookupsPerStatement) {
+            QStringList tuples;
+            Params p{{QStringLiteral(":dh1"), n}, {QStringLiteral(":dh2"), n}, {QStringLiteral(":u"), user},
+                     {QStringLiteral(":rq"), today}, {QStringLiteral(":sj"), time}};
+            QHash<qint64, Posted*> byId;
+            for (qsizetype i = first; i < std::min<qsizetype>(raised.size(), first + kLookupsPerStatement); ++i) {
+                const Posted& r = *raised[i];
+                const QString m = QStringLiteral(":m%1_").arg(i);
+                tuples << QStringLiteral("(CAST(%1i AS BIGINT), CAST(%1q AS BIGINT), CAST(%1c AS BIGINT), %1p)").arg(m);
+                p.insert(m + QStringLiteral("i"), r.stockId);
+                p.insert(m + QStringLiteral("q"), qint64(r.q.units()));
+                p.insert(m + QStringLiteral("c"), centsOf(r.price));
+                p.insert(m + QStringLiteral("p"), r.pricePx);
+                byId.insert(r.stockId, raised[i]);
+            }
+            for (const Row& r : db.select(raiseSql.arg(qtyExpr, priceExpr, tuples.join(u',')), p)) {
+                Posted* line = byId.value(r.id());
+                if (!line) continue;
+                line->stockQty = Money::parseOr(r.text(QStringLiteral("kcsl")));
+                line->stockPrice = Money::parseOr(r.text(QStringLiteral("ckjj")));
+            }
         }
 
-        // The catalogue record of the same part follows the stock row.
-        Params catalogue = amounts;
-        catalogue.insert(QStringLiteral("kcsl"), stockId ? stockQty.text() : l.text(QStringLiteral("kcsl")).trimmed());
-        const qint64 recordId =
-            db.scalar(QStringLiteral("SELECT id FROM vm64_ljzldy WHERE %1 ORDER BY id LIMIT 1").arg(k.where), k.params).toLongLong();
-        if (recordId) {
-            db.updateRow(kCatalogue, recordId, catalogue);
-        } else {
-            for (auto it = part.cbegin(); it != part.cend(); ++it) catalogue.insert(it.key(), it.value());
-            db.insertRow(kCatalogue, catalogue);
-            ++result.newCatalogueRecords;
-        }
+        // The amounts of the raised rows, the new rows, the catalogue records that follow them.
+        QList<std::pair<qint64, Params>> stockAmounts;
+        QList<Params> newStock;
+        QList<Params> newRecords;
+        QList<std::pair<qint64, Params>> records;
+        QList<Params> catalogueOf;
+        QList<Params> partOf;
+        for (Posted* r : round) {
+            const Row& l = *r->line;
+            const Params amounts{
+                {QStringLiteral("ckjj"), fmt::px(r->stockPrice)},
+                {QStringLiteral("ckjj_px"), fmt::px(r->stockPrice)},
+                {QStringLiteral("jh_zje"), fmt::px(r->stockQty * r->stockPrice)},
+                {QStringLiteral("jh_zje_px"), fmt::px(r->stockQty * r->stockPrice)},
+                {QStringLiteral("lsjg"), fmt::px(r->lsjg)},
+                {QStringLiteral("lsjg_px"), fmt::px(r->lsjg)},
+                {QStringLiteral("lsjg_zje"), fmt::px(r->stockQty * r->lsjg)},
+                {QStringLiteral("lsjg_zje_px"), fmt::px(r->stockQty * r->lsjg)},
+                {QStringLiteral("pfjg"), fmt::px(r->pfjg)},
+                {QStringLiteral("pfjg_px"), fmt::px(r->pfjg)},
+                {QStringLiteral("tbjg"), fmt::px(r->tbjg)},
+                {QStringLiteral("tbjg_px"), fmt::px(r->tbjg)},
+                {QStringLiteral("vm_name"), user},
+                {QStringLiteral("vm_rq"), today},
+                {QStringLiteral("vm_sj"), time},
+            };
+            Params part{
+                {QStringLiteral("ljdh"), l.text(QStringLiteral("ljdh"))},
+                {QStringLiteral("ljmc"), l.text(QStringLiteral("ljmc"))},
+                {QStringLiteral("ljdh_ty"), shortCode(l.text(QStringLiteral("ljdh")))},
+                {QStringLiteral("ljmc_ty"), shortCode(l.text(QStringLiteral("ljmc")))},
+                {QStringLiteral("wbdm"), wubi.code(l.text(QStringLiteral("ljmc")))},
+            };
+            for (const char* c : {"kcfl", "cx", "dw", "cd", "pmzjf", "kw", "kcsx", "kcxx", "bz"})
+                part.insert(QString::fromLatin1(c), l.text(QString::fromLatin1(c)));
 
-        // Exactly this line moved stock: it is marked posted.
-        db.exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET kd = '0', sfrk = '1' WHERE id = :id"), {{QStringLiteral(":id"), l.id()}});
-        ++result.lines;
+            if (r->stockId) {
+                stockAmounts.push_back({r->stockId, amounts});
+            } else {
+                Params row = part;
+                for (auto it = amounts.cbegin(); it != amounts.cend(); ++it) row.insert(it.key(), it.value());
+                row.insert(QStringLiteral("kcsl"), l.text(QStringLiteral("kcsl")).trimmed());
+                row.insert(QStringLiteral("vm_dh"), n);
+                row.insert(QStringLiteral("rkd_qz"), n);
+                row.insert(QStringLiteral("sfrk"), QStringLiteral("1"));
+                newStock << row;
+            }
+            Params catalogue = amounts;
+            catalogue.insert(QStringLiteral("kcsl"), r->stockId ? r->stockQty.text() : l.text(QStringLiteral("kcsl")).trimmed());
+            catalogueOf << catalogue;
+            partOf << part;
+        }
+        db.updateRows(kStock, stockAmounts);
+        db.insertRows(kStock, newStock);
+        result.newStockRows += int(newStock.size());
+
+        // The catalogue record of the same key follows the stock row (made when there is none).
+        const QList<qint64> recordIds = firstRowsByKey(db, kCatalogue, key, round);
+        for (qsizetype i = 0; i < round.size(); ++i) {
+            if (recordIds[i]) {
+                records.push_back({recordIds[i], catalogueOf[i]});
+            } else {
+                Params rec = catalogueOf[i];
+                for (auto it = partOf[i].cbegin(); it != partOf[i].cend(); ++it) rec.insert(it.key(), it.value());
+                newRecords << rec;
+            }
+        }
+        db.updateRows(kCatalogue, records);
+        db.insertRows(kCatalogue, newRecords);
+        result.newCatalogueRecords += int(newRecords.size());
+        result.lines += int(round.size());
     }
+
+    // Exactly the lines that moved stock are marked posted.
+    QList<std::pair<qint64, Params>> marks;
+    for (const Row& l : lines) marks.push_back({l.id(), {{QStringLiteral("kd"), QStringLiteral("0")}, {QStringLiteral("sfrk"), QStringLiteral("1")}}});
+    db.updateRows(QStringLiteral("vm64_rkgl_rkd_kd"), marks);
 
     // The header: the window's fields, the amounts of the lines posted, posted.
     Params values = headerValues(s_, header, result.amounts);

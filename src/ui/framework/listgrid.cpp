@@ -436,11 +436,18 @@ void ListGrid::updateFooter() {
                                     [](const ListColumn& c) { return c.footerSum || c.footerCount || !c.footer.isEmpty(); }));
     footer_->setTexts(footerTexts_, cols);
     QStringList withSums = footerTexts_;
-    for (int i = 0; i < cols.size(); ++i) {
-        const ListColumn& c = cols[i];
-        if (c.footerCount || !c.footerSum) continue;
-        const Money sum = query_->sum(c.field);
-        withSums[i] = c.plainSum ? sum.text() : fmt::yuan(sum);
+    // Every sum of the footer in one statement: one pass over the list, one round trip.
+    QList<int> summed;
+    QStringList fields;
+    for (int i = 0; i < cols.size(); ++i)
+        if (!cols[i].footerCount && cols[i].footerSum) {
+            summed << i;
+            fields << cols[i].field;
+        }
+    const QList<Money> sums = query_->sums(fields);
+    for (qsizetype k = 0; k < summed.size(); ++k) {
+        const ListColumn& c = cols[summed[k]];
+        withSums[summed[k]] = c.plainSum ? sums.value(k).text() : fmt::yuan(sums.value(k));
     }
     footerTexts_ = withSums;
     footer_->setTexts(footerTexts_, cols);

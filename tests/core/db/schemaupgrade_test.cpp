@@ -40,6 +40,23 @@ TEST(SchemaUpgrade, AddsMissingTablesColumnsAndIndexesAndKeepsRows) {
     EXPECT_TRUE(upgradeToTemplate(db, test::templatePath()).isEmpty());
 }
 
+// On the server the functions that read amounts are the program's own too: an earlier version's
+// (here: every text through the slow parser) are made anew, and read every text as before.
+TEST(SchemaUpgrade, OnTheServerAnEarlierVersionsFunctionsAreMadeAnew) {
+    if (!test::onServer()) GTEST_SKIP() << "needs the server (KV_TEST_SERVER)";
+    test::TempDb t;
+    Database& db = t.db();
+    const QString body = QStringLiteral("SELECT prosrc FROM pg_proc WHERE oid = to_regprocedure('kv_units(text)')");
+    const QString current = db.scalarText(body);
+    db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION kv_units(t text) RETURNS bigint LANGUAGE sql IMMUTABLE PARALLEL SAFE "
+                           "AS $f$ SELECT kv_units_parse(t) $f$"));
+    db.exec(QStringLiteral("COMMENT ON FUNCTION kv_units(text) IS NULL"));
+    EXPECT_EQ(upgradeToTemplate(db, test::templatePath()), QStringList{QStringLiteral("functions")});
+    EXPECT_EQ(db.scalarText(body), current);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT kv_units('-12.5')")).toLongLong(), -125000);
+    EXPECT_TRUE(upgradeToTemplate(db, test::templatePath()).isEmpty());
+}
+
 TEST(SchemaUpgrade, MissingTemplateIsAnError) {
     test::TempDb t;
     EXPECT_THROW(upgradeToTemplate(t.db(), t.dir() + QStringLiteral("/none.db")), Error);

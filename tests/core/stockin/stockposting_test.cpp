@@ -470,3 +470,77 @@ TEST(StockPosting, TwoConnectionsPostingIntoOneStockRowLoseNothing) {
     EXPECT_EQ(shop.f.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_rkgl_danju WHERE kd = '2'")).toInt(), bills);
     EXPECT_EQ(shop.f.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd WHERE sfrk = '1'")).toInt(), bills);
 }
+
+// A bill that holds a part several times posts line after line, as if each line were a bill of
+// its own: the stock row and its catalogue record add up every line, the mean price is taken
+// line by line, the retail price is the last line's; a new part made by one line is raised by
+// the next.
+TEST(StockPosting, APartTwiceInOneBillIsRaisedLineAfterLine) {
+    Shop shop;
+    Database& db = shop.f.db();
+    test::setParameters(shop.f, {{QStringLiteral("ljdh"), QStringLiteral("1")}, {QStringLiteral("ljmc"), QStringLiteral("0")},
+                                 {QStringLiteral("cx"), QStringLiteral("0")}, {QStringLiteral("cd"), QStringLiteral("0")},
+                                 {QStringLiteral("kw"), QStringLiteral("0")}, {QStringLiteral("jjrk"), QStringLiteral("0")}});
+    const QString n = shop.newBill();
+    StockInBillRules bill(shop.f.session());
+    struct L { const char* code; const char* name; const char* qty; const char* price; const char* retail; };
+    const L lines[] = {{"A100", "机油滤清器", "2", "12", "18"},   {"C300", "火花塞", "4", "25", "19"}, {"A100", "机油滤清器", "3", "13", "20"},
+                       {"C300", "火花塞", "1", "27", "21"},        {"A100", "机油滤清器", "1", "12.01", "22"}};
+    for (const L& l : lines)
+        bill.addLine(n, test::part(QString::fromLatin1(l.code), QString::fromUtf8(l.name), QString::fromLatin1(l.qty),
+                                   QString::fromLatin1(l.price), QString::fromLatin1(l.retail)));
+    const PostResult r = StockPosting(shop.f.session()).post(n, test::header());
+    EXPECT_EQ(r.lines, 5);
+    EXPECT_EQ(r.newStockRows, 1);
+    EXPECT_EQ(r.newCatalogueRecords, 1);
+    // A100: 10 at 10.00, +2 at 12 -> 11.00, +3 at 13 -> 12.00, +1 at 12.01 -> 12.01 (half up).
+    // C300: new with 4 at 25, +1 at 27 -> 26.00.
+    const char* const columns = "kcsl || '@' || ckjj || '@' || jh_zje || '@' || lsjg || '@' || lsjg_zje";
+    EXPECT_EQ(text(db, QStringLiteral("SELECT %1 FROM vm64_xsgl_xsd WHERE id = :id").arg(QLatin1String(columns)),
+                   {{QStringLiteral(":id"), shop.stockId}}),
+              QStringLiteral("16@12.01@192.16@22.00@352.00"));
+    EXPECT_EQ(text(db, QStringLiteral("SELECT %1 FROM vm64_xsgl_xsd WHERE ljdh = 'C300'").arg(QLatin1String(columns))),
+              QStringLiteral("5@26.00@130.00@21.00@105.00"));
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd")), 2);
+    // The catalogue follows: the part's own record and one new record, the other part's untouched.
+    EXPECT_EQ(text(db, QStringLiteral("SELECT %1 FROM vm64_ljzldy WHERE id = :id").arg(QLatin1String(columns)),
+                   {{QStringLiteral(":id"), shop.ownRecord}}),
+              QStringLiteral("16@12.01@192.16@22.00@352.00"));
+    EXPECT_EQ(text(db, QStringLiteral("SELECT %1 FROM vm64_ljzldy WHERE ljdh = 'C300'").arg(QLatin1String(columns))),
+              QStringLiteral("5@26.00@130.00@21.00@105.00"));
+    EXPECT_EQ(text(db, QStringLiteral("SELECT ljdh || '@' || kcsl FROM vm64_ljzldy WHERE id = :id"), {{QStringLiteral(":id"), shop.otherRecord}}),
+              QStringLiteral("B200@7"));
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd WHERE vm_dh = :n AND kd = '0' AND sfrk = '1'"),
+                    {{QStringLiteral(":n"), n}}),
+              5);
+}
+
+// A posting costs the same statements for a bill of 3 lines as for one of 60 (a shop's network
+// pays for each of them), under every cost rule and with the tax split.
+TEST(StockPosting, StatementsDoNotGrowWithTheLines) {
+    for (const char* jjrk : {"0", "1", "2"}) {
+        SCOPED_TRACE(jjrk);
+        Shop shop;
+        test::setParameters(shop.f, {{QStringLiteral("jjrk"), QString::fromLatin1(jjrk)}});
+        auto statementsFor = [&](int lines) {
+            const QString n = shop.newBill();
+            StockInBillRules bill(shop.f.session());
+            // The part on stock, then new parts.
+            bill.addLine(n, test::part(QStringLiteral("A100"), QStringLiteral("机油滤清器"), QStringLiteral("1"), QStringLiteral("10")));
+            for (int i = 1; i < lines; ++i)
+                bill.addLine(n, test::part(QStringLiteral("N%1-%2").arg(lines).arg(i), QStringLiteral("新件%1").arg(i), QStringLiteral("2"),
+                                           QStringLiteral("3.5")));
+            StatementLog log;
+            const PostResult r = StockPosting(shop.f.session()).post(n, test::header(QStringLiteral("汽配城"), QStringLiteral("现金"),
+                                                                                       QStringLiteral("增值税发票")));
+            EXPECT_EQ(r.lines, lines);
+            EXPECT_EQ(r.newStockRows, lines - 1);
+            return log.statements().size();
+        };
+        statementsFor(2);  // the supplier joins the file here
+        const qsizetype few = statementsFor(3);
+        EXPECT_EQ(statementsFor(60), few);
+        EXPECT_EQ(shop.f.db().scalarText(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), shop.stockId}}),
+                  QStringLiteral("13"));
+    }
+}

@@ -97,6 +97,14 @@ TEST(AmountSql, ReadsEveryTextAsMoneyDoes) {
         {"12345678901234", true, false},          // the longest whole number read at once on the server
         {"123456789012345", true, false},         // one digit more: read by the full parser
         {"12345678901234.5678", true, false},
+        {"-12345678901234", true, false},         // the longest negative whole number read at once
+        {"-123456789012345", true, false},
+        {"-12345678901234.5678", true, false},
+        {"-123456789012345.5", true, false},
+        {"-1.23455", true, false},
+        {" -5", true, false},
+        {"+0.5", true, false},
+        {"-.5", true, false},
         {"007.50", true, false},
         {"0", true, true},
         {"0.00", true, true},
@@ -116,6 +124,10 @@ TEST(AmountSql, ReadsEveryTextAsMoneyDoes) {
         {"-", false, false},
         {"1e5", false, false},
         {"922337203685477.5808", false, false},   // beyond the range: not an amount
+        {"-922337203685477.5809", false, false},
+        {"--5", false, false},
+        {"+-5", false, false},
+        {"5-", false, false},
     };
     const QString c = QStringLiteral(":t");
     const QString sql = QStringLiteral("SELECT %1 AS w, %2 AS z, %3 AS nz, %4 AS u")
