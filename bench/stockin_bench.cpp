@@ -6,7 +6,7 @@
 #include "shell/numbering.h"
 #include "shell/session.h"
 #include "stockin/stockinbill.h"
-#include "stockin/stockposting.h"
+#include "stock/stockposting.h"
 #include "text/searchcodes.h"
 
 #include <benchmark/benchmark.h>
@@ -96,7 +96,7 @@ void post(benchmark::State& state, Backend backend, const kv::Params& settings) 
         state.PauseTiming();
         const QString n = s.bill(lines);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(kv::stockin::StockPosting(*s.session).post(n, h));
+        benchmark::DoNotOptimize(kv::stock::StockPosting(*s.session).post(n, h));
     }
     state.SetItemsProcessed(state.iterations() * lines);
 }

@@ -4,10 +4,11 @@
 #include "db/collation.h"
 #include "shell/numbering.h"
 #include "shell/session.h"
-#include "stockin/stockposting.h"
+#include "stock/quantitysql.h"
 #include "text/entrylimits.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
+#include "text/tax.h"
 
 namespace kv::inventory {
 
@@ -147,7 +148,7 @@ std::unique_ptr<ListQuery> OrderBillRules::linesQuery(const QString& number) con
 OrderLineSummary OrderBillRules::summary(const QString& number) const {
     const auto r = s_.conn().selectOne(
         QStringLiteral("SELECT count(*) AS n, SUM(%1) AS u FROM vm64_dhgl_dhd_kd WHERE vm_dh = :dh")
-            .arg(stockin::unitsOf(QStringLiteral("jh_zje"))),
+            .arg(stock::unitsOf(QStringLiteral("jh_zje"))),
         dh(number));
     OrderLineSummary s;
     if (r) {
@@ -336,7 +337,7 @@ IssueResult OrderBillRules::issue(const QString& number, const OrderHeader& h, c
             if (!q)
                 throw Error(QStringLiteral("第%1行【%2】的数量不是数字，不能开单！")
                                 .arg(l.text(QStringLiteral("xh")), l.text(QStringLiteral("ljmc"))));
-            const stockin::TaxSplit t = stockin::splitTax(Money::parseOr(l.text(QStringLiteral("ckjj_px"))), *q, rate);
+            const TaxSplit t = splitTax(Money::parseOr(l.text(QStringLiteral("ckjj_px"))), *q, rate);
             upd.bindValue(QStringLiteral(":bhsj"), fmt::tax(t.bhsj));
             upd.bindValue(QStringLiteral(":se"), fmt::tax(t.se));
             upd.bindValue(QStringLiteral(":hsdj"), fmt::tax(t.hsdj));

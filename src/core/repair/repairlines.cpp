@@ -3,7 +3,7 @@
 #include "repair/repairorder.h"
 #include "text/entrylimits.h"
 #include "shell/session.h"
-#include "stockin/stockposting.h"
+#include "stock/quantitysql.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
 
@@ -80,7 +80,7 @@ void stamp(Params& v, const Session& s) {
 // Returns the rows changed (0 when the stock row is gone).
 int moveStock(Database& db, qint64 glid, qint64 units) {
     const QString qty =
-        stockin::unitsText(QStringLiteral("(") + stockin::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" + :u)"));
+        stock::unitsText(QStringLiteral("(") + stock::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" + :u)"));
     return db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") + qty + QStringLiteral(" WHERE id = :glid"),
                    {{QStringLiteral(":u"), units}, {QStringLiteral(":glid"), glid}});
 }

@@ -3,7 +3,7 @@
 #include "db/amountsql.h"
 #include "db/collation.h"
 #include "shell/session.h"
-#include "stockin/stockposting.h"
+#include "stock/quantitysql.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
 
@@ -65,7 +65,7 @@ void giveBack(Database& db, const Row& line) {
     const qint64 glid = line.text(QStringLiteral("glid")).toLongLong();
     if (held.isZero() || glid == 0) return;
     const QString qty =
-        stockin::unitsText(QStringLiteral("(") + stockin::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" + :u)"));
+        stock::unitsText(QStringLiteral("(") + stock::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" + :u)"));
     db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") + qty + QStringLiteral(" WHERE id = :glid"),
             {{QStringLiteral(":u"), qint64(held.units())}, {QStringLiteral(":glid"), glid}});
 }

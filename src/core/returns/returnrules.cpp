@@ -3,13 +3,13 @@
 #include "db/collation.h"
 #include "shell/numbering.h"
 #include "shell/session.h"
-#include "stockin/stockposting.h"
+#include "stock/quantitysql.h"
 #include "text/entrylimits.h"
 
 namespace kv::returns {
 
-using stockin::unitsOf;
-using stockin::unitsText;
+using stock::unitsOf;
+using stock::unitsText;
 
 Params returnNumberParam(const QString& number) { return {{QStringLiteral(":th"), number.trimmed()}}; }
 

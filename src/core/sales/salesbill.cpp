@@ -5,10 +5,11 @@
 #include "db/rowfields.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
-#include "stockin/stockposting.h"
+#include "stock/quantitysql.h"
 #include "text/entrylimits.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
+#include "text/tax.h"
 
 #include <iterator>
 
@@ -22,8 +23,8 @@ namespace {
 const QString kHeaders = QStringLiteral("vm64_xsgl_khzl");
 const QString kLines = QStringLiteral("vm64_xsgl_xsd_kd");
 
-using stockin::unitsOf;
-using stockin::unitsText;
+using stock::unitsOf;
+using stock::unitsText;
 
 Params dh(const QString& number) { return {{QStringLiteral(":dh"), number.trimmed()}}; }
 
@@ -215,9 +216,10 @@ QString rightFor(SalesCommand command, SalesKind kind) {
 
 // --- amounts ---
 
-Money receivedFor(const QString& method, Money receivable) { return stockin::paidFor(method.trimmed(), receivable); }
-
-Money taxOf(Money receivable, Money ratePercent) { return stockin::taxOf(receivable, ratePercent).rounded(2); }
+Money receivedFor(const QString& method, Money receivable) {
+    const QString m = method.trimmed();
+    return m.isEmpty() || m == kOnAccount ? Money() : receivable;
+}
 
 SalesAmounts computeAmounts(const LineTotals& lines, Money freight, Money discount, Money received, Money ratePercent,
                             Money returnOffset) {
@@ -230,7 +232,7 @@ SalesAmounts computeAmounts(const LineTotals& lines, Money freight, Money discou
     a.owed = a.receivable - a.received - returnOffset;
     a.cost = lines.cost.rounded(2);
     a.billed = lines.billed.rounded(2);
-    a.tax = taxOf(a.receivable, ratePercent);
+    a.tax = taxOf(a.receivable, ratePercent).rounded(2);
     return a;
 }
 
@@ -748,8 +750,8 @@ SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHea
                                                      "ORDER BY CAST(xh AS INTEGER), id"),
                                       dh(n))) {
             const Money q = Money::parseOr(l.text(QStringLiteral("sl")));
-            const stockin::TaxSplit real = stockin::splitTax(Money::parseOr(l.text(QStringLiteral("sxsj_px"))), q, rate);
-            const stockin::TaxSplit billed = stockin::splitTax(Money::parseOr(l.text(QStringLiteral("kddj_px"))), q, rate);
+            const TaxSplit real = splitTax(Money::parseOr(l.text(QStringLiteral("sxsj_px"))), q, rate);
+            const TaxSplit billed = splitTax(Money::parseOr(l.text(QStringLiteral("kddj_px"))), q, rate);
             upd.bindValue(QStringLiteral(":bhsj"), fmt::tax(real.bhsj));
             upd.bindValue(QStringLiteral(":bhsjk"), fmt::tax(billed.bhsj));
             upd.bindValue(QStringLiteral(":se"), fmt::tax(real.se));

@@ -69,8 +69,6 @@ struct SalesAmounts {
 };
 // What a payment method receives at once: nothing on account or without a method, else all.
 Money receivedFor(const QString& method, Money receivable);
-// The tax a receivable contains at a rate (per cent), as the tax box holds it (two decimals).
-Money taxOf(Money receivable, Money ratePercent);
 // `returnOffset` is what sales returns settled against the bill took off its owed amount.
 SalesAmounts computeAmounts(const LineTotals& lines, Money freight, Money discount, Money received, Money ratePercent,
                             Money returnOffset = {});

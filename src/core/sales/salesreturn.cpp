@@ -4,13 +4,13 @@
 #include "db/collation.h"
 #include "shell/numbering.h"
 #include "shell/session.h"
-#include "stockin/stockposting.h"
+#include "stock/quantitysql.h"
 #include "text/formats.h"
 
 namespace kv::sales {
 
-using stockin::unitsOf;
-using stockin::unitsText;
+using stock::unitsOf;
+using stock::unitsText;
 
 namespace {
 

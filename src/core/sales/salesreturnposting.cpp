@@ -3,15 +3,16 @@
 #include "db/database.h"
 #include "sales/salesbill.h"
 #include "shell/session.h"
-#include "stockin/stockposting.h"
+#include "stock/quantitysql.h"
 #include "text/amountinwords.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
+#include "text/tax.h"
 
 namespace kv::sales {
 
-using stockin::unitsOf;
-using stockin::unitsText;
+using stock::unitsOf;
+using stock::unitsText;
 
 namespace {
 
@@ -92,7 +93,7 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
             "UPDATE vm64_xsgl_xsd_kd_th SET bhsj = :bhsj, bhsj_px = :bhsj, se = :se, se_px = :se, hsdj = :hsdj, "
             "hsdj_px = :hsdj, bhse = :bhse, bhse_px = :bhse WHERE id = :id"));
         for (const Row& l : lines) {
-            const stockin::TaxSplit t = stockin::splitTax(Money::parseOr(l.text(QStringLiteral("thdj_px"))), quantityOf(l), rate);
+            const TaxSplit t = splitTax(Money::parseOr(l.text(QStringLiteral("thdj_px"))), quantityOf(l), rate);
             upd.bindValue(QStringLiteral(":bhsj"), fmt::tax(t.bhsj));
             upd.bindValue(QStringLiteral(":se"), fmt::tax(t.se));
             upd.bindValue(QStringLiteral(":hsdj"), fmt::tax(t.hsdj));

@@ -4,7 +4,7 @@
 #include "sales/salesbill.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
-#include "stockin/stockposting.h"
+#include "stock/quantitysql.h"
 #include "text/entrylimits.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
@@ -20,7 +20,7 @@ const QString kNotHandled = QStringLiteral("COALESCE(jjcl, '') = ''");
 
 // Something is left over to book into stock: the left-over compared as a number ("0", "0.0", an
 // empty text and a negative left-over, where more was sold than fetched, are nothing to book).
-QString leftOver() { return stockin::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" > 0"); }
+QString leftOver() { return stock::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" > 0"); }
 
 QStringList column(Database& db, const QString& sql) {
     QStringList out;

@@ -3,16 +3,22 @@
 #include "db/amountsql.h"
 #include "db/database.h"
 #include "shell/session.h"
+#include "stock/quantitysql.h"
+#include "stock/stockposting.h"
 #include "stockin/stockinbill.h"
 #include "stockin/stockinreturn.h"
-#include "stockin/stockposting.h"
 #include "text/amountinwords.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
+#include "text/tax.h"
 
 namespace kv::stockin {
 
 namespace {
+
+using stock::StockMatchKey;
+using stock::unitsOf;
+using stock::unitsText;
 
 Money numberOf(const Row& line, const QString& column, const QString& what) {
     const auto m = Money::parse(line.text(column));

@@ -6,12 +6,16 @@
 #include "shell/session.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
+#include "text/tax.h"
 
 namespace kv::stockin {
 
 const QString kOnAccount = QStringLiteral("挂帐");
 
 namespace {
+
+using stock::partRecordOf;
+using stock::partRecordValues;
 
 const QString kLines = QStringLiteral("vm64_rkgl_rkd_kd");
 const QString kHeaders = QStringLiteral("vm64_rkgl_danju");
@@ -79,12 +83,6 @@ QString rightFor(BillCommand command, BillKind kind) {
     for (const Codes& c : codes)
         if (c.command == command) return QString::fromLatin1(kind == BillKind::StockIn ? c.rk : c.rdb);
     return {};
-}
-
-Money taxOf(Money payable, Money ratePercent) {
-    if (ratePercent.isZero()) return {};
-    // payable / (1 + r/100) × r/100, in one division so only the last digit is rounded.
-    return Money::mulDiv(payable, ratePercent, Money::fromInt(100) + ratePercent);
 }
 
 BillAmounts computeAmounts(Money parts, Money freight, Money discount, Money paid, Money ratePercent) {

@@ -3,7 +3,7 @@
 #include "db/database.h"
 #include "db/listquery.h"
 #include "shell/numbering.h"
-#include "stockin/partrecord.h"
+#include "stock/partrecord.h"
 #include "text/money.h"
 
 #include <QString>
@@ -17,6 +17,9 @@ namespace kv {
 class Session;
 
 namespace stockin {
+
+// A line of the bill holds one part record.
+using stock::PartRecord;
 
 // The stock-in window serves two kinds of bill that differ only by the prefix of their number.
 enum class BillKind { StockIn, TransferIn, Other };
@@ -46,9 +49,8 @@ struct BillAmounts {
     Money payable;   // 应付金额 = parts + freight - discount
     Money paid;      // 实付金额
     Money owed;      // 尚欠金额 = payable - paid
-    Money tax;       // 税额 = payable / (1 + rate/100) × rate/100
+    Money tax;       // 税额 = payable / (1 + rate/100) × rate/100 (taxOf)
 };
-Money taxOf(Money payable, Money ratePercent);
 BillAmounts computeAmounts(Money parts, Money freight, Money discount, Money paid, Money ratePercent);
 // What a chosen payment method pays at once: nothing on account or without a method, else all.
 Money paidFor(const QString& method, Money payable);
@@ -72,7 +74,7 @@ struct LineSummary {
 enum class Dictionary { GoodsClass, VehicleModel, Unit, Origin, Location, PaymentMethod, InvoiceType };
 
 // The rules of the stock-in and transfer-in bill: its lines, totals, hold, void, close and reopen.
-// Posting is StockPosting (stockposting.h). A bill's open lines are its lines not yet posted
+// Posting is stock::StockPosting (stock/stockposting.h). A bill's open lines are its lines not yet posted
 // (`kd` "0", `sfrk` not "1"), whoever entered them: the numbers are reserved under a lock, so one
 // number is one bill, and a held bill reopened by another user shows all of its lines.
 class StockInBillRules {

@@ -4,12 +4,14 @@
 #include "db/collation.h"
 #include "shell/numbering.h"
 #include "shell/session.h"
-#include "stockin/stockposting.h"
+#include "stock/quantitysql.h"
 #include "text/formats.h"
 
 namespace kv::stockin {
 
 namespace {
+
+using stock::unitsOf;
 
 const QString kLines = QStringLiteral("vm64_rkgl_rkd_kd_th");
 

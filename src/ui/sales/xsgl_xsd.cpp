@@ -14,6 +14,7 @@
 #include "shell/session.h"
 #include "stockin/stockinbill.h"
 #include "text/formats.h"
+#include "text/tax.h"
 #include "textprint/backfeedtextprint.h"
 #include "textprint/salestextprint.h"
 
@@ -508,7 +509,7 @@ void TForm_xsgl_xsd::recompute(Follow follow) {
         ssje_->setValue(receivable);
     }
     sqje_->setValue(receivable - ssje_->value() - returnOffset_);
-    tax_->setText(kv::ui::yuan4(taxOf(receivable, Money::parseOr(rate_->text()))));
+    tax_->setText(kv::ui::yuan4(kv::taxOf(receivable, Money::parseOr(rate_->text())).rounded(2)));
     setDirty(true);
 }
 
