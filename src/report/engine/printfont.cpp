@@ -1,5 +1,7 @@
 #include "engine/printfont.h"
 
+#include <QStringList>
+
 namespace kv::report {
 
 QString defaultPrintFamily() { return QStringLiteral("WenQuanYi Micro Hei"); }

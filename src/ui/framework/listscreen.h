@@ -15,6 +15,7 @@ class QFormLayout;
 class QGroupBox;
 class QRadioButton;
 class QToolBar;
+class QVBoxLayout;
 
 namespace kv::ui {
 
