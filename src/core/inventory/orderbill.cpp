@@ -2,6 +2,7 @@
 
 #include "db/amountsql.h"
 #include "db/collation.h"
+#include "db/rowfields.h"
 #include "shell/numbering.h"
 #include "shell/session.h"
 #include "stock/quantitysql.h"
@@ -377,16 +378,10 @@ std::optional<OrderHeader> OrderBillRules::storedHeader(const QString& number, Q
     const auto r = headerRow(s_.conn(), number);
     if (!r) return std::nullopt;
     OrderHeader h;
-    h.vm_rq = r->text(QStringLiteral("vm_rq"));
-    h.wldw = r->text(QStringLiteral("wldw"));
-    h.wldw_code = r->text(QStringLiteral("wldw_code"));
-    h.lxr = r->text(QStringLiteral("lxr"));
-    h.lxdh = r->text(QStringLiteral("lxdh"));
-    h.vm_ywy = r->text(QStringLiteral("vm_ywy"));
-    h.zy = r->text(QStringLiteral("zy"));
-    h.fkfs = r->text(QStringLiteral("vm_fkfs"));
-    h.fplx = r->text(QStringLiteral("vm_fplx"));
-    h.fph = r->text(QStringLiteral("vm_fph"));
+    readTexts(*r, h, {{&OrderHeader::vm_rq, "vm_rq"}, {&OrderHeader::wldw, "wldw"}, {&OrderHeader::wldw_code, "wldw_code"},
+                      {&OrderHeader::lxr, "lxr"}, {&OrderHeader::lxdh, "lxdh"}, {&OrderHeader::vm_ywy, "vm_ywy"},
+                      {&OrderHeader::zy, "zy"}, {&OrderHeader::fkfs, "vm_fkfs"}, {&OrderHeader::fplx, "vm_fplx"},
+                      {&OrderHeader::fph, "vm_fph"}});
     if (state) *state = r->text(QStringLiteral("kd"));
     if (amount) *amount = Money::parseOr(r->text(QStringLiteral("vm_pjzje")));
     return h;

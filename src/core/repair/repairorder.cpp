@@ -2,6 +2,7 @@
 
 #include "db/amountsql.h"
 #include "db/collation.h"
+#include "db/listcolumns.h"
 #include "shell/session.h"
 #include "stock/quantitysql.h"
 #include "text/formats.h"
@@ -18,12 +19,7 @@ const QString kNo = QStringLiteral("否");
 using Align = ListColumn::Align;
 
 ListColumn col(const char* field, const char* title, int width, Align align = Align::Left) {
-    ListColumn c;
-    c.field = QString::fromLatin1(field);
-    c.title = QString::fromUtf8(title);
-    c.width = width;
-    c.align = align;
-    return c;
+    return columns::text(field, title, width, align);
 }
 
 ListColumn money(const char* field, const char* title, int width, bool sum = true) {

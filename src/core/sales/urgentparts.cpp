@@ -160,16 +160,6 @@ UrgentLineResult UrgentPartRules::addUrgentLine(const QString& number, const Urg
         {QStringLiteral("sl"), q.text()},
         {QStringLiteral("sl_th"), zero},
         {QStringLiteral("sl_kts"), q.text()},
-        {QStringLiteral("sxsj"), boxText(s)},
-        {QStringLiteral("sxsj_px"), fmt::px(s)},
-        {QStringLiteral("sxsj_px_zzs"), fmt::tax(s)},
-        {QStringLiteral("sxsj_hj"), fmt::amount(s * q)},
-        {QStringLiteral("sxsj_hj_px"), fmt::px(s * q)},
-        {QStringLiteral("kddj"), boxText(k)},
-        {QStringLiteral("kddj_px"), fmt::px(k)},
-        {QStringLiteral("kddj_px_zzs"), fmt::tax(k)},
-        {QStringLiteral("kddj_hj"), fmt::amount(k * q)},
-        {QStringLiteral("kddj_hj_px"), fmt::px(k * q)},
         {QStringLiteral("nhsl"), fetched.text()},
         {QStringLiteral("jhdj"), boxText(c)},
         {QStringLiteral("cbj"), boxText(c)},
@@ -185,9 +175,8 @@ UrgentLineResult UrgentPartRules::addUrgentLine(const QString& number, const Urg
         {QStringLiteral("vm_rq"), fmt::date(now.date())},
         {QStringLiteral("vm_sj"), fmt::time(now.time())},
     };
-    for (const char* col : {"bhsj", "bhsj_px", "bhsj_kddj", "bhsj_px_kddj", "bhse", "bhse_px", "bhse_kddj", "bhse_px_kddj", "se",
-                            "se_px", "se_kddj", "se_px_kddj"})
-        line.insert(QString::fromLatin1(col), zero);
+    putLinePrices(line, s, k, q);
+    putNoTaxSplit(line);
 
     UrgentLineResult r;
     r.lineId = db.insertRow(QStringLiteral("vm64_xsgl_xsd_kd"), line);
