@@ -7,7 +7,7 @@
 #include "shell/numbering.h"
 #include "shell/session.h"
 #include "stockin/stockinbill.h"
-#include "stockin/stockposting.h"
+#include "stock/stockposting.h"
 #include "text/searchcodes.h"
 
 #include <benchmark/benchmark.h>
@@ -99,7 +99,7 @@ void post(benchmark::State& state, Backend backend, const kv::Params& settings) 
         const QString n = s.bill(lines);
         state.ResumeTiming();
         kv::StatementLog log;
-        benchmark::DoNotOptimize(kv::stockin::StockPosting(*s.session).post(n, h));
+        benchmark::DoNotOptimize(kv::stock::StockPosting(*s.session).post(n, h));
         statements = double(log.statements().size());
     }
     state.SetItemsProcessed(state.iterations() * lines);

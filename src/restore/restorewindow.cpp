@@ -47,6 +47,78 @@ QToolButton* pickButton(QWidget* parent, const char* name, QStyle::StandardPixma
     return b;
 }
 
+// A box of a page: its object name and caption.
+struct Named {
+    const char* name;
+    const char* text;
+};
+
+// The backup and the restore page: a database list, a read-only path with its pick button, a
+// read-only file name, the notice above and 开始… / 退出系统 below.
+struct PageSpec {
+    const char* page;
+    const char* tab;
+    Named list, path, file;
+    const char* pick;
+    QStyle::StandardPixmap pickIcon;
+    Named start;
+    const char* quit;
+    QString notice1, notice2;
+};
+
+struct Page {
+    QComboBox* databases;
+    QLineEdit* path;
+    QLineEdit* name;
+    QToolButton* pick;
+    QPushButton* start;
+    QPushButton* quit;
+};
+
+QLineEdit* readOnlyEdit(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setReadOnly(true);
+    return e;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+Page addPage(QTabWidget* tabs, const PageSpec& spec) {
+    auto* page = new QWidget;
+    page->setObjectName(QLatin1String(spec.page));
+    Page p;
+    p.databases = new QComboBox(page);
+    p.databases->setObjectName(QLatin1String(spec.list.name));
+    p.path = readOnlyEdit(page, spec.path.name);
+    p.name = readOnlyEdit(page, spec.file.name);
+    p.pick = pickButton(page, spec.pick, spec.pickIcon);
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(p.path, 1);
+    pathRow->addWidget(p.pick);
+    auto* form = new QFormLayout;
+    form->addRow(QString::fromUtf8(spec.list.text), p.databases);
+    form->addRow(QString::fromUtf8(spec.path.text), pathRow);
+    form->addRow(QString::fromUtf8(spec.file.text), p.name);
+    p.start = button(page, spec.start.name, QString::fromUtf8(spec.start.text));
+    p.quit = button(page, spec.quit, QStringLiteral("退出系统"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(p.start);
+    buttons->addWidget(p.quit);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(noticePanel(page, spec.notice1, spec.notice2));
+    layout->addLayout(form);
+    layout->addStretch();
+    layout->addLayout(buttons);
+    tabs->addTab(page, QString::fromUtf8(spec.tab));
+    return p;
+}
+
 }  // namespace
 
 TForm_main::TForm_main(kv::DataPlace place, QWidget* parent, QString templatePath)
@@ -57,86 +129,33 @@ TForm_main::TForm_main(kv::DataPlace place, QWidget* parent, QString templatePat
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     tabs_ = new QTabWidget(this);
 
-    // Backup.
-    auto* backupPage = new QWidget;
-    backupPage->setObjectName(QStringLiteral("xpTabSheet1"));
-    databases_ = new QComboBox(backupPage);
-    databases_->setObjectName(QStringLiteral("datanamelist"));
-    folder_ = new QLineEdit(backupPage);
-    folder_->setObjectName(QStringLiteral("datapath"));
-    folder_->setReadOnly(true);
-    fileName_ = new QLineEdit(backupPage);
-    fileName_->setObjectName(QStringLiteral("dataname"));
-    fileName_->setReadOnly(true);
-    auto* folderButton = pickButton(backupPage, "BitBtn1", QStyle::SP_DirOpenIcon);
-    auto* folderRow = new QHBoxLayout;
-    folderRow->addWidget(folder_, 1);
-    folderRow->addWidget(folderButton);
-    auto* backupForm = new QFormLayout;
-    backupForm->addRow(QStringLiteral("数据库名称："), databases_);
-    backupForm->addRow(QStringLiteral("选择备份路径："), folderRow);
-    backupForm->addRow(QStringLiteral("备份文件名称："), fileName_);
-    auto* start = new QPushButton(QStringLiteral("开始备份"), backupPage);
-    start->setObjectName(QStringLiteral("BitBtn2"));
-    auto* quit = new QPushButton(QStringLiteral("退出系统"), backupPage);
-    quit->setObjectName(QStringLiteral("BitBtn3"));
-    auto* backupButtons = new QHBoxLayout;
-    backupButtons->addStretch();
-    backupButtons->addWidget(start);
-    backupButtons->addWidget(quit);
-    auto* backupLayout = new QVBoxLayout(backupPage);
-    backupLayout->addWidget(noticePanel(backupPage, QStringLiteral("为了数据的安全，请您要定期备份数据库，一旦您的数据库被损坏，您可以及时还原数据库。"),
-                                   QStringLiteral("备份数据库后要妥善保管好所备份的数据库，为了及时与库同步建议每天都要备份一次数据库。")));
-    backupLayout->addLayout(backupForm);
-    backupLayout->addStretch();
-    backupLayout->addLayout(backupButtons);
-    tabs_->addTab(backupPage, QStringLiteral("数据库备份"));
-
-    // Restore.
-    auto* restorePage = new QWidget;
-    restorePage->setObjectName(QStringLiteral("xpTabSheet2"));
-    databases1_ = new QComboBox(restorePage);
-    databases1_->setObjectName(QStringLiteral("datanamelist1"));
-    file_ = new QLineEdit(restorePage);
-    file_->setObjectName(QStringLiteral("datapath1"));
-    file_->setReadOnly(true);
-    fileShort_ = new QLineEdit(restorePage);
-    fileShort_->setObjectName(QStringLiteral("dataname2"));
-    fileShort_->setReadOnly(true);
-    auto* fileButton = pickButton(restorePage, "BitBtn4", QStyle::SP_DialogOpenButton);
-    auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(file_, 1);
-    fileRow->addWidget(fileButton);
-    auto* restoreForm = new QFormLayout;
-    restoreForm->addRow(QStringLiteral("还原数据库名："), databases1_);
-    restoreForm->addRow(QStringLiteral("选择还原文件名："), fileRow);
-    restoreForm->addRow(QStringLiteral("文件名："), fileShort_);
-    auto* startRestore = new QPushButton(QStringLiteral("开始还原"), restorePage);
-    startRestore->setObjectName(QStringLiteral("BitBtn5"));
-    auto* quit2 = new QPushButton(QStringLiteral("退出系统"), restorePage);
-    quit2->setObjectName(QStringLiteral("BitBtn6"));
-    auto* restoreButtons = new QHBoxLayout;
-    restoreButtons->addStretch();
-    restoreButtons->addWidget(startRestore);
-    restoreButtons->addWidget(quit2);
-    auto* restoreLayout = new QVBoxLayout(restorePage);
-    restoreLayout->addWidget(noticePanel(restorePage, QStringLiteral("数据库还原是个不可恢复的操作，一旦还原数据库库中的数据将以您所还原的库中的数据为准。"),
-                                    QStringLiteral("还原数据库时请您慎重，在还原数据库之前请您先备份数据库，以防止数据丢失给您带来麻烦。")));
-    restoreLayout->addLayout(restoreForm);
-    restoreLayout->addStretch();
-    restoreLayout->addLayout(restoreButtons);
-    tabs_->addTab(restorePage, QStringLiteral("数据库还原"));
+    const PageSpec backupSpec{"xpTabSheet1", "数据库备份", {"datanamelist", "数据库名称："}, {"datapath", "选择备份路径："},
+                              {"dataname", "备份文件名称："}, "BitBtn1", QStyle::SP_DirOpenIcon, {"BitBtn2", "开始备份"}, "BitBtn3",
+                              QStringLiteral("为了数据的安全，请您要定期备份数据库，一旦您的数据库被损坏，您可以及时还原数据库。"),
+                              QStringLiteral("备份数据库后要妥善保管好所备份的数据库，为了及时与库同步建议每天都要备份一次数据库。")};
+    const Page backupPage = addPage(tabs_, backupSpec);
+    const PageSpec restoreSpec{"xpTabSheet2", "数据库还原", {"datanamelist1", "还原数据库名："}, {"datapath1", "选择还原文件名："},
+                               {"dataname2", "文件名："}, "BitBtn4", QStyle::SP_DialogOpenButton, {"BitBtn5", "开始还原"}, "BitBtn6",
+                               QStringLiteral("数据库还原是个不可恢复的操作，一旦还原数据库库中的数据将以您所还原的库中的数据为准。"),
+                               QStringLiteral("还原数据库时请您慎重，在还原数据库之前请您先备份数据库，以防止数据丢失给您带来麻烦。")};
+    const Page restorePage = addPage(tabs_, restoreSpec);
+    databases_ = backupPage.databases;
+    folder_ = backupPage.path;
+    fileName_ = backupPage.name;
+    databases1_ = restorePage.databases;
+    file_ = restorePage.path;
+    fileShort_ = restorePage.name;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
     setFixedSize(520, 380);
 
-    connect(start, &QPushButton::clicked, this, &TForm_main::backup);
-    connect(startRestore, &QPushButton::clicked, this, &TForm_main::restore);
-    connect(folderButton, &QToolButton::clicked, this, &TForm_main::chooseFolder);
-    connect(fileButton, &QToolButton::clicked, this, &TForm_main::chooseFile);
-    connect(quit, &QPushButton::clicked, this, &QWidget::close);
-    connect(quit2, &QPushButton::clicked, this, &QWidget::close);
+    connect(backupPage.start, &QPushButton::clicked, this, &TForm_main::backup);
+    connect(restorePage.start, &QPushButton::clicked, this, &TForm_main::restore);
+    connect(backupPage.pick, &QToolButton::clicked, this, &TForm_main::chooseFolder);
+    connect(restorePage.pick, &QToolButton::clicked, this, &TForm_main::chooseFile);
+    connect(backupPage.quit, &QPushButton::clicked, this, &QWidget::close);
+    connect(restorePage.quit, &QPushButton::clicked, this, &QWidget::close);
     // Picking a database renames the proposed file (choosing one by program does not).
     connect(databases_, &QComboBox::activated, this, [this] {
         fileName_->setText(kv::backupFileName(databases_->currentText(), QDateTime::currentDateTime()));

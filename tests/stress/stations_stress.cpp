@@ -21,7 +21,7 @@
 #include "stockin/returnposting.h"
 #include "stockin/stockinbill.h"
 #include "stockin/stockinreturn.h"
-#include "stockin/stockposting.h"
+#include "stock/stockposting.h"
 #include "text/formats.h"
 #include "text/money.h"
 #include "support/scratchdb.h"
@@ -111,7 +111,7 @@ QString takeStockIn(Program& p, const QList<std::pair<QString, int>>& lines) {
     stockin::StockInBillRules bills(p.s());
     try {
         for (const auto& [code, qty] : lines) bills.addLine(n, part(code, qty));
-        stockin::StockPosting(p.s()).post(n, stockInHeader(p));
+        stock::StockPosting(p.s()).post(n, stockInHeader(p));
     } catch (const Error&) {
         bills.voidBill(n);
         p.release(n);

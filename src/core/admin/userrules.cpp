@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/rowcheck.h"
+#include "db/rowfields.h"
 #include "shell/actionlog.h"
 #include "shell/passwords.h"
 #include "shell/session.h"
@@ -149,27 +150,15 @@ std::optional<UserRecord> UserRules::read(qint64 id) const {
     u.id = row->id();
     u.dlxm = row->text(QStringLiteral("dlxm"));
     u.shortCode = row->text(QStringLiteral("dlxm_ty")).remove(u'@');
-    u.kv_xb = row->text(QStringLiteral("kv_xb"));
-    u.kv_mz = row->text(QStringLiteral("kv_mz"));
+    using U = UserRecord;
+    readTexts(*row, u, {{&U::kv_xb, "kv_xb"},     {&U::kv_mz, "kv_mz"},     {&U::kv_dh, "kv_dh"},     {&U::kv_zz, "kv_zz"},
+                        {&U::kv_bm, "kv_bm"},     {&U::kv_zw, "kv_zw"},     {&U::kv_gz, "kv_gz"},     {&U::kv_qqh, "kv_qqh"},
+                        {&U::kv_jt, "kv_jt"},     {&U::kv_yx, "kv_yx"},     {&U::kv_syxt, "kv_syxt"}, {&U::kv_bz, "kv_bz"},
+                        {&U::kv_sfzh, "kv_sfzh"}, {&U::kv_jtzz, "kv_jtzz"}, {&U::kv_hyzk, "kv_hyzk"}, {&U::kv_jtcy, "kv_jtcy"},
+                        {&U::kv_grjj, "kv_grjj"}, {&U::kv_yhbs, "kv_yhbs"}});
     u.kv_csrq = date("kv_csrq");
-    u.kv_dh = row->text(QStringLiteral("kv_dh"));
-    u.kv_zz = row->text(QStringLiteral("kv_zz"));
-    u.kv_bm = row->text(QStringLiteral("kv_bm"));
-    u.kv_zw = row->text(QStringLiteral("kv_zw"));
     u.kv_rzsj = date("kv_rzsj");
-    u.kv_gz = row->text(QStringLiteral("kv_gz"));
-    u.kv_qqh = row->text(QStringLiteral("kv_qqh"));
     u.kv_lzsj = date("kv_lzsj");
-    u.kv_jt = row->text(QStringLiteral("kv_jt"));
-    u.kv_yx = row->text(QStringLiteral("kv_yx"));
-    u.kv_syxt = row->text(QStringLiteral("kv_syxt"));
-    u.kv_bz = row->text(QStringLiteral("kv_bz"));
-    u.kv_sfzh = row->text(QStringLiteral("kv_sfzh"));
-    u.kv_jtzz = row->text(QStringLiteral("kv_jtzz"));
-    u.kv_hyzk = row->text(QStringLiteral("kv_hyzk"));
-    u.kv_jtcy = row->text(QStringLiteral("kv_jtcy"));
-    u.kv_grjj = row->text(QStringLiteral("kv_grjj"));
-    u.kv_yhbs = row->text(QStringLiteral("kv_yhbs"));
     return u;
 }
 

@@ -42,6 +42,32 @@ void addPartSearch(Filter& f, const HistoryPartSearch& s, bool returns) {
     addDayOrRange(f, QStringLiteral("vm_rq"), s.from, s.to);
 }
 
+void addBillSearch(Filter& f, const HistoryBillSearch& s, bool returns, const QString& marker, const char* state,
+                   const QString& codeColumn) {
+    f.raw(QStringLiteral("kd = '%1'").arg(QLatin1String(state)));
+    if (returns) {
+        f.contains(QStringLiteral("vm_dh_th"), marker);
+        f.field(s.exact, QStringLiteral("vm_dh_th"), s.vm_dh_th);
+    } else {
+        f.contains(QStringLiteral("vm_dh"), marker);
+    }
+    f.field(s.exact, QStringLiteral("vm_dh"), s.vm_dh);
+    f.name(s.exact, s.wldw, QStringLiteral("wldw"), QStringLiteral("wldw_ty"));
+    f.field(s.exact, codeColumn, s.khdh);
+    f.name(s.exact, s.lxr, QStringLiteral("lxr"), QStringLiteral("lxr_ty"));
+    f.field(s.exact, QStringLiteral("vm_fkfs"), s.fkfs);
+    f.field(s.exact, QStringLiteral("vm_fplx"), s.fplx);
+    if (!returns) f.field(s.exact, QStringLiteral("vm_ywy"), s.ywy);
+    addDayOrRange(f, QStringLiteral("vm_rq"), s.from, s.to);
+}
+
+Filter linesOfNumber(const QString& number, bool returns) {
+    Filter f;
+    if (number.isEmpty()) f.nothing();
+    else f.equals(returns ? QStringLiteral("vm_dh_th") : QStringLiteral("vm_dh"), number);
+    return f;
+}
+
 void deleteByNumber(Database& db, const QString& number, const QStringList& statements) {
     if (number.isEmpty()) return;
     const Params p{{QStringLiteral(":dh"), number}};

@@ -41,6 +41,15 @@ void addDayOrRange(Filter& f, const QString& column, const QDate& from, const QD
 // the salesman, and the dates on `vm_rq`.
 void addPartSearch(Filter& f, const HistoryPartSearch& s, bool returns);
 
+// The conditions of a bill page: the bill's stored state (`kd` = `state`), the kind's `marker` in
+// the number, then the return number (returns), the bill number, partner, partner code in
+// `codeColumn`, contact, payment, invoice, the salesman (bills only) and the dates on `vm_rq`.
+void addBillSearch(Filter& f, const HistoryBillSearch& s, bool returns, const QString& marker, const char* state,
+                   const QString& codeColumn);
+
+// The lines of one bill (`vm_dh`) or one return (`vm_dh_th`); nothing for an empty number.
+Filter linesOfNumber(const QString& number, bool returns);
+
 // Deletes a bill and what is recorded on its number: runs the statements (each binding :dh to
 // `number`) in one transaction; an empty number deletes nothing.
 void deleteByNumber(Database& db, const QString& number, const QStringList& statements);

@@ -2,8 +2,8 @@
 
 namespace kv::columns {
 
-ListColumn text(const char* field, const char* title, int width) {
-    return ListColumn{QString::fromLatin1(field), QString::fromUtf8(title), width};
+ListColumn text(const char* field, const char* title, int width, ListColumn::Align align) {
+    return ListColumn{QString::fromLatin1(field), QString::fromUtf8(title), width, align};
 }
 
 ListColumn first(const char* field, const char* title, int width) {

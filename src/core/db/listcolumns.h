@@ -7,8 +7,8 @@
 // The column kinds of the list queries, shared by the rules that build grids.
 namespace kv::columns {
 
-// A plain text column.
-ListColumn text(const char* field, const char* title, int width);
+// A plain text column (left-aligned unless told otherwise).
+ListColumn text(const char* field, const char* title, int width, ListColumn::Align align = ListColumn::Align::Left);
 // The first column of a list with footer sums: its footer reads "合计".
 ListColumn first(const char* field, const char* title, int width);
 // An amount, right-aligned with two decimals ("0.00", or ",0.00" with `thousands`), summed in the

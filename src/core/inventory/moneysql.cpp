@@ -1,11 +1,11 @@
 #include "inventory/moneysql.h"
 
 #include "db/amountsql.h"
-#include "stockin/stockposting.h"
+#include "stock/quantitysql.h"
 
 namespace kv::inventory::sql {
 
-QString units(const QString& column) { return stockin::unitsOf(column); }
+QString units(const QString& column) { return stock::unitsOf(column); }
 
 QString divRound(const QString& a, long long d) { return amountsql::divRound(a, d); }
 
@@ -15,6 +15,6 @@ QString times(const QString& a, const QString& b) {
 
 QString px(const QString& u) { return amountsql::pxOfUnits(u); }
 
-QString plain(const QString& u) { return stockin::unitsText(u); }
+QString plain(const QString& u) { return stock::unitsText(u); }
 
 }  // namespace kv::inventory::sql

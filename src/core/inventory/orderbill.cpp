@@ -2,12 +2,14 @@
 
 #include "db/amountsql.h"
 #include "db/collation.h"
+#include "db/rowfields.h"
 #include "shell/numbering.h"
 #include "shell/session.h"
-#include "stockin/stockposting.h"
+#include "stock/quantitysql.h"
 #include "text/entrylimits.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
+#include "text/tax.h"
 
 namespace kv::inventory {
 
@@ -354,7 +356,7 @@ IssueResult OrderBillRules::issue(const QString& number, const OrderHeader& h, c
             // The split of a price that is no number ("询价") is refused, never computed from 0.
             amountsql::partFigure(l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), QStringLiteral("开单"));
             const Money price = amountsql::partFigure(l, QStringLiteral("ckjj_px"), QStringLiteral("进货单价"), QStringLiteral("开单"));
-            const stockin::TaxSplit t = stockin::splitTax(price, *q, rate);
+            const TaxSplit t = splitTax(price, *q, rate);
             upd.bindValue(QStringLiteral(":bhsj"), fmt::tax(t.bhsj));
             upd.bindValue(QStringLiteral(":se"), fmt::tax(t.se));
             upd.bindValue(QStringLiteral(":hsdj"), fmt::tax(t.hsdj));
@@ -396,16 +398,10 @@ std::optional<OrderHeader> OrderBillRules::storedHeader(const QString& number, Q
     const auto r = headerRow(s_.conn(), number);
     if (!r) return std::nullopt;
     OrderHeader h;
-    h.vm_rq = r->text(QStringLiteral("vm_rq"));
-    h.wldw = r->text(QStringLiteral("wldw"));
-    h.wldw_code = r->text(QStringLiteral("wldw_code"));
-    h.lxr = r->text(QStringLiteral("lxr"));
-    h.lxdh = r->text(QStringLiteral("lxdh"));
-    h.vm_ywy = r->text(QStringLiteral("vm_ywy"));
-    h.zy = r->text(QStringLiteral("zy"));
-    h.fkfs = r->text(QStringLiteral("vm_fkfs"));
-    h.fplx = r->text(QStringLiteral("vm_fplx"));
-    h.fph = r->text(QStringLiteral("vm_fph"));
+    readTexts(*r, h, {{&OrderHeader::vm_rq, "vm_rq"}, {&OrderHeader::wldw, "wldw"}, {&OrderHeader::wldw_code, "wldw_code"},
+                      {&OrderHeader::lxr, "lxr"}, {&OrderHeader::lxdh, "lxdh"}, {&OrderHeader::vm_ywy, "vm_ywy"},
+                      {&OrderHeader::zy, "zy"}, {&OrderHeader::fkfs, "vm_fkfs"}, {&OrderHeader::fplx, "vm_fplx"},
+                      {&OrderHeader::fph, "vm_fph"}});
     if (state) *state = r->text(QStringLiteral("kd"));
     if (amount) *amount = Money::parseOr(r->text(QStringLiteral("vm_pjzje")));
     return h;

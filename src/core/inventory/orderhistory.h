@@ -1,7 +1,6 @@
 #pragma once
 
 #include "db/listquery.h"
-#include "stockin/stockinprint.h"
 #include "text/money.h"
 
 #include <QDate>
@@ -85,10 +84,6 @@ private:
 
     const Session& s_;
 };
-
-// The print data of a stored order (header, all lines by line number, the supplier's bank
-// block, the VAT sums of the stored lines). Throws Error when the order does not exist.
-stockin::BillPrintData readOrderPrint(Database& db, const QString& number);
 
 }  // namespace inventory
 }  // namespace kv

@@ -329,9 +329,9 @@ std::vector<StockListRow> StockQueryRules::listRows(const Filter& selection, con
     return rows;
 }
 
-void StockQueryRules::updateRow(qint64 id, EditGroup group, const stockin::PartRecord& r, const Params& asRead,
+void StockQueryRules::updateRow(qint64 id, EditGroup group, const stock::PartRecord& r, const Params& asRead,
                                 const QString& logText) {
-    const Status check = stockin::checkPartRecord(r);
+    const Status check = stock::checkPartRecord(r);
     if (!check) throw check.error();
 
     QStringList sets;

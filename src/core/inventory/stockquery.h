@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/listquery.h"
-#include "stockin/partrecord.h"
+#include "stock/partrecord.h"
 #include "text/money.h"
 
 #include <QDate>
@@ -117,7 +117,7 @@ public:
     // changed it meanwhile, a sale lowered the quantity), nothing is written and Error says so.
     // The checks are those of the stock record (零件名称 … 零件简码). Writes the log row `logText`
     // first. Throws Error when a check fails or the row no longer exists.
-    void updateRow(qint64 id, EditGroup group, const stockin::PartRecord& typed, const Params& asRead,
+    void updateRow(qint64 id, EditGroup group, const stock::PartRecord& typed, const Params& asRead,
                    const QString& logText = QStringLiteral("库存修改(修改)"));
 
 private:

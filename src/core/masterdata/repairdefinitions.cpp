@@ -39,18 +39,35 @@ const RepairField* RepairDictionary::field(const QString& box) const {
 
 const QList<RepairDictionary>& repairDictionaries() {
     static const QList<RepairDictionary> v = [] {
+        // The sheet `index` of the window: its caption, table, tab and hidden id box, and the name
+        // column with its ShortCode twin ("" for none).
+        const auto sheet = [](const char* caption, const char* table, int index, const char* name) {
+            RepairDictionary r;
+            r.caption = QString::fromUtf8(caption);
+            r.table = QString::fromLatin1(table);
+            r.tabName = QStringLiteral("TabSheet%1").arg(index + 1);
+            r.idBox = QStringLiteral("id%1").arg(index);
+            if (*name) {
+                r.nameColumn = QString::fromLatin1(name);
+                r.shortCodeColumn = r.nameColumn + QStringLiteral("_ty");
+            }
+            return r;
+        };
+        // A class list: the name, its ShortCode and a note.
+        const auto classes = [&sheet](const char* caption, const char* table, int index, const char* name) {
+            RepairDictionary r = sheet(caption, table, index, name);
+            const QByteArray ty = QByteArray(name) + "_ty";
+            const QByteArray note = "bz" + QByteArray::number(index);
+            r.fields = {f(name, name, caption, K::Name), f(ty.constData(), ty.constData(), "简码", K::ShortCode), f(note.constData(), "bz", "备注")};
+            r.columns = {col(name, caption, 180), col("bz", "备注", 200)};
+            return r;
+        };
         QList<RepairDictionary> d;
-        RepairDictionary wxxm;
-        wxxm.caption = QStringLiteral("维修项目");
-        wxxm.table = QStringLiteral("kv_zd_wxxm");
-        wxxm.tabName = QStringLiteral("TabSheet1");
-        wxxm.idBox = QStringLiteral("id0");
+        RepairDictionary wxxm = sheet("维修项目", "kv_zd_wxxm", 0, "wxxmmc");
         wxxm.fields = {f("wxxmbm", "wxxmbm", "维修项目代码"), f("wxxmmc", "wxxmmc", "维修项目名称", K::Name),
                        f("wxxmmc_ty", "wxxmmc_ty", "简码", K::ShortCode), f("bzgs", "bzgs", "标准工时", K::Hours),
                        f("khgs", "khgs", "考核工时", K::Hours), f("gsf", "gsf", "金额", K::Amount),
                        f("tcbl", "tcbl", "提成比例(%)", K::Percent), f("bz", "bz", "备注")};
-        wxxm.nameColumn = QStringLiteral("wxxmmc");
-        wxxm.shortCodeColumn = QStringLiteral("wxxmmc_ty");
         wxxm.wubi = true;
         wxxm.columns = {col("wxxmbm", "维修项目代码", 100), col("wxxmmc", "维修项目名称", 160),
                         col("bzgs", "标准工时", 70, A::Right, true), col("khgs", "考核工时", 70, A::Right, true),
@@ -58,66 +75,30 @@ const QList<RepairDictionary>& repairDictionaries() {
                         col("bz", "备注", 140)};
         d << wxxm;
 
-        RepairDictionary qtxm;
-        qtxm.caption = QStringLiteral("其它项目");
-        qtxm.table = QStringLiteral("kv_zd_qtxm");
-        qtxm.tabName = QStringLiteral("TabSheet2");
-        qtxm.idBox = QStringLiteral("id1");
+        RepairDictionary qtxm = sheet("其它项目", "kv_zd_qtxm", 1, "qtxmmc");
         qtxm.fields = {f("qtxmbm", "qtxmbm", "其它项目代码"), f("qtxmmc", "qtxmmc", "其它项目名称", K::Name),
                        f("qtxmmc_ty", "qtxmmc_ty", "简码", K::ShortCode), f("je", "je", "金额", K::Amount),
                        f("bz1", "bz", "备注")};
-        qtxm.nameColumn = QStringLiteral("qtxmmc");
-        qtxm.shortCodeColumn = QStringLiteral("qtxmmc_ty");
         qtxm.wubi = true;
         qtxm.columns = {col("qtxmbm", "其它项目代码", 100), col("qtxmmc", "其它项目名称", 180),
                         col("je", "金额", 80, A::Right, true, true), col("bz", "备注", 160)};
         d << qtxm;
 
-        RepairDictionary wxry;
-        wxry.caption = QStringLiteral("维修人员");
-        wxry.table = QStringLiteral("kv_zd_wxry");
-        wxry.tabName = QStringLiteral("TabSheet3");
-        wxry.idBox = QStringLiteral("id2");
+        RepairDictionary wxry = sheet("维修人员", "kv_zd_wxry", 2, "ryxm");
         wxry.fields = {f("rybm", "rybm", "人员编码"), f("ryxm", "ryxm", "人员姓名", K::Name),
                        f("ryxm_ty", "ryxm_ty", "简码", K::ShortCode), f("bm", "bm", "部门", K::Department),
                        f("cj", "cj", "车间", K::Workshop), f("banzu", "banzu", "班组", K::Team), f("bz2", "bz", "备注")};
-        wxry.nameColumn = QStringLiteral("ryxm");
-        wxry.shortCodeColumn = QStringLiteral("ryxm_ty");
         wxry.wubi = true;
         wxry.columns = {col("rybm", "人员编码", 80), col("ryxm", "人员姓名", 100), col("bm", "部门", 90),
                         col("cj", "车间", 70), col("banzu", "班组", 70), col("bz", "备注", 140)};
         d << wxry;
 
-        RepairDictionary wxfl;
-        wxfl.caption = QStringLiteral("维修分类");
-        wxfl.table = QStringLiteral("kv_zd_wxfl");
-        wxfl.tabName = QStringLiteral("TabSheet4");
-        wxfl.idBox = QStringLiteral("id3");
-        wxfl.fields = {f("wxfl", "wxfl", "维修分类", K::Name), f("wxfl_ty", "wxfl_ty", "简码", K::ShortCode),
-                       f("bz3", "bz", "备注")};
-        wxfl.nameColumn = QStringLiteral("wxfl");
-        wxfl.shortCodeColumn = QStringLiteral("wxfl_ty");
-        wxfl.columns = {col("wxfl", "维修分类", 180), col("bz", "备注", 200)};
-        d << wxfl;
-
-        RepairDictionary tsfl;
-        tsfl.caption = QStringLiteral("投诉分类");
-        tsfl.table = QStringLiteral("kv_zd_tsfl");
-        tsfl.tabName = QStringLiteral("TabSheet5");
-        tsfl.idBox = QStringLiteral("id4");
-        tsfl.fields = {f("tsfl", "tsfl", "投诉分类", K::Name), f("tsfl_ty", "tsfl_ty", "简码", K::ShortCode),
-                       f("bz4", "bz", "备注")};
-        tsfl.nameColumn = QStringLiteral("tsfl");
-        tsfl.shortCodeColumn = QStringLiteral("tsfl_ty");
+        d << classes("维修分类", "kv_zd_wxfl", 3, "wxfl");
+        RepairDictionary tsfl = classes("投诉分类", "kv_zd_tsfl", 4, "tsfl");
         tsfl.focusOnShow = false;
-        tsfl.columns = {col("tsfl", "投诉分类", 180), col("bz", "备注", 200)};
         d << tsfl;
 
-        RepairDictionary se;
-        se.caption = QStringLiteral("税金");
-        se.table = QStringLiteral("kv_zd_se");
-        se.tabName = QStringLiteral("TabSheet6");
-        se.idBox = QStringLiteral("id5");
+        RepairDictionary se = sheet("税金", "kv_zd_se", 5, "");
         se.fields = {f("se", "se", "税金", K::TaxRate)};
         se.focusOnShow = false;
         se.keys = false;

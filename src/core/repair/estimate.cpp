@@ -4,7 +4,7 @@
 #include "repair/repairorder.h"
 #include "shell/numbering.h"
 #include "shell/session.h"
-#include "stockin/stockposting.h"
+#include "stock/quantitysql.h"
 #include "text/amountinwords.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
@@ -49,7 +49,7 @@ OrderHeader vehicleOf(const EstimateHeader& h) {
 // row by its quantity (arithmetic in SQL) and holds what it took in `kc_sl`.
 void issueParts(Database& db, const QString& order) {
     const QString lowered =
-        stockin::unitsText(QStringLiteral("(") + stockin::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" - :u)"));
+        stock::unitsText(QStringLiteral("(") + stock::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" - :u)"));
     QSqlQuery move = db.prepare(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") + lowered + QStringLiteral(" WHERE id = :glid"));
     QSqlQuery held = db.prepare(QStringLiteral("UPDATE kv_wxgl_wxd_wxpj SET kc_sl = :held WHERE id = :id"));
     for (const Row& line : db.select(QStringLiteral("SELECT id, glid, ljdh, ljmc, sl, kdd_bs, hw FROM kv_wxgl_wxd_wxpj WHERE vm_dh = :dh "

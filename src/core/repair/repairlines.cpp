@@ -1,10 +1,11 @@
 #include "repair/repairlines.h"
 
 #include "db/amountsql.h"
+#include "db/listcolumns.h"
 #include "repair/repairorder.h"
 #include "text/entrylimits.h"
 #include "shell/session.h"
-#include "stockin/stockposting.h"
+#include "stock/quantitysql.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
 
@@ -18,12 +19,7 @@ const QString kNo = QStringLiteral("否");
 using Align = ListColumn::Align;
 
 ListColumn col(const char* field, const char* title, int width, Align align = Align::Left) {
-    ListColumn c;
-    c.field = QString::fromLatin1(field);
-    c.title = QString::fromUtf8(title);
-    c.width = width;
-    c.align = align;
-    return c;
+    return columns::text(field, title, width, align);
 }
 
 ListColumn moneyCol(const char* field, const char* title, int width) {
@@ -77,11 +73,38 @@ void stamp(Params& v, const Session& s) {
     put(v, "vm_sj", fmt::time(now.time()));
 }
 
+// The BigBillMode of a line being saved: a new line takes the one asked for, a stored line keeps
+// its own. Error `gone` when the stored line was deleted meanwhile.
+bool lineIsBig(Database& db, const QString& table, qint64 id, bool asked, const QString& gone) {
+    if (!id) return asked;
+    const auto old = db.selectOne(QStringLiteral("SELECT kdd_bs FROM %1 WHERE id = :id").arg(table), {{QStringLiteral(":id"), id}});
+    if (!old) throw Error(gone);
+    return old->text(QStringLiteral("kdd_bs")) != kNo;
+}
+
+// The line's own amount (none on a BigBillMode line, which is billed only) and its billed amount,
+// each with its "0.00" twin, and the mode.
+void putAmounts(Params& v, bool big, const QString& amount, Money a, const QString& billed, Money b) {
+    v.insert(amount, big ? QStringLiteral("0") : fmt::amount(a));
+    v.insert(amount + QStringLiteral("_px"), big ? QStringLiteral("0.00") : fmt::px(a));
+    put(v, "kdd_bs", big ? kYes : kNo);
+    v.insert(billed, fmt::amount(b));
+    v.insert(billed + QStringLiteral("_px"), fmt::px(b));
+}
+
+// Stamps and stores a line; a new one (`id` 0) is appended. Returns its id.
+qint64 storeLine(Database& db, const Session& s, const QString& table, qint64 id, Params& v) {
+    stamp(v, s);
+    if (id) db.updateRow(table, id, v);
+    else id = db.insertRow(table, v);
+    return id;
+}
+
 // Moves stock row `glid` by `units` ten-thousandths (negative lowers it), arithmetic in SQL.
 // Returns the rows changed (0 when the stock row is gone).
 int moveStock(Database& db, qint64 glid, qint64 units) {
     const QString qty =
-        stockin::unitsText(QStringLiteral("(") + stockin::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" + :u)"));
+        stock::unitsText(QStringLiteral("(") + stock::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" + :u)"));
     return db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") + qty + QStringLiteral(" WHERE id = :glid"),
                    {{QStringLiteral(":u"), units}, {QStringLiteral(":glid"), glid}});
 }
@@ -137,12 +160,7 @@ qint64 RepairLineRules::saveLabour(const LabourEntry& e) {
     const QString table = lineTable(LineKind::Labour);
     Transaction tx(db);
     requireHeader(db, e.vm_dh);
-    bool big = isBigBill(e.mode);
-    if (e.id) {
-        const auto old = db.selectOne(QStringLiteral("SELECT kdd_bs FROM %1 WHERE id = :id").arg(table), {{QStringLiteral(":id"), e.id}});
-        if (!old) throw Error(QStringLiteral("此维修项目已被删除，不能修改！"));
-        big = old->text(QStringLiteral("kdd_bs")) != kNo;  // a line keeps its own mode
-    }
+    const bool big = lineIsBig(db, table, e.id, isBigBill(e.mode), QStringLiteral("此维修项目已被删除，不能修改！"));
     Params v;
     put(v, "vm_dh", e.vm_dh.trimmed());
     put(v, "kd", QStringLiteral("0"));
@@ -160,15 +178,8 @@ qint64 RepairLineRules::saveLabour(const LabourEntry& e) {
     put(v, "tcbl", e.tcbl.trimmed());
     // The commission follows the amount typed, also on a BigBillMode line.
     put(v, "tcgz", fmt::amount(e.gsf * Money::parseOr(e.tcbl.trimmed()) / Money::fromInt(100)));
-    put(v, "gsf", big ? QStringLiteral("0") : fmt::amount(e.gsf));
-    put(v, "gsf_px", big ? QStringLiteral("0.00") : fmt::px(e.gsf));
-    put(v, "kdd_bs", big ? kYes : kNo);
-    put(v, "kdgs", fmt::amount(e.kdgs));
-    put(v, "kdgs_px", fmt::px(e.kdgs));
-    stamp(v, s_);
-    qint64 id = e.id;
-    if (id) db.updateRow(table, id, v);
-    else id = db.insertRow(table, v);
+    putAmounts(v, big, QStringLiteral("gsf"), e.gsf, QStringLiteral("kdgs"), e.kdgs);
+    const qint64 id = storeLine(db, s_, table, e.id, v);
     requireTotalsInRange(db, e.vm_dh, e.typed);
     tx.commit();
     return id;
@@ -268,12 +279,7 @@ qint64 RepairLineRules::saveOther(const OtherEntry& e) {
     const QString table = lineTable(LineKind::Other);
     Transaction tx(db);
     requireHeader(db, e.vm_dh);
-    bool big = isBigBill(e.mode);
-    if (e.id) {
-        const auto old = db.selectOne(QStringLiteral("SELECT kdd_bs FROM %1 WHERE id = :id").arg(table), {{QStringLiteral(":id"), e.id}});
-        if (!old) throw Error(QStringLiteral("此其它项目已被删除，不能修改！"));
-        big = old->text(QStringLiteral("kdd_bs")) != kNo;
-    }
+    const bool big = lineIsBig(db, table, e.id, isBigBill(e.mode), QStringLiteral("此其它项目已被删除，不能修改！"));
     Params v;
     put(v, "vm_dh", e.vm_dh.trimmed());
     if (!e.id) {
@@ -285,15 +291,8 @@ qint64 RepairLineRules::saveOther(const OtherEntry& e) {
     put(v, "qtxmdm", e.qtxmdm.trimmed());
     put(v, "qtxmmc", e.qtxmmc.trimmed());
     put(v, "qtxmmc_ty", e.qtxmmc_ty.isEmpty() ? shortCode(e.qtxmmc.trimmed()) : e.qtxmmc_ty);
-    put(v, "je", big ? QStringLiteral("0") : fmt::amount(e.je));
-    put(v, "je_px", big ? QStringLiteral("0.00") : fmt::px(e.je));
-    put(v, "kdd_bs", big ? kYes : kNo);
-    put(v, "kdje", fmt::amount(e.kdje));
-    put(v, "kdje_px", fmt::px(e.kdje));
-    stamp(v, s_);
-    qint64 id = e.id;
-    if (id) db.updateRow(table, id, v);
-    else id = db.insertRow(table, v);
+    putAmounts(v, big, QStringLiteral("je"), e.je, QStringLiteral("kdje"), e.kdje);
+    const qint64 id = storeLine(db, s_, table, e.id, v);
     requireTotalsInRange(db, e.vm_dh, e.typed);
     tx.commit();
     return id;

@@ -2,8 +2,9 @@
 
 #include "db/amountsql.h"
 #include "db/collation.h"
+#include "db/listcolumns.h"
 #include "shell/session.h"
-#include "stockin/stockposting.h"
+#include "stock/quantitysql.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
 
@@ -18,12 +19,7 @@ const QString kNo = QStringLiteral("否");
 using Align = ListColumn::Align;
 
 ListColumn col(const char* field, const char* title, int width, Align align = Align::Left) {
-    ListColumn c;
-    c.field = QString::fromLatin1(field);
-    c.title = QString::fromUtf8(title);
-    c.width = width;
-    c.align = align;
-    return c;
+    return columns::text(field, title, width, align);
 }
 
 ListColumn money(const char* field, const char* title, int width, bool sum = true) {
@@ -65,7 +61,7 @@ void giveBack(Database& db, const Row& line) {
     const qint64 glid = line.text(QStringLiteral("glid")).toLongLong();
     if (held.isZero() || glid == 0) return;
     const QString qty =
-        stockin::unitsText(QStringLiteral("(") + stockin::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" + :u)"));
+        stock::unitsText(QStringLiteral("(") + stock::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" + :u)"));
     db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") + qty + QStringLiteral(" WHERE id = :glid"),
             {{QStringLiteral(":u"), qint64(held.units())}, {QStringLiteral(":glid"), glid}});
 }

@@ -1,6 +1,7 @@
 #include "repair/repairqueries.h"
 
 #include "db/collation.h"
+#include "db/listcolumns.h"
 #include "shell/session.h"
 #include "text/formats.h"
 
@@ -11,12 +12,7 @@ namespace {
 using Align = ListColumn::Align;
 
 ListColumn col(const char* field, const char* title, int width, Align align = Align::Left) {
-    ListColumn c;
-    c.field = QString::fromLatin1(field);
-    c.title = QString::fromUtf8(title);
-    c.width = width;
-    c.align = align;
-    return c;
+    return columns::text(field, title, width, align);
 }
 
 // The footer sums of the repair lists are red (on the screens' yellow footer row).

@@ -1,17 +1,32 @@
 #include "returns/returnrules.h"
 
 #include "db/collation.h"
+#include "db/rowfields.h"
 #include "shell/numbering.h"
 #include "shell/session.h"
-#include "stockin/stockposting.h"
+#include "stock/quantitysql.h"
 #include "text/entrylimits.h"
 
 namespace kv::returns {
 
-using stockin::unitsOf;
-using stockin::unitsText;
+using stock::unitsOf;
+using stock::unitsText;
 
 Params returnNumberParam(const QString& number) { return {{QStringLiteral(":th"), number.trimmed()}}; }
+
+ReturnToPost returnToPost(Database& db, const QString& headers, const QString& lines, const QString& number,
+                          const QString& goneMessage) {
+    const Params th{{QStringLiteral(":th"), number}};
+    const auto head = db.selectOne(QStringLiteral("SELECT id, kd FROM ") + headers + QStringLiteral(" WHERE vm_dh_th = :th ORDER BY id LIMIT 1"), th);
+    if (!head) throw Error(goneMessage.arg(number));
+    if (head->text(QStringLiteral("kd")) != QStringLiteral("0"))
+        throw Error(QStringLiteral("退货单【%1】已经结款，不能重复结款！").arg(number));
+    ReturnToPost r;
+    r.headerId = head->id();
+    r.lines = db.select(QStringLiteral("SELECT * FROM ") + lines + QStringLiteral(" WHERE vm_dh_th = :th ORDER BY CAST(xh AS REAL), id"), th);
+    if (r.lines.empty()) throw Error(QStringLiteral("退货单【%1】没有退货的配件！").arg(number));
+    return r;
+}
 
 namespace {
 
@@ -67,6 +82,18 @@ void ReturnRules::requireTotalsInRange(const QString& number) const {
     const ReturnTotals t = totals(number);
     limits::requireEntered({{QStringLiteral("应退金额"), QStringLiteral("kv_ytje"), t.refund},
                             {QStringLiteral("成本金额"), QString(), t.cost}});
+}
+
+ReturnSource ReturnRules::sourceOf(Database& db, const Row& header, const QString& codeColumn) const {
+    ReturnSource s;
+    readTexts(header, s, {{&ReturnSource::vm_dh, "vm_dh"}, {&ReturnSource::wldw, "wldw"}, {&ReturnSource::wldw_ty, "wldw_ty"},
+                          {&ReturnSource::lxr, "lxr"}, {&ReturnSource::lxr_ty, "lxr_ty"}, {&ReturnSource::lxdh, "lxdh"},
+                          {&ReturnSource::fkfs, "vm_fkfs"}, {&ReturnSource::fplx, "vm_fplx"}});
+    s.khdh = header.text(codeColumn);
+    s.lines = db.scalar(QStringLiteral("SELECT count(*) FROM ") + t_.billLines + QStringLiteral(" WHERE vm_dh = :dh"),
+                        {{QStringLiteral(":dh"), s.vm_dh}})
+                  .toInt();
+    return s;
 }
 
 qint64 ReturnRules::nextLineNumber(Database& db, const QString& number) const {

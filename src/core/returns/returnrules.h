@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kv {
 
@@ -159,6 +160,9 @@ protected:
     // and the cost) stay within the range of amounts, or MoneyRangeError ("金额或数量超出允许的范围！")
     // undoes the change. What is paid is a box of its own, so what is owed stays in range with it.
     void requireTotalsInRange(const QString& number) const;
+    // The bill returned against as its header row `header` holds it (the partner's code in
+    // `codeColumn`), with the count of its lines.
+    ReturnSource sourceOf(Database& db, const Row& header, const QString& codeColumn) const;
 
     const Session& s_;
     const ReturnTables& t_;
@@ -173,6 +177,18 @@ QList<limits::Figure> figuresOf(Money refund, Money paid, Money owed);
 
 // The parameter `:th` of a return number.
 Params returnNumberParam(const QString& number);
+
+// A return about to be posted, read inside the posting's transaction: its header row and its
+// lines in line order.
+struct ReturnToPost {
+    qint64 headerId = 0;
+    std::vector<Row> lines;
+};
+// The header (in `headers`) must still be there and open (`kd` "0"), and the return must hold
+// lines (in `lines`). Throws Error: `goneMessage` (with the number for %1) when the header is gone,
+// "退货单【…】已经结款，不能重复结款！", "退货单【…】没有退货的配件！".
+ReturnToPost returnToPost(Database& db, const QString& headers, const QString& lines, const QString& number,
+                          const QString& goneMessage);
 
 }  // namespace returns
 }  // namespace kv

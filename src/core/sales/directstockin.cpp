@@ -4,8 +4,8 @@
 #include "shell/actionlog.h"
 #include "shell/numbering.h"
 #include "shell/session.h"
+#include "stock/quantitysql.h"
 #include "stockin/stockinbill.h"
-#include "stockin/stockposting.h"
 #include "text/entrylimits.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
@@ -114,7 +114,7 @@ std::optional<QString> DirectStockInRules::post(const DirectStockIn& in) {
     // and its value (jh_zje) following the new quantity at the new purchase price.
     QSqlQuery up = db.prepare(
         QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") +
-            stockin::unitsText(QStringLiteral("(") + stockin::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" + :q)")) +
+            stock::unitsText(QStringLiteral("(") + stock::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" + :q)")) +
             QStringLiteral(", ckjj = :c, ckjj_px = :cp, lsjg = :l, lsjg_px = :lp, pfjg = :p, pfjg_px = :pp, "
                            "tbjg = :t, tbjg_px = :tp WHERE id = :id RETURNING kcsl"),
         {{QStringLiteral(":q"), qint64(qty.units())},

@@ -5,10 +5,11 @@
 #include "db/rowfields.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
-#include "stockin/stockposting.h"
+#include "stock/quantitysql.h"
 #include "text/entrylimits.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
+#include "text/tax.h"
 
 #include <iterator>
 
@@ -22,8 +23,8 @@ namespace {
 const QString kHeaders = QStringLiteral("vm64_xsgl_khzl");
 const QString kLines = QStringLiteral("vm64_xsgl_xsd_kd");
 
-using stockin::unitsOf;
-using stockin::unitsText;
+using stock::unitsOf;
+using stock::unitsText;
 
 Params dh(const QString& number) { return {{QStringLiteral(":dh"), number.trimmed()}}; }
 
@@ -244,9 +245,10 @@ QString rightFor(SalesCommand command, SalesKind kind) {
 
 // --- amounts ---
 
-Money receivedFor(const QString& method, Money receivable) { return stockin::paidFor(method.trimmed(), receivable); }
-
-Money taxOf(Money receivable, Money ratePercent) { return stockin::taxOf(receivable, ratePercent).rounded(2); }
+Money receivedFor(const QString& method, Money receivable) {
+    const QString m = method.trimmed();
+    return m.isEmpty() || m == kOnAccount ? Money() : receivable;
+}
 
 SalesAmounts computeAmounts(const LineTotals& lines, Money freight, Money discount, Money received, Money ratePercent,
                             Money returnOffset) {
@@ -259,7 +261,7 @@ SalesAmounts computeAmounts(const LineTotals& lines, Money freight, Money discou
     a.owed = a.receivable - a.received - returnOffset;
     a.cost = lines.cost.rounded(2);
     a.billed = lines.billed.rounded(2);
-    a.tax = taxOf(a.receivable, ratePercent);
+    a.tax = taxOf(a.receivable, ratePercent).rounded(2);
     return a;
 }
 
@@ -275,6 +277,22 @@ QList<limits::Figure> figuresOf(const SalesAmounts& a) {
         {QStringLiteral("开单金额"), QStringLiteral("kv_kdj"), a.billed},
         {QStringLiteral("税额"), QStringLiteral("kv_sl"), a.tax},
     };
+}
+
+void putLinePrices(Params& line, Money real, Money billed, Money q) {
+    for (const auto& [column, price] : {std::pair{QStringLiteral("sxsj"), real}, std::pair{QStringLiteral("kddj"), billed}}) {
+        line.insert(column, boxText(price));
+        line.insert(column + QStringLiteral("_px"), fmt::px(price));
+        line.insert(column + QStringLiteral("_px_zzs"), fmt::tax(price));
+        line.insert(column + QStringLiteral("_hj"), fmt::amount(price * q));
+        line.insert(column + QStringLiteral("_hj_px"), fmt::px(price * q));
+    }
+}
+
+void putNoTaxSplit(Params& line) {
+    for (const char* col : {"bhsj", "bhsj_px", "bhsj_kddj", "bhsj_px_kddj", "bhse", "bhse_px", "bhse_kddj", "bhse_px_kddj", "se",
+                            "se_px", "se_kddj", "se_px_kddj"})
+        line.insert(QString::fromLatin1(col), QStringLiteral("0"));
 }
 
 void followLineChange(Database& db, const QString& number, Money parts, Money cost) {
@@ -464,6 +482,21 @@ bool SalesBillRules::tradingStopped(const QString& customer) const {
                .toInt() > 0;
 }
 
+bool SalesBillRules::addCustomerIfNew(Database& db, const QString& name, const QString& code, const QString& contact,
+                                      const QString& phone) const {
+    const QString n = name.trimmed();
+    if (n.isEmpty() || customerId(n) != 0) return false;
+    db.insertRow(QStringLiteral("kv_khgl_khda"), {{QStringLiteral("khmc"), n},
+                                                   {QStringLiteral("khmc_ty"), shortCode(n)},
+                                                   {QStringLiteral("wbdm"), s_.wubi().code(n)},
+                                                   {QStringLiteral("khdm"), code.trimmed()},
+                                                   {QStringLiteral("lxr"), contact.trimmed()},
+                                                   {QStringLiteral("lxr_ty"), shortCode(contact.trimmed())},
+                                                   {QStringLiteral("lxdh"), phone.trimmed()},
+                                                   {QStringLiteral("tzwl"), QStringLiteral("否")}});
+    return true;
+}
+
 qint64 SalesBillRules::customerId(const QString& customer) const {
     if (customer.trimmed().isEmpty()) return 0;
     return s_.conn()
@@ -610,16 +643,6 @@ qint64 SalesBillRules::addLine(const QString& number, qint64 stockId, const Line
         {QStringLiteral("sl"), q.text()},
         {QStringLiteral("sl_th"), zero},
         {QStringLiteral("sl_kts"), q.text()},
-        {QStringLiteral("sxsj"), boxText(s)},
-        {QStringLiteral("sxsj_px"), fmt::px(s)},
-        {QStringLiteral("sxsj_px_zzs"), fmt::tax(s)},
-        {QStringLiteral("sxsj_hj"), fmt::amount(s * q)},
-        {QStringLiteral("sxsj_hj_px"), fmt::px(s * q)},
-        {QStringLiteral("kddj"), boxText(k)},
-        {QStringLiteral("kddj_px"), fmt::px(k)},
-        {QStringLiteral("kddj_px_zzs"), fmt::tax(k)},
-        {QStringLiteral("kddj_hj"), fmt::amount(k * q)},
-        {QStringLiteral("kddj_hj_px"), fmt::px(k * q)},
         {QStringLiteral("pfjg"), stock->text(QStringLiteral("pfjg"))},
         {QStringLiteral("dbjg"), stock->text(QStringLiteral("tbjg"))},
         {QStringLiteral("cbj"), fmt::amount(c)},
@@ -637,9 +660,8 @@ qint64 SalesBillRules::addLine(const QString& number, qint64 stockId, const Line
     };
     for (const char* col : {"ljdh_ty", "ljmc_ty", "wbdm", "cx", "cd", "dw"})
         row.insert(QString::fromLatin1(col), stock->text(QString::fromLatin1(col)));
-    for (const char* col : {"bhsj", "bhsj_px", "bhsj_kddj", "bhsj_px_kddj", "bhse", "bhse_px", "bhse_kddj", "bhse_px_kddj", "se",
-                            "se_px", "se_kddj", "se_px_kddj"})
-        row.insert(QString::fromLatin1(col), zero);
+    putLinePrices(row, s, k, q);
+    putNoTaxSplit(row);
     const qint64 id = db.insertRow(kLines, row);
     const LineShare added = shareOf(s, c, q);
     followLineChange(db, n, added.parts, added.cost);
@@ -667,32 +689,23 @@ void SalesBillRules::updateLine(qint64 id, const LineChange& ch, const std::opti
     // The line's profit keeps what posted returns took off it.
     const Money profit = (s - c) * q - postedReturnProfit(db, *l);
     const QDateTime now = s_.clock().now();
-    db.updateRow(kLines, id,
-                 {{QStringLiteral("ljdh"), ch.ljdh.trimmed()},
-                  {QStringLiteral("ljmc"), ch.ljmc.trimmed()},
-                  {QStringLiteral("cx"), ch.cx.trimmed()},
-                  {QStringLiteral("cd"), ch.cd.trimmed()},
-                  {QStringLiteral("sl"), q.text()},
-                  {QStringLiteral("sl_kts"), (q - returned).text()},
-                  {QStringLiteral("sxsj"), boxText(s)},
-                  {QStringLiteral("sxsj_px"), fmt::px(s)},
-                  {QStringLiteral("sxsj_px_zzs"), fmt::tax(s)},
-                  {QStringLiteral("sxsj_hj"), fmt::amount(s * q)},
-                  {QStringLiteral("sxsj_hj_px"), fmt::px(s * q)},
-                  {QStringLiteral("kddj"), boxText(k)},
-                  {QStringLiteral("kddj_px"), fmt::px(k)},
-                  {QStringLiteral("kddj_px_zzs"), fmt::tax(k)},
-                  {QStringLiteral("kddj_hj"), fmt::amount(k * q)},
-                  {QStringLiteral("kddj_hj_px"), fmt::px(k * q)},
-                  {QStringLiteral("cbj"), boxText(c)},
-                  {QStringLiteral("cbj_px"), fmt::px(c)},
-                  {QStringLiteral("cbj_hj"), fmt::amount(c * q)},
-                  {QStringLiteral("cbj_hj_px"), fmt::px(c * q)},
-                  {QStringLiteral("kv_pjlr"), fmt::amount(profit)},
-                  {QStringLiteral("kv_pjlr_px"), fmt::px(profit)},
-                  {QStringLiteral("vm_name"), s_.login().currentUser},
-                  {QStringLiteral("vm_rq"), fmt::date(now.date())},
-                  {QStringLiteral("vm_sj"), fmt::time(now.time())}});
+    Params changed{{QStringLiteral("ljdh"), ch.ljdh.trimmed()},
+                   {QStringLiteral("ljmc"), ch.ljmc.trimmed()},
+                   {QStringLiteral("cx"), ch.cx.trimmed()},
+                   {QStringLiteral("cd"), ch.cd.trimmed()},
+                   {QStringLiteral("sl"), q.text()},
+                   {QStringLiteral("sl_kts"), (q - returned).text()},
+                   {QStringLiteral("cbj"), boxText(c)},
+                   {QStringLiteral("cbj_px"), fmt::px(c)},
+                   {QStringLiteral("cbj_hj"), fmt::amount(c * q)},
+                   {QStringLiteral("cbj_hj_px"), fmt::px(c * q)},
+                   {QStringLiteral("kv_pjlr"), fmt::amount(profit)},
+                   {QStringLiteral("kv_pjlr_px"), fmt::px(profit)},
+                   {QStringLiteral("vm_name"), s_.login().currentUser},
+                   {QStringLiteral("vm_rq"), fmt::date(now.date())},
+                   {QStringLiteral("vm_sj"), fmt::time(now.time())}};
+    putLinePrices(changed, s, k, q);
+    db.updateRow(kLines, id, changed);
     const LineShare was = shareOf(*l);
     const LineShare becomes = shareOf(s, c, q);
     followLineChange(db, n, becomes.parts - was.parts, becomes.cost - was.cost);
@@ -838,10 +851,10 @@ SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHea
                                                      "ORDER BY CAST(xh AS INTEGER), id"),
                                       dh(n))) {
             const Money q = amountsql::partFigure(l, QStringLiteral("sl"), QStringLiteral("数量"), action);
-            const stockin::TaxSplit real =
-                stockin::splitTax(amountsql::partFigure(l, QStringLiteral("sxsj_px"), QStringLiteral("销售单价"), action), q, rate);
-            const stockin::TaxSplit billed =
-                stockin::splitTax(amountsql::partFigure(l, QStringLiteral("kddj_px"), QStringLiteral("开单单价"), action), q, rate);
+            const TaxSplit real =
+                splitTax(amountsql::partFigure(l, QStringLiteral("sxsj_px"), QStringLiteral("销售单价"), action), q, rate);
+            const TaxSplit billed =
+                splitTax(amountsql::partFigure(l, QStringLiteral("kddj_px"), QStringLiteral("开单单价"), action), q, rate);
             upd.bindValue(QStringLiteral(":bhsj"), fmt::tax(real.bhsj));
             upd.bindValue(QStringLiteral(":bhsjk"), fmt::tax(billed.bhsj));
             upd.bindValue(QStringLiteral(":se"), fmt::tax(real.se));
@@ -928,18 +941,7 @@ std::optional<SettleResult> SalesBillRules::settle(const QString& number, const 
     db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd SET kd = '1' WHERE vm_dh = :dh"), dh(n));
 
     // A customer not yet on file joins the customer file (a bill without customer adds nothing).
-    const QString name = h.wldw.trimmed();
-    if (!name.isEmpty() && customerId(name) == 0) {
-        db.insertRow(QStringLiteral("kv_khgl_khda"), {{QStringLiteral("khmc"), name},
-                                                       {QStringLiteral("khmc_ty"), shortCode(name)},
-                                                       {QStringLiteral("wbdm"), s_.wubi().code(name)},
-                                                       {QStringLiteral("khdm"), h.khdh.trimmed()},
-                                                       {QStringLiteral("lxr"), h.lxr.trimmed()},
-                                                       {QStringLiteral("lxr_ty"), shortCode(h.lxr.trimmed())},
-                                                       {QStringLiteral("lxdh"), h.lxdh.trimmed()},
-                                                       {QStringLiteral("tzwl"), QStringLiteral("否")}});
-        r.customerAdded = true;
-    }
+    r.customerAdded = addCustomerIfNew(db, h.wldw, h.khdh, h.lxr, h.lxdh);
     tx.commit();
     return r;
 }

@@ -70,8 +70,6 @@ struct SalesAmounts {
 };
 // What a payment method receives at once: nothing on account or without a method, else all.
 Money receivedFor(const QString& method, Money receivable);
-// The tax a receivable contains at a rate (per cent), as the tax box holds it (two decimals).
-Money taxOf(Money receivable, Money ratePercent);
 // `returnOffset` is what sales returns settled against the bill took off its owed amount.
 SalesAmounts computeAmounts(const LineTotals& lines, Money freight, Money discount, Money received, Money ratePercent,
                             Money returnOffset = {});
@@ -96,6 +94,12 @@ struct BillState {
 // Does nothing on a bill nothing was settled against (kv_thje 0). `parts` and `cost` are the
 // change of the lines' sale and cost amounts ("0.00" forms).
 void followLineChange(Database& db, const QString& number, Money parts, Money cost);
+
+// The price columns of a sales line at quantity `q`: the real (sxsj) and the billed (kddj) price as
+// its box shows it, "0.00" and "0.0000", and the line amounts, plain and "0.00".
+void putLinePrices(Params& line, Money real, Money billed, Money q);
+// A new line carries no tax split yet: its twelve split columns "0".
+void putNoTaxSplit(Params& line);
 
 // --- the part search (零件查询) and the stock grid ---
 struct StockSearch {
@@ -204,6 +208,9 @@ public:
     // --- the customer ---
     bool tradingStopped(const QString& customer) const;  // tzwl "是"
     qint64 customerId(const QString& customer) const;    // 0 when not on file
+    // A customer named `name` (trimmed) not yet on file joins the customer file with its code,
+    // contact and telephone, 往来 "否"; an empty name adds nothing. True when one was added.
+    bool addCustomerIfNew(Database& db, const QString& name, const QString& code, const QString& contact, const QString& phone) const;
 
     // --- stock rows ---
     std::optional<StockDraft> stockRow(qint64 stockId) const;

@@ -150,25 +150,10 @@ std::unique_ptr<ListQuery> SalesHistoryRules::statementReturnsQuery() const {
     return std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_xsgl_xsd_kd_th"), c, kByLineNumber);
 }
 
-void SalesHistoryRules::addDates(Filter& f, const QDate& from, const QDate& to) const { addDayOrRange(f, QStringLiteral("vm_rq"), from, to); }
 
 Filter SalesHistoryRules::billFilter(const BillSearch& s) const {
     Filter f;
-    f.raw(QStringLiteral("kd = '1'"));
-    if (v_.isReturn()) {
-        f.contains(QStringLiteral("vm_dh_th"), v_.marker);
-        f.field(s.exact, QStringLiteral("vm_dh_th"), s.vm_dh_th);
-    } else {
-        f.contains(QStringLiteral("vm_dh"), v_.marker);
-    }
-    f.field(s.exact, QStringLiteral("vm_dh"), s.vm_dh);
-    f.name(s.exact, s.wldw, QStringLiteral("wldw"), QStringLiteral("wldw_ty"));
-    f.field(s.exact, QStringLiteral("khdh"), s.khdh);
-    f.name(s.exact, s.lxr, QStringLiteral("lxr"), QStringLiteral("lxr_ty"));
-    f.field(s.exact, QStringLiteral("vm_fkfs"), s.fkfs);
-    f.field(s.exact, QStringLiteral("vm_fplx"), s.fplx);
-    if (!v_.isReturn()) f.field(s.exact, QStringLiteral("vm_ywy"), s.ywy);
-    addDates(f, s.from, s.to);
+    addBillSearch(f, s, v_.isReturn(), v_.marker, "1", QStringLiteral("khdh"));
     return f;
 }
 
@@ -185,12 +170,7 @@ Filter SalesHistoryRules::partFilter(const PartSearch& s) const {
     return f;
 }
 
-Filter SalesHistoryRules::linesOf(const QString& number) const {
-    Filter f;
-    if (number.isEmpty()) f.nothing();
-    else f.equals(v_.isReturn() ? QStringLiteral("vm_dh_th") : QStringLiteral("vm_dh"), number);
-    return f;
-}
+Filter SalesHistoryRules::linesOf(const QString& number) const { return linesOfNumber(number, v_.isReturn()); }
 
 Filter SalesHistoryRules::returnsOf(const QString& number) const {
     Filter f;

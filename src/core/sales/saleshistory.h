@@ -91,8 +91,6 @@ public:
     QStringList salesmen() const;
 
 private:
-    void addDates(Filter& f, const QDate& from, const QDate& to) const;
-
     Session& s_;
     const HistoryVariant& v_;
 };

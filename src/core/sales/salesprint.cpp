@@ -1,6 +1,7 @@
 #include "sales/salesprint.h"
 
 #include "db/database.h"
+#include "db/rowfields.h"
 
 namespace kv::sales {
 
@@ -44,22 +45,14 @@ SalesPrintData readSalesBillPrint(Database& db, const QString& number) {
                                 {{QStringLiteral(":dh"), n}});
     if (!h) throw Error(QStringLiteral("单据【%1】不存在！").arg(n));
     SalesPrintData d;
-    d.vm_dh = h->text(QStringLiteral("vm_dh"));
-    d.wldw = h->text(QStringLiteral("wldw"));
-    d.lxdh = h->text(QStringLiteral("lxdh"));
-    d.vm_rq = h->text(QStringLiteral("vm_rq"));
-    d.fkfs = h->text(QStringLiteral("vm_fkfs"));
-    d.fplx = h->text(QStringLiteral("vm_fplx"));
-    d.fph = h->text(QStringLiteral("kv_fph"));
-    d.zy = h->text(QStringLiteral("kv_zy"));
-    d.vm_ywy = h->text(QStringLiteral("vm_ywy"));
+    using D = SalesPrintData;
+    readTexts(*h, d, {{&D::vm_dh, "vm_dh"}, {&D::wldw, "wldw"}, {&D::lxdh, "lxdh"}, {&D::vm_rq, "vm_rq"}, {&D::fkfs, "vm_fkfs"},
+                      {&D::fplx, "vm_fplx"}, {&D::fph, "kv_fph"}, {&D::zy, "kv_zy"}, {&D::vm_ywy, "vm_ywy"},
+                      {&D::storedFreight, "kv_ysfy"}, {&D::storedDiscount, "kv_yhje"}, {&D::storedBilled, "kv_kdj"}});
     auto boxText = [&](const char* column) {
         const QString t = h->text(QString::fromLatin1(column)).trimmed();
         return Money::parseOr(t).rounded(2).text();
     };
-    d.storedFreight = h->text(QStringLiteral("kv_ysfy"));
-    d.storedDiscount = h->text(QStringLiteral("kv_yhje"));
-    d.storedBilled = h->text(QStringLiteral("kv_kdj"));
     d.freight = boxText("kv_ysfy");
     d.discount = boxText("kv_yhje");
     d.bank = readCustomerBank(db, d.wldw);

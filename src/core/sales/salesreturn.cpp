@@ -4,13 +4,13 @@
 #include "db/collation.h"
 #include "shell/numbering.h"
 #include "shell/session.h"
-#include "stockin/stockposting.h"
+#include "stock/quantitysql.h"
 #include "text/formats.h"
 
 namespace kv::sales {
 
-using stockin::unitsOf;
-using stockin::unitsText;
+using stock::unitsOf;
+using stock::unitsText;
 
 namespace {
 
@@ -106,18 +106,7 @@ std::optional<ReturnSource> SalesReturnRules::source(const QString& billNumber) 
     const auto h = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_khzl WHERE vm_dh = :dh ORDER BY id LIMIT 1"), dh);
     if (!h || h->text(QStringLiteral("kd")) != QStringLiteral("1") || h->text(QStringLiteral("vm_dh")).contains(QStringLiteral("BJ")))
         return std::nullopt;
-    ReturnSource s;
-    s.vm_dh = h->text(QStringLiteral("vm_dh"));
-    s.wldw = h->text(QStringLiteral("wldw"));
-    s.wldw_ty = h->text(QStringLiteral("wldw_ty"));
-    s.lxr = h->text(QStringLiteral("lxr"));
-    s.lxr_ty = h->text(QStringLiteral("lxr_ty"));
-    s.lxdh = h->text(QStringLiteral("lxdh"));
-    s.khdh = h->text(QStringLiteral("khdh"));
-    s.fkfs = h->text(QStringLiteral("vm_fkfs"));
-    s.fplx = h->text(QStringLiteral("vm_fplx"));
-    s.lines = db.scalar(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh"), dh).toInt();
-    return s;
+    return sourceOf(db, *h, QStringLiteral("khdh"));
 }
 
 std::unique_ptr<ListQuery> SalesReturnRules::billLinesQuery(const QString& billNumber) const {

@@ -5,16 +5,17 @@
 #include "returns/returnrules.h"
 #include "sales/salesbill.h"
 #include "shell/session.h"
-#include "stockin/stockposting.h"
+#include "stock/quantitysql.h"
 #include "text/amountinwords.h"
 #include "text/entrylimits.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
+#include "text/tax.h"
 
 namespace kv::sales {
 
-using stockin::unitsOf;
-using stockin::unitsText;
+using stock::unitsOf;
+using stock::unitsText;
 
 namespace {
 
@@ -54,16 +55,11 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
     const QString today = fmt::date(now.date());
     SalesBillRules bills(s_);
     Database& db = s_.conn();
-    const Params th{{QStringLiteral(":th"), n}};
 
     Transaction tx(db);  // holds the write lock until the end: nothing is half posted
-    const auto head = db.selectOne(QStringLiteral("SELECT id, kd FROM vm64_xsgl_khzl_th WHERE vm_dh_th = :th ORDER BY id LIMIT 1"), th);
-    if (!head) throw Error(QStringLiteral("退货单【%1】已不存在（已由另一个退货窗口接管），不能结款！").arg(n));
-    if (head->text(QStringLiteral("kd")) != QStringLiteral("0"))
-        throw Error(QStringLiteral("退货单【%1】已经结款，不能重复结款！").arg(n));
-    const std::vector<Row> lines =
-        db.select(QStringLiteral("SELECT * FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :th ORDER BY CAST(xh AS REAL), id"), th);
-    if (lines.empty()) throw Error(QStringLiteral("退货单【%1】没有退货的配件！").arg(n));
+    const kv::returns::ReturnToPost open = kv::returns::returnToPost(
+        db, QStringLiteral("vm64_xsgl_khzl_th"), QStringLiteral("vm64_xsgl_xsd_kd_th"), n, QStringLiteral("退货单【%1】已不存在（已由另一个退货窗口接管），不能结款！"));
+    const std::vector<Row>& lines = open.lines;
 
     // The sales bills the lines come from: one return takes goods of one bill (its line entry sees
     // to it); a return holding lines of several bills (written before that rule) names none of them
@@ -102,7 +98,7 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
             "UPDATE vm64_xsgl_xsd_kd_th SET bhsj = :bhsj, bhsj_px = :bhsj, se = :se, se_px = :se, hsdj = :hsdj, "
             "hsdj_px = :hsdj, bhse = :bhse, bhse_px = :bhse WHERE id = :id"));
         for (const Row& l : lines) {
-            const stockin::TaxSplit t = stockin::splitTax(figureOf(l, "thdj_px", "退货单价"), quantityOf(l), rate);
+            const TaxSplit t = splitTax(figureOf(l, "thdj_px", "退货单价"), quantityOf(l), rate);
             upd.bindValue(QStringLiteral(":bhsj"), fmt::tax(t.bhsj));
             upd.bindValue(QStringLiteral(":se"), fmt::tax(t.se));
             upd.bindValue(QStringLiteral(":hsdj"), fmt::tax(t.hsdj));
@@ -171,7 +167,7 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
             putPx(values, QStringLiteral("kv_ssje"), r.paid + setOff);
         }
     }
-    db.updateRow(QStringLiteral("vm64_xsgl_khzl_th"), head->id(), values);
+    db.updateRow(QStringLiteral("vm64_xsgl_khzl_th"), open.headerId, values);
 
     // Returned marks, profit and stock.
     const QString kcsl = unitsOf(QStringLiteral("kcsl"));
@@ -278,18 +274,7 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
     }
 
     // A customer not yet on file joins the customer file (a return without customer adds nothing).
-    const QString name = h.wldw.trimmed();
-    if (!name.isEmpty() && bills.customerId(name) == 0) {
-        db.insertRow(QStringLiteral("kv_khgl_khda"), {{QStringLiteral("khmc"), name},
-                                                       {QStringLiteral("khmc_ty"), shortCode(name)},
-                                                       {QStringLiteral("wbdm"), s_.wubi().code(name)},
-                                                       {QStringLiteral("khdm"), h.khdh.trimmed()},
-                                                       {QStringLiteral("lxr"), h.lxr.trimmed()},
-                                                       {QStringLiteral("lxr_ty"), shortCode(h.lxr.trimmed())},
-                                                       {QStringLiteral("lxdh"), h.lxdh.trimmed()},
-                                                       {QStringLiteral("tzwl"), QStringLiteral("否")}});
-        r.customerAdded = true;
-    }
+    r.customerAdded = bills.addCustomerIfNew(db, h.wldw, h.khdh, h.lxr, h.lxdh);
 
     tx.commit();
     return r;

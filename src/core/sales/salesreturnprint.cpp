@@ -1,6 +1,7 @@
 #include "sales/salesreturnprint.h"
 
 #include "db/database.h"
+#include "db/rowfields.h"
 
 namespace kv::sales {
 
@@ -25,13 +26,9 @@ SalesReturnPrintData readSalesReturnPrint(Database& db, const QString& number, c
                                 {{QStringLiteral(":th"), n}});
     if (!h) throw Error(QStringLiteral("单据【%1】不存在！").arg(n));
     SalesReturnPrintData d;
-    d.vm_dh_th = h->text(QStringLiteral("vm_dh_th"));
-    d.wldw = h->text(QStringLiteral("wldw"));
-    d.lxdh = h->text(QStringLiteral("lxdh"));
-    d.vm_rq = h->text(QStringLiteral("vm_rq"));
-    d.fkfs = h->text(QStringLiteral("vm_fkfs"));
-    d.fplx = h->text(QStringLiteral("vm_fplx"));
-    d.zy = h->text(QStringLiteral("vm_zy"));
+    using D = SalesReturnPrintData;
+    readTexts(*h, d, {{&D::vm_dh_th, "vm_dh_th"}, {&D::wldw, "wldw"}, {&D::lxdh, "lxdh"}, {&D::vm_rq, "vm_rq"}, {&D::fkfs, "vm_fkfs"},
+                      {&D::fplx, "vm_fplx"}, {&D::zy, "vm_zy"}});
     d.handler = currentUser;
     d.refund = Money::parseOr(h->text(QStringLiteral("kv_ytje")));
     d.bank = readCustomerBank(db, d.wldw);

@@ -5,7 +5,7 @@
 #include "sales/salesbill.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
-#include "stockin/stockposting.h"
+#include "stock/quantitysql.h"
 #include "text/entrylimits.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
@@ -21,7 +21,7 @@ const QString kNotHandled = QStringLiteral("COALESCE(jjcl, '') = ''");
 
 // Something is left over to book into stock: the left-over compared as a number ("0", "0.0", an
 // empty text and a negative left-over, where more was sold than fetched, are nothing to book).
-QString leftOver() { return stockin::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" > 0"); }
+QString leftOver() { return stock::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" > 0"); }
 
 QStringList column(Database& db, const QString& sql) {
     QStringList out;
@@ -162,16 +162,6 @@ UrgentLineResult UrgentPartRules::addUrgentLine(const QString& number, const Urg
         {QStringLiteral("sl"), q.text()},
         {QStringLiteral("sl_th"), zero},
         {QStringLiteral("sl_kts"), q.text()},
-        {QStringLiteral("sxsj"), boxText(s)},
-        {QStringLiteral("sxsj_px"), fmt::px(s)},
-        {QStringLiteral("sxsj_px_zzs"), fmt::tax(s)},
-        {QStringLiteral("sxsj_hj"), fmt::amount(s * q)},
-        {QStringLiteral("sxsj_hj_px"), fmt::px(s * q)},
-        {QStringLiteral("kddj"), boxText(k)},
-        {QStringLiteral("kddj_px"), fmt::px(k)},
-        {QStringLiteral("kddj_px_zzs"), fmt::tax(k)},
-        {QStringLiteral("kddj_hj"), fmt::amount(k * q)},
-        {QStringLiteral("kddj_hj_px"), fmt::px(k * q)},
         {QStringLiteral("nhsl"), fetched.text()},
         {QStringLiteral("jhdj"), boxText(c)},
         {QStringLiteral("cbj"), boxText(c)},
@@ -187,9 +177,8 @@ UrgentLineResult UrgentPartRules::addUrgentLine(const QString& number, const Urg
         {QStringLiteral("vm_rq"), fmt::date(now.date())},
         {QStringLiteral("vm_sj"), fmt::time(now.time())},
     };
-    for (const char* col : {"bhsj", "bhsj_px", "bhsj_kddj", "bhsj_px_kddj", "bhse", "bhse_px", "bhse_kddj", "bhse_px_kddj", "se",
-                            "se_px", "se_kddj", "se_px_kddj"})
-        line.insert(QString::fromLatin1(col), zero);
+    putLinePrices(line, s, k, q);
+    putNoTaxSplit(line);
 
     UrgentLineResult r;
     r.lineId = db.insertRow(QStringLiteral("vm64_xsgl_xsd_kd"), line);

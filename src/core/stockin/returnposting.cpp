@@ -3,17 +3,23 @@
 #include "db/amountsql.h"
 #include "db/database.h"
 #include "shell/session.h"
+#include "stock/quantitysql.h"
+#include "stock/stockposting.h"
 #include "stockin/stockinbill.h"
 #include "stockin/stockinreturn.h"
-#include "stockin/stockposting.h"
 #include "text/amountinwords.h"
 #include "text/entrylimits.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
+#include "text/tax.h"
 
 namespace kv::stockin {
 
 namespace {
+
+using stock::StockMatchKey;
+using stock::unitsOf;
+using stock::unitsText;
 
 Money numberOf(const Row& line, const QString& column, const QString& what) {
     const auto m = Money::parse(line.text(column));
@@ -65,16 +71,11 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
     StockInBillRules bills(s_);
     StockInReturnRules returns(s_);
     Database& db = s_.conn();
-    const Params th{{QStringLiteral(":th"), n}};
 
     Transaction tx(db);  // holds the write lock until the end: nothing is half posted
-    const auto head = db.selectOne(QStringLiteral("SELECT id, kd FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :th ORDER BY id LIMIT 1"), th);
-    if (!head) throw Error(QStringLiteral("退货单【%1】已不存在，不能结款！").arg(n));
-    if (head->text(QStringLiteral("kd")) != QStringLiteral("0"))
-        throw Error(QStringLiteral("退货单【%1】已经结款，不能重复结款！").arg(n));
-    const std::vector<Row> lines =
-        db.select(QStringLiteral("SELECT * FROM vm64_rkgl_rkd_kd_th WHERE vm_dh_th = :th ORDER BY CAST(xh AS REAL), id"), th);
-    if (lines.empty()) throw Error(QStringLiteral("退货单【%1】没有退货的配件！").arg(n));
+    const kv::returns::ReturnToPost open = kv::returns::returnToPost(
+        db, QStringLiteral("vm64_rkgl_khzl_th"), QStringLiteral("vm64_rkgl_rkd_kd_th"), n, QStringLiteral("退货单【%1】已不存在，不能结款！"));
+    const std::vector<Row>& lines = open.lines;
 
     ReturnPostResult r;
     r.vm_dh = returns.billOf(n);
@@ -158,7 +159,7 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
     putPx(values, QStringLiteral("kv_sqje"), r.owed - netted);
     // Netted in full against the bill: nothing is owed on the return, stored '0' / '0.00'.
     if (r.settledTogether && netted == r.owed) values.insert(QStringLiteral("kv_sqje"), fmt::amount(Money()));
-    db.updateRow(QStringLiteral("vm64_rkgl_khzl_th"), head->id(), values);
+    db.updateRow(QStringLiteral("vm64_rkgl_khzl_th"), open.headerId, values);
 
     // Returned flags and stock.
     const QStringList parts = partColumns(key);

@@ -2,16 +2,21 @@
 
 #include "db/amountsql.h"
 #include "db/collation.h"
+#include "db/rowfields.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
+#include "text/tax.h"
 
 namespace kv::stockin {
 
 const QString kOnAccount = QStringLiteral("挂帐");
 
 namespace {
+
+using stock::partRecordOf;
+using stock::partRecordValues;
 
 const QString kLines = QStringLiteral("vm64_rkgl_rkd_kd");
 const QString kHeaders = QStringLiteral("vm64_rkgl_danju");
@@ -79,12 +84,6 @@ QString rightFor(BillCommand command, BillKind kind) {
     for (const Codes& c : codes)
         if (c.command == command) return QString::fromLatin1(kind == BillKind::StockIn ? c.rk : c.rdb);
     return {};
-}
-
-Money taxOf(Money payable, Money ratePercent) {
-    if (ratePercent.isZero()) return {};
-    // payable / (1 + r/100) × r/100, in one division so only the last digit is rounded.
-    return Money::mulDiv(payable, ratePercent, Money::fromInt(100) + ratePercent);
 }
 
 BillAmounts computeAmounts(Money parts, Money freight, Money discount, Money paid, Money ratePercent) {
@@ -370,17 +369,10 @@ std::optional<BillHeader> StockInBillRules::heldBill(const QString& number) cons
     const auto r = headerRow(s_.conn(), number);
     if (!r || r->text(QStringLiteral("kd")) != QStringLiteral("1")) return std::nullopt;
     BillHeader h;
-    h.vm_rq = r->text(QStringLiteral("vm_rq"));
-    h.wldw = r->text(QStringLiteral("wldw"));
-    h.wldw_code = r->text(QStringLiteral("wldw_code"));
-    h.lxr = r->text(QStringLiteral("lxr"));
-    h.lxdh = r->text(QStringLiteral("lxdh"));
-    h.vm_ywy = r->text(QStringLiteral("vm_ywy"));
-    h.yhyy = r->text(QStringLiteral("yhyy"));
-    h.zy = r->text(QStringLiteral("zy"));
-    h.fkfs = r->text(QStringLiteral("vm_fkfs"));
-    h.fplx = r->text(QStringLiteral("vm_fplx"));
-    h.fph = r->text(QStringLiteral("vm_fph"));
+    readTexts(*r, h, {{&BillHeader::vm_rq, "vm_rq"}, {&BillHeader::wldw, "wldw"}, {&BillHeader::wldw_code, "wldw_code"},
+                      {&BillHeader::lxr, "lxr"}, {&BillHeader::lxdh, "lxdh"}, {&BillHeader::vm_ywy, "vm_ywy"},
+                      {&BillHeader::yhyy, "yhyy"}, {&BillHeader::zy, "zy"}, {&BillHeader::fkfs, "vm_fkfs"},
+                      {&BillHeader::fplx, "vm_fplx"}, {&BillHeader::fph, "vm_fph"}});
     h.yf = Money::parseOr(r->text(QStringLiteral("vm_yf")));
     h.yhje = Money::parseOr(r->text(QStringLiteral("vm_yhje")));
     h.sfje = Money::parseOr(r->text(QStringLiteral("vm_sfje")));

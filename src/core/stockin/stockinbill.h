@@ -3,7 +3,7 @@
 #include "db/database.h"
 #include "db/listquery.h"
 #include "shell/numbering.h"
-#include "stockin/partrecord.h"
+#include "stock/partrecord.h"
 #include "text/entrylimits.h"
 #include "text/money.h"
 
@@ -18,6 +18,9 @@ namespace kv {
 class Session;
 
 namespace stockin {
+
+// A line of the bill holds one part record.
+using stock::PartRecord;
 
 // The stock-in window serves two kinds of bill that differ only by the prefix of their number.
 enum class BillKind { StockIn, TransferIn, Other };
@@ -47,9 +50,8 @@ struct BillAmounts {
     Money payable;   // 应付金额 = parts + freight - discount
     Money paid;      // 实付金额
     Money owed;      // 尚欠金额 = payable - paid
-    Money tax;       // 税额 = payable / (1 + rate/100) × rate/100
+    Money tax;       // 税额 = payable / (1 + rate/100) × rate/100 (taxOf)
 };
-Money taxOf(Money payable, Money ratePercent);
 BillAmounts computeAmounts(Money parts, Money freight, Money discount, Money paid, Money ratePercent);
 // The amounts as the header stores them, named by their boxes (配件金额 vm_pjzje ...).
 QList<limits::Figure> figuresOf(const BillAmounts& a);
@@ -75,7 +77,7 @@ struct LineSummary {
 enum class Dictionary { GoodsClass, VehicleModel, Unit, Origin, Location, PaymentMethod, InvoiceType };
 
 // The rules of the stock-in and transfer-in bill: its lines, totals, hold, void, close and reopen.
-// Posting is StockPosting (stockposting.h). A bill's open lines are its lines not yet posted
+// Posting is stock::StockPosting (stock/stockposting.h). A bill's open lines are its lines not yet posted
 // (`kd` "0", `sfrk` not "1"), whoever entered them: the numbers are reserved under a lock, so one
 // number is one bill, and a held bill reopened by another user shows all of its lines.
 class StockInBillRules {

@@ -108,38 +108,16 @@ std::unique_ptr<ListQuery> StockInHistoryRules::partsQuery() const {
                                        selectOf(c, {QStringLiteral("kv_sfth")}));
 }
 
-void StockInHistoryRules::addDates(Filter& f, const QDate& from, const QDate& to) const { addDayOrRange(f, QStringLiteral("vm_rq"), from, to); }
 
 Filter StockInHistoryRules::billFilter(const BillSearch& s) const {
     Filter f;
-    if (v_.isReturn()) {
-        f.raw(QStringLiteral("kd = '1'"));
-        f.contains(QStringLiteral("vm_dh_th"), v_.marker);
-        f.field(s.exact, QStringLiteral("vm_dh_th"), s.vm_dh_th);
-        f.field(s.exact, QStringLiteral("vm_dh"), s.vm_dh);
-        f.name(s.exact, s.wldw, QStringLiteral("wldw"), QStringLiteral("wldw_ty"));
-        f.field(s.exact, QStringLiteral("khdh"), s.khdh);
-    } else {
-        f.raw(QStringLiteral("kd = '2'"));
-        f.contains(QStringLiteral("vm_dh"), v_.marker);
-        f.field(s.exact, QStringLiteral("vm_dh"), s.vm_dh);
-        f.name(s.exact, s.wldw, QStringLiteral("wldw"), QStringLiteral("wldw_ty"));
-        f.field(s.exact, QStringLiteral("wldw_code"), s.khdh);
-    }
-    f.name(s.exact, s.lxr, QStringLiteral("lxr"), QStringLiteral("lxr_ty"));
-    f.field(s.exact, QStringLiteral("vm_fkfs"), s.fkfs);
-    f.field(s.exact, QStringLiteral("vm_fplx"), s.fplx);
-    if (!v_.isReturn()) f.field(s.exact, QStringLiteral("vm_ywy"), s.ywy);
-    addDates(f, s.from, s.to);
+    // A stock-in return stands as "1" and names its supplier's code khdh; a posted bill "2", wldw_code.
+    if (v_.isReturn()) addBillSearch(f, s, true, v_.marker, "1", QStringLiteral("khdh"));
+    else addBillSearch(f, s, false, v_.marker, "2", QStringLiteral("wldw_code"));
     return f;
 }
 
-Filter StockInHistoryRules::linesOf(const QString& number) const {
-    Filter f;
-    if (number.isEmpty()) f.nothing();
-    else f.equals(v_.isReturn() ? QStringLiteral("vm_dh_th") : QStringLiteral("vm_dh"), number);
-    return f;
-}
+Filter StockInHistoryRules::linesOf(const QString& number) const { return linesOfNumber(number, v_.isReturn()); }
 
 Filter StockInHistoryRules::partFilter(const PartSearch& s) const {
     Filter f;

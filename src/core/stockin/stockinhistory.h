@@ -73,8 +73,6 @@ public:
     QStringList handlers() const;
 
 private:
-    void addDates(Filter& f, const QDate& from, const QDate& to) const;
-
     Session& s_;
     const HistoryVariant& v_;
 };

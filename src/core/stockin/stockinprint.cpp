@@ -1,6 +1,7 @@
 #include "stockin/stockinprint.h"
 
 #include "db/database.h"
+#include "db/rowfields.h"
 
 namespace kv::stockin {
 
@@ -8,55 +9,56 @@ namespace {
 
 const QString kVatInvoice = QStringLiteral("增值税发票");
 
+using L = BillPrintLine;
+
 BillPrintLine lineFrom(const Row& r, bool isReturn) {
     BillPrintLine l;
-    l.xh = r.text(QStringLiteral("xh"));
-    l.ljdh = r.text(QStringLiteral("ljdh"));
-    l.ljmc = r.text(QStringLiteral("ljmc"));
-    l.cx = r.text(QStringLiteral("cx"));
-    l.cd = r.text(QStringLiteral("cd"));
-    l.dw = r.text(QStringLiteral("dw"));
-    l.kw = r.text(QStringLiteral("kw"));
-    if (isReturn) {
-        l.kcsl = r.text(QStringLiteral("sl"));
-        l.ckjj = r.text(QStringLiteral("thdj"));
-        l.ckjj_px = r.text(QStringLiteral("thdj_px"));
-        l.jh_zje = r.text(QStringLiteral("thdj_hj"));
-        l.jh_zje_px = r.text(QStringLiteral("thdj_hj_px"));
-    } else {
-        l.kcsl = r.text(QStringLiteral("kcsl"));
-        l.ckjj = r.text(QStringLiteral("ckjj"));
-        l.ckjj_px = r.text(QStringLiteral("ckjj_px"));
-        l.jh_zje = r.text(QStringLiteral("jh_zje"));
-        l.jh_zje_px = r.text(QStringLiteral("jh_zje_px"));
-    }
-    l.bhsj_px = r.text(QStringLiteral("bhsj_px"));
-    l.bhse_px = r.text(QStringLiteral("bhse_px"));
-    l.se_px = r.text(QStringLiteral("se_px"));
-    l.hsdj_px = r.text(QStringLiteral("hsdj_px"));
+    readTexts(r, l, {{&L::xh, "xh"}, {&L::ljdh, "ljdh"}, {&L::ljmc, "ljmc"}, {&L::cx, "cx"}, {&L::cd, "cd"}, {&L::dw, "dw"},
+                     {&L::kw, "kw"}, {&L::bhsj_px, "bhsj_px"}, {&L::bhse_px, "bhse_px"}, {&L::se_px, "se_px"},
+                     {&L::hsdj_px, "hsdj_px"}});
+    if (isReturn)
+        readTexts(r, l, {{&L::kcsl, "sl"}, {&L::ckjj, "thdj"}, {&L::ckjj_px, "thdj_px"}, {&L::jh_zje, "thdj_hj"},
+                         {&L::jh_zje_px, "thdj_hj_px"}});
+    else
+        readTexts(r, l, {{&L::kcsl, "kcsl"}, {&L::ckjj, "ckjj"}, {&L::ckjj_px, "ckjj_px"}, {&L::jh_zje, "jh_zje"},
+                         {&L::jh_zje_px, "jh_zje_px"}});
     return l;
+}
+
+// The header fields every supplier bill prints, from its header row.
+using D = BillPrintData;
+void readHeaderTexts(const Row& h, BillPrintData& d) {
+    readTexts(h, d, {{&D::wldw, "wldw"}, {&D::lxdh, "lxdh"}, {&D::vm_rq, "vm_rq"}, {&D::fkfs, "vm_fkfs"}, {&D::fplx, "vm_fplx"}});
+}
+
+std::vector<BillPrintLine> readPrintLines(Database& db, const QString& table, const QString& numberColumn, const QString& number,
+                                          bool isReturn) {
+    std::vector<BillPrintLine> out;
+    for (const Row& r : db.select(QStringLiteral("SELECT * FROM %1 WHERE %2 = :dh ORDER BY CAST(xh AS NUMERIC), id").arg(table, numberColumn),
+                                  {{QStringLiteral(":dh"), number}}))
+        out.push_back(lineFrom(r, isReturn));
+    return out;
 }
 
 }  // namespace
 
 bool BillPrintData::isVat() const { return fplx == kVatInvoice; }
 
+BillPrintLine stockInPrintLineOf(const Row& line) { return lineFrom(line, false); }
+
+BillPrintData readBillPrintHeader(const Row& header) {
+    BillPrintData d;
+    readHeaderTexts(header, d);
+    readTexts(header, d, {{&D::vm_dh, "vm_dh"}, {&D::fph, "vm_fph"}, {&D::zy, "zy"}, {&D::vm_ywy, "vm_ywy"}, {&D::vm_pjzje, "vm_pjzje"}});
+    return d;
+}
+
 std::vector<BillPrintLine> readStockInPrintLines(Database& db, const QString& number) {
-    std::vector<BillPrintLine> out;
-    for (const Row& r : db.select(QStringLiteral("SELECT * FROM vm64_rkgl_rkd_kd WHERE vm_dh = :dh "
-                                                 "ORDER BY CAST(xh AS NUMERIC), id"),
-                                  {{QStringLiteral(":dh"), number}}))
-        out.push_back(lineFrom(r, false));
-    return out;
+    return readPrintLines(db, QStringLiteral("vm64_rkgl_rkd_kd"), QStringLiteral("vm_dh"), number, false);
 }
 
 std::vector<BillPrintLine> readReturnPrintLines(Database& db, const QString& number) {
-    std::vector<BillPrintLine> out;
-    for (const Row& r : db.select(QStringLiteral("SELECT * FROM vm64_rkgl_rkd_kd_th WHERE vm_dh_th = :dh "
-                                                 "ORDER BY CAST(xh AS NUMERIC), id"),
-                                  {{QStringLiteral(":dh"), number}}))
-        out.push_back(lineFrom(r, true));
-    return out;
+    return readPrintLines(db, QStringLiteral("vm64_rkgl_rkd_kd_th"), QStringLiteral("vm_dh_th"), number, true);
 }
 
 SupplierBank readSupplierBank(Database& db, const QString& wldw) {
@@ -85,21 +87,8 @@ BillPrintData readStockInBillPrint(Database& db, const QString& number) {
     const auto h = db.selectOne(QStringLiteral("SELECT * FROM vm64_rkgl_danju WHERE vm_dh = :dh ORDER BY id LIMIT 1"),
                                 {{QStringLiteral(":dh"), number}});
     if (!h) throw Error(QStringLiteral("单据【%1】不存在！").arg(number));
-    BillPrintData d;
-    d.kind = BillPrintData::Kind::StockIn;
-    d.vm_dh = h->text(QStringLiteral("vm_dh"));
-    d.wldw = h->text(QStringLiteral("wldw"));
-    d.lxdh = h->text(QStringLiteral("lxdh"));
-    d.vm_rq = h->text(QStringLiteral("vm_rq"));
-    d.fkfs = h->text(QStringLiteral("vm_fkfs"));
-    d.fplx = h->text(QStringLiteral("vm_fplx"));
-    d.fph = h->text(QStringLiteral("vm_fph"));
-    d.zy = h->text(QStringLiteral("zy"));
-    d.vm_ywy = h->text(QStringLiteral("vm_ywy"));
-    d.vm_pjzje = h->text(QStringLiteral("vm_pjzje"));
-    d.vm_yf = h->text(QStringLiteral("vm_yf"));
-    d.vm_yhje = h->text(QStringLiteral("vm_yhje"));
-    d.vm_yfje = h->text(QStringLiteral("vm_yfje"));
+    BillPrintData d = readBillPrintHeader(*h);
+    readTexts(*h, d, {{&D::vm_yf, "vm_yf"}, {&D::vm_yhje, "vm_yhje"}, {&D::vm_yfje, "vm_yfje"}});
     d.bank = readSupplierBank(db, d.wldw);
     d.lines = readStockInPrintLines(db, number);
     sumTaxTotals(d);
@@ -112,18 +101,12 @@ BillPrintData readReturnBillPrint(Database& db, const QString& number, const QSt
     if (!h) throw Error(QStringLiteral("单据【%1】不存在！").arg(number));
     BillPrintData d;
     d.kind = BillPrintData::Kind::Return;
-    d.vm_dh = h->text(QStringLiteral("vm_dh_th"));
-    d.wldw = h->text(QStringLiteral("wldw"));
-    d.lxdh = h->text(QStringLiteral("lxdh"));
-    d.vm_rq = h->text(QStringLiteral("vm_rq"));
-    d.fkfs = h->text(QStringLiteral("vm_fkfs"));
-    d.fplx = h->text(QStringLiteral("vm_fplx"));
-    d.zy = h->text(QStringLiteral("vm_zy"));
+    readHeaderTexts(*h, d);
+    readTexts(*h, d, {{&D::vm_dh, "vm_dh_th"}, {&D::zy, "vm_zy"}, {&D::vm_yfje, "kv_ytje"}});
     d.vm_ywy = currentUser;
     d.vm_pjzje = QStringLiteral("0");
     d.vm_yf = QStringLiteral("0");
     d.vm_yhje = QStringLiteral("0");
-    d.vm_yfje = h->text(QStringLiteral("kv_ytje"));
     d.bank = readSupplierBank(db, d.wldw);
     d.lines = readReturnPrintLines(db, number);
     sumTaxTotals(d);

@@ -9,6 +9,7 @@
 namespace kv {
 
 class Database;
+class Row;
 
 namespace stockin {
 
@@ -53,6 +54,11 @@ struct BillPrintData {
 std::vector<BillPrintLine> readStockInPrintLines(Database& db, const QString& number);
 // Lines of stock-in return `number`, by line number.
 std::vector<BillPrintLine> readReturnPrintLines(Database& db, const QString& number);
+// A stored line of a stock-in bill (or of an order: the same columns) as printed.
+BillPrintLine stockInPrintLineOf(const Row& line);
+// The header fields a stock-in bill and an order print alike, from the header row: number,
+// supplier, telephone, date, payment, invoice type and number, memo, handler, parts amount.
+BillPrintData readBillPrintHeader(const Row& header);
 // The first supplier-file row named `wldw`; all empty when there is none.
 SupplierBank readSupplierBank(Database& db, const QString& wldw);
 

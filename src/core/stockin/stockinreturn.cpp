@@ -4,12 +4,14 @@
 #include "db/collation.h"
 #include "shell/numbering.h"
 #include "shell/session.h"
-#include "stockin/stockposting.h"
+#include "stock/quantitysql.h"
 #include "text/formats.h"
 
 namespace kv::stockin {
 
 namespace {
+
+using stock::unitsOf;
 
 const QString kLines = QStringLiteral("vm64_rkgl_rkd_kd_th");
 
@@ -75,18 +77,7 @@ std::optional<ReturnSource> StockInReturnRules::source(const QString& billNumber
     const Params dh{{QStringLiteral(":dh"), billNumber.trimmed()}};
     const auto h = db.selectOne(QStringLiteral("SELECT * FROM vm64_rkgl_danju WHERE vm_dh = :dh ORDER BY id LIMIT 1"), dh);
     if (!h || h->text(QStringLiteral("kd")) != QStringLiteral("2")) return std::nullopt;
-    ReturnSource s;
-    s.vm_dh = h->text(QStringLiteral("vm_dh"));
-    s.wldw = h->text(QStringLiteral("wldw"));
-    s.wldw_ty = h->text(QStringLiteral("wldw_ty"));
-    s.lxr = h->text(QStringLiteral("lxr"));
-    s.lxr_ty = h->text(QStringLiteral("lxr_ty"));
-    s.lxdh = h->text(QStringLiteral("lxdh"));
-    s.khdh = h->text(QStringLiteral("wldw_code"));
-    s.fkfs = h->text(QStringLiteral("vm_fkfs"));
-    s.fplx = h->text(QStringLiteral("vm_fplx"));
-    s.lines = db.scalar(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd WHERE vm_dh = :dh"), dh).toInt();
-    return s;
+    return sourceOf(db, *h, QStringLiteral("wldw_code"));
 }
 
 std::unique_ptr<ListQuery> StockInReturnRules::billLinesQuery(const QString& billNumber) const {

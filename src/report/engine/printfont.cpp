@@ -1,6 +1,8 @@
 #include "engine/printfont.h"
 #include <QStringList>
 
+#include <QStringList>
+
 namespace kv::report {
 
 QString defaultPrintFamily() { return QStringLiteral("WenQuanYi Micro Hei"); }

@@ -62,6 +62,23 @@ public:
         QString total, totalInWords;
         QString taxNo, bank, account;             // VAT: supplier's tax number, bank, account
 
+        // The document block from a bill's print data, whose fields carry these names (wldw, lxdh,
+        // vm_rq, fkfs, fplx, zy), with the bill's number and its handler.
+        template <class Data>
+        void setDocument(const QString& titleText, const QString& partyCaptionText, const QString& numberText, const Data& d,
+                         const QString& handlerName) {
+            title = titleText;
+            partyCaption = partyCaptionText;
+            number = numberText;
+            party = d.wldw;
+            phone = d.lxdh;
+            date = d.vm_rq;
+            payment = d.fkfs;
+            invoiceType = d.fplx;
+            memo = d.zy;
+            handler = handlerName;
+        }
+
         // The totals of the footer: on a VAT form the goods and the tax "￥0.0000" and the party's
         // bank data (a record with sh, khzh, khyh); the total "￥" with four decimals on a VAT form
         // and two otherwise, and in words.

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "framework/screens.h"
+#include "framework/widgetsfwd.h"
 
 #include <QDialog>
 
-class QPushButton;
-class QTabWidget;
-
 namespace kv::ui {
-class ListGrid;
 class RightsEditor;
 class UserFields;
 }  // namespace kv::ui

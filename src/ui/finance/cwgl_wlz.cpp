@@ -2,6 +2,7 @@
 
 #include "framework/commandkeys.h"
 #include "framework/datefield.h"
+#include "framework/filterpanel.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
@@ -51,11 +52,7 @@ TForm_cwgl_wlz::TForm_cwgl_wlz(kv::ui::AppContext& ctx, QWidget* parent) : QDial
     to_ = new kv::ui::DateField(QStringLiteral("vm_rq2"), box);
     from_->setMaximumWidth(160);
     to_->setMaximumWidth(160);
-    exact_ = new QRadioButton(QStringLiteral("精确查询"), box);
-    exact_->setObjectName(QStringLiteral("R_jq"));
-    fuzzy_ = new QRadioButton(QStringLiteral("模糊查询"), box);
-    fuzzy_->setObjectName(QStringLiteral("R_mh"));
-    fuzzy_->setChecked(true);
+    kv::ui::makeModeButtons(box, exact_, fuzzy_);
     search_ = new QPushButton(QStringLiteral("查询(Ins)"), box);
     search_->setObjectName(QStringLiteral("Btn_search"));
     search_->setAutoDefault(false);

@@ -88,12 +88,16 @@ void FilterPanel::addRow(const QString& caption, QWidget* box) {
     form_->addRow(label, box);
 }
 
+void makeModeButtons(QWidget* parent, QRadioButton*& exact, QRadioButton*& fuzzy, const QString& exactName, const QString& fuzzyName) {
+    exact = new QRadioButton(QStringLiteral("精确查询"), parent);
+    exact->setObjectName(exactName);
+    fuzzy = new QRadioButton(QStringLiteral("模糊查询"), parent);
+    fuzzy->setObjectName(fuzzyName);
+    fuzzy->setChecked(true);
+}
+
 void FilterPanel::addModes(const QString& exactName, const QString& fuzzyName) {
-    exact_ = new QRadioButton(QStringLiteral("精确查询"), this);
-    exact_->setObjectName(exactName);
-    fuzzy_ = new QRadioButton(QStringLiteral("模糊查询"), this);
-    fuzzy_->setObjectName(fuzzyName);
-    fuzzy_->setChecked(true);
+    makeModeButtons(this, exact_, fuzzy_, exactName, fuzzyName);
     auto* modes = new QHBoxLayout;
     modes->addWidget(exact_);
     modes->addWidget(fuzzy_);

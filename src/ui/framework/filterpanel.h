@@ -18,6 +18,12 @@ namespace kv::ui {
 
 class DateField;
 
+// The exact / fuzzy choice of a search: "精确查询" named `exactName` and "模糊查询" named `fuzzyName`,
+// fuzzy ticked, made as children of `parent`. FilterPanel::addModes places the pair in the panel; a
+// search window that lays out its own boxes places them itself.
+void makeModeButtons(QWidget* parent, QRadioButton*& exact, QRadioButton*& fuzzy, const QString& exactName = QStringLiteral("R_jq"),
+                     const QString& fuzzyName = QStringLiteral("R_mh"));
+
 // The "[查询条件]" box of the history, statistics and settlement windows: captioned boxes (text,
 // text with a look-up button, editable list), the date range, the exact / fuzzy choice, and
 // Enter along the boxes on to the window's query button.

@@ -1,5 +1,8 @@
 #include "framework/listscreen.h"
 
+#include <QLabel>
+#include <QVBoxLayout>
+
 #include "framework/excelexport.h"
 #include "framework/gridprint.h"
 #include "framework/keyboard.h"

@@ -19,6 +19,7 @@ class QFormLayout;
 class QGroupBox;
 class QRadioButton;
 class QToolBar;
+class QVBoxLayout;
 
 namespace kv::ui {
 

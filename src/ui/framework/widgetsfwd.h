@@ -2,14 +2,20 @@
 
 // The widgets the windows' headers name without including them.
 class QComboBox;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QToolButton;
 
 namespace kv::ui {
+class AmountEdit;
 class DateField;
+class FieldNavigator;
 class FilterPanel;
 class ListGrid;
+class QuantityBox;
 }  // namespace kv::ui

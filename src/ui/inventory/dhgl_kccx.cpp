@@ -1,5 +1,6 @@
 #include "inventory/dhgl_kccx.h"
 
+#include "framework/filterpanel.h"
 #include "framework/keyboard.h"
 #include "framework/messages.h"
 #include "framework/forms.h"
@@ -39,11 +40,7 @@ TForm_dhgl_kccx::TForm_dhgl_kccx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     form::place(g, 3, 0, QStringLiteral("产    地"), cd_);
     form::placePair(g, 4, 0, QStringLiteral("库存数量："), QStringLiteral("大于"), more_, QStringLiteral("小于"), less_);
 
-    exact_ = new QRadioButton(QStringLiteral("精确查询"), this);
-    exact_->setObjectName(QStringLiteral("R_jq"));
-    fuzzy_ = new QRadioButton(QStringLiteral("模糊查询"), this);
-    fuzzy_->setObjectName(QStringLiteral("R_mh"));
-    fuzzy_->setChecked(true);
+    kv::ui::makeModeButtons(this, exact_, fuzzy_);
     auto* modes = new QHBoxLayout;
     modes->addStretch(1);
     modes->addWidget(exact_);

@@ -7,6 +7,7 @@
 #include "inventory/rkgl_dhd.h"
 #include "shell/session.h"
 
+#include <QLabel>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>

@@ -3,6 +3,7 @@
 #include "framework/billwindow.h"
 #include "framework/datefield.h"
 #include "framework/excelexport.h"
+#include "framework/filterpanel.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
@@ -106,11 +107,7 @@ QWidget* StockListWindow::buildFilters() {
     form::place(g, 1, 2, QStringLiteral("品牌商标"), pmzjf_);
     form::placePair(g, 1, 3, QStringLiteral("库存数量："), QStringLiteral("大于"), more_, QStringLiteral("小于"), less_);
     form::placePair(g, 2, 0, QStringLiteral("入库日期："), QStringLiteral("从"), from_, QStringLiteral("至"), to_, 2);
-    exact_ = new QRadioButton(QStringLiteral("精确查询"), box);
-    exact_->setObjectName(QStringLiteral("R_jq"));
-    fuzzy_ = new QRadioButton(QStringLiteral("模糊查询"), box);
-    fuzzy_->setObjectName(QStringLiteral("R_mh"));
-    fuzzy_->setChecked(true);
+    kv::ui::makeModeButtons(box, exact_, fuzzy_);
     auto* modes = new QHBoxLayout;
     modes->addWidget(exact_);
     modes->addWidget(fuzzy_);

@@ -3,6 +3,7 @@
 #include "framework/datefield.h"
 #include "framework/excelexport.h"
 #include "framework/commandkeys.h"
+#include "framework/filterpanel.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
@@ -41,11 +42,7 @@ TForm_kcgl_pd_lscx::TForm_kcgl_pd_lscx(kv::ui::AppContext& ctx, QWidget* parent)
     to_ = new kv::ui::DateField(QStringLiteral("vm_rq2"), box);
     zg_ = form::combo(QStringLiteral("vm_zg"), false, box);
     jbr_ = form::combo(QStringLiteral("vm_jbr"), false, box);
-    exact_ = new QRadioButton(QStringLiteral("精确查询"), box);
-    exact_->setObjectName(QStringLiteral("R_jq"));
-    fuzzy_ = new QRadioButton(QStringLiteral("模糊查询"), box);
-    fuzzy_->setObjectName(QStringLiteral("R_mh"));
-    fuzzy_->setChecked(true);
+    kv::ui::makeModeButtons(box, exact_, fuzzy_);
     form::place(g, 0, 0, QStringLiteral("盘点单号："), number_);
     form::place(g, 0, 1, QStringLiteral("日期从："), from_);
     form::place(g, 0, 2, QStringLiteral("至："), to_);

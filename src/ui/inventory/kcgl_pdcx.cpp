@@ -1,5 +1,6 @@
 #include "inventory/kcgl_pdcx.h"
 
+#include "framework/filterpanel.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
@@ -35,11 +36,7 @@ TForm_kcgl_pdcx::TForm_kcgl_pdcx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     QToolButton* look = form::lookupButton(QStringLiteral("SpeedButton1"), this);
     connect(look, &QToolButton::clicked, this,
             [this] { kv::ui::openPartNameLookup(ctx_, this, QStringLiteral("pdd_lscx"), ljmc_->text().trimmed()); });
-    exact_ = new QRadioButton(QStringLiteral("精确查询"), this);
-    exact_->setObjectName(QStringLiteral("R_jq"));
-    fuzzy_ = new QRadioButton(QStringLiteral("模糊查询"), this);
-    fuzzy_->setObjectName(QStringLiteral("R_mh"));
-    fuzzy_->setChecked(true);
+    kv::ui::makeModeButtons(this, exact_, fuzzy_);
 
     auto* g = new QGridLayout;
     form::place(g, 0, 0, QStringLiteral("零件编码"), ljdh_);

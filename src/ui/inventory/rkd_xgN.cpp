@@ -122,7 +122,7 @@ bool TForm_rkd_xgN::enterIn(QWidget* w) {
     return !part_.prices().entered(this, ctx_.session.settings().xtcs, w, group() != EditGroup::Price);
 }
 
-kv::stockin::PartRecord TForm_rkd_xgN::record() const {
+kv::stock::PartRecord TForm_rkd_xgN::record() const {
     // An empty price reads 0; an empty quantity stays empty.
     return part_.record([this](const AmountEdit* a) {
         return a != part_.kcsl || !a->text().trimmed().isEmpty() ? a->value().text() : QString();
@@ -145,8 +145,8 @@ void TForm_rkd_xgN::clearGroup() {
 }
 
 void TForm_rkd_xgN::save() {
-    const kv::stockin::PartRecord r = record();
-    const kv::Status check = kv::stockin::checkPartRecord(r);
+    const kv::stock::PartRecord r = record();
+    const kv::Status check = kv::stock::checkPartRecord(r);
     if (!check) {
         kv::ui::info(this, kv::ui::kCaption, check.message());
         if (QWidget* w = findChild<QWidget*>(check.field()); w && w->isEnabled()) w->setFocus();

@@ -36,7 +36,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    kv::stockin::PartRecord record() const;
+    kv::stock::PartRecord record() const;
     bool enterIn(QWidget* w);
 
     kv::ui::AppContext& ctx_;

@@ -1,4 +1,6 @@
 #include "masterdata/excelimportpanel.h"
+
+#include <QLabel>
 #include "framework/filedialogs.h"
 
 #include "excel/workbookreader.h"

@@ -11,6 +11,7 @@
 class QLabel;
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;

@@ -1,6 +1,7 @@
 #include "masterdata/ljmc_search.h"
 
 #include "db/error.h"
+#include "framework/filterpanel.h"
 #include "framework/messages.h"
 #include "shell/session.h"
 
@@ -102,14 +103,10 @@ TForm_ljmc_search::TForm_ljmc_search(ui::AppContext& ctx, QWidget* opener) : QDi
     sources->addButton(stock_);
     sources->addButton(catalogue_);
     stock_->setChecked(true);
-    exact_ = new QRadioButton(QStringLiteral("精确查询"), this);
-    exact_->setObjectName(QStringLiteral("R_jq"));
-    fuzzy_ = new QRadioButton(QStringLiteral("模糊查询"), this);
-    fuzzy_->setObjectName(QStringLiteral("R_mh"));
+    kv::ui::makeModeButtons(this, exact_, fuzzy_);
     auto* modes = new QButtonGroup(this);
     modes->addButton(exact_);
     modes->addButton(fuzzy_);
-    fuzzy_->setChecked(true);
 
     model_ = new NameModel(this);
     grid_ = new QTableView(this);

@@ -80,6 +80,9 @@ protected:
     void closeAsking(QCloseEvent* e);
     QString closeQuestion() const override;
     bool saveOnClose() override = 0;
+    // No keeps the stored document as it is; the repair screens write no action log.
+    void discardBill() override {}
+    QString logText(const QString&) const override { return {}; }
 
     bool filling_ = false;
     QLineEdit *cphm_, *khdm_, *khmc_, *lxr_, *lxdh_, *gsdz_, *yb_, *fdjh_, *dpvin_, *bsxh_, *lc_;

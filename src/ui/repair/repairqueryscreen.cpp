@@ -3,6 +3,7 @@
 #include "framework/billwindow.h"
 #include "framework/datefield.h"
 #include "framework/excelexport.h"
+#include "framework/filterpanel.h"
 #include "framework/gridprint.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
@@ -120,11 +121,7 @@ RepairQueryScreen::RepairQueryScreen(kv::ui::AppContext& ctx, QWidget* parent, c
     g->addWidget(from_, dateRow, 1);
     g->addWidget(lt, dateRow, 2);
     g->addWidget(to_, dateRow, 3);
-    exact_ = new QRadioButton(QStringLiteral("精确查询"), panel);
-    exact_->setObjectName(QStringLiteral("R_jq"));
-    fuzzy_ = new QRadioButton(QStringLiteral("模糊查询"), panel);
-    fuzzy_->setObjectName(QStringLiteral("R_mh"));
-    fuzzy_->setChecked(true);
+    kv::ui::makeModeButtons(panel, exact_, fuzzy_);
     auto* match = new QHBoxLayout;
     match->addWidget(exact_);
     match->addWidget(fuzzy_);

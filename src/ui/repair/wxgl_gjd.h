@@ -46,9 +46,7 @@ protected:
     void calcTotals() override;
     QString reserveNumber() override;
     void abandonBill() override;
-    void discardBill() override {}
     bool saveOnClose() override { return save(); }
-    QString logText(const QString&) const override { return {}; }
     QString rightOf(const QString& command) const override;
     void firstShow() override;
     bool unsavedChanges() const override;

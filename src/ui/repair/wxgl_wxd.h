@@ -1,23 +1,10 @@
 #pragma once
 
+#include "framework/widgetsfwd.h"
 #include "repair/repairbill.h"
 #include "repair/repairprint.h"
 
 #include <QString>
-
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QTabWidget;
-class QToolButton;
-
-namespace kv::ui {
-class DateField;
-class FieldNavigator;
-class ListGrid;
-}  // namespace kv::ui
 
 // 维修单: one repair order at a time, identified by the number in `wxdh`. The vehicle and customer
 // registration, the labour / parts / other-item lines on three tabs (BigBillMode lines red), the
@@ -62,9 +49,7 @@ protected:
     void calcTotals() override;
     QString reserveNumber() override;
     void abandonBill() override;
-    void discardBill() override {}
     bool saveOnClose() override { return save(); }
-    QString logText(const QString&) const override { return {}; }
     QString rightOf(const QString& command) const override;
     void firstShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

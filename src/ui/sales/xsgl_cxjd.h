@@ -1,17 +1,9 @@
 #pragma once
 
 #include "framework/screens.h"
+#include "framework/widgetsfwd.h"
 
 #include <QDialog>
-
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-
-namespace kv::ui {
-class FieldNavigator;
-class ListGrid;
-}  // namespace kv::ui
 
 // 查找旧单 of the sales bill: the saved bills of the window's kind (open ones by default, settled
 // ones or all on request); the chosen bill is loaded into the bill window that opened the dialog,

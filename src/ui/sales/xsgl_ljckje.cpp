@@ -1,5 +1,6 @@
 #include "sales/xsgl_ljckje.h"
 
+#include "framework/filterpanel.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
@@ -40,11 +41,7 @@ TForm_xsgl_ljckje::TForm_xsgl_ljckje(kv::ui::AppContext& ctx, QWidget* parent) :
     connect(pick, &QToolButton::clicked, this,
             [this] { kv::ui::openPartNameLookup(ctx_, this, QStringLiteral("xsgl_jg"), ljmc_->text().trimmed()); });
 
-    exact_ = new QRadioButton(QStringLiteral("精确查询"), this);
-    exact_->setObjectName(QStringLiteral("R_jq"));
-    fuzzy_ = new QRadioButton(QStringLiteral("模糊查询"), this);
-    fuzzy_->setObjectName(QStringLiteral("R_mh"));
-    fuzzy_->setChecked(true);
+    kv::ui::makeModeButtons(this, exact_, fuzzy_);
     auto* group = new QButtonGroup(this);
     group->addButton(exact_);
     group->addButton(fuzzy_);

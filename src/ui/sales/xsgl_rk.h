@@ -1,18 +1,9 @@
 #pragma once
 
 #include "framework/screens.h"
+#include "framework/widgetsfwd.h"
 
 #include <QDialog>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace kv::ui {
-class AmountEdit;
-class FieldNavigator;
-class QuantityBox;
-}  // namespace kv::ui
 
 // 直销入库: a part bought in at the counter, booked onto the stock row of the sales bill that
 // opened the dialog (its parent) in one step: a posted stock-in bill with the amount owed to the

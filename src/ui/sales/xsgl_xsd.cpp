@@ -14,6 +14,7 @@
 #include "shell/session.h"
 #include "stockin/stockinbill.h"
 #include "text/formats.h"
+#include "text/tax.h"
 #include "textprint/backfeedtextprint.h"
 #include "textprint/salestextprint.h"
 
@@ -510,7 +511,7 @@ void TForm_xsgl_xsd::recompute(Follow follow) {
     }
     const Money received = follows.value_or(ssje_->value());
     const Money owed = receivable - received - returnOffset_;
-    const Money tax = taxOf(receivable, Money::parseOr(rate_->text()));
+    const Money tax = kv::taxOf(receivable, Money::parseOr(rate_->text())).rounded(2);
     // A figure out of range is refused before any box changes.
     kv::limits::requireEntered({{QStringLiteral("应收金额"), ysje_->objectName(), receivable},
                                 {QStringLiteral("实收金额"), ssje_->objectName(), received},

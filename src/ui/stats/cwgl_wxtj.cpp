@@ -4,6 +4,7 @@
 #include "framework/commandkeys.h"
 #include "framework/datefield.h"
 #include "framework/excelexport.h"
+#include "framework/filterpanel.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
@@ -139,11 +140,7 @@ TForm_cwgl_wxtj::TForm_cwgl_wxtj(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     to_ = new kv::ui::DateField(QStringLiteral("vm_rq2"), box);
     place(QStringLiteral("开单日期从："), from_->edit(), from_);
     place(QStringLiteral("日期至："), to_->edit(), to_);
-    exact_ = new QRadioButton(QStringLiteral("精确查询"), box);
-    exact_->setObjectName(QStringLiteral("R_jq"));
-    fuzzy_ = new QRadioButton(QStringLiteral("模糊查询"), box);
-    fuzzy_->setObjectName(QStringLiteral("R_mh"));
-    fuzzy_->setChecked(true);
+    kv::ui::makeModeButtons(box, exact_, fuzzy_);
     auto* modes = new QHBoxLayout;
     modes->addWidget(exact_);
     modes->addWidget(fuzzy_);

@@ -5,6 +5,7 @@
 #include "framework/commandkeys.h"
 #include "framework/datefield.h"
 #include "framework/excelexport.h"
+#include "framework/filterpanel.h"
 #include "framework/keyboard.h"
 #include "framework/messages.h"
 #include "masterdata/ljmc_search.h"
@@ -167,11 +168,7 @@ TForm_zh_tj::TForm_zh_tj(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(par
     fplx_->setInsertPolicy(QComboBox::NoInsert);
     from_ = new kv::ui::DateField(QStringLiteral("vm_rq1"), this);
     to_ = new kv::ui::DateField(QStringLiteral("vm_rq2"), this);
-    exact_ = new QRadioButton(QStringLiteral("精确查询"), this);
-    exact_->setObjectName(QStringLiteral("R_jq"));
-    fuzzy_ = new QRadioButton(QStringLiteral("模糊查询"), this);
-    fuzzy_->setObjectName(QStringLiteral("R_mh"));
-    fuzzy_->setChecked(true);
+    kv::ui::makeModeButtons(this, exact_, fuzzy_);
     const auto tick = [this](const char* name, const char* text) {
         auto* c = new QCheckBox(QString::fromUtf8(text), this);
         c->setObjectName(QString::fromLatin1(name));

@@ -32,8 +32,8 @@ PartBoxes PartBoxes::make(QWidget* parent) {
     return b;
 }
 
-kv::stockin::PartRecord PartBoxes::record(const std::function<QString(const AmountEdit*)>& number) const {
-    using R = kv::stockin::PartRecord;
+kv::stock::PartRecord PartBoxes::record(const std::function<QString(const AmountEdit*)>& number) const {
+    using R = kv::stock::PartRecord;
     R r;
     const std::pair<QString R::*, QLineEdit*> texts[] = {{&R::ljdh, ljdh}, {&R::ljmc, ljmc}, {&R::pmzjf, pmzjf}, {&R::kcsx, kcsx},
                                                          {&R::kcxx, kcxx}, {&R::bz, bz},     {&R::ljjm, ljjm},   {&R::wbdm, wbdm}};

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/priceboxes.h"
-#include "stockin/partrecord.h"
+#include "stock/partrecord.h"
 
 #include <functional>
 
@@ -21,5 +21,5 @@ struct PartBoxes {
 
     kv::ui::PriceBoxes prices() const { return {ckjj, lsjg, pfjg, tbjg}; }
     // The record the boxes hold, trimmed; `number` gives the stored text of an amount box.
-    kv::stockin::PartRecord record(const std::function<QString(const kv::ui::AmountEdit*)>& number) const;
+    kv::stock::PartRecord record(const std::function<QString(const kv::ui::AmountEdit*)>& number) const;
 };

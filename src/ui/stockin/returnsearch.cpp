@@ -2,6 +2,7 @@
 
 #include "framework/billwindow.h"
 #include "framework/datefield.h"
+#include "framework/filterpanel.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
@@ -82,11 +83,7 @@ ReturnSearchDialog::ReturnSearchDialog(kv::ui::AppContext& ctx, const Variant& v
     place(1, 2, U(v_.codeCaption), khdm_, khdm_);
     place(2, 0, QStringLiteral("日 期 从"), from_, from_->edit());
     place(2, 1, QStringLiteral("日 期 至"), to_, to_->edit());
-    exact_ = new QRadioButton(QStringLiteral("精确查询"), filters);
-    exact_->setObjectName(QStringLiteral("R_jq"));
-    fuzzy_ = new QRadioButton(QStringLiteral("模糊查询"), filters);
-    fuzzy_->setObjectName(QStringLiteral("R_mh"));
-    fuzzy_->setChecked(true);
+    kv::ui::makeModeButtons(filters, exact_, fuzzy_);
     auto* modes = new QHBoxLayout;
     modes->addWidget(exact_);
     modes->addWidget(fuzzy_);

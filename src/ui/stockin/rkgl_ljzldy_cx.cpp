@@ -1,4 +1,5 @@
 #include "stockin/rkgl_ljzldy_cx.h"
+#include "framework/filterpanel.h"
 #include "masterdata/ljmc_search.h"
 
 #include "framework/billwindow.h"
@@ -78,11 +79,7 @@ TForm_ljzldy_cx::TForm_ljzldy_cx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     form->addRow(QStringLiteral("产    地"), cd_);
     form->addRow(QStringLiteral("货物分类"), kcfl_);
 
-    exact_ = new QRadioButton(QStringLiteral("精确查询"), filters);
-    exact_->setObjectName(QStringLiteral("R_jq"));
-    fuzzy_ = new QRadioButton(QStringLiteral("模糊查询"), filters);
-    fuzzy_->setObjectName(QStringLiteral("R_mh"));
-    fuzzy_->setChecked(true);
+    kv::ui::makeModeButtons(filters, exact_, fuzzy_);
     bySx_ = new QRadioButton(QStringLiteral("查询属性－(Home)"), filters);
     bySx_->setObjectName(QStringLiteral("R_sx"));
     bySx_->setChecked(true);

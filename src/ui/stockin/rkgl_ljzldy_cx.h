@@ -1,20 +1,12 @@
 #pragma once
 
 #include "framework/screens.h"
+#include "framework/widgetsfwd.h"
 #include "stockin/stockinlookups.h"
 
 #include <QDialog>
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 class QStyledItemDelegate;
-
-namespace kv::ui {
-class FieldNavigator;
-class ListGrid;
-}  // namespace kv::ui
 
 // The part search of the stock-in bill (零件查询): finds parts in the catalogue or among the stock
 // rows and hands the chosen one to the line dialog in mode "rk_ljzldy_kd", which adds it to the

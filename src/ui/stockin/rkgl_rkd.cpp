@@ -9,8 +9,8 @@
 #include "layouts/stockin/stockinbillprints.h"
 #include "framework/preview.h"
 #include "shell/session.h"
+#include "stock/stockposting.h"
 #include "stockin/stockinprint.h"
-#include "stockin/stockposting.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
 #include "textprint/backfeedtextprint.h"
@@ -35,6 +35,8 @@
 using kv::Money;
 using kv::ui::AmountEdit;
 using namespace kv::stockin;
+using kv::stock::PostResult;
+using kv::stock::StockPosting;
 using kv::ui::form::combo;
 using kv::ui::form::edit;
 using kv::ui::form::fill;

@@ -2,7 +2,7 @@
 
 #include "stockin/partboxes.h"
 #include "framework/editdialog.h"
-#include "stockin/partrecord.h"
+#include "stock/partrecord.h"
 
 class QComboBox;
 class QLineEdit;
@@ -38,7 +38,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    kv::stockin::PartRecord record() const;
+    kv::stock::PartRecord record() const;
     void refreshOpener(const QString& button);
     bool enterIn(QWidget* w);
 

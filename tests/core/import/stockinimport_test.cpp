@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace kv;
+using namespace kv::stock;
 using namespace kv::stockin;
 
 namespace {

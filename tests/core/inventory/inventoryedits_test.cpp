@@ -55,7 +55,7 @@ TEST(StockEdit, EveryModeFillsEmptyLimitsWithTheDefaults) {
             for (const qint64 id : {bare, own}) {
                 const Row row = *f.db().selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd WHERE id = :id"),
                                                   {{QStringLiteral(":id"), id}});
-                stockin::PartRecord typed = stockin::partRecordOf(row);
+                stock::PartRecord typed = stock::partRecordOf(row);
                 typed.ljjm = QStringLiteral("JY");
                 Params asRead;  // the fields as the dialog was opened on them
                 for (const QString& c : editableFields(g)) asRead.insert(c, row.text(c));

@@ -3,6 +3,7 @@
 #include "inventoryfixture.h"
 
 #include "inventory/orderhistory.h"
+#include "inventory/orderprint.h"
 #include "stockin/stockinbill.h"
 #include "text/searchcodes.h"
 

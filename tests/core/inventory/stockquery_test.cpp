@@ -233,7 +233,7 @@ TEST(StockList, RowsInTheChosenOrder) {
 
 TEST(StockEdit, GroupsWriteOnlyTheirFields) {
     Stock s;
-    stockin::PartRecord typed;
+    stock::PartRecord typed;
     typed.ljdh = QStringLiteral("NEW");
     typed.ljmc = QStringLiteral("新名称");
     typed.ljjm = QStringLiteral("XMC");
@@ -282,7 +282,7 @@ TEST(StockEdit, AllWritesWhatWasTypedOverTheRowAsRead) {
     test::SessionFixture f;
     test::setParameters(f, {{QStringLiteral("kcsx"), QString()}, {QStringLiteral("kcxx"), QStringLiteral("2")}});
     const qint64 id = stockRow(f.db(), QStringLiteral("OLD"), QStringLiteral("旧名称"), QStringLiteral("10"), QStringLiteral("3"));
-    stockin::PartRecord typed;
+    stock::PartRecord typed;
     typed.ljdh = QStringLiteral("jy-1");
     typed.ljmc = QStringLiteral("机油");
     typed.ljjm = QStringLiteral("JY");
@@ -344,7 +344,7 @@ TEST(StockEdit, ARowChangedSinceItWasReadIsRefused) {
         const auto other = f.temp().openAnother();  // the other station
         other->exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET %1 = :v").arg(QLatin1String(c.column)),
                     {{QStringLiteral(":v"), QString::fromLatin1(c.value)}});
-        stockin::PartRecord typed = stockin::partRecordOf(*f.db().selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd")));
+        stock::PartRecord typed = stock::partRecordOf(*f.db().selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd")));
         typed.ljjm = QStringLiteral("JMC");
         typed.kcsl = QStringLiteral("10");
         typed.kw = QStringLiteral("C-3");

@@ -3,7 +3,7 @@
 #include "salesfixture.h"
 
 #include "sales/urgentparts.h"
-#include "stockin/stockposting.h"
+#include "stock/quantitysql.h"
 
 #include <gtest/gtest.h>
 
@@ -324,8 +324,8 @@ TEST(UrgentHandling, ANegativeOrZeroLeftOverIsNeverBookedIntoStock) {
     // All at once: only the record with a left-over.
     EXPECT_EQ(s.urgentRules().bookAllIntoStock(), 1);
     EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd")), stockRows + 1);
-    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd WHERE ") + stockin::unitsOf(QStringLiteral("kcsl")) +
-                      QStringLiteral(" <= 0 OR ") + stockin::unitsOf(QStringLiteral("jh_zje")) + QStringLiteral(" < 0")),
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd WHERE ") + stock::unitsOf(QStringLiteral("kcsl")) +
+                      QStringLiteral(" <= 0 OR ") + stock::unitsOf(QStringLiteral("jh_zje")) + QStringLiteral(" < 0")),
               0);
     EXPECT_TRUE(s.urgentRules().isHandled(left));
     EXPECT_FALSE(s.urgentRules().isHandled(over.recordId));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace kv;
+using namespace kv::stock;
 using namespace kv::stockin;
 
 TEST(StockInAmounts, ALineBeyondTheBoxesIsRefusedAndNothingIsStored) {

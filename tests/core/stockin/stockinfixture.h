@@ -4,8 +4,8 @@
 #include "support/fixture.h"
 
 #include "shell/numbering.h"
+#include "stock/stockposting.h"
 #include "stockin/stockinbill.h"
-#include "stockin/stockposting.h"
 
 #include <QString>
 

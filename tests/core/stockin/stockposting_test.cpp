@@ -4,6 +4,7 @@
 
 #include "text/amountinwords.h"
 #include "text/formats.h"
+#include "text/tax.h"
 
 #include <QThread>
 
@@ -12,6 +13,7 @@
 #include <atomic>
 
 using namespace kv;
+using namespace kv::stock;
 using namespace kv::stockin;
 
 namespace {

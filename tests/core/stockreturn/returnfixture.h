@@ -36,7 +36,7 @@ struct ReturnShop {
         const QString n = reserveDocNumber(f.session(), DocKind::RK);
         stockin::StockInBillRules b(f.session());
         for (const auto& l : lines) b.addLine(n, l);
-        stockin::StockPosting(f.session()).post(n, header(QStringLiteral("宏达汽配"), QStringLiteral("挂帐")));
+        stock::StockPosting(f.session()).post(n, header(QStringLiteral("宏达汽配"), QStringLiteral("挂帐")));
         return n;
     }
     qint64 lineOf(const QString& bill, const QString& ljdh) {

@@ -35,7 +35,7 @@ using namespace kv::test;
 
 namespace {
 
-void stock(App& app) {
+void stockUp(App& app) {
     Database& db = app.f.db();
     auto row = [&db](const char* ljdh, const char* ljmc, const char* ty, const char* kcsl, const char* ckjj) {
         db.insertRow(QStringLiteral("vm64_xsgl_xsd"),
@@ -67,7 +67,7 @@ TForm_rkgl_dhd* openOrder(App& app, TForm_main& main) {
 TEST(OrderBillWindow, OrderPartsAndIssue) {
     Messages msg;
     App app;
-    stock(app);
+    stockUp(app);
     TForm_main main(app.ctx);
     TForm_rkgl_dhd* w = openOrder(app, main);
     ASSERT_TRUE(w);
@@ -205,7 +205,7 @@ TEST(OrderBillWindow, OrderPartsAndIssue) {
 TEST(OrderBillWindow, ReopenAHeldOrderIssueAndPrint) {
     Messages msg;
     App app;
-    stock(app);
+    stockUp(app);
     TForm_main main(app.ctx);
     TForm_rkgl_dhd* w = openOrder(app, main);
     ASSERT_TRUE(w);
@@ -270,7 +270,7 @@ TEST(OrderBillWindow, ReopenAHeldOrderIssueAndPrint) {
 TEST(OrderTransferWindow, IssuedOrderGoesIntoTheStockInBillThatAsked) {
     Messages msg;
     App app;
-    stock(app);
+    stockUp(app);
     TForm_main main(app.ctx);
     // An issued order of two lines.
     TForm_rkgl_dhd* order = openOrder(app, main);
@@ -567,7 +567,7 @@ TEST(OrderTransferWindow, TransferInBillTakesTheOrderToo) {
 TEST(OrderBillWindow, CatalogueNamePicksStockRows) {
     Messages msg;
     App app;
-    stock(app);
+    stockUp(app);
     TForm_main main(app.ctx);
     TForm_rkgl_dhd* w = openOrder(app, main);
     ASSERT_TRUE(w);

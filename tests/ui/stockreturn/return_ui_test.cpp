@@ -18,7 +18,7 @@
 #include "stockin/rkgl_thd_kd.h"
 #include "stockin/rkgl_thd_sel.h"
 #include "stockin/stockinbill.h"
-#include "stockin/stockposting.h"
+#include "stock/stockposting.h"
 #include "text/searchcodes.h"
 
 #include <QAction>
@@ -101,7 +101,7 @@ struct App {
         h.lxr = QStringLiteral("王经理");
         h.lxdh = QStringLiteral("13800000000");
         h.fkfs = QStringLiteral("挂帐");
-        stockin::StockPosting(f.session()).post(bill, h);
+        stock::StockPosting(f.session()).post(bill, h);
     }
     int count(const QString& sql, const Params& p = {}) { return f.db().scalar(sql, p).toInt(); }
     QString text(const QString& sql, const Params& p = {}) { return f.db().scalarText(sql, p); }

@@ -2,6 +2,7 @@
 
 #include "db/error.h"
 #include "layouts/billprinttemplate.h"
+#include "layouts/stockin/stockinbillprints.h"
 #include "text/amountinwords.h"
 #include "text/money.h"
 #include "textprint/backfeedtextprint.h"
@@ -21,16 +22,7 @@ const QString kCaption = QStringLiteral("订货单");
 T::Labels labels(const BillPrintData& o, bool vat) {
     const Money amount = Money::parseOr(o.vm_pjzje);
     T::Labels l;
-    l.title = QStringLiteral("订 货 单");
-    l.partyCaption = QStringLiteral("供货单位：");
-    l.number = o.vm_dh;
-    l.party = o.wldw;
-    l.phone = o.lxdh;
-    l.date = o.vm_rq;
-    l.payment = o.fkfs;
-    l.invoiceType = o.fplx;
-    l.memo = o.zy;
-    l.handler = o.vm_ywy;
+    l.setDocument(QStringLiteral("订 货 单"), QStringLiteral("供货单位："), o.vm_dh, o, o.vm_ywy);
     l.invoiceNo = o.fph;
     l.freightRow = false;  // an order has neither discount nor freight
     l.setTotals(vat, o.bhse_hj, o.se_hj, o.bank, amount);
@@ -68,18 +60,12 @@ QByteArray columnLine(const QStringList& captions, const QList<int>& runs) {
 
 Document layoutOrderPrint(const BillPrintData& order, const SettingsCache& settings, const std::vector<PrintPicture>& pictures) {
     const T form(T::Variant::Plain, T::plainColumns(), settings, pictures);
-    const auto rows = rowsOf(order.lines, [](const BillPrintLine& l) -> QStringList {
-        return {l.xh, l.ljdh, l.ljmc, l.cx, l.cd, l.kcsl, l.dw, l.ckjj_px, l.jh_zje_px, l.kw};
-    });
-    return form.build(kCaption, labels(order, false), rows, 64.0);
+    return form.build(kCaption, labels(order, false), stockInPlainRows(order), 64.0);
 }
 
 Document layoutOrderPrintZzs(const BillPrintData& order, const SettingsCache& settings, const std::vector<PrintPicture>& pictures) {
     const T form(T::Variant::Vat, T::vatColumns(), settings, pictures);
-    const auto rows = rowsOf(order.lines, [](const BillPrintLine& l) -> QStringList {
-        return {l.xh, l.ljdh, l.ljmc, l.cx, l.kcsl, l.dw, l.bhsj_px, l.bhse_px, l.se_px, l.hsdj_px, l.kw};
-    });
-    return form.build(kCaption, labels(order, true), rows, 70.0);
+    return form.build(kCaption, labels(order, true), stockInVatRows(order), 70.0);
 }
 
 Document orderDocument(Database& db, const BillPrintData& order, const SettingsCache& settings) {

@@ -3,7 +3,7 @@
 #include "engine/document.h"
 #include "shell/printpictures.h"
 #include "shell/settingscache.h"
-#include "stockin/stockinprint.h"
+#include "inventory/orderprint.h"
 
 #include <QByteArray>
 

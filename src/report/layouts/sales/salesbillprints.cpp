@@ -32,18 +32,10 @@ T::Labels salesLabels(const SalesPrintData& bill, bool vat) {
     const int decimals = vat ? 4 : 2;
     const SalesKind kind = bill.kind();
     T::Labels l;
-    l.title = kind == SalesKind::Quotation  ? QStringLiteral("报 价 单")
-              : kind == SalesKind::Transfer ? QStringLiteral("调 拨 单")
-                                            : QStringLiteral("销 售 单");
-    l.partyCaption = kind == SalesKind::Quotation ? QStringLiteral("询价单位：") : QStringLiteral("购货单位：");
-    l.number = bill.vm_dh;
-    l.party = bill.wldw;
-    l.phone = bill.lxdh;
-    l.date = bill.vm_rq;
-    l.payment = bill.fkfs;
-    l.invoiceType = bill.fplx;
-    l.memo = bill.zy;
-    l.handler = bill.vm_ywy;
+    l.setDocument(kind == SalesKind::Quotation  ? QStringLiteral("报 价 单")
+                  : kind == SalesKind::Transfer ? QStringLiteral("调 拨 单")
+                                                : QStringLiteral("销 售 单"),
+                  kind == SalesKind::Quotation ? QStringLiteral("询价单位：") : QStringLiteral("购货单位："), bill.vm_dh, bill, bill.vm_ywy);
     l.invoiceNo = bill.fph;
     l.freightRow = bill.hasFreightRow();
     l.discount = yuan(Money::parseOr(bill.discount), decimals);

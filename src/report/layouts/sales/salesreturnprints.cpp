@@ -28,16 +28,7 @@ std::vector<QStringList> vatRows(const SalesReturnPrintData& ret) {
 
 T::Labels returnLabels(const SalesReturnPrintData& ret, bool vat) {
     T::Labels l;
-    l.title = QStringLiteral("销 售 退 货 单");
-    l.partyCaption = QStringLiteral("退货单位：");
-    l.number = ret.vm_dh_th;
-    l.party = ret.wldw;
-    l.phone = ret.lxdh;
-    l.date = ret.vm_rq;
-    l.payment = ret.fkfs;
-    l.invoiceType = ret.fplx;
-    l.memo = ret.zy;
-    l.handler = ret.handler;
+    l.setDocument(QStringLiteral("销 售 退 货 单"), QStringLiteral("退货单位："), ret.vm_dh_th, ret, ret.handler);
     l.freightRow = false;  // no discount and freight on a return
     l.setTotals(vat, ret.goods, ret.tax, ret.bank, ret.refund);
     return l;

@@ -12,18 +12,6 @@ using stockin::BillPrintData;
 using stockin::BillPrintLine;
 using T = BillPrintTemplate;
 
-std::vector<QStringList> plainRows(const BillPrintData& bill) {
-    return rowsOf(bill.lines, [](const BillPrintLine& l) -> QStringList {
-        return {l.xh, l.ljdh, l.ljmc, l.cx, l.cd, l.kcsl, l.dw, l.ckjj_px, l.jh_zje_px, l.kw};
-    });
-}
-
-std::vector<QStringList> vatRows(const BillPrintData& bill) {
-    return rowsOf(bill.lines, [](const BillPrintLine& l) -> QStringList {
-        return {l.xh, l.ljdh, l.ljmc, l.cx, l.kcsl, l.dw, l.bhsj_px, l.bhse_px, l.se_px, l.hsdj_px, l.kw};
-    });
-}
-
 QString yuan(const QString& amountText, int decimals) {
     return QStringLiteral("￥") + Money::parseOr(amountText).fixed(decimals);
 }
@@ -35,17 +23,8 @@ bool isZeroText(const QString& text) { return Money::parseOr(text).isZero(); }
 T::Labels stockInLabels(const BillPrintData& bill, bool vat) {
     const int decimals = vat ? 4 : 2;
     T::Labels l;
-    l.title = bill.vm_dh.startsWith(QLatin1String("RDB")) ? QStringLiteral("入 库 调 拨 单")
-                                                          : QStringLiteral("入 库 单");
-    l.partyCaption = QStringLiteral("供货单位：");
-    l.number = bill.vm_dh;
-    l.party = bill.wldw;
-    l.phone = bill.lxdh;
-    l.date = bill.vm_rq;
-    l.payment = bill.fkfs;
-    l.invoiceType = bill.fplx;
-    l.memo = bill.zy;
-    l.handler = bill.vm_ywy;
+    l.setDocument(bill.vm_dh.startsWith(QLatin1String("RDB")) ? QStringLiteral("入 库 调 拨 单") : QStringLiteral("入 库 单"),
+                  QStringLiteral("供货单位："), bill.vm_dh, bill, bill.vm_ywy);
     l.invoiceNo = bill.fph;
     l.freightRow = !(isZeroText(bill.vm_yf) && isZeroText(bill.vm_yhje));
     l.discount = yuan(bill.vm_yhje, decimals);
@@ -68,28 +47,40 @@ T::Labels returnLabels(const BillPrintData& bill, bool vat) {
 
 }  // namespace
 
+std::vector<QStringList> stockInPlainRows(const BillPrintData& bill) {
+    return rowsOf(bill.lines, [](const BillPrintLine& l) -> QStringList {
+        return {l.xh, l.ljdh, l.ljmc, l.cx, l.cd, l.kcsl, l.dw, l.ckjj_px, l.jh_zje_px, l.kw};
+    });
+}
+
+std::vector<QStringList> stockInVatRows(const BillPrintData& bill) {
+    return rowsOf(bill.lines, [](const BillPrintLine& l) -> QStringList {
+        return {l.xh, l.ljdh, l.ljmc, l.cx, l.kcsl, l.dw, l.bhsj_px, l.bhse_px, l.se_px, l.hsdj_px, l.kw};
+    });
+}
+
 Document layoutRkdPrint(const BillPrintData& bill, const SettingsCache& settings,
                         const std::vector<PrintPicture>& pictures) {
     const T form(T::Variant::Plain, T::plainColumns(), settings, pictures);
-    return form.build(QStringLiteral("入库单"), stockInLabels(bill, false), plainRows(bill));
+    return form.build(QStringLiteral("入库单"), stockInLabels(bill, false), stockInPlainRows(bill));
 }
 
 Document layoutRkdPrintZzs(const BillPrintData& bill, const SettingsCache& settings,
                            const std::vector<PrintPicture>& pictures) {
     const T form(T::Variant::Vat, T::vatColumns(), settings, pictures);
-    return form.build(QStringLiteral("入库单"), stockInLabels(bill, true), vatRows(bill));
+    return form.build(QStringLiteral("入库单"), stockInLabels(bill, true), stockInVatRows(bill));
 }
 
 Document layoutRkthPrint(const BillPrintData& bill, const SettingsCache& settings,
                          const std::vector<PrintPicture>& pictures) {
     const T form(T::Variant::Plain, T::plainColumns(), settings, pictures);
-    return form.build(QStringLiteral("入库退货单"), returnLabels(bill, false), plainRows(bill), 64.0);
+    return form.build(QStringLiteral("入库退货单"), returnLabels(bill, false), stockInPlainRows(bill), 64.0);
 }
 
 Document layoutRkthPrintZzs(const BillPrintData& bill, const SettingsCache& settings,
                             const std::vector<PrintPicture>& pictures) {
     const T form(T::Variant::Vat, T::vatColumns(), settings, pictures);
-    return form.build(QStringLiteral("入库退货单"), returnLabels(bill, true), vatRows(bill), 70.0);
+    return form.build(QStringLiteral("入库退货单"), returnLabels(bill, true), stockInVatRows(bill), 70.0);
 }
 
 Document layoutStockInBill(const BillPrintData& bill, const SettingsCache& settings,

@@ -5,11 +5,20 @@
 #include "shell/settingscache.h"
 #include "stockin/stockinprint.h"
 
+#include <QStringList>
+
+#include <vector>
+
 namespace kv {
 class Database;
 }
 
 namespace kv::report {
+
+// The cells of the lines of a stock-in bill (and of an order, printed in the same form) on the
+// plain form and on the VAT form.
+std::vector<QStringList> stockInPlainRows(const stockin::BillPrintData& bill);
+std::vector<QStringList> stockInVatRows(const stockin::BillPrintData& bill);
 
 // The four page layouts of the stock-in bills (BillPrintTemplate members). Each lays out the data
 // as given; nothing is read from the database.

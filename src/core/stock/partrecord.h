@@ -9,7 +9,7 @@ namespace kv {
 
 class Session;
 
-namespace stockin {
+namespace stock {
 
 // The attributes of one part as the entry panel of the stock-in bill, the line dialog and the
 // stock record dialog show them (texts as typed; `ljjm` and `wbdm` are the search-code boxes
@@ -41,5 +41,5 @@ PartRecord partRecordOf(const Row& row);
 // row no longer exists.
 void updateStockRecord(const Session& session, qint64 id, const PartRecord& r);
 
-}  // namespace stockin
+}  // namespace stock
 }  // namespace kv

@@ -12,7 +12,7 @@ namespace kv {
 
 class Session;
 
-namespace stockin {
+namespace stock {
 
 // Which columns make a line's stock row: the part columns ljdh, ljmc, cx, cd whose setting is "1"
 // (ljdh alone when none is), plus the storage location kw when its setting is "1", plus the cost
@@ -36,28 +36,15 @@ enum class CostRule {
 // "0", "1", "2"; any other value keeps one row per price, as a new database is delivered.
 CostRule costRuleOf(const QString& jjrk);
 
-// The tax split of one line at a rate in per cent: price without tax, the line's tax, the price
-// with tax and the line amount without tax.
-struct TaxSplit {
-    Money bhsj, se, hsdj, bhse;
-};
-TaxSplit splitTax(Money price, Money quantity, Money ratePercent);
-
-// SQL pieces for quantities stored as text, so that stock moves are arithmetic in the database:
-// the stored text of `column` as whole ten-thousandths (empty or NULL counts as 0), and the
-// shortest text ("12", "12.5", "-0.25") of a number of ten-thousandths held in the expression `u`.
-QString unitsOf(const QString& column);
-QString unitsText(const QString& u);
-
 // What a posting did.
 struct PostResult {
-    int lines = 0;             // lines posted (each moved stock)
-    int newStockRows = 0;      // stock rows made
+    int lines = 0;                 // lines posted (each moved stock)
+    int newStockRows = 0;          // stock rows made
     int newCatalogueRecords = 0;
     bool paymentRecorded = false;
     bool supplierAdded = false;
-    BillAmounts amounts;       // as stored on the header
-    Money bhse_hj, se_hj;      // sums of the lines' tax split (zero without a rate)
+    stockin::BillAmounts amounts;  // as stored on the header
+    Money bhse_hj, se_hj;          // sums of the lines' tax split (zero without a rate)
 };
 
 // 入库: posts a stock-in or transfer-in bill into stock, in ONE transaction that first checks the
@@ -74,11 +61,11 @@ struct PostResult {
 class StockPosting {
 public:
     explicit StockPosting(const Session& session) : s_(session) {}
-    PostResult post(const QString& number, const BillHeader& header);
+    PostResult post(const QString& number, const stockin::BillHeader& header);
 
 private:
     const Session& s_;
 };
 
-}  // namespace stockin
+}  // namespace stock
 }  // namespace kv

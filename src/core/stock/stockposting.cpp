@@ -1,19 +1,29 @@
-#include "stockin/stockposting.h"
+#include "stock/stockposting.h"
 
 #include "db/amountsql.h"
 #include "shell/session.h"
+#include "stock/quantitysql.h"
 #include "text/amountinwords.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
+#include "text/tax.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <vector>
 
-namespace kv::stockin {
+namespace kv::stock {
 
 namespace {
+
+// The posting of a stock-in or transfer-in bill reads the bill by the stock-in rules.
+using stockin::BillAmounts;
+using stockin::BillHeader;
+using stockin::StockInBillRules;
+using stockin::computeAmounts;
+using stockin::headerValues;
+using stockin::openLinesCondition;
 
 const QString kStock = QStringLiteral("vm64_xsgl_xsd");
 const QString kCatalogue = QStringLiteral("vm64_ljzldy");
@@ -93,16 +103,6 @@ Money numberOf(const Row& line, const QString& column) {
 
 }  // namespace
 
-// A stored quantity as whole ten-thousandths, in SQL (an empty or NULL text counts as 0), exact.
-QString unitsOf(const QString& column) { return amountsql::units(column); }
-
-// The text of a number of ten-thousandths held in the SQL expression `u`: no trailing zeros, a
-// whole number without decimals ("12", "12.5", "-0.25").
-QString unitsText(const QString& u) {
-    return QStringLiteral("CASE WHEN ") + u + QStringLiteral(" % 10000 = 0 THEN CAST(CAST(") + u + QStringLiteral(" / 10000 AS INTEGER) AS TEXT) ELSE rtrim(") +
-           amountsql::fixedText(u, 4) + QStringLiteral(", '0') END");
-}
-
 StockMatchKey StockMatchKey::fromSettings(const ParameterSettings& xtcs) {
     const QString on = QStringLiteral("1");
     StockMatchKey k;
@@ -131,18 +131,6 @@ CostRule costRuleOf(const QString& jjrk) {
     if (jjrk == QStringLiteral("0")) return CostRule::Mean;
     if (jjrk == QStringLiteral("2")) return CostRule::Manual;
     return CostRule::PerPrice;
-}
-
-TaxSplit splitTax(Money price, Money quantity, Money ratePercent) {
-    // c − r·(c / (1 + r/100)) / 100 is c·100 / (100 + r); the line's tax is q·c·r / (100 + r).
-    const Money hundred = Money::fromInt(100);
-    const Money base = hundred + ratePercent;
-    TaxSplit t;
-    t.hsdj = price;
-    t.bhsj = (price * hundred) / base;
-    t.se = ((quantity * price) * ratePercent) / base;
-    t.bhse = ((quantity * price) * hundred) / base;
-    return t;
 }
 
 PostResult StockPosting::post(const QString& number, const BillHeader& header) {
@@ -411,4 +399,4 @@ PostResult StockPosting::post(const QString& number, const BillHeader& header) {
     return result;
 }
 
-}  // namespace kv::stockin
+}  // namespace kv::stock

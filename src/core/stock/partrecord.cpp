@@ -1,4 +1,4 @@
-#include "stockin/partrecord.h"
+#include "stock/partrecord.h"
 
 #include "db/rowfields.h"
 #include "shell/actionlog.h"
@@ -7,7 +7,7 @@
 #include "text/formats.h"
 #include "text/searchcodes.h"
 
-namespace kv::stockin {
+namespace kv::stock {
 
 namespace {
 
@@ -113,4 +113,4 @@ void updateStockRecord(const Session& session, qint64 id, const PartRecord& r) {
     tx.commit();
 }
 
-}  // namespace kv::stockin
+}  // namespace kv::stock
