@@ -1,6 +1,7 @@
 // A list over 200,000 stock rows: a fuzzy name / ShortCode search through the list framework
-// against the same SQL run directly, the first page of the grid in several orders, and the
-// stock query's first rows and memory on both back ends.
+// against the same SQL run directly, the first page of the grid in several orders, a page at the
+// start and at the end of the list, Ctrl+End, and the stock query's first rows and memory on both
+// back ends.
 #include "benchdb.h"
 
 #include "db/collation.h"
@@ -98,10 +99,10 @@ void BM_DirectSqlFuzzySearch(benchmark::State& state, Backend backend) {
 }
 KV_BENCHMARK_BOTH(BM_DirectSqlFuzzySearch).Unit(benchmark::kMillisecond);
 
-// The rows a grid holds: on a file the rows read so far, on the server the rows of its pages.
+// The rows a grid holds: the rows of its pages.
 double rowsHeld(const kv::ui::ListModel& model) {
-    if (const kv::ListPages* pages = model.pages()) return pages->pagesHeld() * pages->pageRows();
-    return model.rowCount();
+    const kv::ListPages* pages = model.pages();
+    return pages->pagesHeld() * pages->pageRows();
 }
 
 // What a grid shows first: the values of its first 30 rows, as drawn.
@@ -126,8 +127,8 @@ void BM_ListFirstPage(benchmark::State& state, Backend backend) {
 KV_BENCHMARK_BOTH(BM_ListFirstPage).Unit(benchmark::kMillisecond);
 
 // For comparison: the list run as one statement into Qt's own model, which is what the grid
-// does on a file (rows read in blocks) and did on the server, whose driver hands over all
-// 200,000 rows before the first.
+// did on a file (rows read in blocks, every row read kept) and on the server, whose driver hands
+// over all 200,000 rows before the first.
 void BM_ListFirstPageOneStatement(benchmark::State& state, Backend backend) {
     kv::Database& db = stockDb(backend);
     for (auto _ : state) {
@@ -180,6 +181,91 @@ void BM_ListFirstPageTitleSortCodePoint(benchmark::State& state, Backend backend
     firstPage(state, backend, QStringLiteral("FROM vm64_xsgl_xsd"), QStringLiteral("cx ASC, id"));
 }
 KV_BENCHMARK_BOTH(BM_ListFirstPageTitleSortCodePoint).Unit(benchmark::kMillisecond);
+
+// The list newest first (the stock query's order), or sorted by a title click on 零件名称.
+kv::ListQuery orderedStockList(kv::Database& db, bool byName) {
+    kv::ListQuery q = stockList(db);
+    if (byName) q.setSort(1, false);
+    return q;
+}
+
+double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// One page of the 200,000-row list as a user paging down meets it: the page after a held one, at
+// the start of the list (its second page) and at its end (its last full page, the one above it
+// reached first). Read from the held page's last sort key, it costs the same at both places; read
+// by OFFSET (as the server's grid did), the page at the end costs the whole list before it.
+void nextPage(benchmark::State& state, Backend backend, bool byName, bool atEnd, bool byOffset) {
+    kv::Database& db = stockDb(backend);
+    const kv::ListQuery q = orderedStockList(db, byName);
+    const qint64 rows = q.count();
+    const int pageRows = kv::ListPages::kPageRows;
+    const int page = atEnd ? int(rows / pageRows) - 1 : 1;
+    kv::ListPages pages;
+    int statements = 0, offsets = 0;
+    for (auto _ : state) {
+        pages.load(q, rows);
+        if (page > 1) benchmark::DoNotOptimize(pages.data(pages.index((page - 1) * pageRows, 1)));
+        kv::StatementLog log;
+        QElapsedTimer t;
+        t.start();
+        if (byOffset) {
+            QSqlQuery r = q.page(qint64(page) * pageRows, pageRows);
+            int n = 0;
+            while (r.next()) ++n;
+            benchmark::DoNotOptimize(n);
+        } else {
+            benchmark::DoNotOptimize(pages.data(pages.index(page * pageRows, 1)));
+        }
+        state.SetIterationTime(msSince(t) / 1e3);
+        statements = int(log.statements().size());
+        offsets = log.count({QStringLiteral("OFFSET")});
+    }
+    state.counters["page"] = page;
+    state.counters["statements"] = statements;
+    state.counters["offset_statements"] = offsets;
+}
+
+void BM_ListNextPageAtStart(benchmark::State& state, Backend backend) { nextPage(state, backend, false, false, false); }
+KV_BENCHMARK_BOTH(BM_ListNextPageAtStart).Iterations(10).UseManualTime().Unit(benchmark::kMillisecond);
+void BM_ListNextPageAtEnd(benchmark::State& state, Backend backend) { nextPage(state, backend, false, true, false); }
+KV_BENCHMARK_BOTH(BM_ListNextPageAtEnd).Iterations(10).UseManualTime().Unit(benchmark::kMillisecond);
+void BM_ListNextPageAtEndByOffset(benchmark::State& state, Backend backend) { nextPage(state, backend, false, true, true); }
+KV_BENCHMARK_BOTH(BM_ListNextPageAtEndByOffset).Iterations(10).UseManualTime().Unit(benchmark::kMillisecond);
+void BM_ListNextPageAtStartByName(benchmark::State& state, Backend backend) { nextPage(state, backend, true, false, false); }
+KV_BENCHMARK_BOTH(BM_ListNextPageAtStartByName).Iterations(10).UseManualTime().Unit(benchmark::kMillisecond);
+void BM_ListNextPageAtEndByName(benchmark::State& state, Backend backend) { nextPage(state, backend, true, true, false); }
+KV_BENCHMARK_BOTH(BM_ListNextPageAtEndByName).Iterations(10).UseManualTime().Unit(benchmark::kMillisecond);
+void BM_ListNextPageAtEndByNameByOffset(benchmark::State& state, Backend backend) { nextPage(state, backend, true, true, true); }
+KV_BENCHMARK_BOTH(BM_ListNextPageAtEndByNameByOffset).Iterations(10).UseManualTime().Unit(benchmark::kMillisecond);
+
+// Ctrl+End in a grid over the 200,000 rows, counted: the last row and the 30 above it drawn, as
+// the grid shows them after the press (the list's run and count before it are not timed).
+void ctrlEnd(benchmark::State& state, Backend backend, bool byName) {
+    kv::Database& db = stockDb(backend);
+    const kv::ListQuery q = orderedStockList(db, byName);
+    const qint64 rows = q.count();
+    int statements = 0;
+    for (auto _ : state) {
+        kv::ui::ListModel model;
+        model.setColumns(q.columns());
+        model.load(q, rows);
+        kv::StatementLog log;
+        QElapsedTimer t;
+        t.start();
+        for (int r = int(rows) - 1; r >= std::max(0, int(rows) - 31); --r)
+            for (int c = 1; c < model.columnCount(); ++c) benchmark::DoNotOptimize(model.data(model.index(r, c), Qt::DisplayRole));
+        state.SetIterationTime(msSince(t) / 1e3);
+        statements = int(log.statements().size());
+        state.counters["rows_held"] = rowsHeld(model);
+    }
+    state.counters["statements"] = statements;
+}
+
+void BM_ListCtrlEnd(benchmark::State& state, Backend backend) { ctrlEnd(state, backend, false); }
+KV_BENCHMARK_BOTH(BM_ListCtrlEnd).Iterations(10).UseManualTime().Unit(benchmark::kMillisecond);
+void BM_ListCtrlEndByName(benchmark::State& state, Backend backend) { ctrlEnd(state, backend, true); }
+KV_BENCHMARK_BOTH(BM_ListCtrlEndByName).Iterations(10).UseManualTime().Unit(benchmark::kMillisecond);
 
 // 库存查询 over the 200,000 stock rows, as its 查询 runs in the grid: the first page of the list
 // read and its first rows drawn, which is what the user waits for (BM_StockQueryFirstRows); then
@@ -238,9 +324,10 @@ KV_BENCHMARK_BOTH(BM_StockQuerySearch).Unit(benchmark::kMillisecond);
 void BM_StockQuerySearchFuzzyName(benchmark::State& state, Backend backend) { stockQuery(state, backend, fuzzyName(), true); }
 KV_BENCHMARK_BOTH(BM_StockQuerySearchFuzzyName).Unit(benchmark::kMillisecond);
 
-// Memory: the stock query run three times over all rows, each time scrolled through to its last
-// row; the rows the grid holds stay a few pages on the server, and the program's resident size
-// does not grow by the list each time.
+// Memory: the stock query run three times over all rows, each time read page by page to its
+// last row (as holding PgDn); the rows the grid holds stay a few pages on both back ends, the
+// program's resident size does not grow by the list each time, and each page is one statement
+// read from the page above's sort key (none skips rows by OFFSET).
 long residentKb() {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
@@ -255,8 +342,11 @@ void BM_StockQueryScrolledThrough(benchmark::State& state, Backend backend) {
     kv::Session session(db, db, clock);
     const kv::inventory::StockQueryRules rules(session);
     const long before = residentKb();
+    long peak = before;
+    int statements = 0, offsets = 0, pagesRead = 0;
     for (auto _ : state) {
         double held = 0;
+        kv::StatementLog log;
         for (int run = 0; run < 3; ++run) {
             const kv::Filter f = kv::inventory::stockFilter({});
             auto q = rules.stockQuery();
@@ -270,14 +360,22 @@ void BM_StockQueryScrolledThrough(benchmark::State& state, Backend backend) {
             }
             benchmark::DoNotOptimize(rules.totals(f, rows));
             // Down the list a page at a time, as a user holding PgDn does, to the end.
-            for (int r = 0; r < rows; r += 256) {
-                while (model.rowCount() <= r && model.canFetchMore({})) model.fetchMore({});
+            for (int r = 0; r < rows; r += kv::ListPages::kPageRows) {
                 benchmark::DoNotOptimize(model.data(model.index(r, 1), Qt::DisplayRole));
                 held = std::max(held, rowsHeld(model));
             }
+            pagesRead = model.pages()->pagesRead();
+            peak = std::max(peak, residentKb());
         }
         state.counters["rows_held"] = held;
+        statements = int(log.count({QStringLiteral("FROM vm64_xsgl_xsd"), QStringLiteral("ORDER BY")}));
+        offsets = log.count({QStringLiteral("OFFSET")});
     }
+    state.counters["pages_read_per_run"] = pagesRead;
+    state.counters["list_statements"] = statements;
+    state.counters["offset_statements"] = offsets;
+    state.counters["rss_before_mb"] = double(before) / 1024.0;
+    state.counters["rss_peak_growth_mb"] = double(peak - before) / 1024.0;
     state.counters["rss_growth_mb"] = double(residentKb() - before) / 1024.0;
 }
 KV_BENCHMARK_BOTH(BM_StockQueryScrolledThrough).Unit(benchmark::kMillisecond);

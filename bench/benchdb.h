@@ -82,6 +82,8 @@ public:
     Twins& Args(const std::vector<int64_t>& a) { return each([&](auto* b) { b->Args(a); }); }
     Twins& DenseRange(int64_t from, int64_t to) { return each([&](auto* b) { b->DenseRange(from, to); }); }
     Twins& Unit(benchmark::TimeUnit u) { return each([&](auto* b) { b->Unit(u); }); }
+    Twins& Iterations(int64_t n) { return each([&](auto* b) { b->Iterations(n); }); }
+    Twins& UseManualTime() { return each([&](auto* b) { b->UseManualTime(); }); }
 
 private:
     template <class F>

@@ -102,6 +102,9 @@ public:
     QString columnDeclaration(const QString& table, const QString& column);
     // A schema statement written in SQLite's words, in this database's words.
     QString ownWords(const QString& schemaStatement) const;
+    // Where NULL sorts in an ascending ORDER BY: SQLite before every value, the server after it
+    // (and the other way round descending).
+    bool nullsFirstAscending() const { return !onServer(); }
     // Whether `other` is a connection to this same database.
     bool sameDatabase(const Database& other) const;
     // Writes everything a file keeps beside itself into the file (the write-ahead log); nothing

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <QSqlQuery>
+
 #include <algorithm>
 
 namespace kv {
@@ -39,6 +41,7 @@ void ListPages::loadUncounted(const ListQuery& query) {
     lastError_.clear();
     query_ = std::make_unique<ListQuery>(query);
     rows_ = 0;
+    counted_ = false;  // the first page is read whole
     try {
         read(0);
     } catch (...) {
@@ -80,22 +83,76 @@ void ListPages::clear() {
     endResetModel();
 }
 
+int ListPages::rowsOfPage(int page) const {
+    const qint64 start = qint64(page) * pageRows_;
+    qint64 n = pageRows_;
+    if (counted_) n = std::min<qint64>(n, rows_ - start);
+    if (query_->limit() > 0) n = std::min<qint64>(n, query_->limit() - start);
+    return int(std::max<qint64>(0, n));
+}
+
 void ListPages::read(int page) const {
-    QSqlQuery q = query_->page(qint64(page) * pageRows_, pageRows_);
-    ++reads_;
-    if (fields_.isEmpty()) {
-        fields_ = q.record();
-        fields_.clearValues();
+    const qint64 start = qint64(page) * pageRows_;
+    const int want = rowsOfPage(page);
+    const bool keyed = query_->keyColumns() > 0;
+    const bool limited = query_->limit() > 0;
+    const auto above = pages_.constFind(page - 1);
+    const auto below = pages_.constFind(page + 1);
+    QVariantList from;  // the key read on from (none: by offset)
+    qint64 offset = start;
+    bool backward = false;
+    if (keyed && page > 0 && above != pages_.constEnd() && above->rows.size() == pageRows_) {
+        // On from the page above: the rows after its last one.
+        from = above->lastKey;
+    } else if (keyed && !limited && below != pages_.constEnd() && !below->rows.isEmpty()) {
+        // Back from the page below: the rows before its first one, nearest first.
+        from = below->firstKey;
+        backward = true;
+    } else if (keyed && !limited && counted_ && page > 0 && rows_ - start - want < start) {
+        // A jump nearer the end than the start: counted from the end in the reversed order.
+        offset = rows_ - start - want;
+        backward = true;
     }
-    const int n = fields_.count();
+    const int keys = query_->keyColumns();
     Page p;
-    p.rows.reserve(pageRows_);
-    while (q.next()) {
-        QVector<QVariant> row(n);
-        for (int i = 0; i < n; ++i) row[i] = q.value(i);
-        p.rows.push_back(std::move(row));
+    p.rows.reserve(want);
+    QVariantList firstKey, lastKey;
+    const auto take = [&](QSqlQuery& q) {
+        ++reads_;
+        if (fields_.isEmpty()) {
+            QSqlRecord all = q.record();
+            for (int i = 0; i < keys && all.count() > 0; ++i) all.remove(all.count() - 1);
+            all.clearValues();
+            fields_ = all;
+        }
+        const int n = fields_.count();
+        while (q.next()) {
+            QVector<QVariant> row(n);
+            for (int i = 0; i < n; ++i) row[i] = q.value(i);
+            p.rows.push_back(std::move(row));
+            QVariantList key;
+            key.reserve(keys);
+            for (int i = 0; i < keys; ++i) key << (q.isNull(n + i) ? QVariant() : q.value(n + i));
+            if (p.rows.size() == 1) firstKey = key;
+            lastKey = std::move(key);
+        }
+        q.finish();
+    };
+    {
+        QSqlQuery q = from.isEmpty() ? query_->keyedPage({}, offset, want, backward) : query_->keyedPage(from, 0, want, backward);
+        take(q);
     }
-    q.finish();
+    // The rows whose first key is NULL come after the values, and the page reaches them.
+    if (!from.isEmpty() && p.rows.size() < want && query_->firstKeyNullsFollow(from, backward)) {
+        QSqlQuery q = query_->keyedPage(from, 0, want - int(p.rows.size()), backward, true);
+        take(q);
+    }
+    if (backward) {
+        std::reverse(p.rows.begin(), p.rows.end());
+        std::swap(firstKey, lastKey);
+    }
+    p.firstKey = std::move(firstKey);
+    p.lastKey = std::move(lastKey);
     while (pages_.size() >= maxPages_) {
         auto oldest = std::min_element(pages_.begin(), pages_.end(), [](const Page& a, const Page& b) { return a.used < b.used; });
         pages_.erase(oldest);
@@ -117,7 +174,7 @@ const ListPages::Page* ListPages::pageOf(int row) const {
             // for again) until the list is run anew.
             lastError_ = e.message();
             qWarning("kv: list page %d not read: %s", page, e.what());
-            pages_.insert(page, Page{{}, ++clock_});
+            pages_.insert(page, Page{{}, {}, {}, ++clock_});
         }
         it = pages_.find(page);
         if (it == pages_.end()) return nullptr;

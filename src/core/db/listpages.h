@@ -11,13 +11,19 @@
 
 namespace kv {
 
-// The rows of a list read a page at a time, as a grid shows them. The server's driver hands a
-// result over whole: a list of 200,000 rows read in one statement would be held whole by the
-// program, and the first rows would wait for the last. Here a page is `pageRows` rows of the
-// list in its total order (LIMIT / OFFSET), read when a row of it is first wanted; at most
-// `maxPages` pages are held, the one used longest ago given up first, so what is held does not
-// grow with the list. The model has the list's number of rows from the start (its count), so
-// the grid's scroll bar shows the whole list.
+// The rows of a list read a page at a time, as a grid shows them, on a file as on the server. A
+// list of 200,000 rows read in one statement would be held whole by the program (the server's
+// driver hands a result over whole; Qt's model of a file keeps every row it has read), and the
+// first rows would wait for the last. Here a page is `pageRows` rows of the list in its total
+// order, read when a row of it is first wanted; at most `maxPages` pages are held, the one used
+// longest ago given up first, so what is held does not grow with the list. The model has the
+// list's number of rows from the start (its count), so the grid's scroll bar shows the whole list
+// and Ctrl+End goes to its last row at once.
+//
+// A page next to a held one is read from that page's first or last row's sort key (the rows after
+// it, or before it in the reversed order), so a page costs the same at the end of a long list as
+// at its start; a page far from any held one (a jump) is read once by its offset, from the end of
+// the list in the reversed order when that is nearer, and its neighbours by key again.
 //
 // Each page is a statement of its own: rows written between two pages by another station may
 // shift the later pages by a row (as after a refresh).
@@ -61,8 +67,11 @@ public:
 private:
     struct Page {
         QVector<QVector<QVariant>> rows;
+        QVariantList firstKey, lastKey;  // sort keys of the first and the last row
         quint64 used = 0;
     };
+    // The rows a page may hold (fewer at the end of a counted list).
+    int rowsOfPage(int page) const;
     const Page* pageOf(int row) const;
     void read(int page) const;
 

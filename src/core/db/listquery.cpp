@@ -156,6 +156,115 @@ QString ListQuery::pageSql(qint64 offset, int rows) const {
         .arg(offset);
 }
 
+QList<ListQuery::OrderKey> ListQuery::orderKeys() const {
+    static const QRegularExpression direction(QStringLiteral(R"(^(.*?)\s+(ASC|DESC)$)"),
+                                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression nulls(QStringLiteral(R"(\bNULLS\b)"), QRegularExpression::CaseInsensitiveOption);
+    QList<OrderKey> keys;
+    for (const QString& item : orderItems(totalOrder())) {
+        // An order that places NULLs itself is left to OFFSET: the keys below follow the back
+        // end's own placement.
+        if (item.isEmpty() || nulls.match(item).hasMatch()) return {};
+        const auto m = direction.match(item);
+        OrderKey k;
+        k.expression = m.hasMatch() ? m.captured(1).trimmed() : item;
+        k.descending = m.hasMatch() && m.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+        keys << k;
+    }
+    return keys;
+}
+
+namespace {
+
+// The row's id is every list's key and never NULL.
+bool neverNull(const QString& expression) { return expression.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+bool ListQuery::nullsFirstWhenRead(int key, bool backward) const {
+    const QList<OrderKey> keys = orderKeys();
+    if (key < 0 || key >= keys.size()) return true;
+    // Read towards larger values: NULL first where the back end sorts it first ascending.
+    return (keys[key].descending == backward) == db_.nullsFirstAscending();
+}
+
+bool ListQuery::firstKeyNullsFollow(const QVariantList& after, bool backward) const {
+    const QList<OrderKey> keys = orderKeys();
+    if (keys.isEmpty() || after.size() != keys.size() || neverNull(keys[0].expression)) return false;
+    const QVariant& v = after[0];
+    return v.isValid() && !v.isNull() && !nullsFirstWhenRead(0, backward);
+}
+
+QString ListQuery::keyedPageSql(const QVariantList& after, qint64 offset, int rows, bool backward, bool firstKeyNulls,
+                                Params* params) const {
+    const QList<OrderKey> keys = orderKeys();
+    // A list without keys reads forward only, by offset.
+    if (keys.isEmpty()) {
+        backward = false;
+        firstKeyNulls = false;
+    }
+    QString select = select_;
+    QStringList order;
+    for (int i = 0; i < keys.size(); ++i) {
+        select += QStringLiteral(", %1 AS kv_key%2").arg(keys[i].expression).arg(i);
+        order << keys[i].expression + ((keys[i].descending != backward) ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+    }
+    QStringList conditions;
+    if (!filter_.isEmpty()) conditions << filter_.where().mid(6);  // without "WHERE "
+    *params = filter_.params();
+    if (firstKeyNulls) {
+        // The rows whose first key is NULL, from their start: they follow the values.
+        conditions << QStringLiteral("%1 IS NULL").arg(keys[0].expression);
+        offset = 0;
+    } else if (!after.isEmpty() && after.size() == keys.size()) {
+        // The rows that sort after the key (before it, backward), written from the last item to the
+        // first: an item beyond its value, or equal to it and the items after it beyond theirs.
+        // The first item's value bounds the rows on its own ("ljmc >= :k AND (...)"), so that an
+        // index on it serves the page wherever it lies. NULL sorts where the back end's ORDER BY
+        // puts it; NULLs of the first item that follow its values are read apart (firstKeyNulls).
+        QString rest;  // the condition on the items after the current one ("" : none is beyond)
+        for (int i = int(keys.size()) - 1; i >= 0; --i) {
+            const QString& e = keys[i].expression;
+            const bool towardsLarger = keys[i].descending == backward;
+            const bool nullsFirst = nullsFirstWhenRead(i, backward);
+            const QVariant& v = after[i];
+            QString c;
+            if (!v.isValid() || v.isNull()) {
+                if (nullsFirst)
+                    c = rest.isEmpty() ? QStringLiteral("%1 IS NOT NULL").arg(e) : QStringLiteral("(%1 IS NOT NULL OR %2)").arg(e, rest);
+                else
+                    c = rest.isEmpty() ? QStringLiteral("1 = 0") : QStringLiteral("(%1 IS NULL AND %2)").arg(e, rest);
+            } else {
+                const QString k = QStringLiteral(":kv_key%1").arg(i);
+                params->insert(k, v);
+                const QString beyond = towardsLarger ? QStringLiteral(">") : QStringLiteral("<");
+                c = rest.isEmpty() ? QStringLiteral("%1 %2 %3").arg(e, beyond, k)
+                                   : QStringLiteral("(%1 %2= %3 AND (%1 %2 %3 OR %4))").arg(e, beyond, k, rest);
+                if (!nullsFirst && i > 0 && !neverNull(e)) c = QStringLiteral("(%1 OR %2 IS NULL)").arg(c, e);
+            }
+            rest = c;
+        }
+        conditions << rest;
+        offset = 0;
+    }
+    qint64 n = std::max(0, rows);
+    if (limit_ > 0 && !backward && after.isEmpty()) n = std::max<qint64>(0, std::min<qint64>(n, limit_ - std::max<qint64>(0, offset)));
+    QString s = QStringLiteral("SELECT %1 %2").arg(select, from_);
+    if (!conditions.isEmpty()) s += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    s += QStringLiteral(" ORDER BY ") + (keys.isEmpty() ? totalOrder() : order.join(QStringLiteral(", ")));
+    s += QStringLiteral(" LIMIT %1").arg(n);
+    if (offset > 0) s += QStringLiteral(" OFFSET %1").arg(offset);
+    return s;
+}
+
+QSqlQuery ListQuery::keyedPage(const QVariantList& after, qint64 offset, int rows, bool backward, bool firstKeyNulls) const {
+    Params params;
+    const QString sql = keyedPageSql(after, offset, rows, backward, firstKeyNulls, &params);
+    QSqlQuery q = db_.prepare(sql, params);
+    Database::run(q);
+    return q;
+}
+
 qint64 ListQuery::count() const {
     if (limit_ > 0)
         return db_.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 %1 %2 LIMIT %3)").arg(from_, filter_.where()).arg(limit_),

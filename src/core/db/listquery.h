@@ -88,6 +88,27 @@ public:
     // The statement of rows `offset` .. `offset` + `rows` - 1 of the list in its total order,
     // within the list's limit.
     QString pageSql(qint64 offset, int rows) const;
+    // One item of the total order: an expression of the list's source and its direction.
+    struct OrderKey {
+        QString expression;
+        bool descending = false;
+    };
+    // The items of the total order, the row's id last; empty when the order cannot be split into
+    // them (the list is then paged by offset only).
+    QList<OrderKey> orderKeys() const;
+    // A page of the list read by its sort key. The rows after the row whose key is `after` (its
+    // values one per orderKeys(), a NULL as an invalid QVariant), or from `offset` when `after` is
+    // empty; `backward` reads towards the list's start instead (the rows nearest first, i.e. in
+    // the reversed order). At most `rows` rows, within the list's limit only when reading forward
+    // from its start. Each row carries its key in the columns after the list's own fields
+    // (keyColumns() of them). NULLs and the name collation compare as the ORDER BY sorts them,
+    // except that rows whose first key is NULL and that follow the key's values in the direction
+    // read (firstKeyNullsFollow) are left to a statement of their own: `firstKeyNulls` reads them,
+    // from their start.
+    QSqlQuery keyedPage(const QVariantList& after, qint64 offset, int rows, bool backward, bool firstKeyNulls = false) const;
+    QString keyedPageSql(const QVariantList& after, qint64 offset, int rows, bool backward, bool firstKeyNulls, Params* params) const;
+    bool firstKeyNullsFollow(const QVariantList& after, bool backward) const;
+    int keyColumns() const { return int(orderKeys().size()); }
     qint64 count() const;
     Money sum(const QString& field) const;
     // The sums of several fields, in one statement (the footer's sums); in the order given.
@@ -103,6 +124,8 @@ public:
 
 private:
     QString currentOrder() const;
+    // Whether NULL comes before the values of key `key` in the direction read.
+    bool nullsFirstWhenRead(int key, bool backward) const;
 
     Database& db_;
     QString from_;

@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
-#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QVBoxLayout>
 
@@ -32,53 +31,22 @@ Qt::Alignment alignmentOf(ListColumn::Align a) {
 }  // namespace
 
 ListModel::ListModel(QObject* parent) : QIdentityProxyModel(parent) {
-    lazy_ = new QSqlQueryModel(this);
     pages_ = new kv::ListPages(this);
-    setSourceModel(lazy_);
+    setSourceModel(pages_);
 }
 
-void ListModel::load(const ListQuery& query, qint64 rows) {
-    if (query.database().onServer()) {
-        if (sourceModel() != pages_) {
-            setSourceModel(pages_);
-            lazy_->clear();
-        }
-        pages_->load(query, rows);
-        return;
-    }
-    if (sourceModel() != lazy_) {
-        setSourceModel(lazy_);
-        pages_->clear();
-    }
-    query.fill(*lazy_);
-}
+void ListModel::load(const ListQuery& query, qint64 rows) { pages_->load(query, rows); }
 
 qint64 ListModel::loadUncounted(const ListQuery& query) {
-    if (query.database().onServer()) {
-        if (sourceModel() != pages_) {
-            setSourceModel(pages_);
-            lazy_->clear();
-        }
-        pages_->loadUncounted(query);
-        return pages_->counted() ? pages_->rowCount() : -1;
-    }
-    if (sourceModel() != lazy_) {
-        setSourceModel(lazy_);
-        pages_->clear();
-    }
-    // The file's rows are read in blocks as the grid scrolls: a first block that is not full is
-    // the whole list.
-    query.fill(*lazy_);
-    return lazy_->canFetchMore() ? -1 : lazy_->rowCount();
+    pages_->loadUncounted(query);
+    return pages_->counted() ? pages_->rowCount() : -1;
 }
 
-void ListModel::setCount(qint64 rows) {
-    if (sourceModel() == pages_) pages_->setRows(rows);
-}
+void ListModel::setCount(qint64 rows) { pages_->setRows(rows); }
 
-QSqlRecord ListModel::record(int row) const { return sourceModel() == pages_ ? pages_->record(row) : lazy_->record(row); }
+QSqlRecord ListModel::record(int row) const { return pages_->record(row); }
 
-const kv::ListPages* ListModel::pages() const { return sourceModel() == pages_ ? pages_ : nullptr; }
+const kv::ListPages* ListModel::pages() const { return pages_; }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::TextAlignmentRole) {

@@ -13,7 +13,6 @@
 #include <optional>
 
 class QLabel;
-class QSqlQueryModel;
 
 namespace kv {
 class ListPages;
@@ -21,10 +20,9 @@ class ListPages;
 
 namespace kv::ui {
 
-// The model of a list grid: the rows of a ListQuery, never read all at once. On a file the
-// query's own result is read in blocks as the grid scrolls down (rows read stay); on the server,
-// whose driver hands a result over whole, a page of rows at a time in the list's total order,
-// holding a few pages only (kv::ListPages). The row's id is model column 0 and stays hidden.
+// The model of a list grid: the rows of a ListQuery, never read all at once. A page of rows at a
+// time in the list's total order, a few pages held only (kv::ListPages), alike on a file and on the
+// server. The row's id is model column 0 and stays hidden.
 class ListModel : public QIdentityProxyModel {
     Q_OBJECT
 public:
@@ -38,19 +36,18 @@ public:
     void setCount(qint64 rows);
     // The fields of a row with their values.
     QSqlRecord record(int row) const;
-    // The pages of the server's list (nullptr on a file).
+    // The pages the list is read in.
     const ListPages* pages() const;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
     QList<ListColumn> columns_;
-    QSqlQueryModel* lazy_;
     ListPages* pages_;
 };
 
 // A list grid over a ListQuery: click-to-sort titles (sorted by the database), a footer with the
-// sums of the summed columns, and the count label "共有[n]条记录". Rows are fetched lazily.
+// sums of the summed columns, and the count label "共有[n]条记录". Rows are read a page at a time.
 class ListGrid : public QWidget {
     Q_OBJECT
 public:

@@ -1,11 +1,13 @@
-// A list read a page at a time (the server's grids): every row once, in the list's order, with
-// only a few pages held however long the list is.
+// A list read a page at a time (every grid, on a file and on the server): every row once, in the
+// list's order, with only a few pages held however long the list is.
 #include "support/fixture.h"
 
 #include "db/listpages.h"
 #include "db/listquery.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -156,7 +158,117 @@ TEST(ListPages, OnePageIsOneStatement) {
     EXPECT_EQ(log.statements().size(), 1);
     pages.data(pages.index(250, 1));
     EXPECT_EQ(log.statements().size(), 2);
-    EXPECT_EQ(log.count({QStringLiteral("FROM vm64_xsgl_xsd"), QStringLiteral("LIMIT 100 OFFSET 200")}), 1);
+    // The last page is the first of the reversed order: read without skipping a row.
+    EXPECT_EQ(log.count({QStringLiteral("FROM vm64_xsgl_xsd"), QStringLiteral("LIMIT 100")}), 2);
+    EXPECT_EQ(log.count({QStringLiteral("OFFSET")}), 0);
+    EXPECT_EQ(pages.data(pages.index(299, 1)).toString(), QStringLiteral("P00001"));
+    EXPECT_EQ(pages.data(pages.index(200, 1)).toString(), QStringLiteral("P00100"));
+}
+
+namespace {
+
+// Stock rows whose sort keys have gaps: names, quantities and bill numbers NULL, empty or
+// repeating, so that an order on them has ties and NULLs that the id breaks.
+void addStockWithGaps(Database& db, int n) {
+    Transaction tx(db);
+    QSqlQuery q = db.prepare(QStringLiteral("INSERT INTO vm64_xsgl_xsd (ljdh, ljmc, cx, kcsl) VALUES (:d, :m, :c, :s)"));
+    const QString names[] = {QStringLiteral("刹车片"), QStringLiteral("机油"), QStringLiteral("Abc"), QStringLiteral("abc"), QString()};
+    for (int i = 1; i <= n; ++i) {
+        q.bindValue(QStringLiteral(":d"), QStringLiteral("P%1").arg(i, 5, 10, QChar(u'0')));
+        // Every 11th name NULL, every 13th empty.
+        q.bindValue(QStringLiteral(":m"), i % 11 == 0 ? QVariant() : i % 13 == 0 ? QVariant(QStringLiteral("")) : QVariant(names[i % 4] + QString::number(i % 3)));
+        q.bindValue(QStringLiteral(":c"), i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("车型%1").arg(i % 5)));
+        q.bindValue(QStringLiteral(":s"), i % 17 == 0 ? QVariant() : QVariant(QString::number(i % 40) + QStringLiteral(".5")));
+        Database::run(q);
+    }
+    tx.commit();
+}
+
+// The ids of rows `from` .. `to` (either way round) read through the pages, one row at a time.
+QList<qint64> idsThrough(const ListPages& pages, int from, int to) {
+    QList<qint64> ids;
+    for (int r = from;; r += from <= to ? 1 : -1) {
+        ids << pages.data(pages.index(r, 0)).toLongLong();
+        if (r == to) break;
+    }
+    if (from > to) std::reverse(ids.begin(), ids.end());
+    return ids;
+}
+
+}  // namespace
+
+// A page next to a held one is read from that page's sort key, never by skipping rows: down the
+// list from its start, up from its end (Ctrl+End), and around a jump to its middle, which alone
+// is read by offset. The rows are those of the list read in one statement, in its order, with
+// NULLs, empty texts, ties and the name collation placed as the ORDER BY places them.
+TEST(ListPages, NeighbourPagesAreReadByTheirSortKey) {
+    test::TempDb t;
+    const int n = 2345;
+    addStockWithGaps(t.db(), n);
+    struct Case {
+        const char* what;
+        const char* order;  // the list's own order
+        int sortColumn;     // a column sorted by a title click (-1: none)
+        bool descending;
+    };
+    const Case cases[] = {
+        {"newest first", "id DESC", -1, false},
+        {"name ascending", "id DESC", 1, false},
+        {"name descending", "id DESC", 1, true},
+        {"quantity as a number, descending", "id DESC", 2, true},
+        {"two text keys, one descending", "cx DESC, ljmc", -1, false},
+        {"a number and a name", "CAST(kcsl AS REAL), ljmc COLLATE zh DESC, id DESC", -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListQuery list(t.db(), QStringLiteral("FROM vm64_xsgl_xsd"),
+                       {{QStringLiteral("ljdh"), QStringLiteral("零件编码")},
+                        {QStringLiteral("ljmc"), QStringLiteral("零件名称")},
+                        {QStringLiteral("kcsl"), QStringLiteral("数量"), 60, ListColumn::Align::Right, true}},
+                       QString::fromLatin1(c.order));
+        if (c.sortColumn >= 0) list.setSort(c.sortColumn, c.descending);
+        ASSERT_FALSE(list.orderKeys().isEmpty());
+        const QList<qint64> expected = idsInOneGo(list);
+        ASSERT_EQ(expected.size(), n);
+
+        ListPages pages(nullptr, 100, 3);
+        StatementLog log;
+        pages.load(list, n);
+        EXPECT_EQ(pages.columnCount(), 4);  // the list's fields, not its keys
+        EXPECT_EQ(idsThrough(pages, 0, n - 1), expected);
+        // Up from the last row, as after Ctrl+End.
+        EXPECT_EQ(idsThrough(pages, n - 1, 0), expected);
+        EXPECT_EQ(log.count({QStringLiteral("OFFSET")}), 0) << log.statements().join(u'\n').toStdString();
+        EXPECT_LE(pages.mostPagesHeld(), 3);
+
+        // A jump to the middle, then both ways from it: the jump alone skips rows.
+        log.clear();
+        EXPECT_EQ(idsThrough(pages, 1250, 1549), expected.mid(1250, 300));
+        EXPECT_EQ(idsThrough(pages, 1249, 1000), expected.mid(1000, 250));
+        EXPECT_EQ(log.count({QStringLiteral("OFFSET")}), 1) << log.statements().join(u'\n').toStdString();
+        // Nearer the end than the start: counted from the end.
+        log.clear();
+        EXPECT_EQ(pages.record(2100).value(QStringLiteral("id")).toLongLong(), expected[2100]);
+        EXPECT_EQ(log.count({QStringLiteral("OFFSET 145")}), 1) << log.statements().join(u'\n').toStdString();
+        EXPECT_EQ(idsThrough(pages, 2099, 2000), expected.mid(2000, 100));
+        EXPECT_EQ(idsThrough(pages, 2200, 2344), expected.mid(2200, 145));
+    }
+}
+
+// A list cut by its limit ends where the limit says, read down or jumped to its end.
+TEST(ListPages, ALimitedListEndsAtItsLimit) {
+    test::TempDb t;
+    addStockWithGaps(t.db(), 700);
+    ListQuery list = stockList(t.db(), QStringLiteral("id DESC"));
+    list.setSort(1, false);
+    list.setLimit(250);
+    const QList<qint64> expected = idsInOneGo(list);
+    ASSERT_EQ(expected.size(), 250);
+    ListPages pages(nullptr, 100, 2);
+    pages.load(list, list.count());
+    EXPECT_EQ(pages.rowCount(), 250);
+    EXPECT_EQ(idsThrough(pages, 249, 0), expected);
+    EXPECT_EQ(idsThrough(pages, 0, 249), expected);
 }
 
 // A list run before it is counted holds its first page until the count comes; a short first page

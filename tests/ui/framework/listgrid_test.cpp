@@ -52,14 +52,12 @@ TEST(ListGrid, SortFilterCountAndPositionOnAThousandRows) {
     EXPECT_EQ(grid.footerText(2), QStringLiteral("￥500,500.00"));
     EXPECT_EQ(grid.currentText(QStringLiteral("ljdh")), QStringLiteral("P0001"));
     EXPECT_EQ(grid.view()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("零件名称"));
-    // Not everything read for the first page: on a file the rows come in blocks as the grid
-    // scrolls down, on the server a page at a time (its driver would hand a result over whole).
-    if (const ListPages* pages = grid.model()->pages()) {
-        EXPECT_EQ(grid.view()->model()->rowCount(), 1000);
-        EXPECT_EQ(pages->pagesRead(), 1);
-    } else {
-        EXPECT_LT(grid.view()->model()->rowCount(), 1000);
-    }
+    // Not everything read for the first page: a page at a time on both back ends, the whole list
+    // there for the scroll bar.
+    const ListPages* pages = grid.model()->pages();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(grid.view()->model()->rowCount(), 1000);
+    EXPECT_EQ(pages->pagesRead(), 1);
 
     // A click on the title sorts the whole result in the database, not only the fetched rows.
     QSignalSpy changed(&grid, &ui::ListGrid::currentRowChanged);
@@ -164,9 +162,7 @@ TEST(ListGrid, FirstRowsBeforeTheCountAndNoCountForAShortList) {
         grid.setCurrentRow(c.rows - 1);
         EXPECT_EQ(grid.currentRow(), c.rows - 1) << c.what;
         EXPECT_EQ(grid.currentText(QStringLiteral("ljdh")), QStringLiteral("P%1").arg(c.rows, 4, 10, QChar(u'0'))) << c.what;
-        if (grid.model()->pages()) {
-            EXPECT_EQ(grid.view()->model()->rowCount(), c.rows) << c.what;
-        }
+        EXPECT_EQ(grid.view()->model()->rowCount(), c.rows) << c.what;
     }
 }
 

@@ -347,9 +347,9 @@ TEST(StockQueryWindow, OneSearchRunsTheListAndTheCountOnceAndHoldsAFewPages) {
     EXPECT_EQ(w.grid()->footerText(11), QStringLiteral("￥3,000.00"));
     EXPECT_EQ(w.grid()->currentText(QStringLiteral("ljdh")), QStringLiteral("P03000"));  // newest first
 
-    // Down to the last row and back: every row as listed; on the server a few pages held.
+    // Down to the last row and back: every row as listed, a few pages held.
     const ListPages* pages = w.grid()->model()->pages();
-    EXPECT_EQ(pages != nullptr, onServer());
+    ASSERT_NE(pages, nullptr);
     for (int r = 0; r < n; r += 97) {
         w.grid()->setCurrentRow(r);
         QApplication::processEvents();
@@ -361,10 +361,8 @@ TEST(StockQueryWindow, OneSearchRunsTheListAndTheCountOnceAndHoldsAFewPages) {
     w.grid()->setCurrentRow(0);
     QApplication::processEvents();
     EXPECT_EQ(w.grid()->currentText(QStringLiteral("ljdh")), QStringLiteral("P03000"));
-    if (pages) {
-        EXPECT_LE(pages->mostPagesHeld(), ListPages::kMaxPages);
-        EXPECT_LE(pages->pagesHeld() * pages->pageRows(), ListPages::kMaxPages * ListPages::kPageRows);
-    }
+    EXPECT_LE(pages->mostPagesHeld(), ListPages::kMaxPages);
+    EXPECT_LE(pages->pagesHeld() * pages->pageRows(), ListPages::kMaxPages * ListPages::kPageRows);
 
     // A title click (车型) sorts the whole list in the database: the list runs again, the count not.
     log.clear();
@@ -385,5 +383,72 @@ TEST(StockQueryWindow, OneSearchRunsTheListAndTheCountOnceAndHoldsAFewPages) {
     }
     EXPECT_EQ(exported, n);
     EXPECT_EQ(first, QStringLiteral("车型0"));
+    w.reject();
+}
+
+// Ctrl+End in a long stock list selects its last row in one press, newest first or sorted by a
+// title click, reading the list's last rows and not the rows on the way; the rows above the last
+// page come from its sort key. What the grid holds stays a few pages.
+TEST(StockQueryWindow, CtrlEndSelectsTheLastRowOfALongListInOnePress) {
+    if (onServer() && qEnvironmentVariableIsEmpty("PGHOST")) GTEST_SKIP() << "no server named (PGHOST)";
+    Messages msg;
+    App app;
+    const int n = 20000;  // many pages of the grid
+    {
+        Transaction tx(app.f.db());
+        QSqlQuery q = app.f.db().prepare(QStringLiteral("INSERT INTO vm64_xsgl_xsd (ljdh, ljmc, kcsl, ckjj, lsjg, cx) VALUES (:d, :m, '1', '2', '3', :c)"));
+        for (int i = 1; i <= n; ++i) {
+            q.bindValue(QStringLiteral(":d"), QStringLiteral("P%1").arg(i, 5, 10, QChar(u'0')));
+            q.bindValue(QStringLiteral(":m"), QStringLiteral("配件%1").arg(i % 13));
+            q.bindValue(QStringLiteral(":c"), QStringLiteral("车型%1").arg(i % 5));
+            Database::run(q);
+        }
+        tx.commit();
+    }
+    TForm_kccx w(app.ctx);
+    w.resize(1000, 600);
+    w.show();
+    QApplication::processEvents();
+    w.search();
+    QApplication::processEvents();
+    ASSERT_EQ(w.grid()->rowCount(), n);
+    EXPECT_EQ(w.grid()->currentText(QStringLiteral("ljdh")), QStringLiteral("P20000"));
+    const ListPages* pages = w.grid()->model()->pages();
+    ASSERT_NE(pages, nullptr);
+    ASSERT_GT(n, 20 * pages->pageRows());
+
+    auto* view = w.grid()->view();
+    view->setFocus();
+    StatementLog log;
+    press(view, Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(w.grid()->currentRow(), n - 1);
+    EXPECT_EQ(w.grid()->currentText(QStringLiteral("ljdh")), QStringLiteral("P00001"));
+    EXPECT_LE(log.count({QStringLiteral("FROM vm64_xsgl_xsd"), QStringLiteral("ORDER BY")}), 2) << log.statements().join(u'\n').toStdString();
+    EXPECT_EQ(log.count({QStringLiteral("OFFSET")}), 0) << log.statements().join(u'\n').toStdString();
+    // Up from there: the row above, and the page above the last one.
+    press(view, Qt::Key_Up);
+    EXPECT_EQ(w.grid()->currentRow(), n - 2);
+    EXPECT_EQ(w.grid()->currentText(QStringLiteral("ljdh")), QStringLiteral("P00002"));
+    w.grid()->setCurrentRow(n - 200);
+    QApplication::processEvents();
+    EXPECT_EQ(w.grid()->currentText(QStringLiteral("ljdh")), QStringLiteral("P00200"));
+    EXPECT_EQ(log.count({QStringLiteral("OFFSET")}), 0) << log.statements().join(u'\n').toStdString();
+    press(view, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(w.grid()->currentRow(), 0);
+    EXPECT_EQ(w.grid()->currentText(QStringLiteral("ljdh")), QStringLiteral("P20000"));
+
+    // Sorted by 车型 (ties by the order of entry): the last row is the last of 车型4.
+    w.grid()->view()->horizontalHeader()->sectionClicked(3);
+    QApplication::processEvents();
+    EXPECT_EQ(w.grid()->currentText(QStringLiteral("ljdh")), QStringLiteral("P00005"));
+    view->setFocus();
+    press(view, Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(w.grid()->currentRow(), n - 1);
+    EXPECT_EQ(w.grid()->currentText(QStringLiteral("cx")), QStringLiteral("车型4"));
+    EXPECT_EQ(w.grid()->currentText(QStringLiteral("ljdh")), QStringLiteral("P19999"));
+    EXPECT_LE(pages->mostPagesHeld(), ListPages::kMaxPages);
+    EXPECT_EQ(w.grid()->countLabel()->text(), QStringLiteral("共有[20000]条记录"));
     w.reject();
 }
