@@ -59,7 +59,20 @@ QString details(const Error& e) {
     return dynamic_cast<const ToolError*>(&e) || dynamic_cast<const ConnectionError*>(&e) ? QStringLiteral("\n\n") + e.message() : QString();
 }
 
-QString connectionMessage(ConnectFailure kind, const QString& driverText) {
+namespace {
+
+// The driver's text as a message box shows it: libpq indents its hint lines with a tab, which the
+// box draws as a wide gap in the middle of the text.
+QString tidyDriverText(const QString& text) {
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines) line = line.trimmed();
+    return lines.join(u'\n').trimmed();
+}
+
+}  // namespace
+
+QString connectionMessage(ConnectFailure kind, const QString& rawDriverText) {
+    const QString driverText = tidyDriverText(rawDriverText);
     QString words;
     switch (kind) {
     case ConnectFailure::Unreachable:

@@ -40,10 +40,12 @@ void SettlementForm::addRow(const QString& caption, QWidget* box) {
     order_ << box;
 }
 
-QLineEdit* SettlementForm::addShown(const QString& caption, const QString& name) {
+QLineEdit* SettlementForm::addShown(const QString& caption, const QString& name, bool amount) {
     QLineEdit* e = kv::ui::form::edit(name, this);
     e->setReadOnly(true);
     e->setStyleSheet(kGrey);
+    // Amounts stand right-aligned, as the payment typed under them does.
+    if (amount) e->setAlignment(Qt::AlignRight);
     addRow(caption, e);
     return e;
 }

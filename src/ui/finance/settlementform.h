@@ -33,8 +33,8 @@ protected:
 
     // A caption and its box, in the Enter chain.
     void addRow(const QString& caption, QWidget* box);
-    // A figure the dialog only shows (read-only, grey).
-    QLineEdit* addShown(const QString& caption, const QString& name);
+    // A figure the dialog only shows (read-only, grey); an amount stands right-aligned.
+    QLineEdit* addShown(const QString& caption, const QString& name, bool amount = false);
     // The rows of what the user enters: the payment under `paymentCaption`, method, ticket, handler.
     void addPaymentRows(const QString& paymentCaption);
     // Lays the form out: the rows, `under` them (may be null), the buttons; Enter ends on 确定.

@@ -22,9 +22,9 @@ SettleBillDialog::SettleBillDialog(kv::ui::AppContext& ctx, SettlementKind kind,
     if (v_.isRepair()) plate_ = addShown(QStringLiteral("车牌号码"), QStringLiteral("cphm"));
     partner_ = addShown(v_.partnerLabel, QStringLiteral("wldw"));
     number_ = addShown(v_.dialogNumberLabel, v_.isReturn() ? QStringLiteral("vm_dh_th") : QStringLiteral("vm_dh"));
-    full_ = addShown(v_.fullLabel, QStringLiteral("vm_ysje_true"));
-    paid_ = addShown(v_.paidLabel, QStringLiteral("vm_ysje"));
-    owed_ = addShown(QStringLiteral("尚欠金额"), QStringLiteral("vm_yisje"));
+    full_ = addShown(v_.fullLabel, QStringLiteral("vm_ysje_true"), true);
+    paid_ = addShown(v_.paidLabel, QStringLiteral("vm_ysje"), true);
+    owed_ = addShown(QStringLiteral("尚欠金额"), QStringLiteral("vm_yisje"), true);
     addPaymentRows(v_.paymentLabel);
 
     id_ = kv::ui::form::hiddenEdit(QStringLiteral("id"), this);

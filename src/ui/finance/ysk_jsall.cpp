@@ -16,8 +16,7 @@ SettleAllDialog* createSettleAllDialog(kv::ui::AppContext& ctx, SettlementKind k
 SettleAllDialog::SettleAllDialog(kv::ui::AppContext& ctx, SettlementKind kind, QWidget* opener, const kv::Filter& listed)
     : SettlementForm(ctx, kind, opener, kv::finance::settlementVariant(kind).allClass, kv::finance::settlementVariant(kind).allCaption),
       listed_(listed) {
-    totalBox_ = addShown(QStringLiteral("尚欠总金额"), v_.allTotalField);
-    totalBox_->setAlignment(Qt::AlignRight);
+    totalBox_ = addShown(QStringLiteral("尚欠总金额"), v_.allTotalField, true);
     addPaymentRows(v_.allPaymentLabel);
     // The list handed over: its conditions (the values travel bound, not in the text).
     sql_ = kv::ui::form::hiddenEdit(QStringLiteral("sql_cx"), this, listed_.where());

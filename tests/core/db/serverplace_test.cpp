@@ -281,6 +281,11 @@ TEST(ServerConnection, AFailedConnectionSaysWhatFailedAndWhichSettingToLookAt) {
         EXPECT_TRUE(m.endsWith(QStringLiteral("\n") + driver)) << m.toStdString();
     }
     EXPECT_EQ(servertools::connectionMessage(servertools::ConnectFailure::Other, driver), driver);
+    // libpq's hint line comes indented with a tab, which a message box draws as a wide gap.
+    const QString libpq = QStringLiteral("QPSQL: 无法连接：connection to server on socket \"/tmp/x/.s.PGSQL.5432\" failed: No such file or directory\n"
+                                         "\tIs the server running locally and accepting connections on that socket?\n");
+    EXPECT_TRUE(servertools::connectionMessage(servertools::ConnectFailure::Unreachable, libpq)
+                    .endsWith(QStringLiteral("No such file or directory\nIs the server running locally and accepting connections on that socket?")));
 
     if (!test::onServer()) GTEST_SKIP() << "needs the server (KV_TEST_SERVER)";
     QTemporaryDir empty;

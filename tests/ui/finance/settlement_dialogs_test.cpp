@@ -83,6 +83,10 @@ TEST(SettleDialogs, HintWhileTypingAndNothingWrittenOnNoOrEsc) {
                 auto* words = child<QLabel>(d, "L_rmb");
                 auto* exact = child<QLabel>(d, "L_ok");
                 EXPECT_FALSE(caption->isVisible());
+                // The bill's amounts stand right-aligned over the payment, as in 查结.
+                for (const char* figure : {"vm_ysje_true", "vm_ysje", "vm_yisje", "jsjes"})
+                    EXPECT_TRUE(child<QLineEdit>(d, figure)->alignment() & Qt::AlignRight) << figure;
+                EXPECT_FALSE(child<QLineEdit>(d, "wldw")->alignment() & Qt::AlignRight);
                 d->payment()->setText(QStringLiteral("120"));
                 EXPECT_TRUE(caption->isVisible());
                 EXPECT_EQ(caption->text(), QStringLiteral("找零："));
@@ -158,6 +162,7 @@ TEST(SettleDialogs, SettleAllClosesOnF4AndEsc) {
         for (Qt::Key k : {Qt::Key_F4, Qt::Key_Escape}) {
             onModal<SettleAllDialog>([&](SettleAllDialog* d) {
                 EXPECT_EQ(child<QLineEdit>(d, "vm_yfje")->text(), QStringLiteral("30.00"));
+                EXPECT_TRUE(child<QLineEdit>(d, "vm_yfje")->alignment() & Qt::AlignRight);
                 pay(d, "30");
                 QTest::keyClick(d, k);
             });
