@@ -12,6 +12,7 @@
 
 using namespace kv;
 using namespace kv::stockin;
+using kv::stock::StockPosting;
 
 namespace {
 
