@@ -81,7 +81,6 @@ private:
     void buildTotals();
     void runSearch();  // Btn_cx
     void invoiceTypeChanged();
-    void titleClicked(int section);
     void openSupplierLookup(const QString& screen);
     void openPickedDialog(const QString& screen, const kv::ui::ScreenArgs& args);
     bool hasSupplier() const;

@@ -112,7 +112,6 @@ private:
     void stockRowChanged();
     void applyPriceColumns();
     void openLineDialog(bool edit, qint64 id);
-    void titleClicked(int section);
     void clearBill(bool keepDate);
     void printNumber(const QString& n);
     void openCustomerLookup(const QString& screen);

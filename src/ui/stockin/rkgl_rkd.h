@@ -93,7 +93,6 @@ private:
     void pickSearchRow();
     void switchSource(kv::stockin::PartSource source);
     bool enterInEntry(QWidget* w);
-    void titleClicked(int section);
     kv::stockin::PartRecord entryRecord() const;
     void openSupplierLookup(const QString& screen);
     bool hasSupplier() const;
