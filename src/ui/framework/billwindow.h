@@ -2,6 +2,7 @@
 
 #include "db/listquery.h"
 #include "framework/screens.h"
+#include "framework/widgetsfwd.h"
 #include "text/entrylimits.h"
 #include "text/money.h"
 
