@@ -18,7 +18,9 @@
 #include <QKeyEvent>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -305,6 +307,37 @@ bool BillWindow::attempt(const std::function<void()>& f) {
 }
 
 void BillWindow::log(const QString& action) { writeLog(ctx_.session, logText(action)); }
+
+void BillWindow::showPanelKeys() {
+    hints_->setText(QStringLiteral("上框→PageUp    下框→PageDown    首焦点→Home    末焦点→End"));
+}
+
+QGridLayout* BillWindow::addHeaderGrid(int topMargin) {
+    auto* box = new QWidget(this);
+    auto* g = new QGridLayout(box);
+    g->setContentsMargins(0, topMargin, 0, 0);
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(3);
+    header_->addWidget(box);
+    return g;
+}
+
+void BillWindow::setLineGridActions(const QString& editCommand, const std::function<void()>& edit, const QStringList& renumberFields,
+                                    const std::function<void(const QString&, bool)>& renumber) {
+    connect(grid_, &ListGrid::activated, this, [this, editCommand, edit] {
+        if (QAction* a = command(editCommand); a && a->isEnabled()) edit();
+    });
+    connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, renumberFields, renumber](int section) {
+        ListQuery* q = grid_->query();
+        if (!q || section < 1 || section - 1 >= q->columns().size()) return;
+        const QString field = q->columns()[section - 1].field;
+        if (!renumberFields.contains(field)) return;
+        attempt([&] {
+            renumber(field, q->sortDescending());
+            grid_->refreshKeepPosition();
+        });
+    });
+}
 
 bool BillWindow::reloadLines() {
     const bool ok = attempt([this] {

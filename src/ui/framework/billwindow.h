@@ -2,6 +2,7 @@
 
 #include "db/listquery.h"
 #include "framework/screens.h"
+#include "framework/widgetsfwd.h"
 #include "text/entrylimits.h"
 #include "text/money.h"
 
@@ -9,6 +10,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QSet>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -17,6 +19,7 @@
 
 class QAction;
 class QBoxLayout;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QToolBar;
@@ -145,6 +148,16 @@ protected:
     QBoxLayout* totalsLayout() const { return totals_; }
     QBoxLayout* numberRow() const { return numberRow_; }
     QLabel* hintBar() const { return hints_; }
+    // "上框→PageUp    下框→PageDown    首焦点→Home    末焦点→End" in the hint bar (the panel keys).
+    void showPanelKeys();
+    // A grid for the header's captions and boxes, in a box of its own added to the header area; the
+    // boxes take the grid's box (`parentWidget()`) as their parent.
+    QGridLayout* addHeaderGrid(int topMargin = 0);
+    // The line grid's conventions: Enter or a double click runs `edit` while command `editCommand`
+    // is enabled; a click on the title of one of `renumberFields` numbers the lines 1, 2, 3 ... in
+    // the order the grid then shows (`renumber(field, descending)`), as the printed bill lists them.
+    void setLineGridActions(const QString& editCommand, const std::function<void()>& edit, const QStringList& renumberFields,
+                            const std::function<void(const QString& field, bool descending)>& renumber);
     // Runs a command; a kv::Error is shown (and its field focused). False on failure.
     bool attempt(const std::function<void()>& f);
     // The keys of the commands win over the keys of the grids (Ctrl+A there is the bill's command,

@@ -3,6 +3,7 @@
 #include "text/entrylimits.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -74,6 +75,14 @@ void place(QGridLayout* g, int row, int col, const QString& caption, QWidget* bo
     } else {
         g->addWidget(box, row, col * 2 + 1, 1, span * 2 - 1);
     }
+}
+
+QDateEdit* dateEdit(const QString& objectName, QWidget* parent) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(objectName);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
 }
 
 void placeRows(QGridLayout* g, int columns, std::initializer_list<std::pair<QString, QWidget*>> fields, int firstRow) {

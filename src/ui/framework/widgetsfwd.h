@@ -3,6 +3,8 @@
 // The widgets the windows' headers name without including them.
 class QComboBox;
 class QDateEdit;
+class QFrame;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;

@@ -52,10 +52,7 @@ void TForm_kcgl_pdd::buildHeader() {
     auto* g = new QGridLayout(box);
     g->setContentsMargins(0, 0, 0, 0);
     pdfw_ = form::edit(QStringLiteral("vm_pdfw"), box);
-    date_ = new QDateEdit(box);
-    date_->setObjectName(QStringLiteral("vm_rq"));
-    date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    date_->setCalendarPopup(true);
+    date_ = form::dateEdit(QStringLiteral("vm_rq"), box);
     pdsm_ = form::edit(QStringLiteral("vm_pdsm"), box);
     form::place(g, 0, 0, QStringLiteral("盘点范围："), pdfw_);
     form::place(g, 0, 1, QStringLiteral("盘点日期："), date_);

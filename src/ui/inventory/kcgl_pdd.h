@@ -3,11 +3,6 @@
 #include "framework/billwindow.h"
 #include "inventory/stocktake.h"
 
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-
 // The stock-take bill (盘点单, numbers "PD…"): stock rows picked with their counted quantity beside
 // the booked one, the totals, and 盘点 (F1) which saves, optionally prints and starts the next
 // stock-take. It never changes the stock table.

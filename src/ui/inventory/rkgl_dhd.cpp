@@ -48,12 +48,10 @@ TForm_rkgl_dhd::TForm_rkgl_dhd(kv::ui::AppContext& ctx, QWidget* parent)
     buildHeader();
     buildSearch();
     buildTotals();
-    hintBar()->setText(QStringLiteral("上框→PageUp    下框→PageDown    首焦点→Home    末焦点→End"));
+    showPanelKeys();
 
-    connect(lineGrid(), &kv::ui::ListGrid::activated, this, [this] {
-        if (command(QStringLiteral("SB_2"))->isEnabled()) editLine();
-    });
-    connect(lineGrid()->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, &TForm_rkgl_dhd::titleClicked);
+    setLineGridActions(QStringLiteral("SB_2"), [this] { editLine(); }, {QStringLiteral("ljdh"), QStringLiteral("ljmc")},
+                       [this](const QString& field, bool descending) { rules_.renumberBy(number(), field, descending); });
     modeChanged();
     resize(1080, 700);
 }
@@ -109,21 +107,15 @@ void TForm_rkgl_dhd::buildCommands() {
 }
 
 void TForm_rkgl_dhd::buildHeader() {
-    auto* box = new QWidget(this);
-    auto* g = new QGridLayout(box);
-    g->setContentsMargins(0, 0, 0, 0);
-    g->setHorizontalSpacing(6);
-    g->setVerticalSpacing(3);
+    QGridLayout* g = addHeaderGrid();
+    QWidget* box = g->parentWidget();
 
     wldw_ = form::edit(QStringLiteral("wldw"), box);
     lxr_ = form::edit(QStringLiteral("lxr"), box);
     lxdh_ = form::edit(QStringLiteral("lxdh"), box);
     wldwCode_ = form::edit(QStringLiteral("wldw_code"), box);
     ywy_ = form::combo(QStringLiteral("vm_ywy"), true, box);
-    date_ = new QDateEdit(box);
-    date_->setObjectName(QStringLiteral("vm_rq"));
-    date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    date_->setCalendarPopup(true);
+    date_ = form::dateEdit(QStringLiteral("vm_rq"), box);
     zy_ = form::edit(QStringLiteral("zy"), box);
     fkfs_ = form::combo(QStringLiteral("fkfs"), false, box);
     fplx_ = form::combo(QStringLiteral("fplx"), true, box);
@@ -151,7 +143,6 @@ void TForm_rkgl_dhd::buildHeader() {
     form::place(g, 2, 1, QStringLiteral("发票类型"), fplx_);
     form::place(g, 2, 2, QStringLiteral("发票编号"), fph_);
     for (int c : {1, 3, 5, 7}) g->setColumnStretch(c, 1);
-    headerLayout()->addWidget(box);
 
     headerOrder_ = {wldw_, lxr_, lxdh_, wldwCode_, ywy_, date_, zy_, fkfs_, fplx_, fph_};
     nav_ = new kv::ui::FieldNavigator(this);
@@ -428,18 +419,6 @@ void TForm_rkgl_dhd::deleteLine() {
     if (id == 0) return;
     if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确认删除该记录吗？"), QMessageBox::Warning, QMessageBox::No)) return;
     if (attempt([&] { rules_.deleteLine(number(), id); })) reloadLines();
-}
-
-void TForm_rkgl_dhd::titleClicked(int section) {
-    kv::ListQuery* q = lineGrid()->query();
-    if (!q || section < 1 || section - 1 >= q->columns().size()) return;
-    const QString field = q->columns()[section - 1].field;
-    if (field != QStringLiteral("ljdh") && field != QStringLiteral("ljmc")) return;
-    // The line numbers follow the order the grid now shows: the order prints its lines so.
-    attempt([&] {
-        rules_.renumberBy(number(), field, q->sortDescending());
-        lineGrid()->refreshKeepPosition();
-    });
 }
 
 // --- the order ---

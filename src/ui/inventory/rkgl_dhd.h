@@ -7,17 +7,6 @@
 
 #include <optional>
 
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QToolButton;
-
-namespace kv::ui {
-class FieldNavigator;
-class ListGrid;
-}  // namespace kv::ui
-
 // The purchase order / inquiry bill (订单开单, numbers "DH…"): the supplier header, the search
 // grid that the order look-ups fill, the order's lines (added and changed through the three line
 // dialogs), hold, void, re-open, issue (开单) with its print, and the histories on demand.
@@ -81,7 +70,6 @@ private:
     void buildTotals();
     void runSearch();  // Btn_cx
     void invoiceTypeChanged();
-    void titleClicked(int section);
     void openSupplierLookup(const QString& screen);
     void openPickedDialog(const QString& screen, const kv::ui::ScreenArgs& args);
     bool hasSupplier() const;

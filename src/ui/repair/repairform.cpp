@@ -17,13 +17,7 @@ namespace form = kv::ui::form;
 
 namespace kv::ui::repairform {
 
-QDateEdit* dateEdit(const QString& name, QWidget* parent) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
+QDateEdit* dateEdit(const QString& name, QWidget* parent) { return form::dateEdit(name, parent); }
 
 QLineEdit* amountBox(const QString& name, QWidget* parent) {
     QLineEdit* e = form::edit(name, parent);

@@ -46,11 +46,12 @@ ReturnWindow::ReturnWindow(AppContext& ctx, QWidget* parent, const ReturnWindowV
     buildHeader();
     buildUpper();
     buildTotals();
-    hintBar()->setText(QStringLiteral("上框→PageUp    下框→PageDown    首焦点→Home    末焦点→End"));
-    connect(lineGrid(), &ListGrid::activated, this, [this] {
-        if (command(QStringLiteral("SB_2"))->isEnabled()) editLine();
-    });
-    connect(lineGrid()->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, &ReturnWindow::titleClicked);
+    showPanelKeys();
+    QStringList sortable;
+    for (const char* c : v_.sortable)
+        if (*c) sortable << QString::fromLatin1(c);
+    setLineGridActions(QStringLiteral("SB_2"), [this] { editLine(); }, sortable,
+                       [this](const QString& field, bool descending) { rules_->renumberBy(number(), field, descending); });
     setBillChosen(false);
     resize(1000, 720);
 }
@@ -87,11 +88,8 @@ void ReturnWindow::buildCommands() {
 }
 
 void ReturnWindow::buildHeader() {
-    auto* box = new QWidget(this);
-    auto* g = new QGridLayout(box);
-    g->setContentsMargins(0, 0, 0, 0);
-    g->setHorizontalSpacing(6);
-    g->setVerticalSpacing(3);
+    QGridLayout* g = addHeaderGrid();
+    QWidget* box = g->parentWidget();
     wldw_ = form::edit(QStringLiteral("wldw"), box);
     lxr_ = form::edit(QStringLiteral("lxr"), box);
     lxdh_ = form::edit(QStringLiteral("lxdh"), box);
@@ -122,12 +120,8 @@ void ReturnWindow::buildHeader() {
     form::place(g, 1, 1, QStringLiteral("发票类型"), fplx_);
     form::place(g, 1, 2, QStringLiteral("退货原因"), zy_, nullptr, 2);
     for (int c : {1, 3, 5, 7}) g->setColumnStretch(c, 1);
-    headerLayout()->addWidget(box);
 
-    date_ = new QDateEdit(this);
-    date_->setObjectName(QStringLiteral("vm_rq"));
-    date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    date_->setCalendarPopup(true);
+    date_ = form::dateEdit(QStringLiteral("vm_rq"), this);
     auto* dateLabel = new QLabel(QStringLiteral("日  期"), this);
     dateLabel->setObjectName(QStringLiteral("Label2"));
     dateLabel->setBuddy(date_);
@@ -424,20 +418,6 @@ void ReturnWindow::cancelReturn() {
     if (!v_.keepLoadedMark) sfcx_->setText(QStringLiteral("0"));
     reloadLines();
     clearHeader();
-}
-
-void ReturnWindow::titleClicked(int section) {
-    ListQuery* q = lineGrid()->query();
-    if (!q || section < 1 || section - 1 >= q->columns().size()) return;
-    const QString field = q->columns()[section - 1].field;
-    bool sortable = false;
-    for (const char* c : v_.sortable) sortable = sortable || (*c && field == QLatin1String(c));
-    if (!sortable) return;
-    // The line numbers follow the order the grid now shows: the printed return lists them so.
-    attempt([&] {
-        rules_->renumberBy(number(), field, q->sortDescending());
-        lineGrid()->refreshKeepPosition();
-    });
 }
 
 // --- amounts ---

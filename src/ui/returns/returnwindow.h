@@ -164,7 +164,6 @@ private:
     void paidChanged();  // the paid amount typed
     void clearHeader();
     void openLineDialog(const QString& screen, qint64 id);
-    void titleClicked(int section);
     QStringList liveNumbers() const;
 
     std::unique_ptr<returns::ReturnRules> rules_;

@@ -106,17 +106,15 @@ TForm_xsgl_xsd::TForm_xsgl_xsd(kv::ui::AppContext& ctx, QWidget* parent)
         stock_->run(none);
     });
     applyPriceColumns();
-    hintBar()->setText(QStringLiteral("上框→PageUp    下框→PageDown    首焦点→Home    末焦点→End"));
+    showPanelKeys();
 
     auto* caption = new QLabel(QStringLiteral("销售配件（回车或双击：修改；点击零件编码、零件名称标题：按此重排序号）"), this);
     caption->setObjectName(QStringLiteral("Label_kd"));
     caption->setBuddy(lineGrid()->view());
     entryLayout()->addWidget(caption);
     lineGrid()->view()->setItemDelegate(new UrgentLineDelegate(lineGrid()->view()));
-    connect(lineGrid(), &kv::ui::ListGrid::activated, this, [this] {
-        if (command(QStringLiteral("SB_2"))->isEnabled()) editLine();
-    });
-    connect(lineGrid()->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, &TForm_xsgl_xsd::titleClicked);
+    setLineGridActions(QStringLiteral("SB_2"), [this] { editLine(); }, {QStringLiteral("ljdh"), QStringLiteral("ljmc")},
+                       [this](const QString& field, bool descending) { rules_.renumberBy(number(), field, descending); });
     // The stock grid takes the larger share of the height, the lines the rest.
     if (auto* main = qobject_cast<QBoxLayout*>(layout())) {
         main->setStretchFactor(headerLayout(), 5);
@@ -185,11 +183,8 @@ void TForm_xsgl_xsd::buildStockGrid() {
 }
 
 void TForm_xsgl_xsd::buildHeader() {
-    auto* box = new QWidget(this);
-    auto* g = new QGridLayout(box);
-    g->setContentsMargins(0, 2, 0, 0);
-    g->setHorizontalSpacing(6);
-    g->setVerticalSpacing(3);
+    QGridLayout* g = addHeaderGrid(2);
+    QWidget* box = g->parentWidget();
 
     wldw_ = edit(QStringLiteral("wldw"), box);
     lxr_ = edit(QStringLiteral("lxr"), box);
@@ -231,13 +226,9 @@ void TForm_xsgl_xsd::buildHeader() {
     place(g, 2, 0, QStringLiteral("优惠原因："), yhyy_);
     place(g, 2, 1, QStringLiteral("摘  要："), zy_, nullptr, 3);
     for (int c : {1, 3, 5, 7}) g->setColumnStretch(c, 1);
-    headerLayout()->addWidget(box);
 
     // The number row: the date beside the number, the hints of the current stock row, the marker.
-    date_ = new QDateEdit(this);
-    date_->setObjectName(QStringLiteral("vm_rq"));
-    date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    date_->setCalendarPopup(true);
+    date_ = kv::ui::form::dateEdit(QStringLiteral("vm_rq"), this);
     label2_ = new QLabel(QStringLiteral("销售日期："), this);
     label2_->setObjectName(QStringLiteral("Label2"));
     label2_->setBuddy(date_);
@@ -679,18 +670,6 @@ void TForm_xsgl_xsd::deleteLine() {
     if (!attempt([&] { rules_.deleteLine(number(), id); })) return;
     reloadLines();
     refreshStock();
-}
-
-void TForm_xsgl_xsd::titleClicked(int section) {
-    kv::ListQuery* q = lineGrid()->query();
-    if (!q || section < 1 || section - 1 >= q->columns().size()) return;
-    const QString field = q->columns()[section - 1].field;
-    if (field != QStringLiteral("ljdh") && field != QStringLiteral("ljmc")) return;
-    // The line numbers follow the order the grid now shows: the printed bill lists the lines so.
-    attempt([&] {
-        rules_.renumberBy(number(), field, q->sortDescending());
-        lineGrid()->refreshKeepPosition();
-    });
 }
 
 // --- save, settle, print ---

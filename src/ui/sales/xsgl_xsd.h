@@ -7,16 +7,6 @@
 
 #include <optional>
 
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-
-namespace kv::ui {
-class FieldNavigator;
-class ListGrid;
-}  // namespace kv::ui
-
 // The sales bill (销售单), quotation (报价单) and transfer bill (调拨单): one window, the kind taken
 // from the number's prefix (XS / BJ / DB). The upper grid lists the stock rows the part search
 // (Ins) found; Enter on a stock row enters a line, which on a sales or transfer bill takes the
@@ -112,7 +102,6 @@ private:
     void stockRowChanged();
     void applyPriceColumns();
     void openLineDialog(bool edit, qint64 id);
-    void titleClicked(int section);
     void clearBill(bool keepDate);
     void printNumber(const QString& n);
     void openCustomerLookup(const QString& screen);

@@ -59,13 +59,11 @@ TForm_rkgl_rkd::TForm_rkgl_rkd(kv::ui::AppContext& ctx, QWidget* parent)
     buildHeader();
     buildEntry();
     buildTotals();
-    hintBar()->setText(QStringLiteral("上框→PageUp    下框→PageDown    首焦点→Home    末焦点→End"));
+    showPanelKeys();
 
     // The line grid: Enter or a double-click edits the line; the code and name titles renumber.
-    connect(lineGrid(), &kv::ui::ListGrid::activated, this, [this] {
-        if (command(QStringLiteral("SB_2"))->isEnabled()) editLine();
-    });
-    connect(lineGrid()->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, &TForm_rkgl_rkd::titleClicked);
+    setLineGridActions(QStringLiteral("SB_2"), [this] { editLine(); }, {QStringLiteral("ljdh"), QStringLiteral("ljmc")},
+                       [this](const QString& field, bool descending) { rules_.renumberBy(number(), field, descending); });
     modeChanged();
     resize(1060, 700);
 }
@@ -107,16 +105,10 @@ void TForm_rkgl_rkd::buildCommands() {
 }
 
 void TForm_rkgl_rkd::buildHeader() {
-    auto* box = new QWidget(this);
-    auto* g = new QGridLayout(box);
-    g->setContentsMargins(0, 0, 0, 0);
-    g->setHorizontalSpacing(6);
-    g->setVerticalSpacing(3);
+    QGridLayout* g = addHeaderGrid();
+    QWidget* box = g->parentWidget();
 
-    date_ = new QDateEdit(box);
-    date_->setObjectName(QStringLiteral("vm_rq"));
-    date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    date_->setCalendarPopup(true);
+    date_ = kv::ui::form::dateEdit(QStringLiteral("vm_rq"), box);
     wldwCode_ = edit(QStringLiteral("wldw_code"), box);
     wldw_ = edit(QStringLiteral("wldw"), box);
     lxr_ = edit(QStringLiteral("lxr"), box);
@@ -149,7 +141,6 @@ void TForm_rkgl_rkd::buildHeader() {
     place(g, 2, 0, QStringLiteral("优惠原因"), yhyy_);
     place(g, 2, 1, QStringLiteral("摘  要"), zy_, nullptr, 3);
     for (int c : {1, 3, 5, 7}) g->setColumnStretch(c, 1);
-    headerLayout()->addWidget(box);
 
     // The number row: date beside the number, and the kind's marker picture.
     label2_ = new QLabel(QStringLiteral("入库日期："), this);
@@ -502,18 +493,6 @@ void TForm_rkgl_rkd::deleteLine() {
         }))
         return;
     reloadLines();
-}
-
-void TForm_rkgl_rkd::titleClicked(int section) {
-    kv::ListQuery* q = lineGrid()->query();
-    if (!q || section < 1 || section - 1 >= q->columns().size()) return;
-    const QString field = q->columns()[section - 1].field;
-    if (field != QStringLiteral("ljdh") && field != QStringLiteral("ljmc")) return;
-    // The line numbers follow the order the grid now shows: the printed bill lists the lines so.
-    attempt([&] {
-        rules_.renumberBy(number(), field, q->sortDescending());
-        lineGrid()->refreshKeepPosition();
-    });
 }
 
 // --- the inline part search ---

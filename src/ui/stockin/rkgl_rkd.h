@@ -7,20 +7,6 @@
 
 #include <QString>
 
-class QComboBox;
-class QDateEdit;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QRadioButton;
-class QToolButton;
-
-namespace kv::ui {
-class FieldNavigator;
-class ListGrid;
-}  // namespace kv::ui
-
 // The stock-in bill (入库单) and the transfer-in bill (入库调拨单): one window, the kind taken from
 // the number's prefix (RK / RDB). Header and amounts, the line entry panel with its inline part
 // search and price proposals, the line grid, hold, void, reopen, posting (入库) and its print.
@@ -93,7 +79,6 @@ private:
     void pickSearchRow();
     void switchSource(kv::stockin::PartSource source);
     bool enterInEntry(QWidget* w);
-    void titleClicked(int section);
     kv::stockin::PartRecord entryRecord() const;
     void openSupplierLookup(const QString& screen);
     bool hasSupplier() const;
