@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -240,8 +241,14 @@ void TForm_wxgl_wxd::buildTotals() {
     connect(fkfs_, &QComboBox::currentTextChanged, this, &TForm_wxgl_wxd::markDirty);
     connect(fkfs_, &QComboBox::activated, this, &TForm_wxgl_wxd::paymentChosen);
     connect(seZ_, &QComboBox::currentTextChanged, this, [this] {
-        attempt([this] { refreshAmounts(); });
-        markDirty();
+        if (attempt([this] { refreshAmounts(); }) || filling_) {
+            rateAt_ = seZ_->currentIndex();
+            markDirty();
+            return;
+        }
+        // A rate that would take a figure out of range is refused: the rate chosen before comes back.
+        const QSignalBlocker quiet(seZ_);
+        seZ_->setCurrentIndex(rateAt_);
     });
     // Every header field counts: the invoice number, discount reason and summary are saved too.
     for (QLineEdit* e : {fph_, yhyy_, zy_}) connect(e, &QLineEdit::textChanged, this, &TForm_wxgl_wxd::markDirty);

@@ -601,3 +601,37 @@ TEST(NewOrderDialog, ASwitchedOffSeriesIsNeitherTickedNorUsed) {
         for (QWidget* w : app.windows.documents()) w->close();
     }
 }
+
+TEST(RepairOrderWindow, ATaxRateThatTakesAFigureOutOfRangeIsRefusedAndTheRateBeforeStays) {
+    Messages msg;
+    App app;
+    Database& db = app.f.db();
+    db.insertRow(QStringLiteral("kv_wxgl_wxd"),
+                 {{QStringLiteral("vm_dh"), QStringLiteral("WX2026110001")}, {QStringLiteral("save_bs"), QStringLiteral("1")},
+                  {QStringLiteral("kd"), QStringLiteral("0")}, {QStringLiteral("dqzt"), QStringLiteral("在修")},
+                  {QStringLiteral("cphm"), QStringLiteral("京A1")}, {QStringLiteral("se_z"), QStringLiteral("0")},
+                  {QStringLiteral("gsf"), QStringLiteral("900000000000")}, {QStringLiteral("ysje"), QStringLiteral("900000000000")},
+                  {QStringLiteral("wjgf"), QStringLiteral("0")}, {QStringLiteral("yhje"), QStringLiteral("0")},
+                  {QStringLiteral("ssje"), QStringLiteral("0")}, {QStringLiteral("sqje"), QStringLiteral("900000000000")}});
+    db.insertRow(QStringLiteral("kv_wxgl_wxd_wxxm"),
+                 {{QStringLiteral("vm_dh"), QStringLiteral("WX2026110001")}, {QStringLiteral("xh"), QStringLiteral("1")},
+                  {QStringLiteral("xh_wdd"), QStringLiteral("1")}, {QStringLiteral("wxxmmc"), QStringLiteral("大修")},
+                  {QStringLiteral("gsf"), QStringLiteral("900000000000")}, {QStringLiteral("kdgs"), QStringLiteral("900000000000")},
+                  {QStringLiteral("kdd_bs"), QStringLiteral("否")}});
+    TForm_main main(app.ctx);
+    TForm_wxgl_wxd* w = openOrder(app, main);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->takeUpOrder(QStringLiteral("WX2026110001")));
+    auto* rate = child<QComboBox>(w, "se_z");
+    ASSERT_EQ(rate->currentText(), QStringLiteral("0"));
+    const int at = rate->findText(QStringLiteral("0.17"));
+    ASSERT_GE(at, 0);
+    const int told = int(msg.texts.size());
+    rate->setCurrentIndex(at);  // 17% on 900,000,000,000 takes 应收金额 past twelve whole digits
+    ASSERT_GT(int(msg.texts.size()), told);
+    EXPECT_EQ(msg.last(), QStringLiteral("金额或数量超出允许的范围！"));
+    EXPECT_EQ(rate->currentText(), QStringLiteral("0"));
+    EXPECT_EQ(child<QLineEdit>(w, "ysje")->text(), QStringLiteral("900000000000"));
+    msg.answers = {QMessageBox::No};
+    w->close();
+}
