@@ -158,9 +158,14 @@ std::unique_ptr<Database> Database::openServer(const QString& databaseName) {
     // A shop's sets fit in the server's memory: an index is read at the cost of a page already
     // there, not of a disk's seek, and the planner looks bills up by their number instead of
     // reading a whole year of them.
+    // A statement is split over helper processes only when it computes over a few hundred thousand
+    // rows: starting them takes tens of milliseconds on a small server, more than they save on a
+    // list's count (over 200,000 stock rows 90 ms with two of them against 12 ms without), less than
+    // on the stock totals (220 against 345 ms).
     d->exec(QStringLiteral("SELECT set_config('client_min_messages', 'warning', false), set_config('tcp_keepalives_idle', '60', false), "
                            "set_config('tcp_keepalives_interval', '10', false), set_config('tcp_keepalives_count', '6', false), "
-                           "set_config('jit', 'off', false), set_config('random_page_cost', '1.1', false)"));
+                           "set_config('jit', 'off', false), set_config('random_page_cost', '1.1', false), "
+                           "set_config('parallel_setup_cost', '50000', false)"));
     return d;
 }
 

@@ -289,16 +289,24 @@ $f$;
 -- The texts the rows hold are nearly always plain (a whole number of up to 14 digits, or one with
 -- one to four decimals, either with a minus sign): read at once by an expression the planner inlines
 -- into the statement, the rest (plus signs, blanks, more decimals, no number) by the parser above.
--- A call per row of the parser costs several microseconds, a list over 200,000 rows seconds. A
--- pattern without bounded repeats and the lengths measured apart cost the server about half what
--- the bounded pattern did.
+-- A call per row of the parser costs several microseconds, a list over 200,000 rows seconds. What
+-- is left of a text without its digits tells its form ('' a whole number, '.' a decimal, '-' and
+-- '-.' the same below zero); the places of the sign and the point are then tested by LIKE: both
+-- cost the server about half what a pattern match did. A decimal is read as the whole number of
+-- its digits, scaled: numeric arithmetic costs several times an integer's.
 CREATE OR REPLACE FUNCTION kv_units(t text) RETURNS bigint
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
-SELECT CASE WHEN t ~ '^-?[0-9]+$' AND length(t) <= 14 + (left(t, 1) = '-')::int THEN t::bigint * 10000
-            WHEN t ~ '^-?[0-9]+[.][0-9]+$' AND strpos(t, '.') <= 15 + (left(t, 1) = '-')::int
-                 AND length(t) - strpos(t, '.') <= 4
-                 THEN (t::numeric * 10000)::bigint
-            ELSE kv_units_parse(t) END
+SELECT CASE WHEN t IS NULL THEN 0 ELSE
+    CASE translate(t, '0123456789', '')
+        WHEN '' THEN CASE WHEN t = '' THEN 0 WHEN octet_length(t) <= 14 THEN t::bigint * 10000 ELSE kv_units_parse(t) END
+        WHEN '-' THEN CASE WHEN t LIKE '-_%' AND octet_length(t) <= 15 THEN t::bigint * 10000 ELSE kv_units_parse(t) END
+        WHEN '.' THEN CASE WHEN t LIKE '_%._%' AND strpos(t, '.') <= 15 AND octet_length(t) - strpos(t, '.') <= 4
+                           THEN replace(t, '.', '')::bigint * CASE octet_length(t) - strpos(t, '.') WHEN 1 THEN 1000 WHEN 2 THEN 100 WHEN 3 THEN 10 ELSE 1 END
+                           ELSE kv_units_parse(t) END
+        WHEN '-.' THEN CASE WHEN t LIKE '-_%._%' AND strpos(t, '.') <= 16 AND octet_length(t) - strpos(t, '.') <= 4
+                            THEN replace(t, '.', '')::bigint * CASE octet_length(t) - strpos(t, '.') WHEN 1 THEN 1000 WHEN 2 THEN 100 WHEN 3 THEN 10 ELSE 1 END
+                            ELSE kv_units_parse(t) END
+        ELSE kv_units_parse(t) END END
 $f$;
 
 -- CAST to a number as SQLite does it: the leading number of a text, 0 when it has none.

@@ -182,13 +182,18 @@ StockTotals StockQueryRules::totals(const Filter& f, std::optional<qint64> rows)
     // server most of all); a text that is no number reads as NULL, which fails the range test.
     const QString ok = QStringLiteral("(abs(uq) <= 3037000499 AND abs(up) <= 3037000499 AND abs(us) <= 3037000499)");
     auto when = [&](const QString& e) { return QStringLiteral("SUM(CASE WHEN %1 THEN %2 END)").arg(ok, e); };
-    const QString sqlText = QStringLiteral("WITH u AS MATERIALIZED (SELECT ") + sql::units(QStringLiteral("kcsl")) + QStringLiteral(" AS uq, ") +
-                            sql::units(QStringLiteral("ckjj")) + QStringLiteral(" AS up, ") + sql::units(QStringLiteral("lsjg")) +
-                            QStringLiteral(" AS us FROM vm64_xsgl_xsd ") + f.where() + QStringLiteral(") SELECT ") +
+    // On the server a subquery that is not merged into the statement (OFFSET 0) reads the texts once
+    // per row without writing the rows aside as a materialized one does.
+    const QString inner = QStringLiteral("SELECT ") + sql::units(QStringLiteral("kcsl")) + QStringLiteral(" AS uq, ") +
+                          sql::units(QStringLiteral("ckjj")) + QStringLiteral(" AS up, ") + sql::units(QStringLiteral("lsjg")) +
+                          QStringLiteral(" AS us FROM vm64_xsgl_xsd ") + f.where();
+    const bool server = s_.conn().onServer();
+    const QString sqlText = (server ? QString() : QStringLiteral("WITH u AS MATERIALIZED (") + inner + QStringLiteral(") ")) + QStringLiteral("SELECT ") +
                             (rows ? QString() : QStringLiteral("count(*) AS n, ")) +
                             when(QStringLiteral("uq")) + QStringLiteral(" AS q, ") + when(sql::times(QStringLiteral("up"), QStringLiteral("uq"))) +
                             QStringLiteral(" AS p, ") + when(sql::times(QStringLiteral("us"), QStringLiteral("uq"))) +
-                            QStringLiteral(" AS s, SUM(CASE WHEN ") + ok + QStringLiteral(" THEN 0 ELSE 1 END) AS b FROM u");
+                            QStringLiteral(" AS s, SUM(CASE WHEN ") + ok + QStringLiteral(" THEN 0 ELSE 1 END) AS b FROM ") +
+                            (server ? QStringLiteral("(") + inner + QStringLiteral(" OFFSET 0) AS u") : QStringLiteral("u"));
     StockTotals t;
     if (rows && *rows == 0) return t;
     const auto r = s_.conn().selectOne(sqlText, f.params());

@@ -88,6 +88,10 @@ TEST(AmountSql, ReadsEveryTextAsMoneyDoes) {
         {".5", true, false},
         {"1.", true, false},
         {"-0.25", true, false},
+        {"3.125", true, false},
+        {"-0.005", true, false},
+        {"1.2345", true, false},
+        {"-12345678901234.5", true, false},
         {" 5", true, false},
         {"+5", true, false},
         {"1.23456", true, false},                 // rounded at the fourth decimal, as typed amounts are
@@ -129,13 +133,15 @@ TEST(AmountSql, ReadsEveryTextAsMoneyDoes) {
         {"+-5", false, false},
         {"5-", false, false},
     };
-    const QString c = QStringLiteral(":t");
+    // The text as a column holds it (a bare parameter has no type on the server).
+    const QString p = QStringLiteral(":t");
+    const QString c = QStringLiteral("CAST(:t AS TEXT)");
     const QString sql = QStringLiteral("SELECT %1 AS w, %2 AS z, %3 AS nz, %4 AS u")
                             .arg(amountsql::wellFormed(c), amountsql::isZero(c), amountsql::isNotZero(c), amountsql::units(c));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
         const QString text = QString::fromLatin1(k.text);
-        const auto r = db.selectOne(sql, {{c, text}});
+        const auto r = db.selectOne(sql, {{p, text}});
         ASSERT_TRUE(r);
         EXPECT_EQ(r->value(QStringLiteral("w")).toInt() == 1, k.number);
         EXPECT_EQ(r->value(QStringLiteral("z")).toInt() == 1, k.zero);
@@ -149,9 +155,11 @@ TEST(AmountSql, ReadsEveryTextAsMoneyDoes) {
     }
     // NULL reads as an empty amount: zero.
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT %1").arg(amountsql::isZero(QStringLiteral("NULL")))).toInt(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT %1").arg(amountsql::isNotZero(QStringLiteral("NULL")))).toInt(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT %1").arg(amountsql::units(QStringLiteral("NULL")))).toLongLong(), 0);
     // The "0.00" form rounds half away from zero, as Money does.
     for (const char* v : {"2.345", "-2.345", "0.005", "99999999999999.995", "12"})
-        EXPECT_EQ(db.scalarText(QStringLiteral("SELECT %1").arg(amountsql::px(c)), {{c, QString::fromLatin1(v)}}),
+        EXPECT_EQ(db.scalarText(QStringLiteral("SELECT %1").arg(amountsql::px(c)), {{p, QString::fromLatin1(v)}}),
                   Money::parseOr(QString::fromLatin1(v)).fixed(2))
             << v;
 }
