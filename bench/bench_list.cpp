@@ -269,7 +269,7 @@ KV_BENCHMARK_BOTH(BM_ListCtrlEndByName).Iterations(10).UseManualTime().Unit(benc
 
 // 库存查询 over the 200,000 stock rows, as its 查询 runs in the grid: the first page of the list
 // read and its first rows drawn, which is what the user waits for (BM_StockQueryFirstRows); then
-// the list counted and the money totals summed for the footer (BM_StockQuerySearch, the whole
+// the list counted with the money totals for the footer in one statement (BM_StockQuerySearch, the whole
 // 查询; first_rows_ms is when its first rows were drawn). All rows, then a fuzzy name typed.
 // Statements run, list statements, counts and rows held per search are counted too.
 void stockQuery(benchmark::State& state, Backend backend, const kv::inventory::StockSearch& search, bool whole) {
@@ -291,11 +291,13 @@ void stockQuery(benchmark::State& state, Backend backend, const kv::inventory::S
         drawFirstRows(model);
         firstRowsMs += double(t.nsecsElapsed()) / 1e6;
         if (whole) {
+            // A long list is counted by the statement that sums its money, as the window does.
+            const kv::inventory::StockTotals totals = rows < 0 ? rules.totals(f) : rules.totals(f, rows);
             if (rows < 0) {
-                rows = q->count();
+                rows = totals.rows;
                 model.setCount(rows);
             }
-            benchmark::DoNotOptimize(rules.totals(f, rows));
+            benchmark::DoNotOptimize(totals);
             state.counters["rows"] = double(rows);
         }
         state.counters["rows_held"] = rowsHeld(model);

@@ -1,7 +1,7 @@
 // The sales statistics over 100,000 sales lines of 10,000 settled bills (a year of a busy shop):
-// what the lines tab does on 查询 (the filter, the first rows fetched, the count, the footer sums
-// in one statement and the sales/cost totals) for the whole year, one month and one customer, and the bill tab's
-// list with its totals.
+// what the lines tab does on 查询 (the filter, the first rows fetched, the count with the footer
+// sums in one statement, the sales/cost totals taken from those sums) for the whole year, one
+// month and one customer, and the bill tab's list with its totals.
 #include "benchdb.h"
 #include "gridsearch.h"
 
@@ -82,7 +82,7 @@ kv::stats::SalesStatsSearch searchCase(int which) {
     return s;
 }
 
-// The lines tab: filter, first rows, count, footer sums, totals.
+// The lines tab: filter, first rows, count with the footer sums, totals from the sums.
 void BM_SalesStatsLines(benchmark::State& state, Backend backend) {
     Sales& s = sales(backend);
     const kv::stats::SalesStatsRules rules(s.session, kv::stats::SalesStatsKind::Sales);
@@ -92,14 +92,15 @@ void BM_SalesStatsLines(benchmark::State& state, Backend backend) {
         auto q = rules.linesQuery();
         const kv::Filter f = rules.lineFilter(search);
         q->setFilter(f);
-        benchmark::DoNotOptimize(gridSearch(*q));
-        benchmark::DoNotOptimize(rules.lineTotals(f));
+        const GridSearch g = gridSearch(*q);
+        benchmark::DoNotOptimize(kv::stats::SalesStatsRules::lineTotals(g.sums.value(QStringLiteral("sxsj_hj")),
+                                                                         g.sums.value(QStringLiteral("cbj_hj"))));
         state.counters["statements"] = double(log.statements().size());
     }
 }
 KV_BENCHMARK_BOTH(BM_SalesStatsLines).DenseRange(0, 3).Unit(benchmark::kMillisecond);
 
-// The bill tab over the same year: list, count, footer sums and the parts/cost totals.
+// The bill tab over the same year: list, count with the footer sums, the parts/cost totals from them.
 void BM_SalesStatsBills(benchmark::State& state, Backend backend) {
     Sales& s = sales(backend);
     const kv::stats::SalesStatsRules rules(s.session, kv::stats::SalesStatsKind::Sales);
@@ -109,8 +110,9 @@ void BM_SalesStatsBills(benchmark::State& state, Backend backend) {
         auto q = rules.billsQuery();
         const kv::Filter f = rules.billFilter(search);
         q->setFilter(f);
-        benchmark::DoNotOptimize(gridSearch(*q));
-        benchmark::DoNotOptimize(rules.billTotals(f));
+        const GridSearch g = gridSearch(*q);
+        benchmark::DoNotOptimize(kv::stats::SalesStatsRules::billTotals(g.sums.value(QStringLiteral("kv_pjje")),
+                                                                         g.sums.value(QStringLiteral("kv_cbj"))));
         state.counters["statements"] = double(log.statements().size());
     }
 }

@@ -94,10 +94,16 @@ QString px(const QString& column) {
            QStringLiteral(" ELSE ") + column + QStringLiteral(" END)");
 }
 
-// A text that is not a number reads as 1 here: never zero.
-QString isZero(const QString& column) { return QStringLiteral("(COALESCE(") + units(column) + QStringLiteral(", 1) = 0)"); }
+// A text that is not a number reads as 1 here: never zero. The texts the program writes for nothing
+// owed or paid are told at once, without reading them as a number: most bills of a shop's years
+// are settled, and the open-bill lists test every one of them.
+QString isZero(const QString& column) {
+    return QStringLiteral("(%1 IS NULL OR %1 IN ('', '0', '0.00') OR COALESCE(%2, 1) = 0)").arg(column, units(column));
+}
 
-QString isNotZero(const QString& column) { return QStringLiteral("(COALESCE(") + units(column) + QStringLiteral(", 1) <> 0)"); }
+QString isNotZero(const QString& column) {
+    return QStringLiteral("(%1 IS NOT NULL AND %1 NOT IN ('', '0', '0.00') AND COALESCE(%2, 1) <> 0)").arg(column, units(column));
+}
 
 bool isZeroText(const QString& text) {
     if (text.trimmed().isEmpty()) return true;
@@ -132,12 +138,14 @@ Money partFigure(const Row& row, const QString& column, const QString& caption, 
     return figure(row.text(column), QStringLiteral("零件名称"), row.text(QStringLiteral("ljmc")).trimmed(), caption, action);
 }
 
-QHash<QString, QList<Money>> sumBy(Database& db, const QString& from, const QString& where, const Params& params,
-                                   const QList<Summed>& columns, const Summed& key, const QString& group) {
-    QHash<QString, QList<Money>> out;
-    if (columns.isEmpty()) return out;
+namespace {
+
+// The sums' statement, with the rows counted too when `counted`: its rows, one per group.
+std::vector<Row> sumRows(Database& db, const QString& from, const QString& where, const Params& params, const QList<Summed>& columns,
+                         const Summed& key, const QString& group, bool counted) {
     const QString g = group.isEmpty() ? QStringLiteral("''") : checkedIdentifier(group);
     QStringList parts{g + QStringLiteral(" AS g")};
+    if (counted) parts << QStringLiteral("count(*) AS n");
     for (qsizetype i = 0; i < columns.size(); ++i)
         parts << QStringLiteral("SUM(kv_units_strict(%1)) AS s%2").arg(checkedIdentifier(columns[i].field)).arg(i);
     QString sql = QStringLiteral("SELECT %1 %2 %3").arg(parts.join(QStringLiteral(", ")), from, where);
@@ -162,10 +170,35 @@ QHash<QString, QList<Money>> sumBy(Database& db, const QString& from, const QStr
         }
         throw;
     }
-    for (const Row& r : rows) {
-        QList<Money>& sums = out[r.text(QStringLiteral("g"))];
-        for (qsizetype i = 0; i < columns.size(); ++i) sums << summed(r.value(QStringLiteral("s%1").arg(i)));
+    return rows;
+}
+
+QList<Money> sumsOf(const Row& r, qsizetype columns) {
+    QList<Money> sums;
+    for (qsizetype i = 0; i < columns; ++i) sums << summed(r.value(QStringLiteral("s%1").arg(i)));
+    return sums;
+}
+
+}  // namespace
+
+QHash<QString, QList<Money>> sumBy(Database& db, const QString& from, const QString& where, const Params& params,
+                                   const QList<Summed>& columns, const Summed& key, const QString& group) {
+    QHash<QString, QList<Money>> out;
+    if (columns.isEmpty()) return out;
+    for (const Row& r : sumRows(db, from, where, params, columns, key, group, false))
+        out[r.text(QStringLiteral("g"))] = sumsOf(r, columns.size());
+    return out;
+}
+
+CountedSums countAndSum(Database& db, const QString& from, const QString& where, const Params& params, const QList<Summed>& columns,
+                        const Summed& key) {
+    CountedSums out;
+    const std::vector<Row> rows = sumRows(db, from, where, params, columns, key, QString(), true);
+    if (!rows.empty()) {
+        out.rows = rows.front().value(QStringLiteral("n")).toLongLong();
+        out.sums = sumsOf(rows.front(), columns.size());
     }
+    while (out.sums.size() < columns.size()) out.sums << Money();
     return out;
 }
 

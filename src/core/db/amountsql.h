@@ -71,6 +71,15 @@ QList<Money> sum(Database& db, const QString& from, const QString& where, const 
 QHash<QString, QList<Money>> sumBy(Database& db, const QString& from, const QString& where, const Params& params,
                                    const QList<Summed>& columns, const Summed& key, const QString& group);
 
+// `sum` and the number of rows, in the same statement (a list's count and its footer's sums in
+// one pass of its rows).
+struct CountedSums {
+    qint64 rows = 0;
+    QList<Money> sums;
+};
+CountedSums countAndSum(Database& db, const QString& from, const QString& where, const Params& params, const QList<Summed>& columns,
+                        const Summed& key);
+
 // A sum of units read back from the database: NULL is 0. The server sums exactly (in numeric),
 // so a sum beyond the range of Money arrives as a longer number: MoneyRangeError, never 0.
 Money summed(const QVariant& units);

@@ -275,20 +275,35 @@ qint64 ListQuery::count() const {
 
 Money ListQuery::sum(const QString& field) const { return sums({field}).value(0); }
 
-QList<Money> ListQuery::sums(const QStringList& fields) const {
-    // Exact: summed as whole ten-thousandths; a text that is not a number is reported with the row's
-    // first column (the bill number on the lists that have one), never summed as 0.
-    QList<amountsql::Summed> summed;
+QList<amountsql::Summed> ListQuery::summed(const QStringList& fields) const {
+    QList<amountsql::Summed> out;
     for (const QString& field : fields) {
         QString caption = field;
         for (const ListColumn& c : columns_)
             if (c.field == field && !c.title.isEmpty()) caption = c.title;
-        summed.push_back({field, caption});
+        out.push_back({field, caption});
     }
-    if (summed.isEmpty()) return {};
-    const amountsql::Summed key = columns_.isEmpty() ? amountsql::Summed{QStringLiteral("id"), QStringLiteral("id")}
-                                                     : amountsql::Summed{columns_.first().field, columns_.first().title};
-    return amountsql::sum(db_, from_, filter_.where(), filter_.params(), summed, key);
+    return out;
+}
+
+amountsql::Summed ListQuery::sumKey() const {
+    // A text that is not a number is reported with the row's first column (the bill number on the
+    // lists that have one).
+    return columns_.isEmpty() ? amountsql::Summed{QStringLiteral("id"), QStringLiteral("id")}
+                              : amountsql::Summed{columns_.first().field, columns_.first().title};
+}
+
+QList<Money> ListQuery::sums(const QStringList& fields) const {
+    // Exact: summed as whole ten-thousandths, a text that is not a number never summed as 0.
+    const QList<amountsql::Summed> s = summed(fields);
+    if (s.isEmpty()) return {};
+    return amountsql::sum(db_, from_, filter_.where(), filter_.params(), s, sumKey());
+}
+
+amountsql::CountedSums ListQuery::countAndSums(const QStringList& fields) const {
+    // A list cut at its limit counts only the rows it shows, which the sums do not.
+    if (limit_ > 0) return {count(), sums(fields)};
+    return amountsql::countAndSum(db_, from_, filter_.where(), filter_.params(), summed(fields), sumKey());
 }
 
 void ListQuery::fill(QSqlQueryModel& model) const {

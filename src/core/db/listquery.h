@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/amountsql.h"
 #include "db/database.h"
 #include "text/money.h"
 
@@ -113,6 +114,8 @@ public:
     Money sum(const QString& field) const;
     // The sums of several fields, in one statement (the footer's sums); in the order given.
     QList<Money> sums(const QStringList& fields) const;
+    // count() and sums() in one statement, one pass over the list's rows.
+    amountsql::CountedSums countAndSums(const QStringList& fields) const;
     // Runs the list into a model that fetches rows as the grid needs them.
     void fill(QSqlQueryModel& model) const;
     // Runs one page of the list (see pageSql).
@@ -124,6 +127,8 @@ public:
 
 private:
     QString currentOrder() const;
+    QList<amountsql::Summed> summed(const QStringList& fields) const;
+    amountsql::Summed sumKey() const;
     // Whether NULL comes before the values of key `key` in the direction read.
     bool nullsFirstWhenRead(int key, bool backward) const;
 

@@ -255,20 +255,21 @@ std::pair<Money, Money> sumsOf(Database& db, const QString& from, const Filter& 
 }  // namespace
 
 BillTotals SalesStatsRules::billTotals(const Filter& bills) const {
-    BillTotals t;
-    if (v_.isReturn()) return t;
-    std::tie(t.parts, t.cost) = sumsOf(s_.conn(), QStringLiteral("FROM vm64_xsgl_khzl"), bills, "kv_pjje", "kv_cbj", QStringLiteral("vm_dh"));
-    t.profit = t.parts - t.cost;
-    return t;
+    if (v_.isReturn()) return {};
+    const auto [parts, cost] = sumsOf(s_.conn(), QStringLiteral("FROM vm64_xsgl_khzl"), bills, "kv_pjje", "kv_cbj", QStringLiteral("vm_dh"));
+    return billTotals(parts, cost);
 }
 
 LineTotals SalesStatsRules::lineTotals(const Filter& lines) const {
-    LineTotals t;
     const QString from = QString::fromUtf8(v_.isReturn() ? kReturnLines : kSalesLines);
-    std::tie(t.sales, t.cost) = sumsOf(s_.conn(), from, lines, "sxsj_hj", "cbj_hj", v_.isReturn() ? QStringLiteral("vm_dh_th") : QStringLiteral("vm_dh"));
-    t.profit = t.sales - t.cost;
-    return t;
+    const auto [sales, cost] =
+        sumsOf(s_.conn(), from, lines, "sxsj_hj", "cbj_hj", v_.isReturn() ? QStringLiteral("vm_dh_th") : QStringLiteral("vm_dh"));
+    return lineTotals(sales, cost);
 }
+
+BillTotals SalesStatsRules::billTotals(Money parts, Money cost) { return {parts, cost, parts - cost}; }
+
+LineTotals SalesStatsRules::lineTotals(Money sales, Money cost) { return {sales, cost, sales - cost}; }
 
 QStringList SalesStatsRules::paymentMethods() const { return finance::paymentMethodList(s_.conn(), true); }
 QStringList SalesStatsRules::invoiceTypes() const { return finance::invoiceTypeList(s_.conn()); }

@@ -86,6 +86,9 @@ public:
     // Exact sums over every row of a list (not only the rows a grid has fetched).
     BillTotals billTotals(const Filter& bills) const;
     LineTotals lineTotals(const Filter& lines) const;
+    // The same totals from sums already read (a list's footer sums the same columns).
+    static BillTotals billTotals(Money parts, Money cost);
+    static LineTotals lineTotals(Money sales, Money cost);
 
     // Dictionaries of the combo boxes, in id order.
     QStringList paymentMethods() const;

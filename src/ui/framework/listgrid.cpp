@@ -303,35 +303,65 @@ void ListGrid::setQuery(std::unique_ptr<ListQuery> query) {
 
 void ListGrid::run(const Filter& filter, std::optional<qint64> rows) {
     query_->setFilter(filter);
-    if (rows) {
-        total_ = *rows;
-        fill(0);
-    } else {
-        // The first rows before the count: the user sees them while a long list is counted.
-        const qint64 all = model_->loadUncounted(*query_);
-        total_ = all >= 0 ? all : model_->rowCount();
-        showLoaded(0);
-        if (all < 0) {
-            count_->clear();  // not the last list's count meanwhile
-            paintNow();
-            try {
-                total_ = query_->count();
-            } catch (...) {
-                count_->setText(QStringLiteral("共有[%1]条记录").arg(total_));  // the rows shown
-                throw;
-            }
-            model_->setCount(total_);
-        }
-    }
+    if (!rows) return runUncounted({});
+    total_ = *rows;
+    fill(0);
     count_->setText(QStringLiteral("共有[%1]条记录").arg(total_));
     updateFooter();
 }
 
+void ListGrid::runCounted(const Filter& filter, const Counter& counter) {
+    query_->setFilter(filter);
+    runUncounted(counter);
+}
+
+void ListGrid::runUncounted(const Counter& counter) {
+    // The first rows before the count: the user sees them while a long list is counted.
+    const qint64 all = model_->loadUncounted(*query_);
+    total_ = all >= 0 ? all : model_->rowCount();
+    showLoaded(0);
+    std::optional<QList<Money>> sums;
+    if (all < 0) {
+        count_->clear();  // not the last list's count meanwhile
+        paintNow();
+        try {
+            sums = countWithSums(counter);
+        } catch (...) {
+            count_->setText(QStringLiteral("共有[%1]条记录").arg(total_));  // the rows shown
+            throw;
+        }
+        model_->setCount(total_);
+    }
+    count_->setText(QStringLiteral("共有[%1]条记录").arg(total_));
+    updateFooter(sums);
+}
+
+std::optional<QList<Money>> ListGrid::countWithSums(const Counter& counter) {
+    if (counter) {
+        if (const std::optional<qint64> n = counter()) {
+            total_ = *n;
+            return std::nullopt;  // the footer's sums, if any, on their own
+        }
+    }
+    try {
+        const amountsql::CountedSums c = query_->countAndSums(summedFields());
+        total_ = c.rows;
+        return c.sums;
+    } catch (const Error&) {
+        total_ = query_->count();
+        return std::nullopt;
+    }
+}
+
 void ListGrid::refreshKeepPosition(std::optional<qint64> rows) {
     const int row = currentRow();
-    total_ = rows ? *rows : query_->count();
+    std::optional<QList<Money>> sums;
+    if (rows)
+        total_ = *rows;
+    else
+        sums = countWithSums();
     fill(row < 0 ? 0 : row);
-    updateFooter();
+    updateFooter(sums);
 }
 
 void ListGrid::fill(int keepRow) {
@@ -394,7 +424,21 @@ void ListGrid::setFooterText(int column, const QString& text) {
     footer_->setTexts(footerTexts_, query_->columns());
 }
 
-void ListGrid::updateFooter() {
+QStringList ListGrid::summedFields() const {
+    QStringList fields;
+    for (const ListColumn& c : query_->columns())
+        if (!c.footerCount && c.footerSum) fields << c.field;
+    return fields;
+}
+
+std::optional<Money> ListGrid::footerSum(const QString& field) const {
+    const auto i = footerSums_.constFind(field);
+    if (i == footerSums_.cend()) return std::nullopt;
+    return *i;
+}
+
+void ListGrid::updateFooter(const std::optional<QList<Money>>& known) {
+    footerSums_.clear();
     const QList<ListColumn>& cols = query_->columns();
     // The fixed texts and the count first, the sums empty: a sum that fails (a text that is no
     // number) leaves no sum of the list shown before under these rows.
@@ -412,9 +456,10 @@ void ListGrid::updateFooter() {
             summed << i;
             fields << cols[i].field;
         }
-    const QList<Money> sums = query_->sums(fields);
+    const QList<Money> sums = known ? *known : query_->sums(fields);
     for (qsizetype k = 0; k < summed.size(); ++k) {
         const ListColumn& c = cols[summed[k]];
+        footerSums_.insert(c.field, sums.value(k));
         withSums[summed[k]] = c.plainSum ? sums.value(k).text() : fmt::yuan(sums.value(k));
     }
     footerTexts_ = withSums;

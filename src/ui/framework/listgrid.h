@@ -4,11 +4,13 @@
 #include "excel/tablesource.h"
 
 #include <QColor>
+#include <QHash>
 #include <QIdentityProxyModel>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -62,6 +64,10 @@ public:
     // rows alone. A screen that has counted the rows already passes the count, which is then not
     // asked again.
     void run(const Filter& filter, std::optional<qint64> rows = std::nullopt);
+    // As run, but a long list is counted by `counter`, a statement of the screen's own that counts
+    // the rows with figures of its own in the same pass; when it has no count the grid counts.
+    using Counter = std::function<std::optional<qint64>()>;
+    void runCounted(const Filter& filter, const Counter& counter);
     // Runs the query again and keeps the current row (or the last one when the list got shorter).
     void refreshKeepPosition(std::optional<qint64> rows = std::nullopt);
 
@@ -76,6 +82,9 @@ public:
     ListModel* model() const { return model_; }
     QLabel* countLabel() const { return count_; }
     QString footerText(int column) const;
+    // The footer's sum of a field as read with the last search (none when it failed or the field
+    // is not summed).
+    std::optional<Money> footerSum(const QString& field) const;
     // Puts a text of the caller's own into a footer cell (until the next run).
     void setFooterText(int column, const QString& text);
 
@@ -103,7 +112,14 @@ protected:
 private:
     void fill(int keepRow);
     void showLoaded(int keepRow);
-    void updateFooter();
+    // The footer's texts; its sums read now unless given (read with the count).
+    void updateFooter(const std::optional<QList<Money>>& sums = std::nullopt);
+    // The fields the footer sums, in the order of its columns.
+    QStringList summedFields() const;
+    // The list's count and its footer's sums in one statement; when the sums fail (a text that is no
+    // number) the count alone, and no sums: the footer then says what failed.
+    std::optional<QList<Money>> countWithSums(const Counter& counter = {});
+    void runUncounted(const Counter& counter);
     void sortBy(int column);
     void syncFrozen();
 
@@ -114,6 +130,7 @@ private:
     QLabel* count_;
     qint64 total_ = 0;
     QStringList footerTexts_;
+    QHash<QString, Money> footerSums_;
     QTableView* frozen_ = nullptr;
     int frozenCount_ = 0;
     bool syncingFrozen_ = false;

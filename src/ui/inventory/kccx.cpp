@@ -262,7 +262,7 @@ StockSearch StockListWindow::typedSearch() const {
     return s;
 }
 
-StockTotals StockListWindow::totalsOf(const kv::Filter& f, qint64 rows, QString& failure) const {
+StockTotals StockListWindow::totalsOf(const kv::Filter& f, std::optional<qint64> rows, QString& failure) const {
     try {
         return rules_.totals(f, rows);
     } catch (const kv::Error& err) {
@@ -281,13 +281,22 @@ void StockListWindow::search() {
     try {
         const kv::Filter f = stockFilter(s);
         if (variant_ == Variant::Query) rules_.log(QStringLiteral("查询"));
-        // The rows first (the grid counts them), the money totals after them; no figures meanwhile.
+        // The rows first, the money totals after them; no figures meanwhile. A long list is
+        // counted by the statement that sums its money: one pass over its rows.
         totals_ = StockTotals();
         totals_.known = false;
         grid_->setQuery(rules_.stockQuery(variant_ == Variant::Query ? &totals_ : nullptr));
-        grid_->run(f);
+        bool totalled = false;
+        if (variant_ == Variant::Query)
+            grid_->runCounted(f, [&]() -> std::optional<qint64> {
+                totals_ = totalsOf(f, std::nullopt, failure);
+                totalled = true;
+                return totals_.known ? std::optional<qint64>(totals_.rows) : std::nullopt;
+            });
+        else
+            grid_->run(f);
         search_ = s;
-        showTotals(f, failure);
+        showTotals(f, failure, totalled);
     } catch (const kv::Error& err) {
         if (failure.isEmpty()) failure = err.message();
     }
@@ -307,21 +316,26 @@ void StockListWindow::refreshAfterEdit() {
         q->setFilter(f);
         q->setSort(sortColumn, descending);  // the list as the user last sorted it
         grid_->setQuery(std::move(q));
-        grid_->refreshKeepPosition();
+        // The totals count the rows in the same pass.
+        std::optional<qint64> rows;
+        if (variant_ == Variant::Query) {
+            totals_ = totalsOf(f, std::nullopt, failure);
+            if (totals_.known) rows = totals_.rows;
+        }
+        grid_->refreshKeepPosition(rows);
         grid_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(grid_->rowCount()));
-        showTotals(f, failure);
+        showTotals(f, failure, variant_ == Variant::Query);
     } catch (const kv::Error& err) {
         if (failure.isEmpty()) failure = err.message();
     }
     if (!failure.isEmpty()) kv::ui::error(this, kv::ui::kCaption, failure);
 }
 
-void StockListWindow::showTotals(const kv::Filter& f, QString& failure) {
+void StockListWindow::showTotals(const kv::Filter& f, QString& failure, bool known) {
     if (variant_ != Variant::Query) return;
     const qint64 rows = grid_->rowCount();
-    if (rows == 0) {
-        totals_ = StockTotals();
-    } else {
+    if (!known && rows == 0) totals_ = StockTotals();
+    if (!known && rows > 0) {
         // The listed rows are on screen while the values of a long list are summed.
         grid_->paintNow();
         totals_ = totalsOf(f, rows, failure);

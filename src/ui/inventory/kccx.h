@@ -64,15 +64,16 @@ private:
     QPushButton* command(const QString& name, const QString& text, const QKeySequence& key, const QString& right,
                          const std::function<void()>& run);
     kv::inventory::StockSearch typedSearch() const;
-    // The totals of the `rows` rows `f` finds; unknown, with the message in `failure`, when they
-    // cannot be formed.
-    kv::inventory::StockTotals totalsOf(const kv::Filter& f, qint64 rows, QString& failure) const;
+    // The totals of the `rows` rows `f` finds (counted with them when not given); unknown, with the
+    // message in `failure`, when they cannot be formed.
+    kv::inventory::StockTotals totalsOf(const kv::Filter& f, std::optional<qint64> rows, QString& failure) const;
     void applyRights();
     void openRecordDialog();
     bool hasRow() const;
-    // 库存查询: the money totals of the listed rows into the footer (the count from the grid); when
-    // they cannot be formed the footer keeps its captions and `failure` says why.
-    void showTotals(const kv::Filter& f, QString& failure);
+    // 库存查询: the money totals of the listed rows into the footer (the count from the grid), read
+    // now unless `known` (read with the count); when they cannot be formed the footer keeps its
+    // captions and `failure` says why.
+    void showTotals(const kv::Filter& f, QString& failure, bool known = false);
 
     kv::ui::AppContext& ctx_;
     Variant variant_;

@@ -321,8 +321,12 @@ void SalesStatsScreen::queryBills() {
         r.log(0, QStringLiteral("查询"));
         billFilter_ = r.billFilter(search(0));
         bills_->run(billFilter_);
-        // The totals follow each search that lists something.
-        if (bills_->rowCount() > 0 && !v_.isReturn()) billTotals_ = r.billTotals(billFilter_);
+        // The totals follow each search that lists something: the footer's sums of the same columns.
+        if (bills_->rowCount() > 0 && !v_.isReturn()) {
+            const auto parts = bills_->footerSum(QStringLiteral("kv_pjje"));
+            const auto cost = bills_->footerSum(QStringLiteral("kv_cbj"));
+            billTotals_ = parts && cost ? SalesStatsRules::billTotals(*parts, *cost) : r.billTotals(billFilter_);
+        }
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
@@ -338,7 +342,9 @@ void SalesStatsScreen::queryLines() {
         lineFilter_ = r.lineFilter(search(1));
         lines_->run(lineFilter_);
         if (!v_.isReturn()) {
-            lineTotals_ = r.lineTotals(lineFilter_);
+            const auto sales = lines_->footerSum(QStringLiteral("sxsj_hj"));
+            const auto cost = lines_->footerSum(QStringLiteral("cbj_hj"));
+            lineTotals_ = sales && cost ? SalesStatsRules::lineTotals(*sales, *cost) : r.lineTotals(lineFilter_);
             lines_->setFooterText(kProfitFooterColumn, kv::fmt::yuan(lineTotals_.profit));
         }
     } catch (const kv::Error& e) {

@@ -152,6 +152,9 @@ TEST(ListGrid, FirstRowsBeforeTheCountAndNoCountForAShortList) {
         if (!c.condition.isEmpty()) f.raw(c.condition);
         grid.run(f);
         EXPECT_EQ(log.count({QStringLiteral("count(")}), c.counts) << c.what;
+        // The count and the footer's sum come in one statement after the page (the sum alone
+        // when the page held the whole list).
+        EXPECT_EQ(log.statements().size(), 2) << c.what << "\n" << log.statements().join(QStringLiteral("\n")).toStdString();
         if (c.counts > 0) {
             EXPECT_EQ(draw->countsBefore, 0) << c.what << ": the first rows were drawn after the count";
         }
@@ -164,6 +167,34 @@ TEST(ListGrid, FirstRowsBeforeTheCountAndNoCountForAShortList) {
         EXPECT_EQ(grid.currentText(QStringLiteral("ljdh")), QStringLiteral("P%1").arg(c.rows, 4, 10, QChar(u'0'))) << c.what;
         EXPECT_EQ(grid.view()->model()->rowCount(), c.rows) << c.what;
     }
+}
+
+// A text that is no number among the summed figures of a long list: the list and its count are
+// shown all the same, the footer's sum stays empty and the error names the row.
+TEST(ListGrid, AFigureThatIsNoNumberLeavesTheCountAndNamesTheRow) {
+    if (test::onServer() && qEnvironmentVariableIsEmpty("PGHOST")) GTEST_SKIP() << "no server named (PGHOST)";
+    test::TempDb t;
+    {
+        Transaction tx(t.db());
+        for (int i = 1; i <= 600; ++i)
+            t.db().insertRow(QStringLiteral("vm64_xsgl_xsd"), {{QStringLiteral("ljdh"), QStringLiteral("P%1").arg(i, 4, 10, QChar(u'0'))},
+                                                              {QStringLiteral("kcsl"), i == 450 ? QStringLiteral("若干") : QString::number(i)}});
+        tx.commit();
+    }
+    ui::ListGrid grid(QStringLiteral("DBGridEh_kc"), QStringLiteral("库存"));
+    grid.setQuery(stockQuery(t.db()));
+    grid.resize(600, 400);
+    grid.show();
+    try {
+        grid.run(Filter());
+        ADD_FAILURE() << "the sum of a text that is no number did not fail";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("零件编码为【P0450】的记录中，【库存数量】“若干”不是数字，不能合计！"));
+    }
+    EXPECT_EQ(grid.countLabel()->text(), QStringLiteral("共有[600]条记录"));
+    EXPECT_EQ(grid.rowCount(), 600);
+    EXPECT_EQ(grid.footerText(2), QString());
+    EXPECT_EQ(grid.currentText(QStringLiteral("ljdh")), QStringLiteral("P0001"));
 }
 
 TEST(ListGrid, EmptyResultAndEnterActivates) {
