@@ -1,11 +1,20 @@
 #include "returns/returnrules.h"
 
+#include "db/amountsql.h"
 #include "db/collation.h"
 #include "db/rowfields.h"
 #include "shell/numbering.h"
 #include "shell/session.h"
 #include "stock/quantitysql.h"
 #include "text/entrylimits.h"
+#include "text/formats.h"
+#include "text/tax.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <iterator>
 
 namespace kv::returns {
 
@@ -26,6 +35,87 @@ ReturnToPost returnToPost(Database& db, const QString& headers, const QString& l
     r.lines = db.select(QStringLiteral("SELECT * FROM ") + lines + QStringLiteral(" WHERE vm_dh_th = :th ORDER BY CAST(xh AS REAL), id"), th);
     if (r.lines.empty()) throw Error(QStringLiteral("退货单【%1】没有退货的配件！").arg(number));
     return r;
+}
+
+namespace {
+
+// Values bound in one list: well below what either back end takes in one statement.
+constexpr int kValuesPerList = 10000;
+
+// The distinct values in lists of at most kValuesPerList, each as its marks ("%1" of `sql`) and
+// their bound values.
+QList<std::pair<QString, Params>> boundLists(const QVariantList& values) {
+    QVariantList distinct;
+    QSet<QString> seen;
+    for (const QVariant& v : values) {
+        const QString k = QString::fromLatin1(v.typeName()) + u':' + v.toString();
+        if (seen.contains(k)) continue;
+        seen.insert(k);
+        distinct << v;
+    }
+    QList<std::pair<QString, Params>> lists;
+    for (qsizetype first = 0; first < distinct.size(); first += kValuesPerList) {
+        QStringList marks;
+        Params p;
+        for (qsizetype i = first; i < std::min<qsizetype>(distinct.size(), first + kValuesPerList); ++i) {
+            const QString mark = QStringLiteral(":v%1").arg(i - first);
+            marks << mark;
+            p.insert(mark, distinct[i]);
+        }
+        lists.push_back({marks.join(u','), p});
+    }
+    return lists;
+}
+
+}  // namespace
+
+int execForValues(Database& db, const QString& sql, const QVariantList& values) {
+    int changed = 0;
+    for (const auto& [marks, params] : boundLists(values)) changed += db.exec(sql.arg(marks), params);
+    return changed;
+}
+
+std::vector<Row> selectForValues(Database& db, const QString& sql, const QVariantList& values) {
+    std::vector<Row> rows;
+    for (const auto& [marks, params] : boundLists(values)) {
+        std::vector<Row> part = db.select(sql.arg(marks), params);
+        rows.insert(rows.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    }
+    return rows;
+}
+
+QList<QList<int>> roundsByKey(const QStringList& keys) {
+    QHash<QString, int> seen;
+    QList<QList<int>> rounds;
+    for (int i = 0; i < keys.size(); ++i) {
+        const int round = seen[keys[i]]++;
+        if (round >= rounds.size()) rounds.resize(round + 1);
+        rounds[round] << i;
+    }
+    return rounds;
+}
+
+Money returnedQuantity(const Row& line) {
+    const auto m = Money::parse(line.text(QStringLiteral("sl")));
+    if (!m)
+        throw Error(QStringLiteral("第%1行【%2】的数量不是数字，不能结款！").arg(line.text(QStringLiteral("xh")), line.text(QStringLiteral("ljmc"))));
+    return *m;
+}
+
+QList<std::pair<qint64, Params>> taxSplits(const std::vector<Row>& lines, Money rate, const QString& action, Money& goods, Money& tax) {
+    QList<std::pair<qint64, Params>> split;
+    for (const Row& l : lines) {
+        const TaxSplit t = splitTax(amountsql::partFigure(l, QStringLiteral("thdj_px"), QStringLiteral("退货单价"), action), returnedQuantity(l), rate);
+        Params p;
+        for (const auto& [column, value] : {std::pair{"bhsj", t.bhsj}, {"se", t.se}, {"hsdj", t.hsdj}, {"bhse", t.bhse}}) {
+            p.insert(QString::fromLatin1(column), fmt::tax(value));
+            p.insert(QString::fromLatin1(column) + QStringLiteral("_px"), fmt::tax(value));
+        }
+        split.push_back({l.id(), p});
+        goods += t.bhse.rounded(4);
+        tax += t.se.rounded(4);
+    }
+    return split;
 }
 
 namespace {

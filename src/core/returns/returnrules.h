@@ -190,5 +190,30 @@ struct ReturnToPost {
 ReturnToPost returnToPost(Database& db, const QString& headers, const QString& lines, const QString& number,
                           const QString& goneMessage);
 
+// What a posting writes for all of a return's lines at once, so that its statements do not grow
+// with the lines (each one is a round trip to the shop's server).
+
+// `sql` holds "%1" where a list of bound values goes ("UPDATE t SET a = '1' WHERE id IN (%1)"); it
+// runs for the distinct values, in one statement for any return (more only past thousands of
+// values). No values: nothing runs. Rows changed, or the rows read.
+int execForValues(Database& db, const QString& sql, const QVariantList& values);
+std::vector<Row> selectForValues(Database& db, const QString& sql, const QVariantList& values);
+
+// The lines (indexes into `keys`, one key per line) in rounds: a round takes the next line of each
+// key, in line order, so that lines of the same key (a part or a row the return holds twice) act
+// one after the other as they would line by line, and lines of different keys act together. A
+// return without a key twice is one round.
+QList<QList<int>> roundsByKey(const QStringList& keys);
+
+// The returned quantity `sl` of a return line; a text that is no number stops the posting:
+// "第…行【…】的数量不是数字，不能结款！".
+Money returnedQuantity(const Row& line);
+
+// The tax split of each line at `rate` (percent) from its price `thdj_px` and its quantity, as
+// Database::updateRows writes it to the return's lines (each figure "0.0000" with its `_px` twin);
+// the sums of the lines' goods and tax are added to `goods` and `tax`. A price that is no number
+// stops the posting, named with `action`.
+QList<std::pair<qint64, Params>> taxSplits(const std::vector<Row>& lines, Money rate, const QString& action, Money& goods, Money& tax);
+
 }  // namespace returns
 }  // namespace kv
