@@ -14,6 +14,7 @@
 #include "text/tax.h"
 
 #include <QHash>
+#include <QMap>
 
 #include <exception>
 #include <vector>
@@ -189,26 +190,52 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
         QString kcsl, ckjj, lsjg;  // the row as the line left it
     };
     std::vector<Lowered> low(lowered);
+    std::vector<qint64> quantities;
+    for (std::size_t i = 0; i < lowered; ++i) quantities.push_back(kv::returns::returnedQuantity(lines[i]).units());
     for (const QList<int>& round : kv::returns::roundsByKey(partKeys)) {
         for (qsizetype first = 0; first < round.size(); first += kLinesPerStatement) {
             const QList<int> chunk = round.mid(first, kLinesPerStatement);
+            // One look-up per shape of key (which of the line's part columns are empty: an empty
+            // value also finds NULL) over a list of the lines, so that the server plans it once
+            // whatever the number of lines. List columns: 1 the line, 2 its quantity in units, 3 its
+            // price in fen, then its part columns that are not empty.
+            QMap<QString, QList<int>> byShape;
+            for (int i : chunk) {
+                QString shape;
+                for (const QString& c : parts) shape += lines[i].text(c).isEmpty() ? u'0' : u'1';
+                byShape[shape] << i;
+            }
             QStringList picks;
             Params p;
-            for (int i : chunk) {
-                const Row& l = lines[i];
-                const QString m = QStringLiteral(":p%1_").arg(i);
+            for (auto it = byShape.cbegin(); it != byShape.cend(); ++it) {
+                const QString& shape = it.key();
                 QStringList conditions;
-                for (const QString& c : parts) {
-                    const QString value = l.text(c);
-                    p.insert(m + c, value);
-                    conditions << (value.isEmpty() ? QStringLiteral("(%1 = %2%1 OR %1 IS NULL)").arg(c, m) : QStringLiteral("%1 = %2%1").arg(c, m));
+                int column = 4;
+                for (qsizetype k = 0; k < parts.size(); ++k)
+                    conditions << (shape[k] == u'0' ? QStringLiteral("(%1 = '' OR %1 IS NULL)").arg(parts[k])
+                                                    : QStringLiteral("%1 = v.column%2").arg(parts[k]).arg(column++));
+                QStringList tuples;
+                for (int i : it.value()) {
+                    const QString m = QStringLiteral(":p%1_").arg(i);
+                    QStringList marks{QStringLiteral("CAST(%1n AS BIGINT)").arg(m), QStringLiteral("CAST(%1q AS BIGINT)").arg(m),
+                                      QStringLiteral("CAST(%1c AS BIGINT)").arg(m)};
+                    p.insert(m + QStringLiteral("n"), i);
+                    p.insert(m + QStringLiteral("q"), quantities[i]);
+                    p.insert(m + QStringLiteral("c"), cents[i]);
+                    for (qsizetype k = 0; k < parts.size(); ++k) {
+                        if (shape[k] == u'0') continue;
+                        marks << m + parts[k];
+                        p.insert(m + parts[k], lines[i].text(parts[k]));
+                    }
+                    tuples << u'(' + marks.join(u',') + u')';
                 }
-                p.insert(m + QStringLiteral("q"), qint64(kv::returns::returnedQuantity(l).units()));
-                p.insert(m + QStringLiteral("c"), cents[i]);
-                picks << QStringLiteral("SELECT %1 AS n, (SELECT id FROM vm64_xsgl_xsd WHERE %2 ORDER BY CASE WHEN (%3 AND %4 = %5c) THEN 0 ELSE 1 END, "
-                                        "CASE WHEN %6 >= %5q THEN 0 ELSE 1 END, id LIMIT 1) AS id")
-                             .arg(QString::number(i), conditions.join(QStringLiteral(" AND ")), amountsql::wellFormed(QStringLiteral("ckjj")),
-                                  amountsql::cents(QStringLiteral("ckjj")), m, kcsl);
+                // The first row in the order (price matches, holds enough, id) is the least of
+                // rank * 10^15 + id (SQLite takes no outer column in a subquery's ORDER BY).
+                picks << QStringLiteral("SELECT v.column1 AS n, (SELECT min(((CASE WHEN (%2 AND %3 = v.column3) THEN 0 ELSE 1 END) * 2 + "
+                                        "(CASE WHEN %4 >= v.column2 THEN 0 ELSE 1 END)) * 1000000000000000 + id) % 1000000000000000 "
+                                        "FROM vm64_xsgl_xsd WHERE %1) AS id FROM (VALUES %5) AS v")
+                             .arg(conditions.join(QStringLiteral(" AND ")), amountsql::wellFormed(QStringLiteral("ckjj")),
+                                  amountsql::cents(QStringLiteral("ckjj")), kcsl, tuples.join(u','));
             }
             QStringList tuples;
             Params q;
@@ -220,7 +247,7 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
                 const QString m = QStringLiteral(":l%1_").arg(i);
                 tuples << QStringLiteral("(CAST(%1i AS BIGINT), CAST(%1q AS BIGINT))").arg(m);
                 q.insert(m + QStringLiteral("i"), stockId);
-                q.insert(m + QStringLiteral("q"), p.value(QStringLiteral(":p%1_q").arg(i)));
+                q.insert(m + QStringLiteral("q"), quantities[i]);
                 lineOf.insert(stockId, i);
             }
             if (tuples.isEmpty()) continue;
