@@ -193,22 +193,40 @@ qint64 ReturnRules::nextLineNumber(Database& db, const QString& number) const {
 }
 
 void ReturnRules::renumber(Database& db, const QString& number, const QString& order) {
-    QSqlQuery upd = db.prepare(QStringLiteral("UPDATE ") + t_.lines + QStringLiteral(" SET xh = :xh WHERE id = :id"));
+    QList<std::pair<qint64, Params>> numbers;
     int xh = 0;
-    for (const Row& r : db.select(QStringLiteral("SELECT id FROM ") + t_.lines + QStringLiteral(" WHERE vm_dh_th = :th ORDER BY ") + order, th(number))) {
-        upd.bindValue(QStringLiteral(":xh"), QString::number(++xh));
-        upd.bindValue(QStringLiteral(":id"), r.id());
-        Database::run(upd);
-    }
+    for (const Row& r : db.select(QStringLiteral("SELECT id FROM ") + t_.lines + QStringLiteral(" WHERE vm_dh_th = :th ORDER BY ") + order, th(number)))
+        numbers.push_back({r.id(), {{QStringLiteral("xh"), QString::number(++xh)}}});
+    db.updateRows(t_.lines, numbers);
 }
 
 // Gives the quantity of every line of a return back to its bill line (a bill line that no longer
-// exists is skipped) and deletes the lines.
+// exists is skipped) and deletes the lines. The quantities go back by one UPDATE per round: a bill
+// line that two return lines hold takes them one after the other.
 int ReturnRules::dropAll(Database& db, const QString& number) {
     const std::vector<Row> lines = db.select(
         QStringLiteral("SELECT id, glid, sl FROM ") + t_.lines + QStringLiteral(" WHERE vm_dh_th = :th ORDER BY CAST(xh AS REAL), id"), th(number));
-    for (const Row& l : lines)
-        moveReturned(db, l.value(QStringLiteral("glid")).toLongLong(), -Money::parseOr(l.text(QStringLiteral("sl"))).units());
+    QStringList billLines;
+    for (const Row& l : lines) billLines << QString::number(l.value(QStringLiteral("glid")).toLongLong());
+    const QString returnable = unitsOf(t_.returnable);
+    const QString sql = QStringLiteral("UPDATE ") + t_.billLines + QStringLiteral(" SET sl_th = ") +
+                        unitsText(QStringLiteral("(") + unitsOf(QStringLiteral("sl_th")) + QStringLiteral(" - v.column2)")) + QStringLiteral(", sl_kts = ") +
+                        unitsText(QStringLiteral("(") + returnable + QStringLiteral(" + v.column2)")) + QStringLiteral(" FROM (VALUES %1) AS v WHERE ") +
+                        t_.billLines + QStringLiteral(".id = v.column1");
+    for (const QList<int>& round : roundsByKey(billLines)) {
+        for (qsizetype first = 0; first < round.size(); first += kValuesPerList) {
+            QStringList tuples;
+            Params p;
+            for (qsizetype k = first; k < std::min<qsizetype>(round.size(), first + kValuesPerList); ++k) {
+                const int i = round[k];
+                const QString m = QStringLiteral(":m%1_").arg(i);
+                tuples << QStringLiteral("(CAST(%1i AS BIGINT), CAST(%1q AS BIGINT))").arg(m);
+                p.insert(m + QStringLiteral("i"), billLines[i].toLongLong());
+                p.insert(m + QStringLiteral("q"), qint64(Money::parseOr(lines[std::size_t(i)].text(QStringLiteral("sl"))).units()));
+            }
+            db.exec(sql.arg(tuples.join(u',')), p);
+        }
+    }
     db.exec(QStringLiteral("DELETE FROM ") + t_.lines + QStringLiteral(" WHERE vm_dh_th = :th"), th(number));
     return int(lines.size());
 }

@@ -172,3 +172,55 @@ TEST(SalesReturnMany, TheFirstFigureAtFaultInLineOrderSpeaks) {
         EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_cwgl_yskjl_th")), 0);
     }
 }
+
+// Deleting a line (the others numbered again) and 取消 (every line's quantity given back) cost the
+// same statements for a return of 100 lines as for one of 10; a sales line that two return lines
+// hold gets both quantities back.
+TEST(SalesReturnMany, DeleteAndCancelDoNotGrowWithTheLines) {
+    ReturnShop s;
+    struct Costs {
+        qsizetype remove = 0, cancel = 0;
+    };
+    auto costsFor = [&](int lines) {
+        QList<qint64> stock;
+        for (int i = 0; i < lines; ++i)
+            stock << s.stock(QStringLiteral("D%1-%2").arg(lines).arg(i), QStringLiteral("配件%1").arg(i), QStringLiteral("5"), QStringLiteral("12.50"),
+                             QStringLiteral("20"));
+        const QString bill = s.newBill();
+        for (qint64 id : stock) s.sell(bill, id, QStringLiteral("2"), QStringLiteral("20"));
+        sales::SalesHeader h = salesHeader(QStringLiteral("张记修理厂"), QStringLiteral("挂帐"));
+        h.received = sales::receivedFor(h.fkfs, s.rules().lineTotals(bill).parts);
+        s.rules().settle(bill, h);
+        const QString n = s.newReturn();
+        QList<qint64> returned;
+        for (int xh = 1; xh <= lines; ++xh) returned << s.returns().addLine(n, s.lineOf(bill, xh), QStringLiteral("1"), QStringLiteral("20"));
+        // The last sales line held twice (a return taken over from another window), both moved.
+        copyLine(s, returned.last(), "999");
+        s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd SET sl_th = '2', sl_kts = '0' WHERE id = :id"), {{QStringLiteral(":id"), s.lineOf(bill, lines)}});
+
+        Costs c;
+        StatementLog log;
+        s.returns().deleteLine(n, returned.first());
+        c.remove = log.statements().size();
+        EXPECT_EQ(show(s.text(QStringLiteral("SELECT group_concat(xh, ',') FROM (SELECT xh FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :n ORDER BY id)"),
+                              {{QStringLiteral(":n"), n}})),
+                  [&] {
+                      QStringList xh;
+                      for (int i = 1; i <= lines; ++i) xh << QString::number(i);
+                      return xh.join(u',').toStdString();
+                  }());
+        log.clear();
+        EXPECT_EQ(s.returns().dropLines(n), lines);
+        c.cancel = log.statements().size();
+        // Every sales line has its whole quantity returnable again.
+        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh AND sl_th = '0' AND sl_kts = '2'"),
+                          {{QStringLiteral(":dh"), bill}}),
+                  lines);
+        EXPECT_EQ(s.returns().lineCount(n), 0);
+        return c;
+    };
+    const Costs few = costsFor(10);
+    const Costs many = costsFor(100);
+    EXPECT_EQ(many.remove, few.remove);
+    EXPECT_EQ(many.cancel, few.cancel);
+}
