@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -115,52 +116,57 @@ struct Shop {
     }
 };
 
-void BM_PostSalesReturn(benchmark::State& state, Backend backend) {
-    Shop& s = sharedFixture<Shop>(backend);
-    const int lines = int(state.range(0));
+// Times `post` of what `make` prepared (untimed), and counts the statements of one posting.
+template <class Make, class Post>
+void timePostings(benchmark::State& state, Make make, Post post) {
     double statements = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QString bill;
-        const QString n = s.salesReturn(lines, bill);
-        kv::sales::SalesReturnHeader h;
-        h.vm_dh = bill;
-        h.vm_rq = QStringLiteral("2026-12-14");
-        h.wldw = QStringLiteral("张记修理厂");
-        h.fkfs = QStringLiteral("现金");
-        h.fplx = QStringLiteral("增值税发票");
-        h.paid = kv::Money::fromInt(10);
+        auto prepared = make();
         state.ResumeTiming();
         kv::StatementLog log;
-        benchmark::DoNotOptimize(kv::sales::SalesReturnPosting(*s.session).post(n, h, kv::sales::ReturnSettle::Together));
+        post(prepared);
         statements = double(log.statements().size());
     }
-    state.SetItemsProcessed(state.iterations() * lines);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
     // Round trips of one posting: the same for 10 lines as for 100.
     state.counters["statements"] = statements;
+}
+
+void BM_PostSalesReturn(benchmark::State& state, Backend backend) {
+    Shop& s = sharedFixture<Shop>(backend);
+    const int lines = int(state.range(0));
+    timePostings(
+        state,
+        [&] {
+            kv::sales::SalesReturnHeader h;
+            const QString n = s.salesReturn(lines, h.vm_dh);
+            h.vm_rq = QStringLiteral("2026-12-14");
+            h.wldw = QStringLiteral("张记修理厂");
+            h.fkfs = QStringLiteral("现金");
+            h.fplx = QStringLiteral("增值税发票");
+            h.paid = kv::Money::fromInt(10);
+            return std::pair{n, h};
+        },
+        [&](const auto& r) { benchmark::DoNotOptimize(kv::sales::SalesReturnPosting(*s.session).post(r.first, r.second, kv::sales::ReturnSettle::Together)); });
 }
 KV_BENCHMARK_BOTH(BM_PostSalesReturn).Arg(10).Arg(100).Iterations(10).Unit(benchmark::kMillisecond);
 
 void BM_PostStockInReturn(benchmark::State& state, Backend backend) {
     Shop& s = sharedFixture<Shop>(backend);
     const int lines = int(state.range(0));
-    double statements = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString n = s.stockInReturn(lines);
-        kv::stockin::ReturnHeader h;
-        h.vm_rq = QStringLiteral("2026-12-14");
-        h.wldw = QStringLiteral("宏达汽配");
-        h.fkfs = QStringLiteral("现金");
-        h.fplx = QStringLiteral("增值税发票");
-        h.paid = kv::Money::fromInt(10);
-        state.ResumeTiming();
-        kv::StatementLog log;
-        benchmark::DoNotOptimize(kv::stockin::ReturnPosting(*s.session).post(n, h, kv::stockin::SettleChoice::Together));
-        statements = double(log.statements().size());
-    }
-    state.SetItemsProcessed(state.iterations() * lines);
-    state.counters["statements"] = statements;
+    timePostings(
+        state,
+        [&] {
+            kv::stockin::ReturnHeader h;
+            h.vm_rq = QStringLiteral("2026-12-14");
+            h.wldw = QStringLiteral("宏达汽配");
+            h.fkfs = QStringLiteral("现金");
+            h.fplx = QStringLiteral("增值税发票");
+            h.paid = kv::Money::fromInt(10);
+            return std::pair{s.stockInReturn(lines), h};
+        },
+        [&](const auto& r) { benchmark::DoNotOptimize(kv::stockin::ReturnPosting(*s.session).post(r.first, r.second, kv::stockin::SettleChoice::Together)); });
 }
 KV_BENCHMARK_BOTH(BM_PostStockInReturn).Arg(10).Arg(100).Iterations(10).Unit(benchmark::kMillisecond);
 

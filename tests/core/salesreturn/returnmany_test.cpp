@@ -40,6 +40,20 @@ void copyLine(ReturnShop& s, qint64 returnLine, const char* xh) {
     s.db().insertRow(QStringLiteral("vm64_xsgl_xsd_kd_th"), copy);
 }
 
+// A bill of `lines` lines, each of 2 at 20 from a stock row of its own (codes prefix + 0, 1 ...),
+// settled on account.
+QString billOfManyLines(ReturnShop& s, const QString& prefix, int lines) {
+    QList<qint64> stock;
+    for (int i = 0; i < lines; ++i)
+        stock << s.stock(prefix + QString::number(i), QStringLiteral("配件%1").arg(i), QStringLiteral("5"), QStringLiteral("12.50"), QStringLiteral("20"));
+    const QString bill = s.newBill();
+    for (qint64 id : stock) s.sell(bill, id, QStringLiteral("2"), QStringLiteral("20"));
+    sales::SalesHeader h = salesHeader(QStringLiteral("张记修理厂"), QStringLiteral("挂帐"));
+    h.received = sales::receivedFor(h.fkfs, s.rules().lineTotals(bill).parts);
+    s.rules().settle(bill, h);
+    return bill;
+}
+
 }  // namespace
 
 // 10 lines or 100 (with a line whose stock row is gone and an urgent line among them, the tax
@@ -47,18 +61,11 @@ void copyLine(ReturnShop& s, qint64 returnLine, const char* xh) {
 TEST(SalesReturnMany, StatementsDoNotGrowWithTheLines) {
     ReturnShop s;
     auto statementsFor = [&](int lines) {
-        QList<qint64> stock;
-        for (int i = 0; i < lines - 1; ++i)
-            stock << s.stock(QStringLiteral("P%1-%2").arg(lines).arg(i), QStringLiteral("配件%1").arg(i), QStringLiteral("5"), QStringLiteral("12.50"),
-                             QStringLiteral("20"));
-        const QString bill = s.newBill();
-        for (qint64 id : stock) s.sell(bill, id, QStringLiteral("2"), QStringLiteral("20"));
-        sales::SalesHeader h = salesHeader(QStringLiteral("张记修理厂"), QStringLiteral("挂帐"));
-        h.received = sales::receivedFor(h.fkfs, s.rules().lineTotals(bill).parts);
-        s.rules().settle(bill, h);
+        const QString prefix = QStringLiteral("P%1-").arg(lines);
+        const QString bill = billOfManyLines(s, prefix, lines - 1);
         const qint64 urgent = urgentLine(s, bill, lines, "U1", "2");
         // The first part's stock row is gone since the sale.
-        s.db().exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), stock.first()}});
+        s.db().exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd WHERE ljdh = :c"), {{QStringLiteral(":c"), prefix + QStringLiteral("0")}});
 
         const QString n = s.newReturn();
         for (int xh = 1; xh < lines; ++xh) s.returns().addLine(n, s.lineOf(bill, xh), QStringLiteral("1"), QStringLiteral("20"));
@@ -76,7 +83,8 @@ TEST(SalesReturnMany, StatementsDoNotGrowWithTheLines) {
                   lines - 1);
         EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :n AND se_px IS NOT NULL"), {{QStringLiteral(":n"), n}}),
                   lines);
-        EXPECT_EQ(s.kcsl(stock.last()), QStringLiteral("4"));
+        EXPECT_EQ(s.text(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd WHERE ljdh = :c"), {{QStringLiteral(":c"), prefix + QString::number(lines - 2)}}),
+                  QStringLiteral("4"));
         EXPECT_EQ(s.text(QStringLiteral("SELECT xssl FROM vm64_xsgl_xsd_jj WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), bill}}), QStringLiteral("1"));
         return log.statements().size();
     };
@@ -182,15 +190,7 @@ TEST(SalesReturnMany, DeleteAndCancelDoNotGrowWithTheLines) {
         qsizetype remove = 0, cancel = 0;
     };
     auto costsFor = [&](int lines) {
-        QList<qint64> stock;
-        for (int i = 0; i < lines; ++i)
-            stock << s.stock(QStringLiteral("D%1-%2").arg(lines).arg(i), QStringLiteral("配件%1").arg(i), QStringLiteral("5"), QStringLiteral("12.50"),
-                             QStringLiteral("20"));
-        const QString bill = s.newBill();
-        for (qint64 id : stock) s.sell(bill, id, QStringLiteral("2"), QStringLiteral("20"));
-        sales::SalesHeader h = salesHeader(QStringLiteral("张记修理厂"), QStringLiteral("挂帐"));
-        h.received = sales::receivedFor(h.fkfs, s.rules().lineTotals(bill).parts);
-        s.rules().settle(bill, h);
+        const QString bill = billOfManyLines(s, QStringLiteral("D%1-").arg(lines), lines);
         const QString n = s.newReturn();
         QList<qint64> returned;
         for (int xh = 1; xh <= lines; ++xh) returned << s.returns().addLine(n, s.lineOf(bill, xh), QStringLiteral("1"), QStringLiteral("20"));
