@@ -39,7 +39,7 @@ void putPx(Params& p, const QString& column, Money m) {
     p.insert(column + QStringLiteral("_px"), fmt::px(m));
 }
 
-// Lines per statement of a stock look-up: a compound SELECT of SQLite takes at most 500 parts.
+// Lines per look-up of stock rows: keeps a statement's bound values far below what a back end takes.
 constexpr int kLinesPerStatement = 400;
 
 // The part columns of the return's match key (the storage location never counts).
