@@ -102,20 +102,43 @@ Money returnedQuantity(const Row& line) {
     return *m;
 }
 
-QList<std::pair<qint64, Params>> taxSplits(const std::vector<Row>& lines, Money rate, const QString& action, Money& goods, Money& tax) {
-    QList<std::pair<qint64, Params>> split;
+int updateFromList(Database& db, const QString& table, const QString& sets, const QList<QVariantList>& rows) {
+    if (rows.isEmpty()) return 0;
+    const QString t = checkedIdentifier(table);
+    const int perRow = int(rows.first().size());
+    const int chunk = std::max(1, kValuesPerList / perRow);
+    int changed = 0;
+    for (qsizetype first = 0; first < rows.size(); first += chunk) {
+        QStringList tuples;
+        Params p;
+        for (qsizetype r = first; r < std::min<qsizetype>(rows.size(), first + chunk); ++r) {
+            // The id typed, so that the server compares it with the key as a number.
+            QStringList marks{QStringLiteral("CAST(:r%1_0 AS BIGINT)").arg(r)};
+            p.insert(QStringLiteral(":r%1_0").arg(r), rows[r].value(0));
+            for (int c = 1; c < perRow; ++c) {
+                marks << QStringLiteral(":r%1_%2").arg(r).arg(c);
+                p.insert(marks.last(), rows[r].value(c));
+            }
+            tuples << u'(' + marks.join(u',') + u')';
+        }
+        changed += db.exec(QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %1.id = v.column1").arg(t, sets, tuples.join(u',')), p);
+    }
+    return changed;
+}
+
+void writeTaxSplits(Database& db, const QString& table, const std::vector<Row>& lines, Money rate, const QString& action, Money& goods,
+                    Money& tax) {
+    QList<QVariantList> split;
     for (const Row& l : lines) {
         const TaxSplit t = splitTax(amountsql::partFigure(l, QStringLiteral("thdj_px"), QStringLiteral("退货单价"), action), returnedQuantity(l), rate);
-        Params p;
-        for (const auto& [column, value] : {std::pair{"bhsj", t.bhsj}, {"se", t.se}, {"hsdj", t.hsdj}, {"bhse", t.bhse}}) {
-            p.insert(QString::fromLatin1(column), fmt::tax(value));
-            p.insert(QString::fromLatin1(column) + QStringLiteral("_px"), fmt::tax(value));
-        }
-        split.push_back({l.id(), p});
+        split.push_back({l.id(), fmt::tax(t.bhsj), fmt::tax(t.se), fmt::tax(t.hsdj), fmt::tax(t.bhse)});
         goods += t.bhse.rounded(4);
         tax += t.se.rounded(4);
     }
-    return split;
+    updateFromList(db, table,
+                   QStringLiteral("bhsj = v.column2, bhsj_px = v.column2, se = v.column3, se_px = v.column3, hsdj = v.column4, hsdj_px = v.column4, "
+                                  "bhse = v.column5, bhse_px = v.column5"),
+                   split);
 }
 
 namespace {

@@ -209,11 +209,19 @@ QList<QList<int>> roundsByKey(const QStringList& keys);
 // "第…行【…】的数量不是数字，不能结款！".
 Money returnedQuantity(const Row& line);
 
-// The tax split of each line at `rate` (percent) from its price `thdj_px` and its quantity, as
-// Database::updateRows writes it to the return's lines (each figure "0.0000" with its `_px` twin);
-// the sums of the lines' goods and tax are added to `goods` and `tax`. A price that is no number
-// stops the posting, named with `action`.
-QList<std::pair<qint64, Params>> taxSplits(const std::vector<Row>& lines, Money rate, const QString& action, Money& goods, Money& tax);
+// Sets columns of rows found by id from a list of values, in one UPDATE for any return: `sets` is
+// the SET clause, naming each row's values v.column2, v.column3 ... (a value may serve two columns,
+// as an amount and its "0.00" twin do); each row gives its id first, then its values. As few values
+// are bound as the rows need (the file's engine reads each name of a statement against all those
+// before it). Rows changed.
+int updateFromList(Database& db, const QString& table, const QString& sets, const QList<QVariantList>& rows);
+
+// Writes the tax split of each line of a return (table `table`) at `rate` (percent) from its price
+// `thdj_px` and its quantity: each figure "0.0000" with its `_px` twin; the sums of the lines'
+// goods and tax are added to `goods` and `tax`. A price that is no number stops the posting, named
+// with `action`.
+void writeTaxSplits(Database& db, const QString& table, const std::vector<Row>& lines, Money rate, const QString& action, Money& goods,
+                    Money& tax);
 
 }  // namespace returns
 }  // namespace kv

@@ -93,7 +93,7 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
     // Tax split of the lines, at the rate of the invoice type as it stands now.
     const Money rate = bills.invoiceRate(h.fplx);
     if (!h.fplx.trimmed().isEmpty() && !rate.isZero())
-        db.updateRows(QStringLiteral("vm64_xsgl_xsd_kd_th"), returns::taxSplits(lines, rate, action, r.goods, r.tax));
+        returns::writeTaxSplits(db, QStringLiteral("vm64_xsgl_xsd_kd_th"), lines, rate, action, r.goods, r.tax);
 
     // The header: the window's fields and the amounts, posted.
     Params values{
@@ -248,13 +248,10 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
             row.insert(QString::fromLatin1(col), l.text(QString::fromLatin1(col)));
         newStock << row;
     }
-    QList<std::pair<qint64, Params>> soldMarks;
-    for (qint64 id : profitOrder) {
-        Params p{{QStringLiteral("kv_sfth"), QStringLiteral("1")}};
-        putPx(p, QStringLiteral("kv_pjlr"), profits.value(id));
-        soldMarks.push_back({id, p});
-    }
-    db.updateRows(QStringLiteral("vm64_xsgl_xsd_kd"), soldMarks);
+    QList<QVariantList> soldMarks;
+    for (qint64 id : profitOrder) soldMarks.push_back({id, fmt::px(profits.value(id))});
+    returns::updateFromList(db, QStringLiteral("vm64_xsgl_xsd_kd"), QStringLiteral("kv_sfth = '1', kv_pjlr = v.column2, kv_pjlr_px = v.column2"),
+                            soldMarks);
     db.insertRows(QStringLiteral("vm64_xsgl_xsd"), newStock);
     r.newStockRows = int(newStock.size());
 

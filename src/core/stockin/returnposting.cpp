@@ -95,7 +95,7 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
     // Tax split of the lines, at the rate of the return's invoice type as it stands now.
     const Money rate = bills.invoiceRate(h.fplx);
     if (!h.fplx.isEmpty() && !rate.isZero())
-        db.updateRows(QStringLiteral("vm64_rkgl_rkd_kd_th"), kv::returns::taxSplits(lines, rate, action, r.bhse_hj, r.se_hj));
+        kv::returns::writeTaxSplits(db, QStringLiteral("vm64_rkgl_rkd_kd_th"), lines, rate, action, r.bhse_hj, r.se_hj);
 
     // Settled together: what the return still owes is netted against what the shop still owes on
     // the stock-in bill, never more than that.
@@ -263,7 +263,7 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
 
     // In line order: what is said of each line, and the amounts of the rows lowered, which follow
     // their quantities (the stock table keeps them "0.00"; a row lowered twice keeps the last).
-    QList<std::pair<qint64, Params>> amounts;
+    QList<QVariantList> amounts;
     QHash<qint64, qsizetype> amountsOf;
     for (std::size_t i = 0; i < lowered; ++i) {
         const Row& l = lines[i];
@@ -280,20 +280,18 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
         const Money left = stockFigure(x.kcsl, "数量");
         const Money price = stockFigure(x.ckjj, "进货单价");
         const Money retail = stockFigure(x.lsjg, "零售价格");
-        const Params values{{QStringLiteral("jh_zje"), fmt::px(left * price)},
-                            {QStringLiteral("jh_zje_px"), fmt::px(left * price)},
-                            {QStringLiteral("lsjg_zje"), fmt::px(left * retail)},
-                            {QStringLiteral("lsjg_zje_px"), fmt::px(left * retail)}};
+        const QVariantList values{x.stockId, fmt::px(left * price), fmt::px(left * retail)};
         if (amountsOf.contains(x.stockId)) {
-            amounts[amountsOf.value(x.stockId)].second = values;
+            amounts[amountsOf.value(x.stockId)] = values;
         } else {
             amountsOf.insert(x.stockId, amounts.size());
-            amounts.push_back({x.stockId, values});
+            amounts.push_back(values);
         }
         if (left < Money()) r.stockNotes << what + QStringLiteral("退货后库存数量为%1。").arg(left.text());
     }
     if (priceFault) std::rethrow_exception(priceFault);
-    db.updateRows(QStringLiteral("vm64_xsgl_xsd"), amounts);
+    kv::returns::updateFromList(db, QStringLiteral("vm64_xsgl_xsd"),
+                                QStringLiteral("jh_zje = v.column2, jh_zje_px = v.column2, lsjg_zje = v.column3, lsjg_zje_px = v.column3"), amounts);
 
     // Refund record of what the supplier refunds now, whatever the settle choice.
     if (!r.paid.isZero()) {
