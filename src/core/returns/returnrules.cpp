@@ -1,11 +1,20 @@
 #include "returns/returnrules.h"
 
+#include "db/amountsql.h"
 #include "db/collation.h"
 #include "db/rowfields.h"
 #include "shell/numbering.h"
 #include "shell/session.h"
 #include "stock/quantitysql.h"
 #include "text/entrylimits.h"
+#include "text/formats.h"
+#include "text/tax.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <iterator>
 
 namespace kv::returns {
 
@@ -26,6 +35,110 @@ ReturnToPost returnToPost(Database& db, const QString& headers, const QString& l
     r.lines = db.select(QStringLiteral("SELECT * FROM ") + lines + QStringLiteral(" WHERE vm_dh_th = :th ORDER BY CAST(xh AS REAL), id"), th);
     if (r.lines.empty()) throw Error(QStringLiteral("退货单【%1】没有退货的配件！").arg(number));
     return r;
+}
+
+namespace {
+
+// Values bound in one list: well below what either back end takes in one statement.
+constexpr int kValuesPerList = 10000;
+
+// The distinct values in lists of at most kValuesPerList, each as its marks ("%1" of `sql`) and
+// their bound values.
+QList<std::pair<QString, Params>> boundLists(const QVariantList& values) {
+    QVariantList distinct;
+    QSet<QString> seen;
+    for (const QVariant& v : values) {
+        const QString k = QString::fromLatin1(v.typeName()) + u':' + v.toString();
+        if (seen.contains(k)) continue;
+        seen.insert(k);
+        distinct << v;
+    }
+    QList<std::pair<QString, Params>> lists;
+    for (qsizetype first = 0; first < distinct.size(); first += kValuesPerList) {
+        QStringList marks;
+        Params p;
+        for (qsizetype i = first; i < std::min<qsizetype>(distinct.size(), first + kValuesPerList); ++i) {
+            const QString mark = QStringLiteral(":v%1").arg(i - first);
+            marks << mark;
+            p.insert(mark, distinct[i]);
+        }
+        lists.push_back({marks.join(u','), p});
+    }
+    return lists;
+}
+
+}  // namespace
+
+int execForValues(Database& db, const QString& sql, const QVariantList& values) {
+    int changed = 0;
+    for (const auto& [marks, params] : boundLists(values)) changed += db.exec(sql.arg(marks), params);
+    return changed;
+}
+
+std::vector<Row> selectForValues(Database& db, const QString& sql, const QVariantList& values) {
+    std::vector<Row> rows;
+    for (const auto& [marks, params] : boundLists(values)) {
+        std::vector<Row> part = db.select(sql.arg(marks), params);
+        rows.insert(rows.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    }
+    return rows;
+}
+
+QList<QList<int>> roundsByKey(const QStringList& keys) {
+    QHash<QString, int> seen;
+    QList<QList<int>> rounds;
+    for (int i = 0; i < keys.size(); ++i) {
+        const int round = seen[keys[i]]++;
+        if (round >= rounds.size()) rounds.resize(round + 1);
+        rounds[round] << i;
+    }
+    return rounds;
+}
+
+Money returnedQuantity(const Row& line) {
+    const auto m = Money::parse(line.text(QStringLiteral("sl")));
+    if (!m)
+        throw Error(QStringLiteral("第%1行【%2】的数量不是数字，不能结款！").arg(line.text(QStringLiteral("xh")), line.text(QStringLiteral("ljmc"))));
+    return *m;
+}
+
+int updateFromList(Database& db, const QString& table, const QString& sets, const QList<QVariantList>& rows) {
+    if (rows.isEmpty()) return 0;
+    const QString t = checkedIdentifier(table);
+    const int perRow = int(rows.first().size());
+    const int chunk = std::max(1, kValuesPerList / perRow);
+    int changed = 0;
+    for (qsizetype first = 0; first < rows.size(); first += chunk) {
+        QStringList tuples;
+        Params p;
+        for (qsizetype r = first; r < std::min<qsizetype>(rows.size(), first + chunk); ++r) {
+            // The id typed, so that the server compares it with the key as a number.
+            QStringList marks{QStringLiteral("CAST(:r%1_0 AS BIGINT)").arg(r)};
+            p.insert(QStringLiteral(":r%1_0").arg(r), rows[r].value(0));
+            for (int c = 1; c < perRow; ++c) {
+                marks << QStringLiteral(":r%1_%2").arg(r).arg(c);
+                p.insert(marks.last(), rows[r].value(c));
+            }
+            tuples << u'(' + marks.join(u',') + u')';
+        }
+        changed += db.exec(QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %1.id = v.column1").arg(t, sets, tuples.join(u',')), p);
+    }
+    return changed;
+}
+
+void writeTaxSplits(Database& db, const QString& table, const std::vector<Row>& lines, Money rate, const QString& action, Money& goods,
+                    Money& tax) {
+    QList<QVariantList> split;
+    for (const Row& l : lines) {
+        const TaxSplit t = splitTax(amountsql::partFigure(l, QStringLiteral("thdj_px"), QStringLiteral("退货单价"), action), returnedQuantity(l), rate);
+        split.push_back({l.id(), fmt::tax(t.bhsj), fmt::tax(t.se), fmt::tax(t.hsdj), fmt::tax(t.bhse)});
+        goods += t.bhse.rounded(4);
+        tax += t.se.rounded(4);
+    }
+    updateFromList(db, table,
+                   QStringLiteral("bhsj = v.column2, bhsj_px = v.column2, se = v.column3, se_px = v.column3, hsdj = v.column4, hsdj_px = v.column4, "
+                                  "bhse = v.column5, bhse_px = v.column5"),
+                   split);
 }
 
 namespace {
@@ -103,22 +216,40 @@ qint64 ReturnRules::nextLineNumber(Database& db, const QString& number) const {
 }
 
 void ReturnRules::renumber(Database& db, const QString& number, const QString& order) {
-    QSqlQuery upd = db.prepare(QStringLiteral("UPDATE ") + t_.lines + QStringLiteral(" SET xh = :xh WHERE id = :id"));
+    QList<std::pair<qint64, Params>> numbers;
     int xh = 0;
-    for (const Row& r : db.select(QStringLiteral("SELECT id FROM ") + t_.lines + QStringLiteral(" WHERE vm_dh_th = :th ORDER BY ") + order, th(number))) {
-        upd.bindValue(QStringLiteral(":xh"), QString::number(++xh));
-        upd.bindValue(QStringLiteral(":id"), r.id());
-        Database::run(upd);
-    }
+    for (const Row& r : db.select(QStringLiteral("SELECT id FROM ") + t_.lines + QStringLiteral(" WHERE vm_dh_th = :th ORDER BY ") + order, th(number)))
+        numbers.push_back({r.id(), {{QStringLiteral("xh"), QString::number(++xh)}}});
+    db.updateRows(t_.lines, numbers);
 }
 
 // Gives the quantity of every line of a return back to its bill line (a bill line that no longer
-// exists is skipped) and deletes the lines.
+// exists is skipped) and deletes the lines. The quantities go back by one UPDATE per round: a bill
+// line that two return lines hold takes them one after the other.
 int ReturnRules::dropAll(Database& db, const QString& number) {
     const std::vector<Row> lines = db.select(
         QStringLiteral("SELECT id, glid, sl FROM ") + t_.lines + QStringLiteral(" WHERE vm_dh_th = :th ORDER BY CAST(xh AS REAL), id"), th(number));
-    for (const Row& l : lines)
-        moveReturned(db, l.value(QStringLiteral("glid")).toLongLong(), -Money::parseOr(l.text(QStringLiteral("sl"))).units());
+    QStringList billLines;
+    for (const Row& l : lines) billLines << QString::number(l.value(QStringLiteral("glid")).toLongLong());
+    const QString returnable = unitsOf(t_.returnable);
+    const QString sql = QStringLiteral("UPDATE ") + t_.billLines + QStringLiteral(" SET sl_th = ") +
+                        unitsText(QStringLiteral("(") + unitsOf(QStringLiteral("sl_th")) + QStringLiteral(" - v.column2)")) + QStringLiteral(", sl_kts = ") +
+                        unitsText(QStringLiteral("(") + returnable + QStringLiteral(" + v.column2)")) + QStringLiteral(" FROM (VALUES %1) AS v WHERE ") +
+                        t_.billLines + QStringLiteral(".id = v.column1");
+    for (const QList<int>& round : roundsByKey(billLines)) {
+        for (qsizetype first = 0; first < round.size(); first += kValuesPerList) {
+            QStringList tuples;
+            Params p;
+            for (qsizetype k = first; k < std::min<qsizetype>(round.size(), first + kValuesPerList); ++k) {
+                const int i = round[k];
+                const QString m = QStringLiteral(":m%1_").arg(i);
+                tuples << QStringLiteral("(CAST(%1i AS BIGINT), CAST(%1q AS BIGINT))").arg(m);
+                p.insert(m + QStringLiteral("i"), billLines[i].toLongLong());
+                p.insert(m + QStringLiteral("q"), qint64(Money::parseOr(lines[std::size_t(i)].text(QStringLiteral("sl"))).units()));
+            }
+            db.exec(sql.arg(tuples.join(u',')), p);
+        }
+    }
     db.exec(QStringLiteral("DELETE FROM ") + t_.lines + QStringLiteral(" WHERE vm_dh_th = :th"), th(number));
     return int(lines.size());
 }

@@ -190,5 +190,38 @@ struct ReturnToPost {
 ReturnToPost returnToPost(Database& db, const QString& headers, const QString& lines, const QString& number,
                           const QString& goneMessage);
 
+// What a posting writes for all of a return's lines at once, so that its statements do not grow
+// with the lines (each one is a round trip to the shop's server).
+
+// `sql` holds "%1" where a list of bound values goes ("UPDATE t SET a = '1' WHERE id IN (%1)"); it
+// runs for the distinct values, in one statement for any return (more only past thousands of
+// values). No values: nothing runs. Rows changed, or the rows read.
+int execForValues(Database& db, const QString& sql, const QVariantList& values);
+std::vector<Row> selectForValues(Database& db, const QString& sql, const QVariantList& values);
+
+// The lines (indexes into `keys`, one key per line) in rounds: a round takes the next line of each
+// key, in line order, so that lines of the same key (a part or a row the return holds twice) act
+// one after the other as they would line by line, and lines of different keys act together. A
+// return without a key twice is one round.
+QList<QList<int>> roundsByKey(const QStringList& keys);
+
+// The returned quantity `sl` of a return line; a text that is no number stops the posting:
+// "第…行【…】的数量不是数字，不能结款！".
+Money returnedQuantity(const Row& line);
+
+// Sets columns of rows found by id from a list of values, in one UPDATE for any return: `sets` is
+// the SET clause, naming each row's values v.column2, v.column3 ... (a value may serve two columns,
+// as an amount and its "0.00" twin do); each row gives its id first, then its values. As few values
+// are bound as the rows need (the file's engine reads each name of a statement against all those
+// before it). Rows changed.
+int updateFromList(Database& db, const QString& table, const QString& sets, const QList<QVariantList>& rows);
+
+// Writes the tax split of each line of a return (table `table`) at `rate` (percent) from its price
+// `thdj_px` and its quantity: each figure "0.0000" with its `_px` twin; the sums of the lines'
+// goods and tax are added to `goods` and `tax`. A price that is no number stops the posting, named
+// with `action`.
+void writeTaxSplits(Database& db, const QString& table, const std::vector<Row>& lines, Money rate, const QString& action, Money& goods,
+                    Money& tax);
+
 }  // namespace returns
 }  // namespace kv

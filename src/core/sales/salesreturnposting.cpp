@@ -12,6 +12,10 @@
 #include "text/searchcodes.h"
 #include "text/tax.h"
 
+#include <QHash>
+
+#include <vector>
+
 namespace kv::sales {
 
 using stock::unitsOf;
@@ -38,12 +42,7 @@ void putBox(Params& p, const QString& column, Money m) {
     p.insert(column + QStringLiteral("_px"), fmt::px(m));
 }
 
-Money quantityOf(const Row& line) {
-    const auto m = Money::parse(line.text(QStringLiteral("sl")));
-    if (!m)
-        throw Error(QStringLiteral("第%1行【%2】的数量不是数字，不能结款！").arg(line.text(QStringLiteral("xh")), line.text(QStringLiteral("ljmc"))));
-    return *m;
-}
+Money quantityOf(const Row& line) { return returns::returnedQuantity(line); }
 
 }  // namespace
 
@@ -93,22 +92,8 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
 
     // Tax split of the lines, at the rate of the invoice type as it stands now.
     const Money rate = bills.invoiceRate(h.fplx);
-    if (!h.fplx.trimmed().isEmpty() && !rate.isZero()) {
-        QSqlQuery upd = db.prepare(QStringLiteral(
-            "UPDATE vm64_xsgl_xsd_kd_th SET bhsj = :bhsj, bhsj_px = :bhsj, se = :se, se_px = :se, hsdj = :hsdj, "
-            "hsdj_px = :hsdj, bhse = :bhse, bhse_px = :bhse WHERE id = :id"));
-        for (const Row& l : lines) {
-            const TaxSplit t = splitTax(figureOf(l, "thdj_px", "退货单价"), quantityOf(l), rate);
-            upd.bindValue(QStringLiteral(":bhsj"), fmt::tax(t.bhsj));
-            upd.bindValue(QStringLiteral(":se"), fmt::tax(t.se));
-            upd.bindValue(QStringLiteral(":hsdj"), fmt::tax(t.hsdj));
-            upd.bindValue(QStringLiteral(":bhse"), fmt::tax(t.bhse));
-            upd.bindValue(QStringLiteral(":id"), l.id());
-            Database::run(upd);
-            r.goods += t.bhse.rounded(4);
-            r.tax += t.se.rounded(4);
-        }
-    }
+    if (!h.fplx.trimmed().isEmpty() && !rate.isZero())
+        returns::writeTaxSplits(db, QStringLiteral("vm64_xsgl_xsd_kd_th"), lines, rate, action, r.goods, r.tax);
 
     // The header: the window's fields and the amounts, posted.
     Params values{
@@ -169,35 +154,73 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
     }
     db.updateRow(QStringLiteral("vm64_xsgl_khzl_th"), open.headerId, values);
 
-    // Returned marks, profit and stock.
+    // Returned marks, profit and stock, for all lines at once: the statements do not grow with the
+    // lines. The lines not of an urgent part mark their sales lines and bills returned and give
+    // their quantities back to their stock rows.
+    std::vector<const Row*> stocked, urgent;
+    for (const Row& l : lines) (isUrgentLine(l) ? urgent : stocked).push_back(&l);
+
+    QVariantList soldIds, billNumbers;
+    for (const Row* l : stocked) {
+        soldIds << l->value(QStringLiteral("glid")).toLongLong();
+        billNumbers << l->text(QStringLiteral("vm_dh"));
+    }
+    QHash<qint64, QString> soldProfit;  // the sales lines still there, with their stored profit
+    for (const Row& sold : returns::selectForValues(db, QStringLiteral("SELECT id, kv_pjlr FROM vm64_xsgl_xsd_kd WHERE id IN (%1)"), soldIds))
+        soldProfit.insert(sold.id(), sold.text(QStringLiteral("kv_pjlr")));
+    returns::execForValues(db, QStringLiteral("UPDATE vm64_xsgl_khzl SET kv_sfth = '1' WHERE vm_dh IN (%1)"), billNumbers);
+
+    // The quantities go back by arithmetic on the stored ones, one UPDATE per round (a stock row
+    // that two lines give back to takes them one after the other); a row that is gone since the
+    // sale answers nothing.
     const QString kcsl = unitsOf(QStringLiteral("kcsl"));
-    QSqlQuery back = db.prepare(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") +
-                                unitsText(QStringLiteral("(") + kcsl + QStringLiteral(" + :q)")) + QStringLiteral(" WHERE id = :id"));
-    for (const Row& l : lines) {
-        if (isUrgentLine(l)) continue;
+    const QString backSql = QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") + unitsText(QStringLiteral("(") + kcsl + QStringLiteral(" + v.column2)")) +
+                            QStringLiteral(" FROM (VALUES %1) AS v WHERE vm64_xsgl_xsd.id = v.column1 RETURNING id");
+    std::vector<bool> moved(stocked.size(), false);
+    {
+        QStringList keys;
+        for (const Row* l : stocked) {
+            const qint64 stockId = l->text(QStringLiteral("glid_kc")).trimmed().toLongLong();
+            keys << (stockId > 0 ? QString::number(stockId) : QString());
+        }
+        for (const QList<int>& round : returns::roundsByKey(keys)) {
+            QStringList tuples;
+            Params p;
+            QHash<qint64, int> lineOf;
+            for (int i : round) {
+                if (keys[i].isEmpty()) continue;
+                const QString m = QStringLiteral(":b%1_").arg(i);
+                tuples << QStringLiteral("(CAST(%1i AS BIGINT), CAST(%1q AS BIGINT))").arg(m);
+                p.insert(m + QStringLiteral("i"), keys[i].toLongLong());
+                p.insert(m + QStringLiteral("q"), qint64(quantityOf(*stocked[i]).units()));
+                lineOf.insert(keys[i].toLongLong(), i);
+            }
+            if (tuples.isEmpty()) continue;
+            for (const Row& back : db.select(backSql.arg(tuples.join(u',')), p)) moved[lineOf.value(back.id())] = true;
+        }
+    }
+
+    // In line order, as the lines are told: the sales lines' profits (a sales line returned by two
+    // lines loses both), and a new stock row for each line whose row is gone. A figure that is no
+    // number stops the posting here.
+    QHash<qint64, Money> profits;
+    QList<qint64> profitOrder;
+    QList<Params> newStock;
+    for (std::size_t i = 0; i < stocked.size(); ++i) {
+        const Row& l = *stocked[i];
         const Money q = quantityOf(l);
         const qint64 salesLine = l.value(QStringLiteral("glid")).toLongLong();
-        const auto sold = db.selectOne(QStringLiteral("SELECT id, kv_pjlr FROM vm64_xsgl_xsd_kd WHERE id = :id"), {{QStringLiteral(":id"), salesLine}});
-        if (sold) {
-            const Money profit = amountsql::figure(sold->text(QStringLiteral("kv_pjlr")), QStringLiteral("零件编码"),
-                                                   l.text(QStringLiteral("ljdh")), QStringLiteral("利润"), action) -
-                                 (figureOf(l, "thdj_hj", "退货金额") - figureOf(l, "cbj_hj", "成本金额"));
-            Params p{{QStringLiteral("kv_sfth"), QStringLiteral("1")}};
-            putPx(p, QStringLiteral("kv_pjlr"), profit);
-            db.updateRow(QStringLiteral("vm64_xsgl_xsd_kd"), sold->id(), p);
+        if (soldProfit.contains(salesLine)) {
+            if (!profits.contains(salesLine)) {
+                profits.insert(salesLine, amountsql::figure(soldProfit.value(salesLine), QStringLiteral("零件编码"), l.text(QStringLiteral("ljdh")),
+                                                            QStringLiteral("利润"), action));
+                profitOrder << salesLine;
+            }
+            // Stored "0.00" after each line, as the next line reads it.
+            const Money profit = profits.value(salesLine) - (figureOf(l, "thdj_hj", "退货金额") - figureOf(l, "cbj_hj", "成本金额"));
+            profits.insert(salesLine, Money::parseOr(fmt::px(profit)));
         }
-        db.exec(QStringLiteral("UPDATE vm64_xsgl_khzl SET kv_sfth = '1' WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), l.text(QStringLiteral("vm_dh"))}});
-
-        const QString stockText = l.text(QStringLiteral("glid_kc")).trimmed();
-        const qint64 stockId = stockText.toLongLong();
-        int moved = 0;
-        if (stockId > 0) {
-            back.bindValue(QStringLiteral(":q"), qint64(q.units()));
-            back.bindValue(QStringLiteral(":id"), stockId);
-            Database::run(back);
-            moved = back.numRowsAffected();
-        }
-        if (moved > 0) continue;
+        if (moved[i]) continue;
         // The stock row is gone since the sale: the part comes back as a new row.
         const Money cbj = figureOf(l, "cbj", "进货单价");
         const Money sxsj = figureOf(l, "sxsj", "销售单价");
@@ -223,26 +246,41 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
         };
         for (const char* col : {"ljdh", "ljdh_ty", "ljmc", "ljmc_ty", "cx", "cd", "dw", "kw"})
             row.insert(QString::fromLatin1(col), l.text(QString::fromLatin1(col)));
-        db.insertRow(QStringLiteral("vm64_xsgl_xsd"), row);
-        ++r.newStockRows;
+        newStock << row;
     }
+    QList<QVariantList> soldMarks;
+    for (qint64 id : profitOrder) soldMarks.push_back({id, fmt::px(profits.value(id))});
+    returns::updateFromList(db, QStringLiteral("vm64_xsgl_xsd_kd"), QStringLiteral("kv_sfth = '1', kv_pjlr = v.column2, kv_pjlr_px = v.column2"),
+                            soldMarks);
+    db.insertRows(QStringLiteral("vm64_xsgl_xsd"), newStock);
+    r.newStockRows = int(newStock.size());
 
     // Urgent-part records: what comes back moves from sold to left over; a record of which nothing
-    // stays sold goes.
+    // stays sold goes. One round per time a record is returned to (usually one).
     const QString xssl = unitsOf(QStringLiteral("xssl"));
-    for (const Row& l : lines) {
-        if (!isUrgentLine(l)) continue;
-        const Params key{{QStringLiteral(":dh"), l.text(QStringLiteral("vm_dh"))},
-                         {QStringLiteral(":g"), l.text(QStringLiteral("glid"))},
-                         {QStringLiteral(":q"), qint64(quantityOf(l).units())}};
-        const int changed = db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd_jj SET kcsl = ") +
-                                        unitsText(QStringLiteral("(") + kcsl + QStringLiteral(" + :q)")) + QStringLiteral(", xssl = ") +
-                                        unitsText(QStringLiteral("(") + xssl + QStringLiteral(" - :q)")) +
-                                        QStringLiteral(" WHERE vm_dh = :dh AND glid = :g"),
-                                    key);
-        if (changed > 0)
-            db.exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd_jj WHERE vm_dh = :dh AND glid = :g AND ") + xssl + QStringLiteral(" = 0"),
-                    {{QStringLiteral(":dh"), key.value(QStringLiteral(":dh"))}, {QStringLiteral(":g"), key.value(QStringLiteral(":g"))}});
+    const QString urgentSql = QStringLiteral("UPDATE vm64_xsgl_xsd_jj SET kcsl = ") + unitsText(QStringLiteral("(") + kcsl + QStringLiteral(" + v.column3)")) +
+                              QStringLiteral(", xssl = ") + unitsText(QStringLiteral("(") + xssl + QStringLiteral(" - v.column3)")) +
+                              QStringLiteral(" FROM (VALUES %1) AS v WHERE vm64_xsgl_xsd_jj.vm_dh = v.column1 AND vm64_xsgl_xsd_jj.glid = v.column2");
+    const QString soldOutSql = QStringLiteral("DELETE FROM vm64_xsgl_xsd_jj WHERE ") + xssl +
+                               QStringLiteral(" = 0 AND EXISTS (SELECT 1 FROM (VALUES %1) AS v "
+                                              "WHERE vm64_xsgl_xsd_jj.vm_dh = v.column1 AND vm64_xsgl_xsd_jj.glid = v.column2)");
+    QStringList urgentKeys;
+    for (const Row* l : urgent) urgentKeys << l->text(QStringLiteral("vm_dh")) + QChar(0x1f) + l->text(QStringLiteral("glid"));
+    for (const QList<int>& round : returns::roundsByKey(urgentKeys)) {
+        QStringList moves, keys;
+        Params p, k;
+        for (int i : round) {
+            const Row& l = *urgent[i];
+            const QString m = QStringLiteral(":u%1_").arg(i);
+            moves << QStringLiteral("(%1d, %1g, CAST(%1q AS BIGINT))").arg(m);
+            keys << QStringLiteral("(%1d, %1g)").arg(m);
+            p.insert(m + QStringLiteral("d"), l.text(QStringLiteral("vm_dh")));
+            p.insert(m + QStringLiteral("g"), l.text(QStringLiteral("glid")));
+            p.insert(m + QStringLiteral("q"), qint64(quantityOf(l).units()));
+            k.insert(m + QStringLiteral("d"), l.text(QStringLiteral("vm_dh")));
+            k.insert(m + QStringLiteral("g"), l.text(QStringLiteral("glid")));
+        }
+        if (db.exec(urgentSql.arg(moves.join(u',')), p) > 0) db.exec(soldOutSql.arg(keys.join(u',')), k);
     }
 
     // The refund paid out now.

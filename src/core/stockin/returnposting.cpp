@@ -13,6 +13,12 @@
 #include "text/searchcodes.h"
 #include "text/tax.h"
 
+#include <QHash>
+#include <QMap>
+
+#include <exception>
+#include <vector>
+
 namespace kv::stockin {
 
 namespace {
@@ -20,14 +26,6 @@ namespace {
 using stock::StockMatchKey;
 using stock::unitsOf;
 using stock::unitsText;
-
-Money numberOf(const Row& line, const QString& column, const QString& what) {
-    const auto m = Money::parse(line.text(column));
-    if (!m)
-        throw Error(QStringLiteral("第%1行【%2】的%3不是数字，不能结款！")
-                        .arg(line.text(QStringLiteral("xh")), line.text(QStringLiteral("ljmc")), what));
-    return *m;
-}
 
 // The two stored forms of an amount in the refund record: plain and its "0.00" twin.
 void putAmount(Params& p, const QString& column, Money m) {
@@ -40,6 +38,9 @@ void putPx(Params& p, const QString& column, Money m) {
     p.insert(column, fmt::px(m));
     p.insert(column + QStringLiteral("_px"), fmt::px(m));
 }
+
+// Lines per look-up of stock rows: keeps a statement's bound values far below what a back end takes.
+constexpr int kLinesPerStatement = 400;
 
 // The part columns of the return's match key (the storage location never counts).
 QStringList partColumns(const StockMatchKey& key) {
@@ -84,7 +85,7 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
     // counts as 0.
     const QString action = QStringLiteral("结款");
     for (const Row& l : lines) {
-        numberOf(l, QStringLiteral("sl"), QStringLiteral("数量"));
+        kv::returns::returnedQuantity(l);
         r.refund += amountsql::partFigure(l, QStringLiteral("thdj_hj"), QStringLiteral("退货金额"), action);
     }
     r.paid = h.paid;
@@ -93,23 +94,8 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
 
     // Tax split of the lines, at the rate of the return's invoice type as it stands now.
     const Money rate = bills.invoiceRate(h.fplx);
-    if (!h.fplx.isEmpty() && !rate.isZero()) {
-        QSqlQuery upd = db.prepare(QStringLiteral(
-            "UPDATE vm64_rkgl_rkd_kd_th SET bhsj = :bhsj, bhsj_px = :bhsj, se = :se, se_px = :se, hsdj = :hsdj, "
-            "hsdj_px = :hsdj, bhse = :bhse, bhse_px = :bhse WHERE id = :id"));
-        for (const Row& l : lines) {
-            const TaxSplit t = splitTax(amountsql::partFigure(l, QStringLiteral("thdj_px"), QStringLiteral("退货单价"), action),
-                                        numberOf(l, QStringLiteral("sl"), QStringLiteral("数量")), rate);
-            upd.bindValue(QStringLiteral(":bhsj"), fmt::tax(t.bhsj));
-            upd.bindValue(QStringLiteral(":se"), fmt::tax(t.se));
-            upd.bindValue(QStringLiteral(":hsdj"), fmt::tax(t.hsdj));
-            upd.bindValue(QStringLiteral(":bhse"), fmt::tax(t.bhse));
-            upd.bindValue(QStringLiteral(":id"), l.id());
-            Database::run(upd);
-            r.bhse_hj += t.bhse.rounded(4);
-            r.se_hj += t.se.rounded(4);
-        }
-    }
+    if (!h.fplx.isEmpty() && !rate.isZero())
+        kv::returns::writeTaxSplits(db, QStringLiteral("vm64_rkgl_rkd_kd_th"), lines, rate, action, r.bhse_hj, r.se_hj);
 
     // Settled together: what the return still owes is netted against what the shop still owes on
     // the stock-in bill, never more than that.
@@ -161,57 +147,151 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
     if (r.settledTogether && netted == r.owed) values.insert(QStringLiteral("kv_sqje"), fmt::amount(Money()));
     db.updateRow(QStringLiteral("vm64_rkgl_khzl_th"), open.headerId, values);
 
-    // Returned flags and stock.
+    // Returned flags and stock, for all lines at once: the statements do not grow with the lines.
+    QVariantList stockInLines, billNumbers;
+    for (const Row& l : lines) {
+        stockInLines << l.value(QStringLiteral("glid")).toLongLong();
+        billNumbers << l.text(QStringLiteral("vm_dh"));
+    }
+    kv::returns::execForValues(db, QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET kv_sfth = '1' WHERE id IN (%1)"), stockInLines);
+    kv::returns::execForValues(db, QStringLiteral("UPDATE vm64_rkgl_danju SET kv_sfth = '1' WHERE vm_dh IN (%1)"), billNumbers);
+
+    // Each line's price, as whole fen. A price that is no number stops the posting at its line: the
+    // lines before it still lower their stock first, so that the first fault in line order speaks.
+    std::vector<qint64> cents;
+    std::exception_ptr priceFault;
+    for (const Row& l : lines) {
+        try {
+            cents.push_back(amountsql::partFigure(l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), action).rounded(2).units() / (Money::kScale / 100));
+        } catch (...) {
+            priceFault = std::current_exception();
+            break;
+        }
+    }
+    const std::size_t lowered = cents.size();  // the lines that reach the stock
+
+    // A line lowers one stock row of its part (the match key's part columns): the batch at the
+    // line's price first; else the part's row that holds enough, else its first. Lines of one part
+    // go in rounds, one after the other, as each sees what the line before it left; lines of
+    // different parts never find the same row, so a round lowers them all by one UPDATE whose new
+    // quantity is arithmetic on the stored one.
     const QStringList parts = partColumns(key);
     const QString kcsl = unitsOf(QStringLiteral("kcsl"));
-    const QString priceCents =
-        QStringLiteral("(") + amountsql::wellFormed(QStringLiteral("ckjj")) + QStringLiteral(" AND ") + amountsql::cents(QStringLiteral("ckjj")) + QStringLiteral(" = :cents)");
-    for (const Row& l : lines) {
-        db.exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET kv_sfth = '1' WHERE id = :id"),
-                {{QStringLiteral(":id"), l.value(QStringLiteral("glid")).toLongLong()}});
-        db.exec(QStringLiteral("UPDATE vm64_rkgl_danju SET kv_sfth = '1' WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), l.text(QStringLiteral("vm_dh"))}});
-
-        const Money q = numberOf(l, QStringLiteral("sl"), QStringLiteral("数量"));
-        Params p{{QStringLiteral(":q"), qint64(q.units())}, {QStringLiteral(":cents"), qint64(amountsql::partFigure(l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), action).rounded(2).units() / (Money::kScale / 100))}};
-        QStringList conditions;
-        for (const QString& c : parts) {
-            const QString value = l.text(c);
-            const QString mark = QStringLiteral(":k_") + c;
-            p.insert(mark, value);
-            conditions << (value.isEmpty() ? QStringLiteral("(%1 = %2 OR %1 IS NULL)").arg(c, mark) : QStringLiteral("%1 = %2").arg(c, mark));
+    const QString lowerSql = QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") + unitsText(QStringLiteral("(") + kcsl + QStringLiteral(" - v.column2)")) +
+                             QStringLiteral(" FROM (VALUES %1) AS v WHERE vm64_xsgl_xsd.id = v.column1 RETURNING id, kcsl, ckjj, lsjg");
+    QStringList partKeys;
+    for (std::size_t i = 0; i < lowered; ++i) {
+        QStringList values;
+        for (const QString& c : parts) values << lines[i].text(c);
+        partKeys << values.join(QChar(0x1f));
+    }
+    struct Lowered {
+        qint64 stockId = 0;  // 0: no stock row of the part
+        QString kcsl, ckjj, lsjg;  // the row as the line left it
+    };
+    std::vector<Lowered> low(lowered);
+    std::vector<qint64> quantities;
+    for (std::size_t i = 0; i < lowered; ++i) quantities.push_back(kv::returns::returnedQuantity(lines[i]).units());
+    for (const QList<int>& round : kv::returns::roundsByKey(partKeys)) {
+        for (qsizetype first = 0; first < round.size(); first += kLinesPerStatement) {
+            const QList<int> chunk = round.mid(first, kLinesPerStatement);
+            // One look-up per shape of key (which of the line's part columns are empty: an empty
+            // value also finds NULL) over a list of the lines, so that the server plans it once
+            // whatever the number of lines. List columns: 1 the line, 2 its quantity in units, 3 its
+            // price in fen, then its part columns that are not empty.
+            QMap<QString, QList<int>> byShape;
+            for (int i : chunk) {
+                QString shape;
+                for (const QString& c : parts) shape += lines[i].text(c).isEmpty() ? u'0' : u'1';
+                byShape[shape] << i;
+            }
+            QStringList picks;
+            Params p;
+            for (auto it = byShape.cbegin(); it != byShape.cend(); ++it) {
+                const QString& shape = it.key();
+                QStringList conditions;
+                int column = 4;
+                for (qsizetype k = 0; k < parts.size(); ++k)
+                    conditions << (shape[k] == u'0' ? QStringLiteral("(%1 = '' OR %1 IS NULL)").arg(parts[k])
+                                                    : QStringLiteral("%1 = v.column%2").arg(parts[k]).arg(column++));
+                QStringList tuples;
+                for (int i : it.value()) {
+                    const QString m = QStringLiteral(":p%1_").arg(i);
+                    QStringList marks{QStringLiteral("CAST(%1n AS BIGINT)").arg(m), QStringLiteral("CAST(%1q AS BIGINT)").arg(m),
+                                      QStringLiteral("CAST(%1c AS BIGINT)").arg(m)};
+                    p.insert(m + QStringLiteral("n"), i);
+                    p.insert(m + QStringLiteral("q"), quantities[i]);
+                    p.insert(m + QStringLiteral("c"), cents[i]);
+                    for (qsizetype k = 0; k < parts.size(); ++k) {
+                        if (shape[k] == u'0') continue;
+                        marks << m + parts[k];
+                        p.insert(m + parts[k], lines[i].text(parts[k]));
+                    }
+                    tuples << u'(' + marks.join(u',') + u')';
+                }
+                // The first row in the order (price matches, holds enough, id) is the least of
+                // rank * 10^15 + id (SQLite takes no outer column in a subquery's ORDER BY).
+                picks << QStringLiteral("SELECT v.column1 AS n, (SELECT min(((CASE WHEN (%2 AND %3 = v.column3) THEN 0 ELSE 1 END) * 2 + "
+                                        "(CASE WHEN %4 >= v.column2 THEN 0 ELSE 1 END)) * 1000000000000000 + id) % 1000000000000000 "
+                                        "FROM vm64_xsgl_xsd WHERE %1) AS id FROM (VALUES %5) AS v")
+                             .arg(conditions.join(QStringLiteral(" AND ")), amountsql::wellFormed(QStringLiteral("ckjj")),
+                                  amountsql::cents(QStringLiteral("ckjj")), kcsl, tuples.join(u','));
+            }
+            QStringList tuples;
+            Params q;
+            QHash<qint64, int> lineOf;
+            for (const Row& pick : db.select(picks.join(QStringLiteral(" UNION ALL ")), p)) {
+                const qint64 stockId = pick.value(QStringLiteral("id")).toLongLong();
+                if (stockId <= 0) continue;
+                const int i = pick.value(QStringLiteral("n")).toInt();
+                const QString m = QStringLiteral(":l%1_").arg(i);
+                tuples << QStringLiteral("(CAST(%1i AS BIGINT), CAST(%1q AS BIGINT))").arg(m);
+                q.insert(m + QStringLiteral("i"), stockId);
+                q.insert(m + QStringLiteral("q"), quantities[i]);
+                lineOf.insert(stockId, i);
+            }
+            if (tuples.isEmpty()) continue;
+            for (const Row& row : db.select(lowerSql.arg(tuples.join(u',')), q)) {
+                Lowered& x = low[lineOf.value(row.id())];
+                x.stockId = row.id();
+                x.kcsl = row.text(QStringLiteral("kcsl"));
+                x.ckjj = row.text(QStringLiteral("ckjj"));
+                x.lsjg = row.text(QStringLiteral("lsjg"));
+            }
         }
-        const QString partKey = conditions.join(QStringLiteral(" AND "));
-        // The batch at the line's price first; else the part's row that holds enough, else its first.
-        const QString pick = QStringLiteral("SELECT id FROM vm64_xsgl_xsd WHERE ") + partKey + QStringLiteral(" ORDER BY CASE WHEN ") + priceCents +
-                             QStringLiteral(" THEN 0 ELSE 1 END, CASE WHEN ") + kcsl + QStringLiteral(" >= :q THEN 0 ELSE 1 END, id LIMIT 1");
-        QSqlQuery lower = db.prepare(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") + unitsText(QStringLiteral("(") + kcsl + QStringLiteral(" - :q)")) +
-                                         QStringLiteral(" WHERE id = (") + pick + QStringLiteral(") RETURNING id, kcsl, ckjj, lsjg"),
-                                     p);
-        Database::run(lower);
+    }
+
+    // In line order: what is said of each line, and the amounts of the rows lowered, which follow
+    // their quantities (the stock table keeps them "0.00"; a row lowered twice keeps the last).
+    QList<QVariantList> amounts;
+    QHash<qint64, qsizetype> amountsOf;
+    for (std::size_t i = 0; i < lowered; ++i) {
+        const Row& l = lines[i];
         const QString what = QStringLiteral("第%1行【%2】").arg(l.text(QStringLiteral("xh")), l.text(QStringLiteral("ljmc")));
-        if (!lower.next()) {
-            lower.finish();
+        const Lowered& x = low[i];
+        if (!x.stockId) {
             r.stockNotes << what + QStringLiteral("在库存中没有找到，库存没有减少。");
             continue;
         }
-        const qint64 stockId = lower.value(0).toLongLong();
-        const QString stockText[] = {lower.value(1).toString(), lower.value(2).toString(), lower.value(3).toString()};
-        lower.finish();
         // The stock row's amounts are computed from its figures: one that is no number stops the posting.
         auto stockFigure = [&](const QString& text, const char* caption) {
             return amountsql::figure(text, QStringLiteral("零件编码"), l.text(QStringLiteral("ljdh")), QString::fromUtf8(caption), action);
         };
-        const Money left = stockFigure(stockText[0], "数量");
-        const Money price = stockFigure(stockText[1], "进货单价");
-        const Money retail = stockFigure(stockText[2], "零售价格");
-        // The row's amounts follow its quantity (the stock table keeps them "0.00").
-        db.updateRow(QStringLiteral("vm64_xsgl_xsd"), stockId,
-                     {{QStringLiteral("jh_zje"), fmt::px(left * price)},
-                      {QStringLiteral("jh_zje_px"), fmt::px(left * price)},
-                      {QStringLiteral("lsjg_zje"), fmt::px(left * retail)},
-                      {QStringLiteral("lsjg_zje_px"), fmt::px(left * retail)}});
+        const Money left = stockFigure(x.kcsl, "数量");
+        const Money price = stockFigure(x.ckjj, "进货单价");
+        const Money retail = stockFigure(x.lsjg, "零售价格");
+        const QVariantList values{x.stockId, fmt::px(left * price), fmt::px(left * retail)};
+        if (amountsOf.contains(x.stockId)) {
+            amounts[amountsOf.value(x.stockId)] = values;
+        } else {
+            amountsOf.insert(x.stockId, amounts.size());
+            amounts.push_back(values);
+        }
         if (left < Money()) r.stockNotes << what + QStringLiteral("退货后库存数量为%1。").arg(left.text());
     }
+    if (priceFault) std::rethrow_exception(priceFault);
+    kv::returns::updateFromList(db, QStringLiteral("vm64_xsgl_xsd"),
+                                QStringLiteral("jh_zje = v.column2, jh_zje_px = v.column2, lsjg_zje = v.column3, lsjg_zje_px = v.column3"), amounts);
 
     // Refund record of what the supplier refunds now, whatever the settle choice.
     if (!r.paid.isZero()) {
