@@ -325,6 +325,37 @@ int rowsPerStatement(qsizetype columns) { return std::max(1, kValuesPerStatement
 
 }  // namespace
 
+QSqlQuery Database::runByPlace(const QString& sql, const QVariantList& values) {
+    // A statement of many rows binds its values by place: SQLite looks a name up among all the
+    // statement's names, which made a statement of a thousand values ten times as slow.
+    auto prepared = [&]() {
+        QSqlQuery q(db_);
+        q.setForwardOnly(true);
+        if (!q.prepare(backend_ == Backend::Server ? serverDialect(sql) : sql)) throw DbError(driverMessage(q.lastError()), sql);
+        return q;
+    };
+    auto bindAll = [&](QSqlQuery& q) {
+        for (qsizetype i = 0; i < values.size(); ++i) q.bindValue(int(i), bound(values[i]));
+    };
+    if (backend_ == Backend::Server) {
+        // Prepared once per connection, as runNow does: a posting of the same size runs it again.
+        QHash<QString, QSqlQuery>& statements = preparedStatements()[conn_];
+        const QString key = u'\x1e' + sql;
+        auto found = statements.find(key);
+        if (found == statements.end()) {
+            if (statements.size() >= 256) statements.clear();
+            found = statements.insert(key, prepared());
+        }
+        bindAll(*found);
+        run(*found);
+        return *found;
+    }
+    QSqlQuery q = prepared();
+    bindAll(q);
+    run(q);
+    return q;
+}
+
 int Database::insertRows(const QString& table, const QList<Params>& rows) {
     if (rows.isEmpty()) return 0;
     const QStringList names = rows.first().keys();
@@ -334,19 +365,16 @@ int Database::insertRows(const QString& table, const QList<Params>& rows) {
     int changed = 0;
     for (qsizetype first = 0; first < rows.size(); first += chunk) {
         QStringList tuples;
-        Params values;
+        QVariantList values;
+        const QString tuple = u'(' + QStringList(names.size(), QStringLiteral("?")).join(u',') + u')';
         for (qsizetype r = first; r < std::min<qsizetype>(rows.size(), first + chunk); ++r) {
             if (rows[r].keys() != names) throw Error(QStringLiteral("insertRows: rows with other columns"));
-            QStringList marks;
-            for (qsizetype c = 0; c < names.size(); ++c) {
-                const QString mark = QStringLiteral(":r%1_%2").arg(r).arg(c);
-                marks << mark;
-                values.insert(mark, rows[r].value(names[c]));
-            }
-            tuples << u'(' + marks.join(u',') + u')';
+            for (const QString& n : names) values << rows[r].value(n);
+            tuples << tuple;
         }
-        changed += exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(checkedIdentifier(table), cols.join(u','), tuples.join(u',')),
-                        values);
+        changed += runByPlace(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(checkedIdentifier(table), cols.join(u','), tuples.join(u',')),
+                              values)
+                       .numRowsAffected();
     }
     return changed;
 }
@@ -363,22 +391,19 @@ int Database::updateRows(const QString& table, const QList<std::pair<qint64, Par
     int changed = 0;
     for (qsizetype first = 0; first < rows.size(); first += chunk) {
         QStringList tuples;
-        Params values;
+        QVariantList values;
+        // The id typed, so that the server compares it with the key as a number.
+        const QString tuple = QStringLiteral("(CAST(? AS BIGINT)") + QString(QStringLiteral(",?")).repeated(names.size()) + u')';
         for (qsizetype r = first; r < std::min<qsizetype>(rows.size(), first + chunk); ++r) {
             if (rows[r].second.keys() != names) throw Error(QStringLiteral("updateRows: rows with other columns"));
-            // The id typed, so that the server compares it with the key as a number.
-            QStringList marks{QStringLiteral("CAST(:r%1_id AS BIGINT)").arg(r)};
-            values.insert(QStringLiteral(":r%1_id").arg(r), rows[r].first);
-            for (qsizetype c = 0; c < names.size(); ++c) {
-                const QString mark = QStringLiteral(":r%1_%2").arg(r).arg(c);
-                marks << mark;
-                values.insert(mark, rows[r].second.value(names[c]));
-            }
-            tuples << u'(' + marks.join(u',') + u')';
+            values << rows[r].first;
+            for (const QString& n : names) values << rows[r].second.value(n);
+            tuples << tuple;
         }
-        changed += exec(QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %1.id = v.column1")
-                            .arg(t, sets.join(QStringLiteral(", ")), tuples.join(u',')),
-                        values);
+        changed += runByPlace(QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %1.id = v.column1")
+                                  .arg(t, sets.join(QStringLiteral(", ")), tuples.join(u',')),
+                              values)
+                       .numRowsAffected();
     }
     return changed;
 }

@@ -120,6 +120,8 @@ private:
     friend class Transaction;
     Database(QString connName, QString path, Backend backend);
     QSqlQuery runNow(const QString& sql, const Params& params);
+    // As runNow, the values bound by their place ("?" marks, in the order given).
+    QSqlQuery runByPlace(const QString& sql, const QVariantList& values);
 
     QString conn_;
     QString path_;
