@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 
 namespace kv {
 
@@ -62,13 +63,59 @@ QVariant bound(const QVariant& v) {
     return v;
 }
 
-// Registers the name collation on an open SQLite connection (one collator per connection: a
-// connection belongs to one thread).
-void registerNameCollation(QSqlDatabase& db) {
+sqlite3* sqliteHandle(const QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
     sqlite3* h = nullptr;
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) h = *static_cast<sqlite3* const*>(handle.constData());
     if (!h) throw DbError(QStringLiteral("无法取得SQLite数据库连接"));
+    return h;
+}
+
+// Runs a statement of "?" marks on SQLite itself, the values bound by place; returns the rows
+// changed. Qt turns each mark into a name, and SQLite looks every new name up among those before
+// it: a posting's statement of a thousand values spent more time being compiled than writing.
+int sqliteRunByPlace(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+    sqlite3* h = sqliteHandle(db);
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    auto failed = [&]() -> DbError {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(h));
+        if (message.contains(QLatin1String("integer overflow"))) throw MoneyRangeError();
+        return DbError(message, sql);
+    };
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK) throw failed();
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, &sqlite3_finalize);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant v = bound(values[i]);
+        const int at = int(i + 1);
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(st.get(), at);
+        } else {
+            switch (v.typeId()) {
+                case QMetaType::Bool:
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong: rc = sqlite3_bind_int64(st.get(), at, v.toLongLong()); break;
+                case QMetaType::Double: rc = sqlite3_bind_double(st.get(), at, v.toDouble()); break;
+                default: {
+                    const QByteArray t = v.toString().toUtf8();
+                    rc = sqlite3_bind_text(st.get(), at, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                }
+            }
+        }
+        if (rc != SQLITE_OK) throw failed();
+    }
+    const int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw failed();
+    return sqlite3_changes(h);
+}
+
+// Registers the name collation on an open SQLite connection (one collator per connection: a
+// connection belongs to one thread).
+void registerNameCollation(QSqlDatabase& db) {
+    sqlite3* h = sqliteHandle(db);
     const char* why = nullptr;
     void* collator = namecollation::open(&why);
     if (!collator) throw DbError(QStringLiteral("无法建立中文排序规则：%1").arg(QString::fromLatin1(why)));
@@ -325,9 +372,11 @@ int rowsPerStatement(qsizetype columns) { return std::max(1, kValuesPerStatement
 
 }  // namespace
 
-QSqlQuery Database::runByPlace(const QString& sql, const QVariantList& values) {
-    // A statement of many rows binds its values by place: SQLite looks a name up among all the
+int Database::runByPlace(const QString& sql, const QVariantList& values) {
+    // A statement of many rows binds its values by place: a name is looked up among all the
     // statement's names, which made a statement of a thousand values ten times as slow.
+    StatementLog::note(sql);
+    if (backend_ != Backend::Server) return sqliteRunByPlace(db_, sql, values);
     auto prepared = [&]() {
         QSqlQuery q(db_);
         q.setForwardOnly(true);
@@ -337,23 +386,17 @@ QSqlQuery Database::runByPlace(const QString& sql, const QVariantList& values) {
     auto bindAll = [&](QSqlQuery& q) {
         for (qsizetype i = 0; i < values.size(); ++i) q.bindValue(int(i), bound(values[i]));
     };
-    if (backend_ == Backend::Server) {
-        // Prepared once per connection, as runNow does: a posting of the same size runs it again.
-        QHash<QString, QSqlQuery>& statements = preparedStatements()[conn_];
-        const QString key = u'\x1e' + sql;
-        auto found = statements.find(key);
-        if (found == statements.end()) {
-            if (statements.size() >= 256) statements.clear();
-            found = statements.insert(key, prepared());
-        }
-        bindAll(*found);
-        run(*found);
-        return *found;
+    // Prepared once per connection, as runNow does: a posting of the same size runs it again.
+    QHash<QString, QSqlQuery>& statements = preparedStatements()[conn_];
+    const QString key = u'\x1e' + sql;
+    auto found = statements.find(key);
+    if (found == statements.end()) {
+        if (statements.size() >= 256) statements.clear();
+        found = statements.insert(key, prepared());
     }
-    QSqlQuery q = prepared();
-    bindAll(q);
-    run(q);
-    return q;
+    bindAll(*found);
+    if (!found->exec()) fail(found->lastError(), sql);
+    return found->numRowsAffected();
 }
 
 int Database::insertRows(const QString& table, const QList<Params>& rows) {
@@ -373,8 +416,7 @@ int Database::insertRows(const QString& table, const QList<Params>& rows) {
             tuples << tuple;
         }
         changed += runByPlace(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(checkedIdentifier(table), cols.join(u','), tuples.join(u',')),
-                              values)
-                       .numRowsAffected();
+                              values);
     }
     return changed;
 }
@@ -402,10 +444,18 @@ int Database::updateRows(const QString& table, const QList<std::pair<qint64, Par
         }
         changed += runByPlace(QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %1.id = v.column1")
                                   .arg(t, sets.join(QStringLiteral(", ")), tuples.join(u',')),
-                              values)
-                       .numRowsAffected();
+                              values);
     }
     return changed;
+}
+
+int Database::numberRows(const QString& table, const QString& column, const QString& where, const Params& params, const QString& order) {
+    QList<std::pair<qint64, Params>> numbers;
+    int n = 0;
+    for (const Row& r : select(QStringLiteral("SELECT id FROM %1 WHERE %2 ORDER BY %3").arg(checkedIdentifier(table), where, order), params))
+        numbers.push_back({r.id(), {{checkedIdentifier(column), QString::number(++n)}}});
+    updateRows(table, numbers);
+    return n;
 }
 
 QStringList splitSqlScript(const QString& script) {

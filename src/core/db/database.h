@@ -81,6 +81,9 @@ public:
     int insertRows(const QString& table, const QList<Params>& rows);
     // Sets the columns of each row found by its id (UPDATE ... FROM a list of values).
     int updateRows(const QString& table, const QList<std::pair<qint64, Params>>& rows);
+    // Numbers the rows `where` finds 1, 2, 3 ... in `column` (a text), in the order given: a bill's
+    // lines after one was deleted or the lines were sorted. Two statements for any number of rows.
+    int numberRows(const QString& table, const QString& column, const QString& where, const Params& params, const QString& order);
 
     // Runs a script of several statements (schema files); no parameters.
     void execScript(const QString& script);
@@ -120,8 +123,9 @@ private:
     friend class Transaction;
     Database(QString connName, QString path, Backend backend);
     QSqlQuery runNow(const QString& sql, const Params& params);
-    // As runNow, the values bound by their place ("?" marks, in the order given).
-    QSqlQuery runByPlace(const QString& sql, const QVariantList& values);
+    // A change of rows with its values bound by their place ("?" marks, in the order given);
+    // returns the rows changed.
+    int runByPlace(const QString& sql, const QVariantList& values);
 
     QString conn_;
     QString path_;

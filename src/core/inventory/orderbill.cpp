@@ -55,13 +55,7 @@ std::optional<Row> headerRow(Database& db, const QString& number) {
 
 // Lines of the order in the order given, numbered 1, 2, 3 ...
 void renumber(Database& db, const QString& number, const QString& order) {
-    QSqlQuery upd = db.prepare(QStringLiteral("UPDATE vm64_dhgl_dhd_kd SET xh = :xh WHERE id = :id"));
-    int xh = 0;
-    for (const Row& r : db.select(QStringLiteral("SELECT id FROM vm64_dhgl_dhd_kd WHERE vm_dh = :dh ORDER BY ") + order, dh(number))) {
-        upd.bindValue(QStringLiteral(":xh"), QString::number(++xh));
-        upd.bindValue(QStringLiteral(":id"), r.id());
-        Database::run(upd);
-    }
+    db.numberRows(QStringLiteral("vm64_dhgl_dhd_kd"), QStringLiteral("xh"), QStringLiteral("vm_dh = :dh"), dh(number), order);
 }
 
 // A quantity text is refused when it is empty, zero or not a number ("0", "00", "0.0" ...).

@@ -204,22 +204,8 @@ LineSums RepairOrderRules::sums(const QString& number) const { return readSums(s
 void renumberLines(Database& db, LineKind kind, const QString& number, const QString& xhOrder, const QString& wddOrder) {
     const QString table = lineTable(kind);
     const Params p{{QStringLiteral(":dh"), number.trimmed()}};
-    QSqlQuery set = db.prepare(QStringLiteral("UPDATE %1 SET xh = :n WHERE id = :id").arg(table));
-    int n = 0;
-    for (const Row& r : db.select(QStringLiteral("SELECT id FROM %1 WHERE vm_dh = :dh ORDER BY %2").arg(table, xhOrder), p)) {
-        set.bindValue(QStringLiteral(":n"), QString::number(++n));
-        set.bindValue(QStringLiteral(":id"), r.id());
-        Database::run(set);
-    }
-    QSqlQuery wdd = db.prepare(QStringLiteral("UPDATE %1 SET xh_wdd = :n WHERE id = :id").arg(table));
-    n = 0;
-    for (const Row& r : db.select(QStringLiteral("SELECT id FROM %1 WHERE vm_dh = :dh AND kdd_bs = '否' ORDER BY %2")
-                                      .arg(table, wddOrder),
-                                  p)) {
-        wdd.bindValue(QStringLiteral(":n"), QString::number(++n));
-        wdd.bindValue(QStringLiteral(":id"), r.id());
-        Database::run(wdd);
-    }
+    db.numberRows(table, QStringLiteral("xh"), QStringLiteral("vm_dh = :dh"), p, xhOrder);
+    db.numberRows(table, QStringLiteral("xh_wdd"), QStringLiteral("vm_dh = :dh AND kdd_bs = '否'"), p, wddOrder);
 }
 
 bool RepairOrderRules::deleteLine(LineKind kind, const QString& number, qint64 lineId) {

@@ -216,11 +216,7 @@ qint64 ReturnRules::nextLineNumber(Database& db, const QString& number) const {
 }
 
 void ReturnRules::renumber(Database& db, const QString& number, const QString& order) {
-    QList<std::pair<qint64, Params>> numbers;
-    int xh = 0;
-    for (const Row& r : db.select(QStringLiteral("SELECT id FROM ") + t_.lines + QStringLiteral(" WHERE vm_dh_th = :th ORDER BY ") + order, th(number)))
-        numbers.push_back({r.id(), {{QStringLiteral("xh"), QString::number(++xh)}}});
-    db.updateRows(t_.lines, numbers);
+    db.numberRows(t_.lines, QStringLiteral("xh"), QStringLiteral("vm_dh_th = :th"), th(number), order);
 }
 
 // Gives the quantity of every line of a return back to its bill line (a bill line that no longer

@@ -106,13 +106,7 @@ Money postedReturnProfit(Database& db, const Row& line) {
 }
 
 void renumber(Database& db, const QString& number, const QString& order) {
-    QSqlQuery upd = db.prepare(QStringLiteral("UPDATE vm64_xsgl_xsd_kd SET xh = :xh WHERE id = :id"));
-    int xh = 0;
-    for (const Row& r : db.select(QStringLiteral("SELECT id FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh ORDER BY ") + order, dh(number))) {
-        upd.bindValue(QStringLiteral(":xh"), QString::number(++xh));
-        upd.bindValue(QStringLiteral(":id"), r.id());
-        Database::run(upd);
-    }
+    db.numberRows(QStringLiteral("vm64_xsgl_xsd_kd"), QStringLiteral("xh"), QStringLiteral("vm_dh = :dh"), dh(number), order);
 }
 
 QString firstByCode(Database& db, const QString& table, const QString& column, const QString& typed) {

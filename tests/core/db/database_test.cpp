@@ -168,3 +168,56 @@ TEST(SqlScript, SplitsOnSemicolonsOutsideQuotesCommentsAndFunctionBodies) {
     };
     for (const Case& c : cases) EXPECT_EQ(splitSqlScript(c.script), c.statements) << c.script.toStdString();
 }
+
+// A bill's lines written, changed and numbered in a few statements, whatever their number: the
+// values bound by place over more than one statement when they pass the back end's limit, an
+// empty text stored as "" and every row's own values where they belong.
+TEST(ManyRows, WrittenChangedAndNumberedInAFewStatements) {
+    test::TempDb t;
+    Database& db = t.db();
+    constexpr int kLines = 2600;  // 12 values a line: more than one statement's worth
+    QList<Params> lines;
+    for (int i = 0; i < kLines; ++i) {
+        Params p;
+        p.insert(QStringLiteral("vm_dh"), QStringLiteral("RK-1"));
+        p.insert(QStringLiteral("xh"), QStringLiteral("0"));
+        p.insert(QStringLiteral("ljdh"), QStringLiteral("P%1").arg(i, 5, 10, QChar(u'0')));
+        p.insert(QStringLiteral("ljmc"), QStringLiteral("配件%1").arg(i % 7));
+        p.insert(QStringLiteral("cx"), QStringLiteral("车型"));
+        p.insert(QStringLiteral("cd"), QStringLiteral("产地"));
+        p.insert(QStringLiteral("dw"), QStringLiteral("个"));
+        p.insert(QStringLiteral("kw"), QString());  // a box left empty
+        p.insert(QStringLiteral("kcsl"), QString::number(i % 9 + 1));
+        p.insert(QStringLiteral("ckjj"), QStringLiteral("12.50"));
+        p.insert(QStringLiteral("lsjg"), QStringLiteral("18"));
+        p.insert(QStringLiteral("kd"), QStringLiteral("0"));
+        lines << p;
+    }
+    Transaction tx(db);
+    StatementLog log;
+    EXPECT_EQ(db.insertRows(QStringLiteral("vm64_rkgl_rkd_kd"), lines), kLines);
+    EXPECT_EQ(log.statements().size(), 2);
+
+    const std::vector<Row> ids = db.select(QStringLiteral("SELECT id, ljdh FROM vm64_rkgl_rkd_kd ORDER BY id"));
+    ASSERT_EQ(ids.size(), size_t(kLines));
+    EXPECT_EQ(ids.front().text(QStringLiteral("ljdh")), QStringLiteral("P00000"));
+    EXPECT_EQ(ids.back().text(QStringLiteral("ljdh")), QStringLiteral("P02599"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd WHERE kw = ''")).toInt(), kLines);
+
+    log.clear();
+    QList<std::pair<qint64, Params>> changes;
+    for (const Row& r : ids) changes.push_back({r.id(), {{QStringLiteral("kcsl"), r.text(QStringLiteral("ljdh")).mid(1)}}});
+    EXPECT_EQ(db.updateRows(QStringLiteral("vm64_rkgl_rkd_kd"), changes), kLines);
+    EXPECT_EQ(log.statements().size(), 1);
+    EXPECT_EQ(db.scalarText(QStringLiteral("SELECT kcsl FROM vm64_rkgl_rkd_kd WHERE ljdh = 'P01234'")), QStringLiteral("01234"));
+
+    // Numbered by code from the last: P02599 is line 1.
+    log.clear();
+    EXPECT_EQ(db.numberRows(QStringLiteral("vm64_rkgl_rkd_kd"), QStringLiteral("xh"), QStringLiteral("vm_dh = :dh"),
+                            {{QStringLiteral(":dh"), QStringLiteral("RK-1")}}, QStringLiteral("ljdh DESC")),
+              kLines);
+    EXPECT_EQ(log.statements().size(), 2);
+    EXPECT_EQ(db.scalarText(QStringLiteral("SELECT xh FROM vm64_rkgl_rkd_kd WHERE ljdh = 'P02599'")), QStringLiteral("1"));
+    EXPECT_EQ(db.scalarText(QStringLiteral("SELECT xh FROM vm64_rkgl_rkd_kd WHERE ljdh = 'P00000'")), QString::number(kLines));
+    tx.commit();
+}
