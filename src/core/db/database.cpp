@@ -43,12 +43,13 @@ QString driverMessage(const QSqlError& e) {
 // A statement that failed. An integer result beyond 64 bits (a sum of amounts, which both back
 // ends add as whole ten-thousandths: SQLite's "integer overflow", the server's "bigint out of
 // range") is an amount that leaves the range of this system, reported as such.
-[[noreturn]] void fail(const QSqlError& e, const QString& sql) {
-    const QString message = driverMessage(e);
+[[noreturn]] void failWith(const QString& message, const QString& sql) {
     if (message.contains(QLatin1String("integer overflow")) || message.contains(QLatin1String("bigint out of range")))
         throw MoneyRangeError();
     throw DbError(message, sql);
 }
+
+[[noreturn]] void fail(const QSqlError& e, const QString& sql) { failWith(driverMessage(e), sql); }
 
 QString paramKey(const QString& name) {
     return name.startsWith(u':') ? name : QStringLiteral(":") + name;
@@ -78,12 +79,8 @@ int sqliteRunByPlace(const QSqlDatabase& db, const QString& sql, const QVariantL
     sqlite3* h = sqliteHandle(db);
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* raw = nullptr;
-    auto failed = [&]() -> DbError {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(h));
-        if (message.contains(QLatin1String("integer overflow"))) throw MoneyRangeError();
-        return DbError(message, sql);
-    };
-    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK) throw failed();
+    auto failed = [&]() { failWith(QString::fromUtf8(sqlite3_errmsg(h)), sql); };
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK) failed();
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, &sqlite3_finalize);
     for (qsizetype i = 0; i < values.size(); ++i) {
         const QVariant v = bound(values[i]);
@@ -105,10 +102,10 @@ int sqliteRunByPlace(const QSqlDatabase& db, const QString& sql, const QVariantL
                 }
             }
         }
-        if (rc != SQLITE_OK) throw failed();
+        if (rc != SQLITE_OK) failed();
     }
     const int rc = sqlite3_step(st.get());
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw failed();
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) failed();
     return sqlite3_changes(h);
 }
 

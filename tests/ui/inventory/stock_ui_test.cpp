@@ -307,8 +307,8 @@ TEST(StockEditWindow, PriceGroupProposesFromTheFactors) {
               QStringLiteral("10.00@12.00@11.00@10.50@50.00@60.00@5@A-01"));
 }
 
-// One 查询 over a long stock list: the list and its count run once each (the money totals take
-// the grid's count), on a file and on the server; the grid shows the first rows and, on the
+// One 查询 over a long stock list: the list and its count run once each (the list is counted by
+// the statement that sums its money), on a file and on the server; the grid shows the first rows and, on the
 // server, holds a few pages of the list however far it is scrolled; a title click sorts without
 // counting again; the export still writes every row.
 TEST(StockQueryWindow, OneSearchRunsTheListAndTheCountOnceAndHoldsAFewPages) {
@@ -339,6 +339,7 @@ TEST(StockQueryWindow, OneSearchRunsTheListAndTheCountOnceAndHoldsAFewPages) {
     EXPECT_EQ(log.count({QStringLiteral("count(")}), 1) << log.statements().join(u'\n').toStdString();
     EXPECT_EQ(log.count({QStringLiteral("FROM vm64_xsgl_xsd"), QStringLiteral("ORDER BY")}), 1) << log.statements().join(u'\n').toStdString();
     EXPECT_EQ(log.count({QStringLiteral("SUM(")}), 1);  // the money totals, after the rows
+    EXPECT_EQ(log.count({QStringLiteral("count("), QStringLiteral("SUM(")}), 1);  // with the count
     EXPECT_EQ(w.grid()->rowCount(), n);
     EXPECT_EQ(w.grid()->countLabel()->text(), QStringLiteral("共有[3000]条记录"));
     EXPECT_EQ(w.grid()->footerText(3), QStringLiteral("3000"));
@@ -383,6 +384,19 @@ TEST(StockQueryWindow, OneSearchRunsTheListAndTheCountOnceAndHoldsAFewPages) {
     }
     EXPECT_EQ(exported, n);
     EXPECT_EQ(first, QStringLiteral("车型0"));
+
+    // A price that is no number: the statement of the totals fails, the grid counts the list by
+    // itself, the footers keep their captions and the message names the part.
+    app.f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET lsjg = '待定' WHERE ljdh = 'P01500'"));
+    msg.texts.clear();
+    w.search();
+    ASSERT_EQ(msg.texts.size(), 1);
+    EXPECT_TRUE(msg.last().contains(QStringLiteral("P01500"))) << msg.last().toStdString();
+    EXPECT_EQ(w.grid()->rowCount(), n);
+    EXPECT_EQ(w.grid()->countLabel()->text(), QStringLiteral("共有[3000]条记录"));
+    EXPECT_FALSE(w.totals().known);
+    EXPECT_EQ(w.grid()->footerText(6), QStringLiteral("进货总金额："));
+    EXPECT_EQ(w.grid()->footerText(7), QString());
     w.reject();
 }
 
