@@ -960,7 +960,7 @@ TEST(WorkbookReader, AnXlsxFormulaWithoutItsResultIsMarked) {
 <row r="1"><c r="A1" t="inlineStr"><is><t>名称</t></is></c><c r="B1" t="inlineStr"><is><t>数量</t></is></c></row>
 <row r="2"><c r="A2" t="inlineStr"><is><t>刹车片</t></is></c><c r="B2"><f>1+1</f><v>2</v></c></row>
 <row r="3"><c r="B3"><f>B2*2</f></c></row>
-<row r="4"><c r="A4" t="str"><f>A2</f><v></v></c><c r="C4"><f>B2</f></c></row>
+<row r="4"><c r="A4" t="str"><f>A2</f><v></v></c><c r="C4"><f>B2</f></c><c r="D4"><f>B2</f><v></v></c><c r="E4" t="b"><f>TRUE()</f><v/></c></row>
 </sheetData></worksheet>)xml";
     writeZip(path, {{"_rels/.rels", kRels},
                     {"xl/workbook.xml", workbookXml(false)},
@@ -970,8 +970,9 @@ TEST(WorkbookReader, AnXlsxFormulaWithoutItsResultIsMarked) {
     const WorkbookSheet s = readWorkbook(path).sheets.value(0);
     EXPECT_EQ(s.cell(1, 1), QStringLiteral("2"));
     EXPECT_EQ(s.cell(2, 1), QString());
-    // B3 and C4 hold no result; A4 holds an empty text as its result.
-    EXPECT_EQ(s.formulasWithoutValue, (QSet<std::pair<int, int>>{{2, 1}, {3, 2}}));
+    // B3 and C4 hold no result, nor do D4 and E4 with their empty values (as script libraries
+    // write them); A4 holds an empty text as its result.
+    EXPECT_EQ(s.formulasWithoutValue, (QSet<std::pair<int, int>>{{2, 1}, {3, 2}, {3, 3}, {3, 4}}));
 
     // As an import table: row 3 is a record though its only cell reads empty; C4 lies beyond the
     // titled columns, so row 4 is empty.

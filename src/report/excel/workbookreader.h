@@ -13,7 +13,8 @@ namespace kv::report {
 // "yyyy-MM-dd" (with " HH:mm:ss" when the format shows a time, "HH:mm:ss" for times alone),
 // booleans as "TRUE"/"FALSE" (.xls files give "1"/"0"). A formula cell reads as the result the
 // file stores with it; a formula stored without its result (files written by libraries that do not
-// calculate) reads as "" and is listed in formulasWithoutValue.
+// calculate: no value, or an empty one that is not a text's) reads as "" and is listed in
+// formulasWithoutValue.
 struct WorkbookSheet {
     QString name;
     QList<QStringList> rows;

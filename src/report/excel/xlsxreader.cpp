@@ -245,7 +245,9 @@ QString isoDateText(const QString& iso) {
 }
 
 // Reads one <c> element; the reader stands on its start. `uncalculated`: the cell holds a formula
-// and no result of it (<f> without <v>).
+// and no result of it: no <v> (files written by libraries that do not calculate), or an empty one
+// (`<f>D2*2</f><v></v>`, as script libraries write them). Only a text formula (t="str") can have
+// an empty result: an empty text.
 QString readCell(QXmlStreamReader& xml, const CellContext& ctx, const QString& type, int style, bool& uncalculated) {
     QString value;
     bool hasInline = false;
@@ -268,7 +270,7 @@ QString readCell(QXmlStreamReader& xml, const CellContext& ctx, const QString& t
             break;
         }
     }
-    uncalculated = hasFormula && !hasValue && !hasInline;
+    uncalculated = hasFormula && !hasInline && (!hasValue || (value.trimmed().isEmpty() && type != QLatin1String("str")));
     if (type == QLatin1String("inlineStr") || hasInline) return value;
     if (value.isEmpty()) return value;
     if (type == QLatin1String("s")) {

@@ -114,8 +114,8 @@ TEST(FormulaWorkbooks, ThePricesSheetWithinTheBoxesImportsTheFormulasResults) {
     }
 }
 
-// An .xlsx as a library writes it without calculating: formula cells with no stored result.
-void writeUncalculated(const QString& path) {
+// An .xlsx of one sheet "Sheet1" holding `sheet` (the worksheet's XML), zipped by hand.
+void writeOneSheet(const QString& path, const QByteArray& sheet) {
     const QByteArray rels = R"xml(<?xml version="1.0" encoding="UTF-8"?>
 <Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
 <Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>
@@ -127,13 +127,6 @@ void writeUncalculated(const QString& path) {
 <Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
 <Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>
 </Relationships>)xml";
-    const QByteArray sheet = R"xml(<?xml version="1.0" encoding="UTF-8"?>
-<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
-<row r="1"><c r="A1" t="inlineStr"><is><t>名称</t></is></c><c r="B1" t="inlineStr"><is><t>数量</t></is></c><c r="C1" t="inlineStr"><is><t>进价</t></is></c></row>
-<row r="2"><c r="A2" t="inlineStr"><is><t>刹车片</t></is></c><c r="B2"><v>2</v></c><c r="C2"><v>12.5</v></c></row>
-<row r="3"><c r="A3" t="inlineStr"><is><t>机油</t></is></c><c r="B3"><f>B2*5</f></c><c r="C3"><v>8</v></c></row>
-<row r="4"><c r="A4" t="inlineStr"><is><t>雨刮片</t></is></c><c r="B4"><v>1</v></c><c r="C4" t="str"><f>C2&amp;""</f></c></row>
-</sheetData></worksheet>)xml";
     int err = 0;
     zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     ASSERT_NE(za, nullptr);
@@ -146,6 +139,17 @@ void writeUncalculated(const QString& path) {
         ASSERT_GE(zip_file_add(za, name, src, ZIP_FL_ENC_UTF_8), 0);
     }
     ASSERT_EQ(zip_close(za), 0);
+}
+
+// An .xlsx as a library writes it without calculating: formula cells with no stored result.
+void writeUncalculated(const QString& path) {
+    writeOneSheet(path, R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="1"><c r="A1" t="inlineStr"><is><t>名称</t></is></c><c r="B1" t="inlineStr"><is><t>数量</t></is></c><c r="C1" t="inlineStr"><is><t>进价</t></is></c></row>
+<row r="2"><c r="A2" t="inlineStr"><is><t>刹车片</t></is></c><c r="B2"><v>2</v></c><c r="C2"><v>12.5</v></c></row>
+<row r="3"><c r="A3" t="inlineStr"><is><t>机油</t></is></c><c r="B3"><f>B2*5</f></c><c r="C3"><v>8</v></c></row>
+<row r="4"><c r="A4" t="inlineStr"><is><t>雨刮片</t></is></c><c r="B4"><v>1</v></c><c r="C4" t="str"><f>C2&amp;""</f></c></row>
+</sheetData></worksheet>)xml");
 }
 
 TEST(FormulaWorkbooks, AFormulaStoredWithoutItsResultIsRefusedNamingTheCell) {
@@ -172,6 +176,79 @@ TEST(FormulaWorkbooks, AFormulaStoredWithoutItsResultIsRefusedNamingTheCell) {
 
     // The same sheet with the uncalculated columns left unmapped imports.
     EXPECT_EQ(stockin::StockInImportRules(f.session()).importLines(number, sheet, {{QStringLiteral("ljmc"), QStringLiteral("名称")}}), 3);
+}
+
+// What the imports make of a sheet whose formulas a script library wrote: the stock-in lines'
+// and the reference prices' maps over the same columns.
+const ColumnMap kScriptStockIn{{QStringLiteral("ljdh"), QStringLiteral("编码")}, {QStringLiteral("ljmc"), QStringLiteral("名称")},
+                               {QStringLiteral("kcsl"), QStringLiteral("数量")}, {QStringLiteral("ckjj"), QStringLiteral("进价")},
+                               {QStringLiteral("lsjg"), QStringLiteral("零售")}, {QStringLiteral("bz"), QStringLiteral("备注")}};
+
+struct RefusedImport {
+    QString file, sheet;
+    bool prices;          // the reference prices' import, else the stock-in's
+    QStringList problems;  // the refusal's lines, each naming the row and the column
+};
+
+void expectRefused(const RefusedImport& c) {
+    SCOPED_TRACE((c.file + u' ' + c.sheet).toStdString());
+    test::SessionFixture f;
+    const QString number = reserveDocNumber(f.session(), DocKind::RK);
+    const ImportSheet sheet = ui::readImportSheet(c.file, c.sheet);
+    const ColumnMap priceMap{{QStringLiteral("khmc"), QStringLiteral("客户名称")}, {QStringLiteral("ljmc"), QStringLiteral("零件名称")},
+                             {QStringLiteral("cbdj"), QStringLiteral("成本单价")}, {QStringLiteral("xsdj"), QStringLiteral("销售单价")},
+                             {QStringLiteral("sl"), QStringLiteral("数量")}};
+    try {
+        if (c.prices)
+            ReferencePriceRules(f.session()).importSheet(sheet, priceMap);
+        else
+            stockin::StockInImportRules(f.session()).importLines(number, sheet, kScriptStockIn);
+        ADD_FAILURE() << "imported";
+    } catch (const ImportRefused& e) {
+        for (const QString& p : c.problems) EXPECT_TRUE(e.message().contains(p)) << e.message().toStdString();
+        EXPECT_EQ(e.problems().size(), c.problems.size()) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("不能为空"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT count(*) FROM kv_jbxx_ljckje")).toInt(), 0);
+    EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT count(*) FROM kv_jbxx_ljckje_all")).toInt(), 0);
+    EXPECT_TRUE(billLines(f, number).empty());
+}
+
+// A script library writes a formula with an empty value element (`<f>D2*2</f><v></v>`): that is
+// a formula without its result, never a price or a quantity of 0, in whichever column it stands.
+TEST(FormulaWorkbooks, AFormulaWithAnEmptyResultIsRefusedNamingTheCell) {
+    QTemporaryDir dir;
+    const QString handBuilt = dir.filePath(QStringLiteral("空结果.xlsx"));
+    // Numbers, a shared-string and a boolean formula with empty results; the text formula's empty
+    // result (t="str") is an empty text.
+    writeOneSheet(handBuilt, R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="1"><c r="A1" t="inlineStr"><is><t>客户名称</t></is></c><c r="B1" t="inlineStr"><is><t>零件名称</t></is></c><c r="C1" t="inlineStr"><is><t>成本单价</t></is></c><c r="D1" t="inlineStr"><is><t>销售单价</t></is></c><c r="E1" t="inlineStr"><is><t>数量</t></is></c><c r="F1" t="inlineStr"><is><t>名称</t></is></c><c r="G1" t="inlineStr"><is><t>进价</t></is></c><c r="H1" t="inlineStr"><is><t>零售</t></is></c><c r="I1" t="inlineStr"><is><t>备注</t></is></c><c r="J1" t="inlineStr"><is><t>编码</t></is></c></row>
+<row r="2"><c r="A2" t="str"><f>""</f><v></v></c><c r="B2" t="inlineStr"><is><t>刹车片</t></is></c><c r="C2"><v>8</v></c><c r="D2"><f>C2*2</f><v></v></c><c r="E2"><v>2</v></c><c r="F2" t="inlineStr"><is><t>刹车片</t></is></c><c r="G2"><v>5</v></c><c r="H2"><f>G2*2</f><v></v></c><c r="I2" t="str"><f>""</f><v></v></c><c r="J2" t="inlineStr"><is><t>P1</t></is></c></row>
+<row r="3"><c r="B3" t="inlineStr"><is><t>机油</t></is></c><c r="C3" t="s"><f>C2</f><v/></c><c r="D3"><v>12</v></c><c r="E3" t="b"><f>TRUE()</f><v></v></c><c r="F3" t="inlineStr"><is><t>机油</t></is></c><c r="G3" t="n"><f>G2</f><v/></c><c r="H3"><v>10</v></c><c r="I3"><v>1</v></c><c r="J3" t="inlineStr"><is><t>P2</t></is></c></row>
+</sheetData></worksheet>)xml");
+    const QString formula = QStringLiteral("是公式，工作簿中没有保存它的计算结果");
+    const RefusedImport cases[] = {
+        {handBuilt, QStringLiteral("Sheet1"), true,
+         {QStringLiteral("第2行：【销售单价】") + formula, QStringLiteral("第3行：【成本单价】") + formula,
+          QStringLiteral("第3行：【数量】") + formula}},
+        {handBuilt, QStringLiteral("Sheet1"), false,
+         {QStringLiteral("第2行：【零售价格】") + formula, QStringLiteral("第3行：【数量】") + formula,
+          QStringLiteral("第3行：【进货单价】") + formula}},
+        // Written by openpyxl (workbooks/README.md): its formulas carry `<v></v>`.
+        {kWorkbooks + QStringLiteral("/script.xlsx"), QStringLiteral("入库"), false,
+         {QStringLiteral("第2行：【零售价格】") + formula, QStringLiteral("第3行：【数量】") + formula,
+          QStringLiteral("第3行：【备注】") + formula}},
+        {kWorkbooks + QStringLiteral("/script.xlsx"), QStringLiteral("参考价格"), true,
+         {QStringLiteral("第2行：【销售单价】") + formula}},
+    };
+    for (const RefusedImport& c : cases) expectRefused(c);
+
+    // The empty text results read as empty texts, not as formulas without a result.
+    const ImportSheet sheet = ui::readImportSheet(handBuilt, QStringLiteral("Sheet1"));
+    EXPECT_FALSE(sheet.formulasWithoutValue.contains({0, 0}));
+    EXPECT_FALSE(sheet.formulasWithoutValue.contains({0, 8}));
+    EXPECT_EQ(sheet.formulasWithoutValue.size(), 5);
 }
 
 }  // namespace
