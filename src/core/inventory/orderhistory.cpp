@@ -159,7 +159,8 @@ void OrderHistoryRules::deleteOrder(const QString& number) {
     tx.commit();
 }
 
-int OrderHistoryRules::transferToStockIn(const QString& order, const QString& stockInNumber) {
+int OrderHistoryRules::transferToStockIn(const QString& order, const QString& stockInNumber,
+                                         const std::optional<limits::TypedAmounts>& typed) {
     const QString o = order.trimmed();
     const QString rk = stockInNumber.trimmed();
     const ParameterSettings& xtcs = s_.settings().xtcs;
@@ -226,7 +227,7 @@ int OrderHistoryRules::transferToStockIn(const QString& order, const QString& st
         for (const char* c : {"ljdh", "ljmc", "kcfl", "cx", "dw", "cd", "pmzjf", "kw", "bz"}) row.insert(QString::fromLatin1(c), t(c));
         db.insertRow(QStringLiteral("vm64_rkgl_rkd_kd"), row);
     }
-    stockin::requireTotalsInRange(db, rk);
+    stockin::requireTotalsInRange(db, rk, typed);
     tx.commit();
     return int(lines.size());
 }

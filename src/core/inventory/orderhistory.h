@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/listquery.h"
+#include "text/entrylimits.h"
 #include "text/money.h"
 
 #include <QDate>
@@ -8,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace kv {
 
@@ -66,8 +68,12 @@ public:
     // the stock-in bill `stockInNumber`, numbered on from its highest line number, priced with the
     // price factors of the settings — all in ONE transaction. The order is not changed. Returns the
     // number of lines appended. Throws Error: the stock-in bill is gone or already posted, the
-    // order is not an issued order, a price factor of the settings is not a number.
-    int transferToStockIn(const QString& order, const QString& stockInNumber);
+    // order is not an issued order, a price factor of the settings is not a number, or
+    // MoneyRangeError when the stock-in bill's totals would leave the range of amounts, counted
+    // with `typed`: the freight, discount and payment its window shows (without it, the header
+    // row's; see stockin::requireTotalsInRange).
+    int transferToStockIn(const QString& order, const QString& stockInNumber,
+                          const std::optional<limits::TypedAmounts>& typed = std::nullopt);
 
     // Sums of the stored lines' `bhse_px` and `se_px` of an order (zero when its first line
     // carries no split).

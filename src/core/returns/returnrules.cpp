@@ -185,6 +185,14 @@ int ReturnRules::moveReturned(Database& db, qint64 billLineId, qint64 units, boo
     return db.exec(sql, {{QStringLiteral(":q"), units}, {QStringLiteral(":id"), billLineId}});
 }
 
+RefundAmounts refundAmounts(Money linesRefund, Money paid) {
+    RefundAmounts a;
+    a.refund = linesRefund.rounded(2);
+    a.paid = paid.rounded(2);
+    a.owed = a.refund - a.paid;
+    return a;
+}
+
 QList<limits::Figure> figuresOf(Money refund, Money paid, Money owed) {
     return {{QStringLiteral("应退金额"), QStringLiteral("kv_ytje"), refund},
             {QStringLiteral("本次付款"), QStringLiteral("kv_bcfk"), paid},

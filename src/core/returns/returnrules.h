@@ -172,6 +172,16 @@ private:
     int dropAll(Database& db, const QString& number);
 };
 
+// The refund block of a return (费用结算) as its window shows it and its posting stores it:
+// 应退金额 is the lines' sum to the fen, 本次付款 is taken to the fen as well, and 尚欠金额 is what
+// lies between the two, so that a return paid in full (本次付款 = 应退金额) owes nothing.
+struct RefundAmounts {
+    Money refund;  // 应退金额
+    Money paid;    // 本次付款
+    Money owed;    // 尚欠金额
+};
+RefundAmounts refundAmounts(Money linesRefund, Money paid);
+
 // The amounts a return stores when it is posted, named by their boxes (应退金额 kv_ytje ...).
 QList<limits::Figure> figuresOf(Money refund, Money paid, Money owed);
 

@@ -79,15 +79,18 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
     auto figureOf = [&action](const Row& l, const char* column, const char* caption) {
         return amountsql::partFigure(l, QString::fromLatin1(column), QString::fromUtf8(caption), action);
     };
+    Money linesRefund;
     for (const Row& l : lines) {
         quantityOf(l);
-        r.refund += figureOf(l, "thdj_hj", "退货金额");
+        linesRefund += figureOf(l, "thdj_hj", "退货金额");
         r.cost += figureOf(l, "cbj_hj", "成本金额");
     }
-    r.refund = r.refund.rounded(2);
+    // As the window shows them: a return paid in full owes nothing.
+    const returns::RefundAmounts due = returns::refundAmounts(linesRefund, h.paid);
+    r.refund = due.refund;
+    r.paid = due.paid;
+    r.owed = due.owed;
     r.cost = r.cost.rounded(2);
-    r.paid = h.paid.rounded(2);
-    r.owed = r.refund - r.paid;
     limits::requireStored(returns::figuresOf(r.refund, r.paid, r.owed));
 
     // Tax split of the lines, at the rate of the invoice type as it stands now.

@@ -27,9 +27,9 @@ enum class ReturnSettle { Together, Alone };
 // What a posting did.
 struct SalesReturnPostResult {
     int lines = 0;
-    Money refund;  // 应退金额: the sum of the return's line amounts
+    Money refund;  // 应退金额: the sum of the return's line amounts, to the fen
     Money cost;    // the sum of their cost amounts
-    Money paid;    // 实付金额
+    Money paid;    // 实付金额, to the fen
     Money owed;    // 尚欠金额 = refund - paid
     QString settledWith;  // the sales bill the refund was set off against ("" when none)
     Money setOff;         // how much of the owed refund that bill took

@@ -2,6 +2,7 @@
 
 #include "db/amountsql.h"
 #include "db/database.h"
+#include "returns/returnrules.h"
 #include "shell/session.h"
 #include "stock/quantitysql.h"
 #include "stock/stockposting.h"
@@ -84,12 +85,16 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
     // A figure that is no number stops the posting (one transaction: nothing stays written), never
     // counts as 0.
     const QString action = QStringLiteral("结款");
+    Money linesRefund;
     for (const Row& l : lines) {
         kv::returns::returnedQuantity(l);
-        r.refund += amountsql::partFigure(l, QStringLiteral("thdj_hj"), QStringLiteral("退货金额"), action);
+        linesRefund += amountsql::partFigure(l, QStringLiteral("thdj_hj"), QStringLiteral("退货金额"), action);
     }
-    r.paid = h.paid;
-    r.owed = r.refund - r.paid;
+    // As the window shows them: a return paid in full owes nothing.
+    const kv::returns::RefundAmounts due = kv::returns::refundAmounts(linesRefund, h.paid);
+    r.refund = due.refund;
+    r.paid = due.paid;
+    r.owed = due.owed;
     limits::requireStored(returns::figuresOf(r.refund, r.paid, r.owed));
 
     // Tax split of the lines, at the rate of the return's invoice type as it stands now.

@@ -31,8 +31,8 @@ void checkReturnHeader(const ReturnHeader& h);
 struct ReturnPostResult {
     QString vm_dh;             // the stock-in bill returned against
     int lines = 0;
-    Money refund;              // 应退金额: the sum of all lines of the return
-    Money paid;                // 本次付款
+    Money refund;              // 应退金额: the sum of all lines of the return, to the fen
+    Money paid;                // 本次付款, to the fen
     Money owed;                // 尚欠金额 = refund - paid, as the window showed it
     bool settledTogether = false;  // netted against the stock-in bill
     bool refundRecorded = false;   // a vm64_cwgl_yfkjl_th row was written

@@ -80,13 +80,14 @@ QString rightFor(BillCommand command, BillKind kind) {
 }
 
 BillAmounts computeAmounts(Money parts, Money freight, Money discount, Money paid, Money ratePercent) {
+    // Each figure as its box shows it, to the fen: a bill paid in full owes nothing.
     BillAmounts a;
-    a.parts = parts;
-    a.freight = freight;
-    a.discount = discount;
-    a.payable = parts + freight - discount;
-    a.paid = paid;
-    a.owed = a.payable - paid;
+    a.parts = parts.rounded(2);
+    a.freight = freight.rounded(2);
+    a.discount = discount.rounded(2);
+    a.payable = a.parts + a.freight - a.discount;
+    a.paid = paid.rounded(2);
+    a.owed = a.payable - a.paid;
     a.tax = taxOf(a.payable, ratePercent);
     return a;
 }

@@ -42,7 +42,8 @@ QString rightFor(BillCommand command, BillKind kind);
 // The payment method "挂帐" (on account) and the invoice type of the VAT layouts.
 extern const QString kOnAccount;
 
-// The amounts block of a bill ("费用结算").
+// The amounts block of a bill ("费用结算"): parts, freight, discount and paid to the fen, as the
+// boxes show them.
 struct BillAmounts {
     Money parts;     // 配件金额: the sum of the lines' amounts
     Money freight;   // 运输费用

@@ -42,7 +42,8 @@ const ImportDefinition& StockInImportRules::importDefinition() {
     return definition;
 }
 
-int StockInImportRules::importLines(const QString& number, const ImportSheet& sheet, const ColumnMap& map) {
+int StockInImportRules::importLines(const QString& number, const ImportSheet& sheet, const ColumnMap& map,
+                                    const std::optional<limits::TypedAmounts>& typed) {
     const QString n = number.trimmed();
     const QList<ImportRow> rows = importRows(importDefinition(), sheet, map);
     Database& db = s_.conn();
@@ -113,7 +114,7 @@ int StockInImportRules::importLines(const QString& number, const ImportSheet& sh
         v.insert(QStringLiteral("vm_sj"), fmt::shortTime(now.time()));
         db.insertRow(QStringLiteral("vm64_rkgl_rkd_kd"), v);
     }
-    requireTotalsInRange(db, n);
+    requireTotalsInRange(db, n, typed);
     tx.commit();
     return static_cast<int>(rows.size());
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "masterdata/excelimport.h"
+#include "text/entrylimits.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace kv {
 
@@ -24,10 +27,14 @@ public:
     // Appends the sheet's rows to the bill `number` as open lines, all in one transaction.
     // Every row needs a part name; a mapped quantity or purchase price must be a number, the other
     // prices and the limits must be numbers when filled, each within what its box in the line
-    // dialog takes (quantities and limits, prices: text/entrylimits.h). Throws Error (the bill is gone or posted,
-    // the map does not fit the sheet) or ImportRefused (failing rows, listed) with nothing written.
+    // dialog takes (quantities and limits, prices: text/entrylimits.h). The bill's totals with the
+    // new lines must stay within the range of amounts, counted with `typed`: the freight, discount
+    // and payment the bill window shows (without it, the header row's; see requireTotalsInRange).
+    // Throws Error (the bill is gone or posted, the map does not fit the sheet, MoneyRangeError for
+    // the totals) or ImportRefused (failing rows, listed) with nothing written.
     // Returns the number of lines added.
-    int importLines(const QString& number, const ImportSheet& sheet, const ColumnMap& map);
+    int importLines(const QString& number, const ImportSheet& sheet, const ColumnMap& map,
+                    const std::optional<limits::TypedAmounts>& typed = std::nullopt);
 
 private:
     const Session& s_;

@@ -364,7 +364,9 @@ void TForm_dhgl_lscx::transfer() {
     if (n.isEmpty()) return;
     if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确认将[%1]订货单转入到入库开单？").arg(n), QMessageBox::Warning)) return;
     try {
-        OrderHistoryRules(ctx_.session).transferToStockIn(n, stockInNumber_->text());
+        // The stock-in bill's totals with the order's lines are checked against what its window
+        // shows, saved or not.
+        OrderHistoryRules(ctx_.session).transferToStockIn(n, stockInNumber_->text(), kv::ui::typedAmountsOf(parentWidget()));
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
         return;

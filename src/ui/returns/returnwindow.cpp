@@ -429,7 +429,7 @@ void ReturnWindow::calcTotals() {
 
 void ReturnWindow::showTotals() {
     const returns::ReturnTotals t = rules_->totals(number());
-    refund_ = v_.roundRefund ? t.refund.rounded(2) : t.refund;
+    refund_ = returns::refundAmounts(t.refund, Money()).refund;
     ytje_->setValue(refund_);
     count_->setText(t.quantity.text());
     totalsShown(t);
@@ -445,10 +445,10 @@ QString ReturnWindow::headerDate() const { return date_->date().isValid() ? fmt:
 Money ReturnWindow::paid() const { return bcfk_->value(); }
 
 void ReturnWindow::paidChanged() {
-    const Money owed = refund_ - bcfk_->value();
+    const returns::RefundAmounts a = returns::refundAmounts(refund_, bcfk_->value());
     // A payment that would take 尚欠金额 out of range is refused as it is typed.
-    limits::requireEntered(returns::figuresOf(refund_, bcfk_->value(), owed));
-    sqje_->setValue(owed);
+    limits::requireEntered(returns::figuresOf(a.refund, a.paid, a.owed));
+    sqje_->setValue(a.owed);
 }
 
 void ReturnWindow::clearHeader() {

@@ -51,7 +51,6 @@ struct ReturnWindowVariant {
     bool searchWhileChosen;    // Ins searches another bill while one is chosen (only the button hides)
     bool keepLoadedMark;       // `sfcx` stays "1" once a bill was loaded, for the window's life
     bool leftArrowBack;        // Left at the start of a box goes back along the header
-    bool roundRefund;          // the refund shown to the fen
     bool reloadAdoptedBill;    // a taken-over return shows its bill's lines at once
     bool focusAfterLookup;     // a partner from the look-up moves on to the payment method
     bool nextAfterCloseSettle; // settling on close moves on to a next number as 结款 does

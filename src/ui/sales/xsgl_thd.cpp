@@ -31,7 +31,7 @@ const kv::ui::ReturnWindowVariant kVariant{
     "TForm_xsgl_xsth_cx", "销售退货查询", "TForm_xsgl_thd_kd", "销售退货开单", "TForm_xsgl_thd_sel",
     "TForm_xsgl_thlscx", "His_xs", "销售单【%1】不存在或还没有结款，不能退货！",
     {"qx211", "qx212", "qx213", "qx214", "qx215", "qx216", "qx217"}, {"ljdh", "ljmc", "vm_dh"},
-    /*quickGroup*/ true, /*searchWhileChosen*/ true, /*keepLoadedMark*/ true, /*leftArrowBack*/ true, /*roundRefund*/ true,
+    /*quickGroup*/ true, /*searchWhileChosen*/ true, /*keepLoadedMark*/ true, /*leftArrowBack*/ true,
     /*reloadAdoptedBill*/ false, /*focusAfterLookup*/ true, /*nextAfterCloseSettle*/ false, /*logLedgerAlways*/ true};
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "stockin/rkgl_excel.h"
 
+#include "framework/billwindow.h"
 #include "framework/messages.h"
 #include "masterdata/excelimportpanel.h"
 #include "stockin/stockinimport.h"
@@ -36,7 +37,8 @@ TForm_rkgl_excel::TForm_rkgl_excel(ui::AppContext& ctx, QWidget* opener) : QDial
     o.columnHeads = true;
     panel_ = new ui::ExcelImportPanel(ctx, stockin::StockInImportRules::importDefinition(), o, this);
     panel_->setRunner([this](const ImportSheet& sheet, const ColumnMap& map) {
-        return stockin::StockInImportRules(ctx_.session).importLines(billNumber(), sheet, map);
+        // The bill's totals with the new lines are checked against what its window shows, saved or not.
+        return stockin::StockInImportRules(ctx_.session).importLines(billNumber(), sheet, map, ui::typedAmountsOf(opener_));
     });
     connect(panel_, &ui::ExcelImportPanel::imported, this, &TForm_rkgl_excel::afterImport);
 

@@ -378,7 +378,7 @@ void TForm_rkgl_rkd::calcTotals() {
 }
 
 void TForm_rkgl_rkd::refreshAmounts(bool paidFollows) {
-    const Money payable = parts_ + yf_->value() - yhje_->value();
+    const Money payable = computeAmounts(parts_, yf_->value(), yhje_->value(), Money(), Money()).payable;
     const bool follows = paidFollows && !fkfs_->currentText().isEmpty() && fkfs_->currentText() != kOnAccount;
     const BillAmounts a =
         computeAmounts(parts_, yf_->value(), yhje_->value(), follows ? payable : sfje_->value(), Money::parseOr(rate_->text()));

@@ -26,7 +26,7 @@ const kv::ui::ReturnWindowVariant kVariant{
     "TForm_rkgl_rkth_cx", "入库退货查询", "TForm_rkgl_thd_kd", "入库退货开单", "TForm_rkgl_thd_sel",
     "TForm_rkgl_thlscx", "His_jh", "入库单【%1】不存在或还没有入库，不能退货！",
     {"qx131", "qx132", "qx133", "qx134", "qx135", "qx136", "qx137"}, {"ljdh", "ljmc", ""},
-    /*quickGroup*/ false, /*searchWhileChosen*/ false, /*keepLoadedMark*/ false, /*leftArrowBack*/ false, /*roundRefund*/ false,
+    /*quickGroup*/ false, /*searchWhileChosen*/ false, /*keepLoadedMark*/ false, /*leftArrowBack*/ false,
     /*reloadAdoptedBill*/ true, /*focusAfterLookup*/ false, /*nextAfterCloseSettle*/ true, /*logLedgerAlways*/ false};
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace kv;
 using namespace kv::stock;
 using namespace kv::stockin;
@@ -179,6 +181,45 @@ TEST(StockInImport, APostedOrMissingBillTakesNoLines) {
         EXPECT_EQ(e.message(), QStringLiteral("单据【RK20261214-9999】已不存在，不能导入！"));
     }
     EXPECT_EQ(b.f.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd")).toInt(), 0);
+}
+
+// The bill's totals with the imported lines are counted with the freight, discount and payment
+// its window shows, saved or not: a sheet that would take one of them out of range is refused
+// whole, nothing of it written.
+TEST(StockInImport, TheTotalsCountTheFiguresTheWindowShows) {
+    const QStringList columns{QStringLiteral("名称"), QStringLiteral("数量"), QStringLiteral("进价")};
+    const ColumnMap map{{QStringLiteral("ljmc"), QStringLiteral("名称")}, {QStringLiteral("kcsl"), QStringLiteral("数量")},
+                        {QStringLiteral("ckjj"), QStringLiteral("进价")}};
+    auto money = [](const char* t) { return *Money::parse(QString::fromLatin1(t)); };
+    struct Case {
+        const char* name;
+        std::optional<limits::TypedAmounts> shown;
+        const char* price;  // of the sheet's one row, quantity 1
+        bool imported;
+    } cases[] = {
+        {"typed freight: 10 + 10 + 999999999985 is beyond the top", limits::TypedAmounts{money("999999999985"), {}, {}, {}}, "10", false},
+        {"typed freight: up to the top", limits::TypedAmounts{money("999999999985"), {}, {}, {}}, "4", true},
+        {"typed discount makes room", limits::TypedAmounts{money("999999999985"), money("6"), {}, {}}, "10", true},
+        {"a typed negative payment takes 尚欠金额 beyond the top", limits::TypedAmounts{money("999999999985"), {}, money("-5"), {}}, "4",
+         false},
+        {"without a window the saved header counts", std::nullopt, "10", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bill b;
+        StockInImportRules rules(b.f.session());
+        // A line 2 x 5 is on the bill; the window shows the freight typed since, not saved.
+        rules.importLines(b.number, sheet(columns, {{QStringLiteral("机油"), QStringLiteral("2"), QStringLiteral("5")}}), map);
+        const Status done = capture([&] {
+            rules.importLines(b.number, sheet(columns, {{QStringLiteral("刹车片"), QStringLiteral("1"), QString::fromLatin1(c.price)}}), map,
+                              c.shown);
+        });
+        EXPECT_EQ(bool(done), c.imported) << done.message().toStdString();
+        EXPECT_EQ(b.lines().size(), c.imported ? 2u : 1u);
+        if (!c.imported) {
+            EXPECT_EQ(done.message(), QStringLiteral("金额或数量超出允许的范围！"));
+        }
+    }
 }
 
 TEST(StockInImport, ImportedLinesPostIntoStock) {

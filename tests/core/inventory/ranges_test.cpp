@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 using namespace kv;
 using namespace kv::inventory;
 using kv::test::orderHeader;
@@ -69,4 +72,40 @@ TEST(OrderRanges, ATransferThatTakesTheStockInTotalOutOfRangeMovesNothing) {
     const Status moved = capture([&] { OrderHistoryRules(o.f.session()).transferToStockIn(order, rk); });
     EXPECT_EQ(moved.message(), kRange);
     EXPECT_EQ(o.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd")), 1);
+}
+
+// The stock-in bill's totals with the order's lines are counted with the freight, discount and
+// payment its window shows, saved or not: an order that would take one of them out of range moves
+// nothing, into a stock-in bill and into a transfer-in bill alike.
+TEST(OrderRanges, ATransferCountsTheFiguresTheStockInWindowShows) {
+    auto money = [](const char* t) { return *Money::parse(QString::fromLatin1(t)); };
+    struct Case {
+        const char* name;
+        std::optional<limits::TypedAmounts> shown;
+        bool moved;
+    } cases[] = {
+        {"the order once more is beyond the top with the typed freight", limits::TypedAmounts{money("999999999985"), {}, {}, {}}, false},
+        {"a typed discount makes room", limits::TypedAmounts{money("999999999985"), money("6"), {}, {}}, true},
+        {"a typed negative payment takes 尚欠金额 beyond the top", limits::TypedAmounts{money("999999999979"), {}, money("-1"), {}}, false},
+        {"without a window the saved header counts", std::nullopt, true},
+    };
+    for (const DocKind kind : {DocKind::RK, DocKind::RDB}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (kind == DocKind::RK ? " / RK" : " / RDB"));
+            Orders o;
+            const QString order = o.bill.newNumber();
+            o.bill.addLine(order, LineDialog::Picked, picked(QStringLiteral("A1"), QStringLiteral("机油"), QStringLiteral("2"), QStringLiteral("5")));
+            o.bill.issue(order, orderHeader(), kOrderOpen);
+            const QString rk = reserveDocNumber(o.f.session(), kind);
+            OrderHistoryRules history(o.f.session());
+            // Taken in once (10): the window then shows 运输费用 999999999985, not saved.
+            history.transferToStockIn(order, rk, limits::TypedAmounts{money("999999999985"), {}, {}, {}});
+            const Status moved = capture([&] { history.transferToStockIn(order, rk, c.shown); });
+            EXPECT_EQ(bool(moved), c.moved) << moved.message().toStdString();
+            if (!c.moved) {
+                EXPECT_EQ(moved.message(), kRange);
+            }
+            EXPECT_EQ(o.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd")), c.moved ? 2 : 1);
+        }
+    }
 }

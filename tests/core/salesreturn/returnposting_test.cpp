@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace kv;
 using namespace kv::test;
 using kv::sales::ReturnSettle;
@@ -83,6 +85,41 @@ TEST_F(Posting, PaidOutAtPostingLeavesTheBillAndRecordsTheRefund) {
         {"vm_ywy", "admin"},   {"vm_rmb", "叁拾圆整"},    {"vm_sj", "9:05:07"},   {"vm_fkfs", "现金"}};
     for (const auto& [column, value] : expected)
         EXPECT_EQ(row->text(QString::fromLatin1(column)), value ? QString::fromUtf8(value) : n) << column;
+}
+
+// A line that ends in half a fen (0.5 x 13.75 = 6.875): 应退金额 is 6.88 as the window shows it,
+// and a return paid in full owes nothing, in the header and the refund record; on account, the
+// bill it is set off against owes 6.88 less.
+TEST_F(Posting, PaidInFullOwesNothingWhenTheLineEndsInHalfAFen) {
+    struct Case {
+        const char* fkfs;
+        const char* paid;  // 实付金额 as the window fills it
+        ReturnSettle choice;
+        const char* head;    // kv_ytje@kv_bcfk@kv_ssje@kv_sqje of the return
+        const char* record;  // kv_ytje@kv_ssje@kv_sqje of the refund record ("" none)
+        const char* billOwes;
+    } cases[] = {
+        {"现金", "6.88", ReturnSettle::Alone, "6.88@6.88@6.88@0.00", "6.88@6.88@0", "100"},
+        {"现金", "6.88", ReturnSettle::Together, "6.88@6.88@6.88@0", "6.88@6.88@0", "100.00"},
+        {"挂帐", "0", ReturnSettle::Together, "6.88@0.00@6.88@0", "", "93.12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fkfs) + (c.choice == ReturnSettle::Together ? " together" : " alone"));
+        ReturnShop shop;
+        const QString b = shop.settledBill({{shop.a100, "5", "20"}}, QStringLiteral("挂帐"));
+        const QString n = shop.newReturn();
+        shop.returns().addLine(n, shop.lineOf(b, 1), QStringLiteral("0.5"), QStringLiteral("13.75"));
+        const auto r = shop.post(n, returnHeader(b, QString::fromUtf8(c.fkfs), *Money::parse(QString::fromLatin1(c.paid))), c.choice);
+        EXPECT_EQ(r.refund.text(), QStringLiteral("6.88"));
+        EXPECT_EQ(r.owed.text(), c.paid == std::string("0") ? QStringLiteral("6.88") : QStringLiteral("0"));
+        QStringList head;
+        for (const char* column : {"kv_ytje", "kv_bcfk", "kv_ssje", "kv_sqje"}) head << shop.returnHeader(n, QString::fromLatin1(column));
+        EXPECT_EQ(head.join(u'@'), QString::fromLatin1(c.head));
+        EXPECT_EQ(shop.text(QStringLiteral("SELECT kv_ytje || '@' || kv_ssje || '@' || kv_sqje FROM vm64_cwgl_yskjl_th WHERE vm_dh_th = :n"),
+                            {{QStringLiteral(":n"), n}}),
+                  QString::fromLatin1(c.record));
+        EXPECT_EQ(shop.header(b, QStringLiteral("kv_sqje")), QString::fromLatin1(c.billOwes));
+    }
 }
 
 TEST_F(Posting, SettledAloneOnAccountKeepsTheWholeRefundOwed) {

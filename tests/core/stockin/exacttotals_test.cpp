@@ -112,3 +112,33 @@ TEST(StockInAmounts, ALineThatTakesTheTotalOutOfRangeIsRefused) {
     EXPECT_TRUE(capture([&] { bill.addLine(n, test::part(QStringLiteral("B1"), QStringLiteral("刹车片"), QStringLiteral("1"), QStringLiteral("9999.99"))); }));
     EXPECT_EQ(fmt::px(bill.openLines(n).parts), QStringLiteral("999999999999.99"));
 }
+
+// A line whose amount ends in half a fen (as an older program may have stored it: 0.5 x 13.75 =
+// 6.875): the bill's figures are taken to the fen as its boxes show them, so a bill paid in full
+// (实付金额 = 应付金额 = 6.88) owes nothing when it is saved and when it is posted.
+TEST(StockInAmounts, PaidInFullOwesNothingWhenALineEndsInHalfAFen) {
+    for (const bool post : {false, true}) {
+        SCOPED_TRACE(post ? "post" : "save");
+        test::SessionFixture f;
+        const QString n = reserveDocNumber(f.session(), DocKind::RK);
+        StockInBillRules bill(f.session());
+        bill.addLine(n, test::part(QStringLiteral("A1"), QStringLiteral("机油"), QStringLiteral("0.5"), QStringLiteral("13.75")));
+        f.db().exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET jh_zje = '6.875' WHERE vm_dh = :n"), {{QStringLiteral(":n"), n}});
+        EXPECT_EQ(bill.openLines(n).parts.text(), QStringLiteral("6.875"));
+
+        stockin::BillHeader h = test::header(QStringLiteral("汽配城"), QStringLiteral("现金"));
+        EXPECT_EQ(computeAmounts(bill.openLines(n).parts, h.yf, h.yhje, Money(), Money()).payable.text(), QStringLiteral("6.88"));
+        h.sfje = *Money::parse(QStringLiteral("6.88"));  // 实付金额 as the window fills its box
+        if (post) StockPosting(f.session()).post(n, h);
+        else bill.save(n, h);
+        EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT vm_pjzje || '@' || vm_yfje || '@' || vm_sfje || '@' || vm_sqje || '@' || vm_sqje_px "
+                                                   "FROM vm64_rkgl_danju WHERE vm_dh = :n"),
+                                    {{QStringLiteral(":n"), n}}),
+                  QStringLiteral("6.88@6.88@6.88@0@0.00"));
+        if (post) {
+            EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT vm_sfje_px || '@' || vm_sqje_px FROM vm64_cwgl_yfkjl WHERE vm_dh = :n"),
+                                        {{QStringLiteral(":n"), n}}),
+                      QStringLiteral("6.88@0.00"));
+        }
+    }
+}

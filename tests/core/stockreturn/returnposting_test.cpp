@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 
 using namespace kv;
 using namespace kv::stockin;
@@ -188,6 +189,57 @@ TEST(ReturnPosting, NettingNeverTakesMoreThanTheBillOwes) {
     EXPECT_EQ(shop.text(QStringLiteral("SELECT vm_sqje || '@' || kv_thje FROM vm64_rkgl_danju")), QStringLiteral("0.00@150.00"));
     EXPECT_EQ(shop.text(QStringLiteral("SELECT kv_sqje FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :n"), {{QStringLiteral(":n"), n2}}),
               QStringLiteral("12.50"));
+}
+
+// Lines that add up to half a fen (0.5 x 13.75 = 6.875 and 110.58): 应退金额 is 117.46 as the
+// window shows it, and a return paid in full owes nothing, in the header, the refund record and the
+// stock-in bill it is netted against.
+TEST(ReturnPosting, PaidInFullOwesNothingWhenTheLinesEndInHalfAFen) {
+    const auto alone = SettleChoice::Alone;
+    const auto together = SettleChoice::Together;
+    struct Case {
+        const char* fkfs;
+        const char* paid;  // 本次付款 as the window fills it
+        SettleChoice choice;
+        const char* head;    // kv_ytje@kv_bcfk@kv_ssje@kv_sqje of the return
+        const char* record;  // kv_ytje@kv_ssje@kv_sqje of the refund record ("" none)
+        const char* bill;    // vm_sqje@kv_thje@kv_ysje_true of the stock-in bill
+    } cases[] = {
+        {"现金", "117.46", alone, "117.46@117.46@117.46@0.00", "117.46@117.46@0", "725@0@725"},
+        {"现金", "117.46", together, "117.46@117.46@117.46@0", "117.46@117.46@0", "725.00@117.46@725.00"},
+        // Paid by the caller to the fourth decimal: taken to the fen as the box holds it.
+        {"转帐", "117.455", alone, "117.46@117.46@117.46@0.00", "117.46@117.46@0", "725@0@725"},
+        {"挂帐", "0", together, "117.46@0.00@117.46@0", "", "607.54@117.46@607.54"},
+        {"挂帐", "0", alone, "117.46@0.00@0.00@117.46", "", "725@0@725"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fkfs) + (c.choice == together ? " together" : " alone"));
+        test::ReturnShop shop;
+        const QString n = shop.newReturn();
+        StockInReturnRules rules = shop.rules();
+        rules.addLine(n, shop.lineA, QStringLiteral("0.5"), QStringLiteral("13.75"));
+        rules.addLine(n, shop.lineB, QStringLiteral("1"), QStringLiteral("110.58"));
+        EXPECT_EQ(rules.totals(n).refund.text(), QStringLiteral("117.455"));
+        const ReturnPostResult r = ReturnPosting(shop.f.session())
+                                       .post(n, test::returnHeader(QString::fromUtf8(c.fkfs), *Money::parse(QString::fromLatin1(c.paid))), c.choice);
+        EXPECT_EQ(r.refund.text(), QStringLiteral("117.46"));
+        const Params nth{{QStringLiteral(":n"), n}};
+        EXPECT_EQ(shop.text(QStringLiteral("SELECT kv_ytje || '@' || kv_bcfk || '@' || kv_ssje || '@' || kv_sqje FROM vm64_rkgl_khzl_th "
+                                           "WHERE vm_dh_th = :n"),
+                            nth),
+                  QString::fromLatin1(c.head));
+        EXPECT_EQ(shop.text(QStringLiteral("SELECT kv_sqje_px FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :n"), nth),
+                  *c.record || c.choice == together ? QStringLiteral("0.00") : QStringLiteral("117.46"));
+        EXPECT_EQ(shop.text(QStringLiteral("SELECT kv_ytje || '@' || kv_ssje || '@' || kv_sqje FROM vm64_cwgl_yfkjl_th WHERE vm_dh_th = :n"), nth),
+                  QString::fromLatin1(c.record));
+        if (*c.record) {
+            EXPECT_EQ(shop.text(QStringLiteral("SELECT kv_sqje_px FROM vm64_cwgl_yfkjl_th WHERE vm_dh_th = :n"), nth), QStringLiteral("0.00"));
+        }
+        EXPECT_EQ(shop.text(QStringLiteral("SELECT vm_sqje || '@' || COALESCE(kv_thje, '0') || '@' || kv_ysje_true FROM vm64_rkgl_danju "
+                                           "WHERE vm_dh = :b"),
+                            {{QStringLiteral(":b"), shop.bill}}),
+                  QString::fromLatin1(c.bill));
+    }
 }
 
 TEST(ReturnPosting, AReturnIsPostedOnce) {

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace kv;
 using kv::test::child;
@@ -153,6 +154,78 @@ TEST(StockInExcelImport, ABadSheetLeavesTheWindowOpenAndTheBillAsItWas) {
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd")), 0);
     EXPECT_EQ(bill->lineGrid()->rowCount(), 0);
     bill->close();
+}
+
+// The bill's figures with the imported lines are counted with what its window shows, saved or not:
+// with 运输费用 999999999985 typed after a line of 2 x 5, a row of 1 x 10 would take 应付金额 past
+// the top; the import is refused whole, nothing is written and the window stays as it was. A row
+// of 1 x 4 reaches the top exactly and is taken. In the stock-in and the transfer-in bill alike.
+TEST(StockInExcelImport, RefusedWholeWhenTheWindowsTypedFiguresWouldLeaveTheirRange) {
+    for (const char* item : {"N4_1", "N4_5"}) {
+        SCOPED_TRACE(item);
+        test::Messages msg;
+        test::App app;
+        TForm_main main(app.ctx);
+        TForm_rkgl_rkd* bill = openBill(app, main, item);
+        ASSERT_TRUE(bill);
+        const QString file = app.path(QStringLiteral("到货.xlsx"));
+        const QVariantList titles{QStringLiteral("编号"), QStringLiteral("品名"), QStringLiteral("数量"), QStringLiteral("单价")};
+        test::writeWorkbook(file, {{QStringLiteral("Sheet1"), {titles, {QStringLiteral("A1"), QStringLiteral("机油"), 2, 5}}},
+                                   {QStringLiteral("Sheet2"), {titles, {QStringLiteral("B1"), QStringLiteral("刹车片"), 1, 10}}},
+                                   {QStringLiteral("Sheet3"), {titles, {QStringLiteral("C1"), QStringLiteral("火花塞"), 1, 4}}}});
+        // Imports one sheet; `refused`: the import window stays open and is left with Esc.
+        const auto importSheet = [&](const char* sheetName, bool refused) {
+            test::onModal<TForm_rkgl_excel>([&, sheetName, refused](TForm_rkgl_excel* d) {
+                ASSERT_TRUE(d->importPanel()->setFile(file));
+                child<QComboBox>(d, "C_page")->setCurrentText(QString::fromLatin1(sheetName));
+                child<QPushButton>(d, "BitBtn3")->click();
+                const std::pair<const char*, const char*> map[] = {{"E_1", "编号"}, {"E_2", "品名"}, {"E_8", "数量"}, {"E_9", "单价"}};
+                for (const auto& [combo, column] : map) child<QComboBox>(d, combo)->setCurrentText(QString::fromUtf8(column));
+                child<QPushButton>(d, "BitBtn1")->click();
+                EXPECT_EQ(d->isVisible(), refused);
+                if (refused) {
+                    EXPECT_EQ(msg.last(), QStringLiteral("金额或数量超出允许的范围！"));
+                    d->reject();
+                }
+            });
+            bill->command(QStringLiteral("SB_001"))->trigger();
+        };
+        const auto lines = [&] {
+            return app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd WHERE vm_dh = :dh"), {{QStringLiteral("dh"), bill->number()}});
+        };
+        const auto figures = [&] {
+            QStringList f;
+            // As numbers: a box left may show its typed figure with two decimals.
+            for (const char* box : {"vm_pjzje", "vm_yf", "vm_yfje", "vm_sfje", "vm_sqje"}) f << Money::parseOr(child<QLineEdit>(bill, box)->text()).text();
+            return f.join(u'/');
+        };
+
+        importSheet("Sheet1", false);
+        EXPECT_EQ(msg.last(), QStringLiteral("Excel数据转入库存成功，返回后填写其它相关信息！"));
+        auto* yf = child<QLineEdit>(bill, "vm_yf");
+        yf->setFocus();
+        yf->selectAll();
+        QTest::keyClicks(yf, QStringLiteral("999999999985"));
+        EXPECT_EQ(child<QLineEdit>(bill, "vm_yfje")->text(), QStringLiteral("999999999995.00"));
+        const QString shown = figures();
+
+        importSheet("Sheet2", true);
+        EXPECT_EQ(lines(), 1);
+        EXPECT_EQ(bill->lineGrid()->rowCount(), 1);
+        EXPECT_EQ(figures(), shown);
+        EXPECT_EQ(child<QLineEdit>(bill, "vm_pjzje")->text(), QStringLiteral("10.00"));
+        // The freight was typed, not saved: the header row still holds none.
+        EXPECT_EQ(app.text(QStringLiteral("SELECT COALESCE(vm_yf, '') FROM vm64_rkgl_danju WHERE vm_dh = :dh"), {{QStringLiteral("dh"), bill->number()}}),
+                  QString());
+
+        importSheet("Sheet3", false);
+        EXPECT_EQ(lines(), 2);
+        EXPECT_EQ(bill->lineGrid()->rowCount(), 2);
+        EXPECT_EQ(child<QLineEdit>(bill, "vm_pjzje")->text(), QStringLiteral("14.00"));
+        EXPECT_EQ(child<QLineEdit>(bill, "vm_yfje")->text(), QStringLiteral("999999999999.00"));
+        msg.answers = {QMessageBox::No};
+        EXPECT_TRUE(bill->close());
+    }
 }
 
 // A workbook saved by a spreadsheet program (workbooks/README.md), as .xls and as .xlsx: a sheet

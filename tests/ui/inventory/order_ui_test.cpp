@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <QTest>
 
 using namespace kv;
 using namespace kv::test;
@@ -559,6 +560,78 @@ TEST(OrderTransferWindow, TransferInBillTakesTheOrderToo) {
     EXPECT_TRUE(bill->close());
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd")), 0);  // discarded with the bill
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_dhgl_dhd_kd WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), order}}), 1);
+}
+
+// The stock-in bill's figures with the order's lines are counted with what its window shows, saved
+// or not: an order of 2 x 5 taken in once, then 运输费用 999999999985 typed; taking the order in
+// again would take 应付金额 past the top, so the transfer is refused whole, nothing is written and
+// the history stays open. In the stock-in and the transfer-in bill alike.
+TEST(OrderTransferWindow, RefusedWholeWhenTheBillWindowsTypedFiguresWouldLeaveTheirRange) {
+    for (const char* item : {"N4_1", "N4_5"}) {
+        SCOPED_TRACE(item);
+        Messages msg;
+        App app;
+        inventory::OrderBillRules rules(app.f.session());
+        const QString order = rules.newNumber();
+        inventory::OrderLineInput in;
+        in.ljdh = QStringLiteral("JY-1");
+        in.ljmc = QStringLiteral("机油");
+        in.ljjm = QStringLiteral("JY");
+        in.kcsl = QStringLiteral("2");
+        in.ckjj = QStringLiteral("5");
+        rules.addLine(order, inventory::LineDialog::Manual, in);
+        inventory::OrderHeader h;
+        h.vm_rq = QStringLiteral("2026-12-14");
+        h.wldw = QStringLiteral("杭州汽配");
+        h.fkfs = QStringLiteral("现金");
+        rules.issue(order, h, inventory::kOrderOpen);
+
+        TForm_main main(app.ctx);
+        main.runItem(QString::fromLatin1(item));
+        auto* bill = app.newest<TForm_rkgl_rkd>();
+        ASSERT_TRUE(bill);
+        activate(bill);
+        const auto lines = [&] {
+            return app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), bill->number()}});
+        };
+        const auto figures = [&] {
+            QStringList f;
+            // As numbers: a box left may show its typed figure with two decimals.
+            for (const char* box : {"vm_pjzje", "vm_yf", "vm_yfje", "vm_sfje", "vm_sqje"}) f << Money::parseOr(child<QLineEdit>(bill, box)->text()).text();
+            return f.join(u'/');
+        };
+
+        msg.answers = {QMessageBox::Yes};
+        onModal<TForm_dhgl_lscx>([](TForm_dhgl_lscx* hst) { press(hst, Qt::Key_F1); });
+        press(bill, Qt::Key_F4);
+        ASSERT_EQ(lines(), 1);
+        EXPECT_EQ(child<QLineEdit>(bill, "vm_pjzje")->text(), QStringLiteral("10.00"));
+
+        auto* yf = child<QLineEdit>(bill, "vm_yf");
+        yf->setFocus();
+        yf->selectAll();
+        QTest::keyClicks(yf, QStringLiteral("999999999985"));
+        EXPECT_EQ(child<QLineEdit>(bill, "vm_yfje")->text(), QStringLiteral("999999999995.00"));
+        const QString shown = figures();
+
+        msg.answers = {QMessageBox::Yes};
+        bool refused = false;
+        onModal<TForm_dhgl_lscx>([&](TForm_dhgl_lscx* hst) {
+            press(hst, Qt::Key_F1);
+            refused = hst->isVisible();
+            EXPECT_EQ(msg.last(), QStringLiteral("金额或数量超出允许的范围！"));
+            hst->reject();
+        });
+        press(bill, Qt::Key_F4);
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(lines(), 1);
+        EXPECT_EQ(bill->lineGrid()->rowCount(), 1);
+        EXPECT_EQ(figures(), shown);
+        EXPECT_EQ(app.text(QStringLiteral("SELECT COALESCE(vm_yf, '') FROM vm64_rkgl_danju WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), bill->number()}}),
+                  QString());
+        msg.answers = {QMessageBox::No};
+        EXPECT_TRUE(bill->close());
+    }
 }
 
 // 零件属性查询: typing a name lists catalogue names live (by name, ShortCode or WubiCode); Enter on

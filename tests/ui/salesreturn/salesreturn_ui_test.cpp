@@ -342,6 +342,54 @@ TEST(SalesReturnWindow, ReturnLinesSettleTogetherAndPrint) {
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_khzl_th WHERE vm_dh_th = 'XSTH20261214-0002'")), 0);
 }
 
+// A cash return whose lines end in half a fen (0.5 x 13.75 = 6.875, with 1 x 10): 应退金额 16.88,
+// and 实付金额 takes the same 16.88, so 尚欠金额 is 0.00 in the window, in the question, in the
+// return's header and in the refund record (F1, 否, F1).
+TEST(SalesReturnWindow, ACashReturnEndingInHalfAFenOwesNothing) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_xsgl_thd* w = openReturn(app, main);
+    ASSERT_TRUE(w);
+    chooseBill(w);
+    onModal<TForm_xsgl_thd_kd>([](TForm_xsgl_thd_kd* d) {
+        d->setField(QStringLiteral("sl"), QStringLiteral("0.5"));
+        d->setField(QStringLiteral("thdj"), QStringLiteral("13.75"));
+        QTest::keyClick(d, Qt::Key_F1);
+    });
+    w->upperGrid()->setCurrentRow(0);
+    press(w->upperGrid()->view(), Qt::Key_Return);  // 机油滤清器, sold at 20
+    returnLine(w, 1, QStringLiteral("1"));          // 火花塞 at 10
+    ASSERT_EQ(w->lineGrid()->rowCount(), 2);
+    child<QComboBox>(w, "vm_fkfs")->setCurrentText(QStringLiteral("现金"));
+    EXPECT_EQ(child<QLineEdit>(w, "kv_ytje")->text(), QStringLiteral("16.88"));
+    EXPECT_EQ(child<QLineEdit>(w, "kv_bcfk")->text(), QStringLiteral("16.88"));
+    EXPECT_EQ(child<QLineEdit>(w, "kv_sqje")->text(), QStringLiteral("0.00"));
+
+    msg.texts.clear();
+    msg.answers = {QMessageBox::No};  // 开单不打印
+    onModal<TForm_xsgl_thd_sel>([](TForm_xsgl_thd_sel* d) { QTest::keyClick(d, Qt::Key_F1); });
+    press(w, Qt::Key_F1);
+    ASSERT_FALSE(msg.texts.isEmpty());
+    EXPECT_TRUE(msg.texts.first().startsWith(QStringLiteral("本次退款情况如下：应退金额：￥16.88   \n                  本次付款：￥16.88\n"
+                                                            "                  尚欠金额：￥0.00\n")))
+        << msg.texts.first().toStdString();
+    const Params first{{QStringLiteral(":n"), QStringLiteral("XSTH20261214-0001")}};
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kd || '@' || kv_ytje || '@' || kv_bcfk || '@' || kv_ssje || '@' || kv_sqje || '@' || kv_sqje_px "
+                                      "FROM vm64_xsgl_khzl_th WHERE vm_dh_th = :n"),
+                       first),
+              QStringLiteral("1@16.88@16.88@16.88@0@0.00"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kv_ytje || '@' || kv_ssje || '@' || kv_sqje || '@' || kv_sqje_px FROM vm64_cwgl_yskjl_th "
+                                      "WHERE vm_dh_th = :n"),
+                       first),
+              QStringLiteral("16.88@16.88@0@0.00"));
+    // Paid out in full now: nothing set off against the bill, which still owes its 120.00.
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kv_sqje || '@' || kv_thje FROM vm64_xsgl_khzl WHERE vm_dh = :b"), {{QStringLiteral(":b"), app.bill}}),
+              QStringLiteral("120.00@16.88"));
+    EXPECT_EQ(w->number(), QStringLiteral("XSTH20261214-0002"));
+    EXPECT_TRUE(w->close());
+}
+
 // Delete, 取消, the close question and the next window of the user taking the return over.
 TEST(SalesReturnWindow, DeleteCancelCloseAndTakeOver) {
     Messages msg;

@@ -373,6 +373,49 @@ TEST(StockInReturnWindow, ReturnTwoLinesSettleAndPrint) {
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_khzl_th WHERE vm_dh_th = 'RKTH20261214-0002'")), 0);
 }
 
+// A cash return whose lines end in half a fen (0.5 x 13.75 = 6.875, with 4 x 12.50 and 2 x 25):
+// 应退金额 106.88, and 本次付款 takes the same 106.88, so 尚欠金额 is 0.00 in the window, in the
+// question, in the return's header and in the refund record (F1, 否, F1).
+TEST(StockInReturnWindow, ACashReturnEndingInHalfAFenOwesNothing) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_rkgl_thd* w = openReturn(app, main);
+    ASSERT_TRUE(w);
+    chooseBill(w);
+    returnLine(w, 1, QStringLiteral("0.5"), QStringLiteral("13.75"));  // 刹车片
+    returnLine(w, 0, QStringLiteral("4"));                               // 机油滤清器 at 12.50
+    returnLine(w, 2, QStringLiteral("2"));                               // 火花塞 at 25
+    ASSERT_EQ(w->lineGrid()->rowCount(), 3);
+    child<QComboBox>(w, "vm_fkfs")->setCurrentText(QStringLiteral("现金"));
+    EXPECT_EQ(child<QLineEdit>(w, "kv_ytje")->text(), QStringLiteral("106.88"));
+    EXPECT_EQ(child<QLineEdit>(w, "kv_bcfk")->text(), QStringLiteral("106.88"));
+    EXPECT_EQ(child<QLineEdit>(w, "kv_sqje")->text(), QStringLiteral("0.00"));
+
+    msg.texts.clear();
+    msg.answers = {QMessageBox::No};  // 开单不打印
+    onModal<TForm_rkgl_thd_sel>([](TForm_rkgl_thd_sel* d) { QTest::keyClick(d, Qt::Key_F1); });
+    press(w, Qt::Key_F1);
+    ASSERT_FALSE(msg.texts.isEmpty());
+    EXPECT_TRUE(msg.texts.first().startsWith(QStringLiteral("本次退款情况如下：应退金额：￥106.88   \n                  本次付款：￥106.88\n"
+                                                            "                  尚欠金额：￥0.00\n")))
+        << msg.texts.first().toStdString();
+    const Params first{{QStringLiteral(":n"), QStringLiteral("RKTH20261214-0001")}};
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kd || '@' || kv_ytje || '@' || kv_bcfk || '@' || kv_ssje || '@' || kv_sqje || '@' || kv_sqje_px "
+                                      "FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :n"),
+                       first),
+              QStringLiteral("1@106.88@106.88@106.88@0@0.00"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kv_ytje || '@' || kv_ssje || '@' || kv_sqje || '@' || kv_sqje_px FROM vm64_cwgl_yfkjl_th "
+                                      "WHERE vm_dh_th = :n"),
+                       first),
+              QStringLiteral("106.88@106.88@0@0.00"));
+    // Refunded in full now: nothing netted against the bill, which still owes its 875.00.
+    EXPECT_EQ(app.text(QStringLiteral("SELECT vm_sqje || '@' || kv_thje FROM vm64_rkgl_danju WHERE vm_dh = :b"), {{QStringLiteral(":b"), app.bill}}),
+              QStringLiteral("875.00@106.88"));
+    EXPECT_EQ(w->number(), QStringLiteral("RKTH20261214-0002"));
+    EXPECT_TRUE(w->close());
+}
+
 // Delete, 取消, the close question and the next window of the user taking the return over.
 TEST(StockInReturnWindow, DeleteCancelCloseAndTakeOver) {
     Messages msg;
