@@ -227,9 +227,7 @@ bool RepairOrderRules::deleteLine(LineKind kind, const QString& number, qint64 l
 }
 
 void RepairOrderRules::renumberBy(LineKind kind, const QString& number, const QString& column, bool descending) {
-    static const QStringList allowed{QStringLiteral("wxxmbm"), QStringLiteral("wxxmmc"), QStringLiteral("ljdh"),
-                                     QStringLiteral("ljmc"), QStringLiteral("qtxmdm"), QStringLiteral("qtxmmc")};
-    if (!allowed.contains(column)) return;
+    if (!titleSortFields(kind).contains(column)) return;
     const QString order = columnSortOrder(column, false, descending);
     Database& db = s_.conn();
     Transaction tx(db);

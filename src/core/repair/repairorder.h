@@ -78,7 +78,8 @@ public:
     // xh_wdd 1..m over the normal lines). A parts line gives back what it took from stock, an
     // urgent line loses its urgent record. One transaction. False when the line is gone.
     bool deleteLine(LineKind kind, const QString& number, qint64 lineId);
-    // Numbers the lines of a table 1..n in the order of a column (the grid's title sort).
+    // Numbers the lines of a table 1..n in the order of a column (the grid's title sort); a column
+    // other than the table's titleSortFields numbers nothing.
     void renumberBy(LineKind kind, const QString& number, const QString& column, bool descending);
 
     // --- the order ---

@@ -11,6 +11,15 @@ QString lineTable(LineKind kind) {
     return QStringLiteral("kv_wxgl_wxd_wxxm");
 }
 
+QStringList titleSortFields(LineKind kind) {
+    switch (kind) {
+        case LineKind::Labour: return {QStringLiteral("wxxmbm"), QStringLiteral("wxxmmc")};
+        case LineKind::Parts: return {QStringLiteral("ljdh"), QStringLiteral("ljmc")};
+        case LineKind::Other: return {QStringLiteral("qtxmdm"), QStringLiteral("qtxmmc")};
+    }
+    return {};
+}
+
 Money rateOf(const QString& text) { return Money::parseOr(text.trimmed()); }
 
 OrderAmounts computeOrderAmounts(Money gsf, Money clf, Money wjgf, Money qtfy, Money yhje, Money rate, Money ssje) {

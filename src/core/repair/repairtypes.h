@@ -3,6 +3,7 @@
 #include "text/money.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kv::repair {
 
@@ -33,6 +34,9 @@ inline bool isEstimateNumber(const QString& number) { return number.trimmed().st
 // The three line tables of an order or estimate.
 enum class LineKind { Labour, Parts, Other };
 QString lineTable(LineKind kind);  // kv_wxgl_wxd_wxxm / _wxpj / _qtxm
+// The code and name columns of a line table: the only titles of its grid that sort, and a sort by
+// one of them numbers the lines in that order.
+QStringList titleSortFields(LineKind kind);
 
 // Running sums of the lines of one number: real and billed amounts per table.
 struct LineSums {

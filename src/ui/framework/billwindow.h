@@ -154,10 +154,15 @@ protected:
     // boxes take the grid's box (`parentWidget()`) as their parent.
     QGridLayout* addHeaderGrid(int topMargin = 0);
     // The line grid's conventions: Enter or a double click runs `edit` while command `editCommand`
-    // is enabled; a click on the title of one of `renumberFields` numbers the lines 1, 2, 3 ... in
-    // the order the grid then shows (`renumber(field, descending)`), as the printed bill lists them.
+    // is enabled; the titles sort as renumberByTitles says.
     void setLineGridActions(const QString& editCommand, const std::function<void()>& edit, const QStringList& renumberFields,
                             const std::function<void(const QString& field, bool descending)>& renumber);
+    // Only the titles of `renumberFields` sort a line grid, and a click on one numbers the lines 1, 2,
+    // 3 ... in the order the grid then shows (`renumber(field, descending)`), as the printed bill and
+    // the next reload list them; the other titles take no click, so the grid never shows an order
+    // its numbers do not follow.
+    void renumberByTitles(ListGrid* grid, const QStringList& renumberFields,
+                          const std::function<void(const QString& field, bool descending)>& renumber);
     // Runs a command; a kv::Error is shown (and its field focused). False on failure.
     bool attempt(const std::function<void()>& f);
     // The keys of the commands win over the keys of the grids (Ctrl+A there is the bill's command,

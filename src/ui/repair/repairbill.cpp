@@ -121,7 +121,9 @@ void RepairBillWindow::buildLineTabs(bool markBigBill) {
         connect(g, &kv::ui::ListGrid::activated, this, [this] {
             if (command(editCommand_)->isEnabled()) editLine();
         });
-        connect(g->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, k](int s) { titleClicked(k, s); });
+        renumberByTitles(g, titleSortFields(k), [this, k](const QString& field, bool descending) {
+            orders_.renumberBy(k, number(), field, descending);
+        });
     }
 }
 
@@ -203,17 +205,6 @@ void RepairBillWindow::reloadAllLines() {
     reloadLineGrid(LineKind::Labour);
     reloadLineGrid(LineKind::Parts);
     reloadLineGrid(LineKind::Other);
-}
-
-void RepairBillWindow::titleClicked(LineKind kind, int section) {
-    kv::ListQuery* q = grid(kind)->query();
-    if (!q || section < 1 || section - 1 >= q->columns().size()) return;
-    const QString field = q->columns()[section - 1].field;
-    // The line numbers follow the order the grid now shows (prints list the lines so).
-    attempt([&] {
-        orders_.renumberBy(kind, number(), field, q->sortDescending());
-        grid(kind)->refreshKeepPosition();
-    });
 }
 
 std::optional<kv::limits::TypedAmounts> RepairBillWindow::typedAmounts() const {

@@ -265,6 +265,8 @@ void TForm_wxgl_wxd::buildTotals() {
     nav_ = new kv::ui::FieldNavigator(this);
     nav_->setOrder({cphm_, khmc_, lxr_, khdm_, gsdz_, lxdh_, fdjh_, dpvin_, bsxh_, cx_, yc_, yb_, jclr_, lc_, jcrq_, wxfl_, jcry_,
                     jiaocherq_, kdrq_, fkfs_, fplx_, hzrq_->edit(), hfrq_->edit(), wjgf_, yhje_, ssje_, fph_, yhyy_, zy_});
+    // The tax-rate list takes the colour box's keys: Enter to 邮编, Left to 车型.
+    nav_->shareKeys(seZ_, yc_);
     form::key(this, QKeySequence(Qt::Key_Home), [this] { cphm_->setFocus(); });
     form::key(this, QKeySequence(Qt::Key_End), [this] { ssje_->setFocus(); });
     // Installed after the navigator, so leaving the plate by Enter is seen first.

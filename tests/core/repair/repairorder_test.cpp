@@ -224,6 +224,13 @@ TEST(RepairOrder, DeleteRenumbersAndCloseAbandonsOnlyEmptyOrders) {
     rules.renumberBy(LineKind::Labour, w.order, QStringLiteral("wxxmbm"), true);
     EXPECT_EQ(numbers(c), QStringLiteral("1/1"));
     EXPECT_EQ(numbers(b), QStringLiteral("2/2"));
+    // Only the code and name titles sort the lines: another column, or another table's code,
+    // numbers nothing.
+    for (const char* column : {"gsf", "kdgs", "xh", "ljdh", "qtxmmc"}) {
+        rules.renumberBy(LineKind::Labour, w.order, QString::fromLatin1(column), false);
+        EXPECT_EQ(numbers(c), QStringLiteral("1/1")) << column;
+        EXPECT_EQ(numbers(b), QStringLiteral("2/2")) << column;
+    }
     // A settled order without lines is kept when its window closes.
     rules.deleteLine(LineKind::Labour, w.order, b);
     rules.deleteLine(LineKind::Labour, w.order, c);
