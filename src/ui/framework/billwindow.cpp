@@ -45,7 +45,26 @@ Money AmountEdit::value() const { return Money::parseOr(text()); }
 void AmountEdit::setValue(Money m) { setText(fmt::px(m)); }
 
 void AmountEdit::reformat() {
-    if (!text().trimmed().isEmpty()) setValue(value());
+    if (const auto m = number()) setValue(*m);
+}
+
+void AmountEdit::reformatOrZero() {
+    if (text().trimmed().isEmpty()) setValue(Money());
+    else reformat();
+}
+
+std::optional<Money> AmountEdit::number() const { return text().trimmed().isEmpty() ? std::nullopt : Money::parse(text()); }
+
+void AmountEdit::setStored(const QString& text) {
+    if (text.trimmed().isEmpty()) clear();
+    else if (const auto m = Money::parse(text)) setValue(*m);
+    else setText(text);
+}
+
+QString AmountEdit::figureText() const {
+    if (text().trimmed().isEmpty()) return {};
+    if (const auto m = number()) return m->text();
+    return text().trimmed();
 }
 
 namespace {

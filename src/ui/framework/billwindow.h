@@ -35,10 +35,21 @@ class AmountEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit AmountEdit(const QString& objectName, QWidget* parent = nullptr, int wholeDigits = limits::kAmountDigits);
-    Money value() const;
+    Money value() const;     // an empty box, or a text that is no number, reads 0
     void setValue(Money m);  // "0.00"
-    // "0.00" of what was typed (nothing for an empty box).
+    // "0.00" of what was typed (nothing for an empty box or a text that is no number).
     void reformat();
+    // As reformat, and an empty box reads "0.00".
+    void reformatOrZero();
+    // The box's number; nullopt for an empty box or a text that is no number.
+    std::optional<Money> number() const;
+    // A stored figure: a number shows "0.00", an empty text empty, and a text that is no number
+    // ("询价") as it is stored, so that the user sees it and the record's check refuses it, never
+    // as 0.
+    void setStored(const QString& text);
+    // The box as a record takes it: "" for an empty box, the number without trailing zeros, or a
+    // text that is no number as it stands (for the record's check to refuse).
+    QString figureText() const;
 };
 
 // Runs `recompute` after every change the user makes to the amount box `box` (typing, pasting,
