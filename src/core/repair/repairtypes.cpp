@@ -22,6 +22,13 @@ QStringList titleSortFields(LineKind kind) {
 
 Money rateOf(const QString& text) { return Money::parseOr(text.trimmed()); }
 
+Money taxRate(const QString& text) {
+    if (text.trimmed().isEmpty()) return {};
+    const auto rate = Money::parse(text.trimmed());
+    if (!rate) throw Error(QStringLiteral("【税金率】“%1”不是数字，不能计算税金！").arg(text.trimmed()), QStringLiteral("se_z"));
+    return *rate;
+}
+
 OrderAmounts computeOrderAmounts(Money gsf, Money clf, Money wjgf, Money qtfy, Money yhje, Money rate, Money ssje) {
     OrderAmounts a;
     a.gsf = gsf.rounded(2);

@@ -358,7 +358,7 @@ std::optional<kv::limits::TypedAmounts> TForm_wxgl_wxd::typedAmounts() const {
 }
 
 void TForm_wxgl_wxd::refreshAmounts() {
-    const Money rate = rateOf(seZ_->currentText());
+    const Money rate = taxRate(seZ_->currentText());  // a rate that is no number is refused as one out of range
     OrderAmounts a = computeOrderAmounts(sums_.gsf, sums_.clf, wjgf_->value(), sums_.qtfy, yhje_->value(), rate, ssje_->value());
     const bool follows = paidFollows_ && ssje_->value() != a.ysje;
     const Money paid = follows ? paidFor(fkfs_->currentText(), a.ysje) : ssje_->value();
@@ -589,7 +589,7 @@ RepairSheetLabels TForm_wxgl_wxd::sheetLabels(RepairSheet sheet) const {
         l.fkfs = fkfs_->currentText().trimmed();
         l.fplx = fplx_->currentText().trimmed();
         l.fph = fph_->text().trimmed();
-        const BilledTotals b = billedTotals(sums_, wjgf_->value(), yhje_->value(), rateOf(seZ_->currentText()));
+        const BilledTotals b = billedTotals(sums_, wjgf_->value(), yhje_->value(), taxRate(seZ_->currentText()));
         l.gsf = kv::fmt::px(b.gsf);
         l.clf = kv::fmt::px(b.clf);
         l.qtfy = kv::fmt::px(b.qtfy);
@@ -678,8 +678,10 @@ void TForm_wxgl_wxd::showRate(const QString& stored) {
     dropOrderOnlyRates();
     const QString text = stored.trimmed().isEmpty() ? QStringLiteral("0") : stored.trimmed();
     int at = seZ_->findText(text);
-    for (int i = 0; at < 0 && i < seZ_->count(); ++i)
-        if (rateOf(seZ_->itemText(i)) == rateOf(text)) at = i;
+    // The same rate written another way ("0.170"); a rate that is no number matches none.
+    const auto rate = Money::parse(text);
+    for (int i = 0; rate && at < 0 && i < seZ_->count(); ++i)
+        if (Money::parse(seZ_->itemText(i)) == rate) at = i;
     if (at < 0) {
         // Removed from the dictionary since (or never in it): shown for this order alone.
         seZ_->addItem(text, kOrderOnlyRate);

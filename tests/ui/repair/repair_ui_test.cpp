@@ -169,6 +169,23 @@ void pickLine(int row, std::function<void(Dialog*)> fill) {
     });
 }
 
+// Watches for a modal T while it lives: one that opens is noted and closed, so that a dialog that
+// should not open fails the test instead of waiting for a user.
+template <class T>
+struct NoModal {
+    bool opened = false;
+    QTimer timer;
+    NoModal() {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                opened = true;
+                d->reject();
+            }
+        });
+        timer.start(10);
+    }
+};
+
 // The texts of a field down a grid, as the grid shows them.
 QString column(ui::ListGrid* g, const char* field) {
     QStringList out;
@@ -788,6 +805,70 @@ TEST(RepairOrderWindow, OnlyCodeAndNameTitlesSortTheLinesAndNumberThem) {
         EXPECT_EQ(column(g, c.codeField), reversed.join(u' '));
         EXPECT_EQ(app.f.db().scalarText(stored, dh), reversed.join(u' '));
     }
+    msg.answers = {QMessageBox::No};
+    w->close();
+}
+
+// A stored figure that is no number opens no line dialog and writes nothing: a stock row's 销售单价
+// (F6 → the part → 选择), a labour item's 金额 (F5), a stored line's price (修改, F2).
+TEST(RepairOrderWindow, AStoredFigureThatIsNoNumberOpensNoLineDialog) {
+    Messages msg;
+    App app;
+    Database& db = app.f.db();
+    db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET lsjg = '询价' WHERE id = :id"), {{QStringLiteral(":id"), app.oil}});
+    db.exec(QStringLiteral("UPDATE kv_zd_wxxm SET gsf = '面议' WHERE wxxmbm = 'BY01'"));
+    TForm_main main(app.ctx);
+    TForm_wxgl_wxd* w = openOrder(app, main);
+    ASSERT_TRUE(w);
+
+    // F6, the part, Enter: the message, no dialog, no line, the stock as it was.
+    onModal<TForm_wxgl_wxll_xz>([&](TForm_wxgl_wxll_xz* p) {
+        NoModal<TForm_wxgl_wxll_kd> none;
+        p->grid()->setCurrentRow(0);
+        QTest::keyClick(p->grid()->view(), Qt::Key_Return);
+        EXPECT_FALSE(none.opened);
+        EXPECT_EQ(msg.last(), QStringLiteral("零件编码为【JY-5W30】的记录中，【销售单价】“询价”不是数字，不能开单！"));
+        p->reject();
+    });
+    press(w, Qt::Key_F6);
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxpj")), 0);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd")), QStringLiteral("10"));
+
+    // F5: the labour item whose amount is no number opens nothing; the other item does.
+    onModal<TForm_wxgl_wxmm_xz>([&](TForm_wxgl_wxmm_xz* p) {
+        {
+            NoModal<TForm_wxgl_wxxm_kd> none;
+            p->grid()->setCurrentRow(1);  // newest first: BY01 is the second row
+            ASSERT_EQ(p->grid()->currentText(QStringLiteral("wxxmbm")), QStringLiteral("BY01"));
+            p->choose();
+            EXPECT_FALSE(none.opened);
+            EXPECT_EQ(msg.last(), QStringLiteral("维修项目代码为【BY01】的记录中，【金额】“面议”不是数字，不能开单！"));
+        }
+        p->grid()->setCurrentRow(0);
+        onModal<TForm_wxgl_wxxm_kd>([](TForm_wxgl_wxxm_kd* d) {
+            EXPECT_EQ(d->field(QStringLiteral("gsf")), QStringLiteral("500"));
+            d->confirm();
+        });
+        p->choose();
+        p->reject();
+    });
+    press(w, Qt::Key_F5);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(wxxmbm) FROM kv_wxgl_wxd_wxxm")), QStringLiteral("PQ01"));
+
+    // 修改 (F2) on a line whose stored amount is no number: the message, no dialog, the line as it was.
+    db.exec(QStringLiteral("UPDATE kv_wxgl_wxd_wxxm SET kdgs = '待定'"));
+    w->tabs()->setCurrentIndex(0);
+    w->reloadLineGrid(repair::LineKind::Labour);
+    w->grid(repair::LineKind::Labour)->setCurrentRow(0);
+    {
+        NoModal<TForm_wxgl_wxxm_kd> none;
+        press(w, Qt::Key_F2);
+        EXPECT_FALSE(none.opened);
+    }
+    EXPECT_EQ(msg.last(), QStringLiteral("维修项目代码为【PQ01】的记录中，【开单金额】“待定”不是数字，不能修改！"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kdgs FROM kv_wxgl_wxd_wxxm")), QStringLiteral("待定"));
+    db.exec(QStringLiteral("DELETE FROM kv_wxgl_wxd_wxxm"));
+    w->reloadLineGrid(repair::LineKind::Labour);
     msg.answers = {QMessageBox::No};
     w->close();
 }
