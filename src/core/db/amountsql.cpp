@@ -138,6 +138,14 @@ Money partFigure(const Row& row, const QString& column, const QString& caption, 
     return figure(row.text(column), QStringLiteral("零件名称"), row.text(QStringLiteral("ljmc")).trimmed(), caption, action);
 }
 
+Money invoiceRate(Database& db, const QString& fplx) {
+    const QString type = fplx.trimmed();
+    if (type.isEmpty()) return {};
+    const QString rate = db.scalarText(QStringLiteral("SELECT sl FROM vm64_zd_fplx WHERE fplx = :t ORDER BY id LIMIT 1"),
+                                       {{QStringLiteral(":t"), type}});
+    return figure(rate, QStringLiteral("发票类型"), type, QStringLiteral("税率"), QStringLiteral("计算税金"));
+}
+
 namespace {
 
 // The sums' statement, with the rows counted too when `counted`: its rows, one per group.

@@ -97,4 +97,9 @@ Money figure(const QString& text, const QString& keyCaption, const QString& keyV
 // code, or by its part name when it has no code: "零件编码为【A100】的记录中，【进货单价】“询价”不是数字，不能转入！".
 Money partFigure(const Row& row, const QString& column, const QString& caption, const QString& action);
 
+// The tax rate (per cent) of invoice type `fplx` in the dictionary vm64_zd_fplx: 0 for an empty or
+// unknown type and for an empty rate; a rate that is no number stops with notANumber ("发票类型为
+// 【增值税票】的记录中，【税率】“17%”不是数字，不能计算税金！"), never taken as 0.
+Money invoiceRate(Database& db, const QString& fplx);
+
 }  // namespace kv::amountsql

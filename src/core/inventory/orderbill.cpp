@@ -108,11 +108,7 @@ QStringList OrderBillRules::handlers() const {
     return out;
 }
 
-Money OrderBillRules::invoiceRate(const QString& fplx) const {
-    if (fplx.trimmed().isEmpty()) return {};
-    return Money::parseOr(s_.conn().scalarText(QStringLiteral("SELECT sl FROM vm64_zd_fplx WHERE fplx = :t ORDER BY id LIMIT 1"),
-                                               {{QStringLiteral(":t"), fplx.trimmed()}}));
-}
+Money OrderBillRules::invoiceRate(const QString& fplx) const { return amountsql::invoiceRate(s_.conn(), fplx); }
 
 // --- lines ---
 

@@ -87,7 +87,8 @@ public:
     QStringList invoiceTypes() const;
     QStringList handlers() const;  // employees (kv_yhbs "0") by id
     QStringList dictionary(const QString& table, const QString& column) const;  // a dictionary column by id
-    // The rate (per cent) of an invoice type; 0 for an empty or unknown type.
+    // The tax rate (per cent) of an invoice type (amountsql::invoiceRate): 0 for an empty or unknown
+    // type; Error for a rate that is no number.
     Money invoiceRate(const QString& fplx) const;
 
     // --- lines ---

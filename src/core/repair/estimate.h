@@ -56,6 +56,7 @@ public:
     // Leaving an estimate without lines (closing, 新建, opening another): its header is deleted.
     // False when it has lines (kept) or was gone already.
     bool abandon(const QString& number);
+    // A stored estimate for its window. Throws Error when its 外加工费 is no number.
     std::optional<StoredEstimate> read(const QString& number) const;
 
     // The labels of the estimate sheet for what the window shows.

@@ -109,6 +109,46 @@ int moveStock(Database& db, qint64 glid, qint64 units) {
                    {{QStringLiteral(":u"), units}, {QStringLiteral(":glid"), glid}});
 }
 
+// The stock row a parts line is issued from, with the figures the line takes of it: the retail
+// price (offered as the line's prices), the cost (copied onto a normal line) and the quantity
+// (computed with when stock moves). A figure that is no number ("询价", "面议") stops the issue,
+// naming the part and the column; it is never taken as 0.
+struct IssuedStock {
+    Row row;
+    Money ckjj, lsjg;
+};
+
+IssuedStock issuedStock(Database& db, qint64 glid, bool big, bool moves) {
+    const auto stock = db.selectOne(QStringLiteral("SELECT id, ljdh, ljmc, ljmc_ty, cx, cd, dw, kcsl, ckjj, lsjg, kw FROM vm64_xsgl_xsd "
+                                                   "WHERE id = :id"),
+                                    {{QStringLiteral(":id"), glid}});
+    if (!stock) throw Error(QStringLiteral("库存中已没有这条配件记录，不能开单！"));
+    const QString action = QStringLiteral("开单");
+    IssuedStock s{*stock, Money(), Money()};
+    // A big-bill line carries no cost.
+    if (!big) s.ckjj = amountsql::partFigure(*stock, QStringLiteral("ckjj"), QStringLiteral("进货单价"), action);
+    if (moves) amountsql::partFigure(*stock, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
+    s.lsjg = amountsql::partFigure(*stock, QStringLiteral("lsjg"), QStringLiteral("销售单价"), action);
+    return s;
+}
+
+// A figure of a catalogue item or a line, named by its code, or by its name when it has no code.
+Money itemFigure(const Row& r, const char* codeColumn, const char* codeCaption, const char* nameColumn, const char* nameCaption,
+                 const char* column, const char* caption, const QString& action) {
+    const QString code = r.text(QString::fromLatin1(codeColumn)).trimmed();
+    const bool byCode = !code.isEmpty() || r.text(QString::fromLatin1(nameColumn)).trimmed().isEmpty();
+    return amountsql::figure(r.text(QString::fromLatin1(column)), QString::fromUtf8(byCode ? codeCaption : nameCaption),
+                             byCode ? code : r.text(QString::fromLatin1(nameColumn)).trimmed(), QString::fromUtf8(caption), action);
+}
+
+Money labourFigure(const Row& r, const char* column, const char* caption, const QString& action) {
+    return itemFigure(r, "wxxmbm", "维修项目代码", "wxxmmc", "维修项目名称", column, caption, action);
+}
+
+Money otherFigure(const Row& r, const char* codeColumn, const char* column, const char* caption, const QString& action) {
+    return itemFigure(r, codeColumn, "其它项目代码", "qtxmmc", "其它项目名称", column, caption, action);
+}
+
 void checkPart(const PartsEntry& e) {
     if (e.ljmc.trimmed().isEmpty()) throw Error(QStringLiteral("【零件名称】不能为空！"), QStringLiteral("ljmc"));
     if (e.sl <= Money()) throw Error(QStringLiteral("【销售数量】不能为空！"), QStringLiteral("sl"));
@@ -176,8 +216,11 @@ qint64 RepairLineRules::saveLabour(const LabourEntry& e) {
     put(v, "wxxmmc_ty", e.wxxmmc_ty.isEmpty() ? shortCode(e.wxxmmc.trimmed()) : e.wxxmmc_ty);
     put(v, "bzgs", e.bzgs.trimmed().isEmpty() ? QStringLiteral("0") : e.bzgs.trimmed());
     put(v, "tcbl", e.tcbl.trimmed());
-    // The commission follows the amount typed, also on a BigBillMode line.
-    put(v, "tcgz", fmt::amount(e.gsf * Money::parseOr(e.tcbl.trimmed()) / Money::fromInt(100)));
+    // The commission follows the amount typed, also on a BigBillMode line; a percentage that is no
+    // number is refused, never taken as 0 (an empty one is no commission).
+    const Money percent = amountsql::figure(e.tcbl, QStringLiteral("维修项目代码"), e.wxxmbm.trimmed(), QStringLiteral("提成比例"),
+                                            e.id ? QStringLiteral("修改") : QStringLiteral("开单"));
+    put(v, "tcgz", fmt::amount(e.gsf * percent / Money::fromInt(100)));
     putAmounts(v, big, QStringLiteral("gsf"), e.gsf, QStringLiteral("kdgs"), e.kdgs);
     const qint64 id = storeLine(db, s_, table, e.id, v);
     requireTotalsInRange(db, e.vm_dh, e.typed);
@@ -191,17 +234,11 @@ qint64 RepairLineRules::addPart(const PartsEntry& e) {
     const QString number = e.vm_dh.trimmed();
     Transaction tx(db);
     requireHeader(db, number);
-    const auto stock = db.selectOne(QStringLiteral("SELECT id, ljdh, ljmc, kcsl, ckjj, kw FROM vm64_xsgl_xsd WHERE id = :id"),
-                                    {{QStringLiteral(":id"), e.glid}});
-    if (!stock) throw Error(QStringLiteral("库存中已没有这条配件记录，不能开单！"));
     const bool big = isBigBill(e.mode);
     const bool moves = !big && !isEstimateNumber(number);
-    // The part's cost is copied onto the line (a big-bill line carries none): a cost that is no
-    // number ("面议") is refused, never 0.
-    const Money ckjj =
-        big ? Money() : amountsql::partFigure(*stock, QStringLiteral("ckjj"), QStringLiteral("进货单价"), QStringLiteral("开单"));
-    // The quantity taken is computed from the stored one, which must be a number to compute with.
-    if (moves) amountsql::partFigure(*stock, QStringLiteral("kcsl"), QStringLiteral("数量"), QStringLiteral("开单"));
+    const IssuedStock issued = issuedStock(db, e.glid, big, moves);
+    const Row* stock = &issued.row;
+    const Money ckjj = issued.ckjj;
     const auto [xh, wdd] = nextLineNumbers(db, LineKind::Parts, number);
     Params v;
     put(v, "glid", QString::number(e.glid));
@@ -243,7 +280,9 @@ void RepairLineRules::editPart(const PartsEntry& e) {
     const bool urgent = line->text(QStringLiteral("hw")) == kUrgentLocation;
     const qint64 glid = line->text(QStringLiteral("glid")).toLongLong();
     const bool estimate = isEstimateNumber(number);
-    const Money ckjj = urgent ? e.cbdj : Money::parseOr(line->text(QStringLiteral("ckjj")));
+    // The line's own cost is computed with: one that is no number is refused, never taken as 0.
+    const Money ckjj =
+        urgent ? e.cbdj : amountsql::partFigure(*line, QStringLiteral("ckjj"), QStringLiteral("进货单价"), QStringLiteral("修改"));
 
     Params v;
     put(v, "ljdh", e.ljdh.trimmed());
@@ -311,6 +350,81 @@ bool RepairLineRules::assignMechanic(qint64 lineId, const QString& mechanic) {
 
 std::optional<Row> RepairLineRules::line(LineKind kind, qint64 id) const {
     return s_.conn().selectOne(QStringLiteral("SELECT * FROM %1 WHERE id = :id").arg(lineTable(kind)), {{QStringLiteral(":id"), id}});
+}
+
+std::optional<DialogFields> RepairLineRules::catalogueOffer(LineKind kind, qint64 id) const {
+    const QString action = QStringLiteral("开单");
+    const Params p{{QStringLiteral(":id"), id}};
+    DialogFields f;
+    if (kind == LineKind::Other) {
+        const auto r = s_.conn().selectOne(QStringLiteral("SELECT qtxmbm, qtxmmc, qtxmmc_ty, je FROM kv_zd_qtxm WHERE id = :id"), p);
+        if (!r) return std::nullopt;
+        const QString amount = otherFigure(*r, "qtxmbm", "je", "金额", action).text();
+        f = {{QStringLiteral("qtxmdm"), r->text(QStringLiteral("qtxmbm"))}, {QStringLiteral("qtxmmc"), r->text(QStringLiteral("qtxmmc"))},
+             {QStringLiteral("qtxmmc_ty"), r->text(QStringLiteral("qtxmmc_ty"))}, {QStringLiteral("je"), amount},
+             {QStringLiteral("kdje"), amount}};
+        return f;
+    }
+    const auto r = s_.conn().selectOne(QStringLiteral("SELECT wxxmbm, wxxmmc, wxxmmc_ty, bzgs, gsf, tcbl FROM kv_zd_wxxm WHERE id = :id"), p);
+    if (!r) return std::nullopt;
+    const QString amount = labourFigure(*r, "gsf", "金额", action).text();
+    labourFigure(*r, "tcbl", "提成比例", action);  // the commission is computed from it
+    for (const char* c : {"wxxmbm", "wxxmmc", "wxxmmc_ty", "bzgs", "tcbl"}) f.insert(QString::fromLatin1(c), r->text(QString::fromLatin1(c)));
+    f.insert(QStringLiteral("gsf"), amount);
+    f.insert(QStringLiteral("kdgs"), amount);
+    return f;
+}
+
+DialogFields RepairLineRules::stockOffer(qint64 stockId, const QString& number, const QString& mode) const {
+    const bool big = isBigBill(mode);
+    const IssuedStock issued = issuedStock(s_.conn(), stockId, big, !big && !isEstimateNumber(number));
+    const Row& r = issued.row;
+    DialogFields f{{QStringLiteral("id"), QString::number(stockId)},
+                   {QStringLiteral("hw"), r.text(QStringLiteral("kw"))},
+                   {QStringLiteral("xsdj"), issued.lsjg.text()},
+                   {QStringLiteral("kddj"), issued.lsjg.text()},
+                   {QStringLiteral("sl"), QStringLiteral("1")}};
+    for (const char* c : {"ljdh", "ljmc", "ljmc_ty", "cx", "cd", "dw", "ckjj"}) f.insert(QString::fromLatin1(c), r.text(QString::fromLatin1(c)));
+    return f;
+}
+
+std::optional<DialogFields> RepairLineRules::lineForEdit(LineKind kind, qint64 id) const {
+    const auto r = line(kind, id);
+    if (!r) return std::nullopt;
+    const QString action = QStringLiteral("修改");
+    DialogFields f{{QStringLiteral("kdd_bs"), modeOfLine(r->text(QStringLiteral("kdd_bs")))}};
+    auto texts = [&](std::initializer_list<const char*> columns) {
+        for (const char* c : columns) f.insert(QString::fromLatin1(c), r->text(QString::fromLatin1(c)));
+    };
+    switch (kind) {
+        case LineKind::Labour:
+            texts({"wxxmbm", "wxxmmc", "wxxmmc_ty", "bzgs", "tcbl"});
+            f.insert(QStringLiteral("gsf"), labourFigure(*r, "gsf", "金额", action).text());
+            f.insert(QStringLiteral("kdgs"), labourFigure(*r, "kdgs", "开单金额", action).text());
+            labourFigure(*r, "tcbl", "提成比例", action);
+            break;
+        case LineKind::Parts: {
+            texts({"glid", "ljdh", "ljmc", "cx", "cd", "hw"});
+            auto figure = [&](const char* c, const char* caption) {
+                return amountsql::partFigure(*r, QString::fromLatin1(c), QString::fromUtf8(caption), action).text();
+            };
+            const QString quantity = figure("sl", "数量");
+            f.insert(QStringLiteral("sl"), quantity);
+            f.insert(QStringLiteral("sl_old"), quantity);
+            f.insert(QStringLiteral("xsdj"), figure("xsdj", "销售单价"));
+            f.insert(QStringLiteral("kddj"), figure("kddj", "开单单价"));
+            const QString cost = figure("ckjj", "进货单价");
+            f.insert(QStringLiteral("ckjj"), cost);
+            f.insert(QStringLiteral("cbdj"), cost);
+            break;
+        }
+        case LineKind::Other:
+            texts({"qtxmdm", "qtxmmc", "qtxmmc_ty"});
+            f.insert(QStringLiteral("je"), otherFigure(*r, "qtxmdm", "je", "金额", action).text());
+            f.insert(QStringLiteral("kdje"), otherFigure(*r, "qtxmdm", "kdje", "开单金额", action).text());
+            break;
+    }
+    return f;
 }
 
 std::optional<LastPrice> RepairLineRules::lastPrice(LineKind kind, const QString& plate, const QString& key, qint64 exceptLine) const {

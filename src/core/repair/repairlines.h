@@ -6,6 +6,7 @@
 #include "db/listquery.h"
 #include "repair/repairtypes.h"
 
+#include <QMap>
 #include <QString>
 
 #include <memory>
@@ -47,6 +48,9 @@ struct OtherEntry {
     std::optional<limits::TypedAmounts> typed;  // the header amounts the window shows
 };
 
+// The fields a line dialog opens with, by the names of its fields.
+using DialogFields = QMap<QString, QString>;
+
 // The LastPriceHint: the last amount charged for the same item to the same vehicle.
 struct LastPrice {
     QString amount;  // the twin "0.00" of the line
@@ -68,13 +72,16 @@ public:
     explicit RepairLineRules(const Session& session) : s_(session) {}
 
     // Appends (id 0) or changes a labour line. Returns its id. Throws Error: empty code
-    // ("【项目代码】不能为空！", wxxmbm) or name ("【项目名称】不能为空！", wxxmmc), line gone.
+    // ("【项目代码】不能为空！", wxxmbm) or name ("【项目名称】不能为空！", wxxmmc), a commission
+    // percentage that is no number (the item and 【提成比例】 named), line gone.
     qint64 saveLabour(const LabourEntry& e);
     // Appends a parts line issued from stock row `glid`. Throws Error: empty name
     // ("【零件名称】不能为空！", ljmc), quantity not above 0 ("【销售数量】不能为空！", sl), a stock
-    // row that no longer exists.
+    // row that no longer exists, a figure of it that is no number: its retail price (offered as the
+    // line's prices), and on a normal line its cost and, when stock moves, its quantity.
     qint64 addPart(const PartsEntry& e);
-    // Changes a parts line and re-books the difference of quantity. Same checks as addPart.
+    // Changes a parts line and re-books the difference of quantity. Same checks as addPart; the
+    // line's own cost must be a number.
     void editPart(const PartsEntry& e);
     // Appends or changes an other-item line. Throws Error: empty name ("【项目名称】不能为空！", qtxmmc).
     qint64 saveOther(const OtherEntry& e);
@@ -84,6 +91,21 @@ public:
 
     // A stored line (for the edit dialogs).
     std::optional<Row> line(LineKind kind, qint64 id) const;
+
+    // --- what the dialogs open with ---
+    // The add dialog of a catalogue item chosen in a picker (Labour or Other): labour wxxmbm,
+    // wxxmmc, wxxmmc_ty, bzgs, gsf, kdgs (the item's amount), tcbl; other items qtxmdm, qtxmmc,
+    // qtxmmc_ty, je, kdje (the item's amount). nullopt when the item is gone.
+    // The add dialog of a stock row chosen for document `number` in `mode`: id, ljdh, ljmc, ljmc_ty,
+    // cx, cd, dw, ckjj, hw, xsdj and kddj (the row's retail price), sl "1". Error: the row is gone.
+    // The edit dialog of a stored line: its own texts and figures, kdd_bs its mode text (parts also
+    // cbdj = ckjj and sl_old = sl). nullopt when the line is gone.
+    // A figure the dialog would offer or the line would be computed with that is no number ("询价",
+    // "面议") is refused with Error naming the item, part or line and the column, never offered as
+    // 0; an empty one reads 0. A stock row is refused for what addPart refuses.
+    std::optional<DialogFields> catalogueOffer(LineKind kind, qint64 id) const;
+    DialogFields stockOffer(qint64 stockId, const QString& number, const QString& mode) const;
+    std::optional<DialogFields> lineForEdit(LineKind kind, qint64 id) const;
 
     // LastPriceHint of a plate: labour by item name, parts by stock row (`key` = glid; the edited
     // line `exceptLine` is left out), other items by item name. nullopt without a plate or a row.

@@ -194,7 +194,7 @@ void requireTotalsInRange(Database& db, const QString& number, const std::option
         h.freight = Money::parseOr(head.text(QStringLiteral("wjgf")));
         h.discount = Money::parseOr(head.text(QStringLiteral("yhje")));
         h.paid = Money::parseOr(head.text(QStringLiteral("ssje")));
-        h.rate = rateOf(head.text(QStringLiteral("se_z")));
+        h.rate = taxRate(head.text(QStringLiteral("se_z")));
     }
     limits::requireEntered(figuresOf(computeOrderAmounts(s.gsf, s.clf, h.freight, s.qtfy, h.discount, h.rate, h.paid), s));
 }
@@ -227,9 +227,7 @@ bool RepairOrderRules::deleteLine(LineKind kind, const QString& number, qint64 l
 }
 
 void RepairOrderRules::renumberBy(LineKind kind, const QString& number, const QString& column, bool descending) {
-    static const QStringList allowed{QStringLiteral("wxxmbm"), QStringLiteral("wxxmmc"), QStringLiteral("ljdh"),
-                                     QStringLiteral("ljmc"), QStringLiteral("qtxmdm"), QStringLiteral("qtxmmc")};
-    if (!allowed.contains(column)) return;
+    if (!titleSortFields(kind).contains(column)) return;
     const QString order = columnSortOrder(column, false, descending);
     Database& db = s_.conn();
     Transaction tx(db);
@@ -241,7 +239,7 @@ void RepairOrderRules::renumberBy(LineKind kind, const QString& number, const QS
 
 OrderAmounts RepairOrderRules::amounts(const QString& number, const OrderHeader& h) const {
     const LineSums s = sums(number);
-    return computeOrderAmounts(s.gsf, s.clf, h.wjgf, s.qtfy, h.yhje, rateOf(h.se_z), h.ssje);
+    return computeOrderAmounts(s.gsf, s.clf, h.wjgf, s.qtfy, h.yhje, taxRate(h.se_z), h.ssje);
 }
 
 SaveResult RepairOrderRules::writeHeader(Database& db, const QString& number, const OrderHeader& h, bool settle) {
@@ -254,7 +252,7 @@ SaveResult RepairOrderRules::writeHeader(Database& db, const QString& number, co
             throw Error(QStringLiteral("维修单【%1】已经结算，不能重复结算！").arg(n));
         if (r.sums.lines() == 0) throw Error(QStringLiteral("维修单【%1】没有维修项目、配件或其它项目，不能结算！").arg(n));
     }
-    r.amounts = computeOrderAmounts(r.sums.gsf, r.sums.clf, h.wjgf, r.sums.qtfy, h.yhje, rateOf(h.se_z), h.ssje);
+    r.amounts = computeOrderAmounts(r.sums.gsf, r.sums.clf, h.wjgf, r.sums.qtfy, h.yhje, taxRate(h.se_z), h.ssje);
     const OrderAmounts& a = r.amounts;
     limits::requireStored(figuresOf(a, r.sums));
     const QDateTime now = s_.clock().now();
@@ -358,12 +356,17 @@ bool RepairOrderRules::abandon(const QString& number) {
     return gone > 0;
 }
 
+Money storedHeaderFigure(const Row& r, const char* column, const char* caption) {
+    return amountsql::figure(r.text(QString::fromLatin1(column)), QStringLiteral("单据编号"), r.text(QStringLiteral("vm_dh")),
+                             QString::fromUtf8(caption), QStringLiteral("打开"));
+}
+
 void readRepairHeader(const Row& r, RepairHeader& h) {
     readVehicle(r, h);
     h.kdrq = r.text(QStringLiteral("kdrq"));
     h.jiaocherq = r.text(QStringLiteral("jiaocherq"));
     h.jclr = r.text(QStringLiteral("jclr"));
-    h.wjgf = Money::parseOr(r.text(QStringLiteral("wjgf")));
+    h.wjgf = storedHeaderFigure(r, "wjgf", "外加工费");
 }
 
 std::optional<StoredOrder> RepairOrderRules::read(const QString& number) const {
@@ -389,8 +392,8 @@ std::optional<StoredOrder> RepairOrderRules::read(const QString& number) const {
     h.scwxrq_lc = t("scwxrq_lc");
     h.vm_hzrq = t("vm_hzrq");
     h.vm_hfrq = t("vm_hfrq");
-    h.yhje = Money::parseOr(t("yhje"));
-    h.ssje = Money::parseOr(t("ssje"));
+    h.yhje = storedHeaderFigure(*r, "yhje", "优惠金额");
+    h.ssje = storedHeaderFigure(*r, "ssje", "实收金额");
     h.se_z = t("se_z");
     return o;
 }

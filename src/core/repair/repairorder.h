@@ -41,6 +41,9 @@ struct OrderHeader : RepairHeader {
 
 // The fields of a stored header row that an order and an estimate share.
 void readRepairHeader(const Row& r, RepairHeader& h);
+// A figure of a stored header row that the window shows and a save writes back: an empty text
+// reads 0; one that is no number throws Error naming the document and the column ("…不能打开！").
+Money storedHeaderFigure(const Row& r, const char* column, const char* caption);
 
 // A stored order header (for reopening and prints).
 struct StoredOrder {
@@ -78,7 +81,8 @@ public:
     // xh_wdd 1..m over the normal lines). A parts line gives back what it took from stock, an
     // urgent line loses its urgent record. One transaction. False when the line is gone.
     bool deleteLine(LineKind kind, const QString& number, qint64 lineId);
-    // Numbers the lines of a table 1..n in the order of a column (the grid's title sort).
+    // Numbers the lines of a table 1..n in the order of a column (the grid's title sort); a column
+    // other than the table's titleSortFields numbers nothing.
     void renumberBy(LineKind kind, const QString& number, const QString& column, bool descending);
 
     // --- the order ---
@@ -99,6 +103,8 @@ public:
     void voidOrder(const QString& number);
     // Closing a window whose order has no line: deletes its header (a settled order is kept).
     bool abandon(const QString& number);
+    // A stored order for its window. Throws Error when a figure the window shows and saves back
+    // (外加工费, 优惠金额, 实收金额) is no number.
     std::optional<StoredOrder> read(const QString& number) const;
 
     // --- the vehicle ---

@@ -11,7 +11,23 @@ QString lineTable(LineKind kind) {
     return QStringLiteral("kv_wxgl_wxd_wxxm");
 }
 
+QStringList titleSortFields(LineKind kind) {
+    switch (kind) {
+        case LineKind::Labour: return {QStringLiteral("wxxmbm"), QStringLiteral("wxxmmc")};
+        case LineKind::Parts: return {QStringLiteral("ljdh"), QStringLiteral("ljmc")};
+        case LineKind::Other: return {QStringLiteral("qtxmdm"), QStringLiteral("qtxmmc")};
+    }
+    return {};
+}
+
 Money rateOf(const QString& text) { return Money::parseOr(text.trimmed()); }
+
+Money taxRate(const QString& text) {
+    if (text.trimmed().isEmpty()) return {};
+    const auto rate = Money::parse(text.trimmed());
+    if (!rate) throw Error(QStringLiteral("【税金率】“%1”不是数字，不能计算税金！").arg(text.trimmed()), QStringLiteral("se_z"));
+    return *rate;
+}
 
 OrderAmounts computeOrderAmounts(Money gsf, Money clf, Money wjgf, Money qtfy, Money yhje, Money rate, Money ssje) {
     OrderAmounts a;

@@ -3,6 +3,7 @@
 #include "text/money.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kv::repair {
 
@@ -33,6 +34,9 @@ inline bool isEstimateNumber(const QString& number) { return number.trimmed().st
 // The three line tables of an order or estimate.
 enum class LineKind { Labour, Parts, Other };
 QString lineTable(LineKind kind);  // kv_wxgl_wxd_wxxm / _wxpj / _qtxm
+// The code and name columns of a line table: the only titles of its grid that sort, and a sort by
+// one of them numbers the lines in that order.
+QStringList titleSortFields(LineKind kind);
 
 // Running sums of the lines of one number: real and billed amounts per table.
 struct LineSums {
@@ -63,7 +67,11 @@ struct BilledTotals {
 };
 BilledTotals billedTotals(const LineSums& sums, Money wjgf, Money yhje, Money rate);
 
-// A tax multiplier as stored ("0.17"); an empty or bad text is 0.
+// A tax multiplier as stored ("0.17"); an empty or bad text is 0: for the range checks of the
+// boxes and the reprints of stored orders. A rate computed with and stored is read by taxRate.
 Money rateOf(const QString& text);
+// A tax multiplier computed with: an empty text is 0; one that is no number ("17%") throws Error
+// ("【税金率】“17%”不是数字，不能计算税金！", field se_z), never taken as no tax.
+Money taxRate(const QString& text);
 
 }  // namespace kv::repair

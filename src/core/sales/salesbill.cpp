@@ -462,11 +462,7 @@ QString SalesBillRules::invoiceTypeByCode(const QString& typed) const {
     return firstByCode(s_.conn(), QStringLiteral("vm64_zd_fplx"), QStringLiteral("fplx"), typed);
 }
 
-Money SalesBillRules::invoiceRate(const QString& fplx) const {
-    if (fplx.trimmed().isEmpty()) return {};
-    return Money::parseOr(s_.conn().scalarText(QStringLiteral("SELECT sl FROM vm64_zd_fplx WHERE fplx = :t ORDER BY id LIMIT 1"),
-                                               {{QStringLiteral(":t"), fplx.trimmed()}}));
-}
+Money SalesBillRules::invoiceRate(const QString& fplx) const { return amountsql::invoiceRate(s_.conn(), fplx); }
 
 bool SalesBillRules::tradingStopped(const QString& customer) const {
     if (customer.trimmed().isEmpty()) return false;
@@ -501,10 +497,28 @@ qint64 SalesBillRules::customerId(const QString& customer) const {
 
 // --- stock rows ---
 
+namespace {
+
+// The figures of a stock row that a sales line copies or computes with: its quantity (the stock
+// left), its cost and its retail price (offered as the line's prices). One that is no number
+// ("询价") stops the entry, naming the part and the column; it is never taken as 0.
+struct StockFigures {
+    Money kcsl, ckjj, lsjg;
+};
+StockFigures stockFigures(const Row& stock) {
+    const QString action = QStringLiteral("开单");
+    return {amountsql::partFigure(stock, QStringLiteral("kcsl"), QStringLiteral("数量"), action),
+            amountsql::partFigure(stock, QStringLiteral("ckjj"), QStringLiteral("进货单价"), action),
+            amountsql::partFigure(stock, QStringLiteral("lsjg"), QStringLiteral("销售单价"), action)};
+}
+
+}  // namespace
+
 std::optional<StockDraft> SalesBillRules::stockRow(qint64 stockId) const {
     const auto r = s_.conn().selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), stockId}});
     if (!r) return std::nullopt;
     StockDraft d;
+    d.price = stockFigures(*r).lsjg;
     d.stockId = r->id();
     for (auto [field, target] : {std::pair{"ljdh", &d.ljdh}, {"ljdh_ty", &d.ljdh_ty}, {"ljmc", &d.ljmc}, {"ljmc_ty", &d.ljmc_ty},
                                  {"wbdm", &d.wbdm}, {"cx", &d.cx}, {"cd", &d.cd}, {"dw", &d.dw}, {"kw", &d.kw}, {"kcsl", &d.kcsl},
@@ -584,6 +598,17 @@ std::optional<SalesLine> SalesBillRules::line(qint64 id) const {
                                  {"cd", &l.cd}, {"dw", &l.dw}, {"kw", &l.kw}, {"sl", &l.sl}, {"sl_th", &l.sl_th}, {"sxsj", &l.sxsj},
                                  {"kddj", &l.kddj}, {"cbj", &l.cbj}})
         *target = r->text(QString::fromLatin1(field));
+    // The dialog offers these figures and the change computes with them: never as 0 for a text
+    // that is no number.
+    const QString action = QStringLiteral("修改");
+    auto figure = [&](const char* column, const char* caption) {
+        return amountsql::partFigure(*r, QString::fromLatin1(column), QString::fromUtf8(caption), action);
+    };
+    l.quantity = figure("sl", "数量");
+    figure("sl_th", "退货数量");
+    l.price = figure("sxsj", "销售单价");
+    l.billedPrice = figure("kddj", "开单单价");
+    l.cost = figure("cbj", "进货单价");
     return l;
 }
 
@@ -616,10 +641,10 @@ qint64 SalesBillRules::addLine(const QString& number, qint64 stockId, const Line
 
     // The stock row's quantity and cost are copied and computed with: a text that is no number
     // ("面议") stops the entry before anything is written, never becomes 0.
-    const QString action = QStringLiteral("开单");
-    const Money c = amountsql::partFigure(*stock, QStringLiteral("ckjj"), QStringLiteral("进货单价"), action);
+    const StockFigures figures = stockFigures(*stock);
+    const Money c = figures.ckjj;
     // The stock left after this line: the row's own quantity, lowered in the database.
-    Money left = amountsql::partFigure(*stock, QStringLiteral("kcsl"), QStringLiteral("数量"), action) - q;
+    Money left = figures.kcsl - q;
     if (movesStock(kind)) {
         const auto moved = moveStock(db, stockId, -q.units());
         if (!moved) throw Error(QStringLiteral("该库存配件已不存在，不能开单！"));
@@ -676,10 +701,11 @@ void SalesBillRules::updateLine(qint64 id, const LineChange& ch, const std::opti
     const auto l = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd_kd WHERE id = :id"), {{QStringLiteral(":id"), id}});
     if (!l) throw Error(QStringLiteral("该配件已被删除，修改没有保存！"));
     const QString n = l->text(QStringLiteral("vm_dh"));
-    const Money returned = Money::parseOr(l->text(QStringLiteral("sl_th")));
+    // The stock takes the difference of the quantities: both are numbers to compute with.
+    const Money returned = amountsql::partFigure(*l, QStringLiteral("sl_th"), QStringLiteral("退货数量"), QStringLiteral("修改"));
     if (q < returned)
         throw Error(QStringLiteral("销售数量不能小于已退货数量【%1】！").arg(returned.text()), QStringLiteral("sl"));
-    const Money before = Money::parseOr(l->text(QStringLiteral("sl")));
+    const Money before = amountsql::partFigure(*l, QStringLiteral("sl"), QStringLiteral("数量"), QStringLiteral("修改"));
     // The line's profit keeps what posted returns took off it.
     const Money profit = (s - c) * q - postedReturnProfit(db, *l);
     const QDateTime now = s_.clock().now();
@@ -723,11 +749,13 @@ void SalesBillRules::deleteLine(const QString& number, qint64 id) {
     p.insert(QStringLiteral(":id"), id);
     const auto l = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd_kd WHERE id = :id AND vm_dh = :dh"), p);
     if (!l) throw Error(QStringLiteral("该配件已被删除！"));
-    if (!Money::parseOr(l->text(QStringLiteral("sl_th"))).isZero())
+    if (!amountsql::partFigure(*l, QStringLiteral("sl_th"), QStringLiteral("退货数量"), QStringLiteral("删除")).isZero())
         throw Error(QStringLiteral("此零件已有退货，不能删除！"));
     const qint64 stockId = stockOf(*l);
     if (stockId != 0) {
-        if (movesStock(kindOf(n))) moveStock(db, stockId, Money::parseOr(l->text(QStringLiteral("sl"))).units());
+        // Stock takes back the line's quantity, which must be a number: never given back as 0.
+        if (movesStock(kindOf(n)))
+            moveStock(db, stockId, amountsql::partFigure(*l, QStringLiteral("sl"), QStringLiteral("数量"), QStringLiteral("删除")).units());
     } else {
         db.exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd_jj WHERE vm_dh = :dh AND glid = :g"),
                 {{QStringLiteral(":dh"), n}, {QStringLiteral(":g"), QString::number(id)}});
@@ -991,6 +1019,10 @@ ReopenedBill SalesBillRules::reopen(const QString& chosen, const QString& curren
     if (!r || r->text(QStringLiteral("save_bs")) != QStringLiteral("1"))
         throw Error(QStringLiteral("单据【%1】已不存在或没有保存，不能打开！").arg(c));
     if (kindOf(c) != kindOf(cur)) throw Error(QStringLiteral("单据【%1】不是%2，不能在此打开！").arg(c, kindName(kindOf(cur))));
+    // The boxes show these figures and a save writes them back: one that is no number is refused,
+    // never shown (and saved) as 0.
+    for (const auto& [column, caption] : {std::pair{"kv_ysfy", "运输费用"}, {"kv_yhje", "优惠金额"}, {"kv_ssje", "实收金额"}})
+        amountsql::figure(r->text(QString::fromLatin1(column)), QStringLiteral("单据编号"), c, QString::fromUtf8(caption), QStringLiteral("打开"));
     DocumentLease(db, s_.leaseHolder()).claim(c);  // not while a window of another program shows it
     // The window's former bill: a placeholder (or a bill whose lines were all deleted) goes.
     if (c != cur && lineTotals(cur).count == 0)

@@ -144,6 +144,7 @@ struct StockDraft {
     qint64 stockId = 0;
     QString ljdh, ljdh_ty, ljmc, ljmc_ty, wbdm, cx, cd, dw, kw;
     QString kcsl, ckjj, lsjg, pfjg, tbjg;
+    Money price;  // the retail price lsjg, offered as the line's prices
 };
 
 // A line as the edit dialog shows it.
@@ -152,6 +153,7 @@ struct SalesLine {
     QString vm_dh, glid;
     QString ljdh, ljmc, cx, cd, dw, kw;
     QString sl, sl_th, sxsj, kddj, cbj;
+    Money quantity, price, billedPrice, cost;  // sl, sxsj, kddj, cbj as numbers
     // An urgent part is told by its link: it came from no stock row (`glid` "0"), whatever its location.
     bool isUrgent() const { return glid.trimmed().isEmpty() || glid.trimmed() == QStringLiteral("0"); }
 };
@@ -202,7 +204,8 @@ public:
     QString salesmanByCode(const QString& typed) const;
     QString paymentByCode(const QString& typed) const;
     QString invoiceTypeByCode(const QString& typed) const;
-    // The tax rate (per cent) of an invoice type; 0 for an empty or unknown type.
+    // The tax rate (per cent) of an invoice type (amountsql::invoiceRate): 0 for an empty or unknown
+    // type; Error for a rate that is no number.
     Money invoiceRate(const QString& fplx) const;
 
     // --- the customer ---
@@ -213,6 +216,9 @@ public:
     bool addCustomerIfNew(Database& db, const QString& name, const QString& code, const QString& contact, const QString& phone) const;
 
     // --- stock rows ---
+    // A stock row as the entry dialog opens on it. Throws Error when a figure the line copies or
+    // computes with (its quantity, cost or retail price) is no number ("询价"), naming the part
+    // and the column: the line is refused as addLine refuses it. nullopt when the row is gone.
     std::optional<StockDraft> stockRow(qint64 stockId) const;
     // The cost hint of a stock row: its purchase price plus the setting kv_cbjs (number text).
     QString costHint(const QString& ckjj) const;
@@ -225,10 +231,13 @@ public:
     LineTotals lineTotals(const QString& number) const;
     // The bill's line taken from stock row `stockId` (0 when there is none).
     qint64 lineForStock(const QString& number, qint64 stockId) const;
+    // A line as the edit dialog opens on it. Throws Error when its quantity, returned quantity or a
+    // price is no number, naming the part and the column. nullopt when the line is gone.
     std::optional<SalesLine> line(qint64 id) const;
     // 销售开单: appends a line from a stock row and, on a sales or transfer bill, lowers the stock
     // row by its quantity, together. Throws Error: part name empty (field `ljmc`), a quantity or
-    // price that is not a number, the bill or the stock row gone.
+    // price that is not a number, the bill or the stock row gone, a figure of the stock row that is
+    // no number (as stockRow).
     // `typed`: the header amounts the window shows (see requireTotalsInRange).
     qint64 addLine(const QString& number, qint64 stockId, const LineEntry& e,
                    const std::optional<limits::TypedAmounts>& typed = std::nullopt);

@@ -200,12 +200,7 @@ QString StockInBillRules::handlerByCode(const QString& typed) const {
         {{QStringLiteral(":t"), likeContains(QStringLiteral("@@") + typed)}});
 }
 
-Money StockInBillRules::invoiceRate(const QString& fplx) const {
-    if (fplx.isEmpty()) return {};
-    const QString sl = s_.conn().scalarText(QStringLiteral("SELECT sl FROM vm64_zd_fplx WHERE fplx = :t ORDER BY id LIMIT 1"),
-                                            {{QStringLiteral(":t"), fplx}});
-    return Money::parseOr(sl);
-}
+Money StockInBillRules::invoiceRate(const QString& fplx) const { return amountsql::invoiceRate(s_.conn(), fplx); }
 
 std::unique_ptr<ListQuery> StockInBillRules::openLinesQuery(const QString& number) const {
     using A = ListColumn::Align;
@@ -367,9 +362,15 @@ std::optional<BillHeader> StockInBillRules::heldBill(const QString& number) cons
                       {&BillHeader::lxr, "lxr"}, {&BillHeader::lxdh, "lxdh"}, {&BillHeader::vm_ywy, "vm_ywy"},
                       {&BillHeader::yhyy, "yhyy"}, {&BillHeader::zy, "zy"}, {&BillHeader::fkfs, "vm_fkfs"},
                       {&BillHeader::fplx, "vm_fplx"}, {&BillHeader::fph, "vm_fph"}});
-    h.yf = Money::parseOr(r->text(QStringLiteral("vm_yf")));
-    h.yhje = Money::parseOr(r->text(QStringLiteral("vm_yhje")));
-    h.sfje = Money::parseOr(r->text(QStringLiteral("vm_sfje")));
+    // The boxes show these figures and a save writes them back: one that is no number is refused,
+    // never shown (and saved) as 0.
+    auto figure = [&](const char* column, const char* caption) {
+        return amountsql::figure(r->text(QString::fromLatin1(column)), QStringLiteral("单据编号"), r->text(QStringLiteral("vm_dh")),
+                                 QString::fromUtf8(caption), QStringLiteral("打开"));
+    };
+    h.yf = figure("vm_yf", "运输费用");
+    h.yhje = figure("vm_yhje", "优惠金额");
+    h.sfje = figure("vm_sfje", "实付金额");
     return h;
 }
 

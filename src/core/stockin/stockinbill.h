@@ -91,7 +91,8 @@ public:
     QStringList handlers() const;
     // The first user whose ShortCode contains "@@" + typed text; "" when none.
     QString handlerByCode(const QString& typed) const;
-    // The tax rate (per cent) of an invoice type; 0 for an empty or unknown type.
+    // The tax rate (per cent) of an invoice type (amountsql::invoiceRate): 0 for an empty or unknown
+    // type; Error for a rate that is no number.
     Money invoiceRate(const QString& fplx) const;
 
     // --- lines ---
@@ -128,7 +129,8 @@ public:
     // Reserves the next number of the same kind as `number` with its placeholder; "" for a number
     // of another kind.
     QString newNumber(const QString& number);
-    // The header of a held bill.
+    // The header of a held bill. Throws Error when a figure its window shows and saves back (运费,
+    // 优惠金额, 实付金额) is no number.
     std::optional<BillHeader> heldBill(const QString& number) const;
     // Takes up a held bill in a window that shows `currentNumber`: the window's placeholder is
     // deleted and the held bill's header returned. Throws Error when the held bill is no longer

@@ -45,7 +45,26 @@ Money AmountEdit::value() const { return Money::parseOr(text()); }
 void AmountEdit::setValue(Money m) { setText(fmt::px(m)); }
 
 void AmountEdit::reformat() {
-    if (!text().trimmed().isEmpty()) setValue(value());
+    if (const auto m = number()) setValue(*m);
+}
+
+void AmountEdit::reformatOrZero() {
+    if (text().trimmed().isEmpty()) setValue(Money());
+    else reformat();
+}
+
+std::optional<Money> AmountEdit::number() const { return text().trimmed().isEmpty() ? std::nullopt : Money::parse(text()); }
+
+void AmountEdit::setStored(const QString& text) {
+    if (text.trimmed().isEmpty()) clear();
+    else if (const auto m = Money::parse(text)) setValue(*m);
+    else setText(text);
+}
+
+QString AmountEdit::figureText() const {
+    if (text().trimmed().isEmpty()) return {};
+    if (const auto m = number()) return m->text();
+    return text().trimmed();
 }
 
 namespace {
@@ -327,14 +346,21 @@ void BillWindow::setLineGridActions(const QString& editCommand, const std::funct
     connect(grid_, &ListGrid::activated, this, [this, editCommand, edit] {
         if (QAction* a = command(editCommand); a && a->isEnabled()) edit();
     });
-    connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, renumberFields, renumber](int section) {
-        ListQuery* q = grid_->query();
+    renumberByTitles(grid_, renumberFields, renumber);
+}
+
+void BillWindow::renumberByTitles(ListGrid* grid, const QStringList& renumberFields,
+                                  const std::function<void(const QString&, bool)>& renumber) {
+    grid->sortOnlyBy(renumberFields);
+    // Connected after the grid's own handler: the grid is sorted when the lines are numbered.
+    connect(grid->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, grid, renumberFields, renumber](int section) {
+        ListQuery* q = grid->query();
         if (!q || section < 1 || section - 1 >= q->columns().size()) return;
         const QString field = q->columns()[section - 1].field;
         if (!renumberFields.contains(field)) return;
         attempt([&] {
             renumber(field, q->sortDescending());
-            grid_->refreshKeepPosition();
+            grid->refreshKeepPosition();
         });
     });
 }

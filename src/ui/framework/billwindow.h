@@ -35,10 +35,21 @@ class AmountEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit AmountEdit(const QString& objectName, QWidget* parent = nullptr, int wholeDigits = limits::kAmountDigits);
-    Money value() const;
+    Money value() const;     // an empty box, or a text that is no number, reads 0
     void setValue(Money m);  // "0.00"
-    // "0.00" of what was typed (nothing for an empty box).
+    // "0.00" of what was typed (nothing for an empty box or a text that is no number).
     void reformat();
+    // As reformat, and an empty box reads "0.00".
+    void reformatOrZero();
+    // The box's number; nullopt for an empty box or a text that is no number.
+    std::optional<Money> number() const;
+    // A stored figure: a number shows "0.00", an empty text empty, and a text that is no number
+    // ("询价") as it is stored, so that the user sees it and the record's check refuses it, never
+    // as 0.
+    void setStored(const QString& text);
+    // The box as a record takes it: "" for an empty box, the number without trailing zeros, or a
+    // text that is no number as it stands (for the record's check to refuse).
+    QString figureText() const;
 };
 
 // Runs `recompute` after every change the user makes to the amount box `box` (typing, pasting,
@@ -154,10 +165,15 @@ protected:
     // boxes take the grid's box (`parentWidget()`) as their parent.
     QGridLayout* addHeaderGrid(int topMargin = 0);
     // The line grid's conventions: Enter or a double click runs `edit` while command `editCommand`
-    // is enabled; a click on the title of one of `renumberFields` numbers the lines 1, 2, 3 ... in
-    // the order the grid then shows (`renumber(field, descending)`), as the printed bill lists them.
+    // is enabled; the titles sort as renumberByTitles says.
     void setLineGridActions(const QString& editCommand, const std::function<void()>& edit, const QStringList& renumberFields,
                             const std::function<void(const QString& field, bool descending)>& renumber);
+    // Only the titles of `renumberFields` sort a line grid, and a click on one numbers the lines 1, 2,
+    // 3 ... in the order the grid then shows (`renumber(field, descending)`), as the printed bill and
+    // the next reload list them; the other titles take no click, so the grid never shows an order
+    // its numbers do not follow.
+    void renumberByTitles(ListGrid* grid, const QStringList& renumberFields,
+                          const std::function<void(const QString& field, bool descending)>& renumber);
     // Runs a command; a kv::Error is shown (and its field focused). False on failure.
     bool attempt(const std::function<void()>& f);
     // The keys of the commands win over the keys of the grids (Ctrl+A there is the bill's command,

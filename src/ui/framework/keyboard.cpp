@@ -32,6 +32,11 @@ void FieldNavigator::setNext(QWidget* from, QWidget* to) { jumps_.append(qMakePa
 
 void FieldNavigator::setFocusOnly(QWidget* b) { focusOnly_.append(b); }
 
+void FieldNavigator::shareKeys(QWidget* extra, QWidget* like) {
+    shared_.append(qMakePair(QPointer<QWidget>(extra), QPointer<QWidget>(like)));
+    extra->installEventFilter(this);
+}
+
 void FieldNavigator::go(QWidget* target) {
     if (!target) return;
     if (auto* b = qobject_cast<QAbstractButton*>(target); b && !b->isCheckable() && !focusOnly_.contains(target)) {
@@ -190,7 +195,11 @@ bool FieldNavigator::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & ~(Qt::KeypadModifier)) return false;
-    const int index = int(order_.indexOf(qobject_cast<QWidget*>(watched)));
+    // A field outside the order acts where the field whose keys it shares stands.
+    QWidget* at = qobject_cast<QWidget*>(watched);
+    for (const auto& sh : shared_)
+        if (sh.first == watched && sh.second) at = sh.second;
+    const int index = int(order_.indexOf(at));
     if (index < 0) return false;
     // Enter on a push button presses it; check boxes and radio buttons are fields: Enter moves on.
     if (auto* b = qobject_cast<QAbstractButton*>(watched); b && !b->isCheckable() && key->key() != Qt::Key_Left)
@@ -201,7 +210,7 @@ bool FieldNavigator::eventFilter(QObject* watched, QEvent* event) {
     if (enter || right) {
         if (auto* c = qobject_cast<QComboBox*>(watched); c && c->view() && c->view()->isVisible()) return false;
         for (const auto& j : jumps_)
-            if (j.first == watched) {
+            if (j.first == at) {
                 go(j.second);
                 return true;
             }

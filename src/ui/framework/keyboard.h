@@ -22,6 +22,9 @@ public:
     void setNext(QWidget* from, QWidget* to);
     // Enter that reaches the button `b` only gives it the focus; Enter on the button then presses it.
     void setFocusOnly(QWidget* b);
+    // `extra` stands outside the order but takes the keys of `like`, a field of it: Enter goes where
+    // Enter in `like` goes, Left where Left in `like` goes.
+    void shareKeys(QWidget* extra, QWidget* like);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -31,6 +34,7 @@ private:
     QList<QPointer<QWidget>> order_;
     QList<QPair<QPointer<QWidget>, QPointer<QWidget>>> jumps_;
     QList<QPointer<QWidget>> focusOnly_;
+    QList<QPair<QPointer<QWidget>, QPointer<QWidget>>> shared_;
 };
 
 }  // namespace kv::ui

@@ -467,12 +467,22 @@ void ListGrid::updateFooter(const std::optional<QList<Money>>& known) {
 }
 
 void ListGrid::sortBy(int column) {
-    if (!query_ || column < 0) return;
+    if (!query_ || column < 0 || column >= query_->columns().size()) return;
+    if (sortable_ && !sortable_->contains(query_->columns()[column].field)) {
+        showSortMarker();  // the header moved its marker on the click: it goes back
+        return;
+    }
     const bool desc = query_->sortColumn() == column ? !query_->sortDescending() : false;
     query_->setSort(column, desc);
-    view_->horizontalHeader()->setSortIndicator(column + 1, desc ? Qt::DescendingOrder : Qt::AscendingOrder);
-    if (frozen_) frozen_->horizontalHeader()->setSortIndicator(column + 1, desc ? Qt::DescendingOrder : Qt::AscendingOrder);
+    showSortMarker();
     fill(0);
+}
+
+void ListGrid::showSortMarker() {
+    const int section = query_ && query_->sortColumn() >= 0 ? query_->sortColumn() + 1 : -1;
+    const Qt::SortOrder order = query_ && query_->sortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder;
+    view_->horizontalHeader()->setSortIndicator(section, order);
+    if (frozen_) frozen_->horizontalHeader()->setSortIndicator(section, order);
 }
 
 void ListGrid::setFrozenColumns(int n) {

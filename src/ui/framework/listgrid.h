@@ -58,6 +58,9 @@ public:
 
     void setQuery(std::unique_ptr<ListQuery> query);
     ListQuery* query() const { return query_.get(); }
+    // Only the titles of these fields sort the grid; a click on any other title leaves the grid and
+    // its sort marker as they are. By default every title sorts.
+    void sortOnlyBy(const QStringList& fields) { sortable_ = fields; }
 
     // Runs the query with this filter: the first row current, count and footers anew. The first
     // rows are drawn before a long list is counted; a list of less than a page is counted by its
@@ -121,6 +124,7 @@ private:
     std::optional<QList<Money>> countWithSums(const Counter& counter = {});
     void runUncounted(const Counter& counter);
     void sortBy(int column);
+    void showSortMarker();
     void syncFrozen();
 
     std::unique_ptr<ListQuery> query_;
@@ -134,6 +138,7 @@ private:
     QTableView* frozen_ = nullptr;
     int frozenCount_ = 0;
     bool syncingFrozen_ = false;
+    std::optional<QStringList> sortable_;
 };
 
 }  // namespace kv::ui

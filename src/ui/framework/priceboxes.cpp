@@ -7,25 +7,27 @@
 namespace kv::ui {
 
 bool PriceBoxes::entered(QWidget* dialog, const ParameterSettings& p, QWidget* w, bool reformatTransfer) const {
-    auto filled = [](const AmountEdit* a) { return !a->text().trimmed().isEmpty(); };
+    // Prices are proposed from a cost that is a number only (a stored "询价" proposes nothing).
+    const auto costValue = cost->number();
     if (w == cost) {
-        if (!filled(cost)) {
-            info(dialog, kCaption, QStringLiteral("进货单价不能为空！"));
+        const bool empty = cost->text().trimmed().isEmpty();
+        if (empty || !costValue) {
+            info(dialog, kCaption, empty ? QStringLiteral("进货单价不能为空！") : QStringLiteral("进货单价必须是数字！"));
             cost->setFocus();
             return false;
         }
-        if (const auto f = Money::parse(p.xsjg)) retail->setValue(cost->value() * *f);
+        if (const auto f = Money::parse(p.xsjg)) retail->setValue(*costValue * *f);
     } else if (w == retail) {
         const auto f = Money::parse(p.pfjg);
-        if (f && filled(retail) && filled(cost)) {
+        if (f && retail->number() && costValue) {
             retail->reformat();
-            wholesale->setValue(cost->value() * *f);
+            wholesale->setValue(*costValue * *f);
         }
     } else if (w == wholesale) {
         const auto f = Money::parse(p.tbjg);
-        if (f && filled(cost) && filled(wholesale)) {
+        if (f && costValue && wholesale->number()) {
             wholesale->reformat();
-            transfer->setValue(cost->value() * *f);
+            transfer->setValue(*costValue * *f);
         }
     } else if (w == transfer && reformatTransfer) {
         transfer->reformat();

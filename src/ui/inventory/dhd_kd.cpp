@@ -75,7 +75,7 @@ TForm_dhd_kd::TForm_dhd_kd(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(p
         ljjm_->setText(kv::pinyinInitials(name));
         wbdm_->setText(ctx_.session.wubi().initials(name));
     });
-    for (kv::ui::AmountEdit* a : {kcsl_, ckjj_}) connect(a, &QLineEdit::editingFinished, a, [a] { a->setValue(a->value()); });
+    for (kv::ui::AmountEdit* a : {kcsl_, ckjj_}) connect(a, &QLineEdit::editingFinished, a, [a] { a->reformatOrZero(); });
     resize(560, 300);
 }
 
@@ -84,7 +84,11 @@ bool TForm_dhd_kd::isEdit() const { return field(QStringLiteral("id")).trimmed()
 void TForm_dhd_kd::setField(const QString& name, const QString& text) {
     QWidget* w = findChild<QWidget*>(name);
     if (auto* c = qobject_cast<QComboBox*>(w)) c->setEditText(text);
-    else if (auto* a = qobject_cast<kv::ui::AmountEdit*>(w)) a->setValue(Money::parseOr(text));
+    else if (auto* a = qobject_cast<kv::ui::AmountEdit*>(w)) {
+        // A stored figure that is no number shows as it is: the check refuses it until it is typed over.
+        a->setText(text);
+        a->reformatOrZero();
+    }
     else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
 }
 
@@ -131,8 +135,8 @@ OrderLineInput TForm_dhd_kd::input() const {
     in.dw = dw_->currentText();
     in.cd = cd_->currentText();
     in.pmzjf = pmzjf_->text();
-    in.kcsl = kcsl_->text().trimmed().isEmpty() ? QString() : kcsl_->value().text();
-    in.ckjj = ckjj_->text().trimmed().isEmpty() ? QString() : ckjj_->value().text();
+    in.kcsl = kcsl_->figureText();
+    in.ckjj = ckjj_->figureText();
     in.kw = kw_->currentText();
     in.bz = bz_->text();
     in.ljjm = ljjm_->text();

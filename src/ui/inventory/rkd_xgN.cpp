@@ -65,7 +65,7 @@ TForm_rkd_xgN::TForm_rkd_xgN(kv::ui::AppContext& ctx, QWidget* parent) : QDialog
         part_.wbdm->setText(ctx_.session.wubi().initials(name));
     });
     // A price is never empty: a cleared price reads 0.
-    for (AmountEdit* a : {part_.ckjj, part_.lsjg, part_.pfjg, part_.tbjg}) connect(a, &QLineEdit::editingFinished, a, [a] { a->setValue(a->value()); });
+    for (AmountEdit* a : {part_.ckjj, part_.lsjg, part_.pfjg, part_.tbjg}) connect(a, &QLineEdit::editingFinished, a, [a] { a->reformatOrZero(); });
     resize(560, 380);
 }
 
@@ -73,7 +73,11 @@ void TForm_rkd_xgN::setField(const QString& name, const QString& text) {
     QWidget* w = findChild<QWidget*>(name);
     if (!opened_.contains(name)) opened_.insert(name, text);  // what the row held when the dialog opened
     if (auto* c = qobject_cast<QComboBox*>(w)) c->setEditText(text);
-    else if (auto* a = qobject_cast<AmountEdit*>(w)) a->setValue(Money::parseOr(text));
+    else if (auto* a = qobject_cast<AmountEdit*>(w)) {
+        // A stored figure that is no number shows as it is: the save refuses it until it is typed over.
+        a->setText(text);
+        a->reformatOrZero();
+    }
     else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
 }
 
@@ -123,9 +127,10 @@ bool TForm_rkd_xgN::enterIn(QWidget* w) {
 }
 
 kv::stock::PartRecord TForm_rkd_xgN::record() const {
-    // An empty price reads 0; an empty quantity stays empty.
+    // An empty price reads 0; an empty quantity stays empty; a text that is no number goes to the check.
     return part_.record([this](const AmountEdit* a) {
-        return a != part_.kcsl || !a->text().trimmed().isEmpty() ? a->value().text() : QString();
+        if (a->text().trimmed().isEmpty()) return a == part_.kcsl ? QString() : QStringLiteral("0");
+        return a->figureText();
     });
 }
 

@@ -74,8 +74,9 @@ void TForm_jbxx_ljckje_add_xg::startEdit(const ReferencePrice& p) {
     ljmc_->setText(p.ljmc);
     cx_->setText(p.cx);
     cd_->setText(p.cd);
-    cbdj_->setValue(Money::parseOr(p.cbdj));
-    xsdj_->setValue(Money::parseOr(p.xsdj));
+    // A stored price that is no number shows as it is: the save refuses it until it is typed over.
+    cbdj_->setStored(p.cbdj);
+    xsdj_->setStored(p.xsdj);
     sl_->setValue(Money::parseOr(p.sl).toDouble());
 }
 

@@ -1,5 +1,7 @@
 #include "repair/repairbill.h"
 
+#include "repair/repairlines.h"
+
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
@@ -121,7 +123,9 @@ void RepairBillWindow::buildLineTabs(bool markBigBill) {
         connect(g, &kv::ui::ListGrid::activated, this, [this] {
             if (command(editCommand_)->isEnabled()) editLine();
         });
-        connect(g->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, k](int s) { titleClicked(k, s); });
+        renumberByTitles(g, titleSortFields(k), [this, k](const QString& field, bool descending) {
+            orders_.renumberBy(k, number(), field, descending);
+        });
     }
 }
 
@@ -205,17 +209,6 @@ void RepairBillWindow::reloadAllLines() {
     reloadLineGrid(LineKind::Other);
 }
 
-void RepairBillWindow::titleClicked(LineKind kind, int section) {
-    kv::ListQuery* q = grid(kind)->query();
-    if (!q || section < 1 || section - 1 >= q->columns().size()) return;
-    const QString field = q->columns()[section - 1].field;
-    // The line numbers follow the order the grid now shows (prints list the lines so).
-    attempt([&] {
-        orders_.renumberBy(kind, number(), field, q->sortDescending());
-        grid(kind)->refreshKeepPosition();
-    });
-}
-
 std::optional<kv::limits::TypedAmounts> RepairBillWindow::typedAmounts() const {
     return kv::limits::TypedAmounts{wjgf_->value(), Money(), Money(), Money()};
 }
@@ -247,35 +240,21 @@ void RepairBillWindow::editLine() {
     const LineKind kind = currentKind(&lineTab);
     kv::ui::ListGrid* g = grid(kind);
     if (!lineTab || g->rowCount() == 0 || g->currentRow() < 0) return;
-    auto t = [g](const char* f) { return g->currentText(QString::fromLatin1(f)); };
-    auto money = [&t](const char* f) { return Money::parseOr(t(f)).text(); };
+    // The line as it is stored now: a figure that is no number opens no dialog.
+    std::optional<kv::repair::DialogFields> fields;
+    if (!attempt([&] { fields = kv::repair::RepairLineRules(ctx_.session).lineForEdit(kind, g->currentId()); }) || !fields) return;
     kv::ui::ScreenArgs args;
-    args.texts = {{QStringLiteral("vm_dh"), number()}, {QStringLiteral("kdd_bs"), modeOfLine(t("kdd_bs"))},
-                  {QStringLiteral("id"), QString::number(g->currentId())}};
+    args.texts = *fields;
+    args.texts.insert(QStringLiteral("vm_dh"), number());
+    args.texts.insert(QStringLiteral("id"), QString::number(g->currentId()));
     QString screen;
     switch (kind) {
-        case LineKind::Labour:
-            screen = QStringLiteral("TForm_wxgl_wxxm_kd");
-            for (const char* f : {"wxxmbm", "wxxmmc", "wxxmmc_ty", "bzgs", "tcbl"}) args.texts.insert(QString::fromLatin1(f), t(f));
-            args.texts.insert(QStringLiteral("gsf"), money("gsf"));
-            args.texts.insert(QStringLiteral("kdgs"), money("kdgs"));
-            break;
+        case LineKind::Labour: screen = QStringLiteral("TForm_wxgl_wxxm_kd"); break;
         case LineKind::Parts:
             screen = QStringLiteral("TForm_wxgl_wxll_kd1");
-            for (const char* f : {"glid", "ljdh", "ljmc", "cx", "cd", "sl", "hw"}) args.texts.insert(QString::fromLatin1(f), t(f));
             args.texts.insert(QStringLiteral("cphm"), plateText());
-            args.texts.insert(QStringLiteral("xsdj"), money("xsdj"));
-            args.texts.insert(QStringLiteral("kddj"), money("kddj"));
-            args.texts.insert(QStringLiteral("ckjj"), money("ckjj"));
-            args.texts.insert(QStringLiteral("cbdj"), money("ckjj"));
-            args.texts.insert(QStringLiteral("sl_old"), t("sl"));
             break;
-        case LineKind::Other:
-            screen = QStringLiteral("TForm_wxgl_qtxm_kd");
-            for (const char* f : {"qtxmdm", "qtxmmc", "qtxmmc_ty"}) args.texts.insert(QString::fromLatin1(f), t(f));
-            args.texts.insert(QStringLiteral("je"), money("je"));
-            args.texts.insert(QStringLiteral("kdje"), money("kdje"));
-            break;
+        case LineKind::Other: screen = QStringLiteral("TForm_wxgl_qtxm_kd"); break;
     }
     kv::ui::openModalScreen(ctx_, this, screen, args, QStringLiteral("修改"));
 }

@@ -102,6 +102,5 @@ protected:
     kv::ui::FieldNavigator* nav_;
 
 private:
-    void titleClicked(kv::repair::LineKind kind, int section);
     QString editCommand_;
 };

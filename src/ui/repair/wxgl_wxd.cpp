@@ -265,6 +265,8 @@ void TForm_wxgl_wxd::buildTotals() {
     nav_ = new kv::ui::FieldNavigator(this);
     nav_->setOrder({cphm_, khmc_, lxr_, khdm_, gsdz_, lxdh_, fdjh_, dpvin_, bsxh_, cx_, yc_, yb_, jclr_, lc_, jcrq_, wxfl_, jcry_,
                     jiaocherq_, kdrq_, fkfs_, fplx_, hzrq_->edit(), hfrq_->edit(), wjgf_, yhje_, ssje_, fph_, yhyy_, zy_});
+    // The tax-rate list takes the colour box's keys: Enter to 邮编, Left to 车型.
+    nav_->shareKeys(seZ_, yc_);
     form::key(this, QKeySequence(Qt::Key_Home), [this] { cphm_->setFocus(); });
     form::key(this, QKeySequence(Qt::Key_End), [this] { ssje_->setFocus(); });
     // Installed after the navigator, so leaving the plate by Enter is seen first.
@@ -356,7 +358,7 @@ std::optional<kv::limits::TypedAmounts> TForm_wxgl_wxd::typedAmounts() const {
 }
 
 void TForm_wxgl_wxd::refreshAmounts() {
-    const Money rate = rateOf(seZ_->currentText());
+    const Money rate = taxRate(seZ_->currentText());  // a rate that is no number is refused as one out of range
     OrderAmounts a = computeOrderAmounts(sums_.gsf, sums_.clf, wjgf_->value(), sums_.qtfy, yhje_->value(), rate, ssje_->value());
     const bool follows = paidFollows_ && ssje_->value() != a.ysje;
     const Money paid = follows ? paidFor(fkfs_->currentText(), a.ysje) : ssje_->value();
@@ -587,7 +589,7 @@ RepairSheetLabels TForm_wxgl_wxd::sheetLabels(RepairSheet sheet) const {
         l.fkfs = fkfs_->currentText().trimmed();
         l.fplx = fplx_->currentText().trimmed();
         l.fph = fph_->text().trimmed();
-        const BilledTotals b = billedTotals(sums_, wjgf_->value(), yhje_->value(), rateOf(seZ_->currentText()));
+        const BilledTotals b = billedTotals(sums_, wjgf_->value(), yhje_->value(), taxRate(seZ_->currentText()));
         l.gsf = kv::fmt::px(b.gsf);
         l.clf = kv::fmt::px(b.clf);
         l.qtfy = kv::fmt::px(b.qtfy);
@@ -676,8 +678,10 @@ void TForm_wxgl_wxd::showRate(const QString& stored) {
     dropOrderOnlyRates();
     const QString text = stored.trimmed().isEmpty() ? QStringLiteral("0") : stored.trimmed();
     int at = seZ_->findText(text);
-    for (int i = 0; at < 0 && i < seZ_->count(); ++i)
-        if (rateOf(seZ_->itemText(i)) == rateOf(text)) at = i;
+    // The same rate written another way ("0.170"); a rate that is no number matches none.
+    const auto rate = Money::parse(text);
+    for (int i = 0; rate && at < 0 && i < seZ_->count(); ++i)
+        if (Money::parse(seZ_->itemText(i)) == rate) at = i;
     if (at < 0) {
         // Removed from the dictionary since (or never in it): shown for this order alone.
         seZ_->addItem(text, kOrderOnlyRate);

@@ -68,17 +68,19 @@ void TForm_wxgl_wxll_xz::applyColumns() {
 
 void TForm_wxgl_wxll_xz::choose() {
     if (grid_->rowCount() == 0 || grid_->currentRow() < 0) return;
-    auto t = [this](const char* f) { return grid_->currentText(QString::fromLatin1(f)); };
-    const QString price = kv::Money::parseOr(t("lsjg")).text();
+    // The stock row as it is stored now: a price that is no number opens no dialog.
+    kv::repair::DialogFields offer;
+    try {
+        offer = RepairLineRules(ctx_.session).stockOffer(grid_->currentId(), vmDh_->text(), kddBs_->text());
+    } catch (const kv::Error& e) {
+        kv::ui::error(this, kv::ui::kCaption, e.message());
+        return;
+    }
     kv::ui::ScreenArgs args;
-    args.texts = {{QStringLiteral("vm_dh"), vmDh_->text()}, {QStringLiteral("kdd_bs"), kddBs_->text()},
-                  {QStringLiteral("cphm"), cphm_->text()},  {QStringLiteral("id"), QString::number(grid_->currentId())},
-                  {QStringLiteral("ljdh"), t("ljdh")},      {QStringLiteral("ljmc"), t("ljmc")},
-                  {QStringLiteral("ljmc_ty"), t("ljmc_ty")}, {QStringLiteral("cx"), t("cx")},
-                  {QStringLiteral("cd"), t("cd")},          {QStringLiteral("dw"), t("dw")},
-                  {QStringLiteral("ckjj"), t("ckjj")},      {QStringLiteral("hw"), t("kw")},
-                  {QStringLiteral("xsdj"), price},          {QStringLiteral("kddj"), price},
-                  {QStringLiteral("sl"), QStringLiteral("1")}};
+    args.texts = offer;
+    args.texts.insert(QStringLiteral("vm_dh"), vmDh_->text());
+    args.texts.insert(QStringLiteral("kdd_bs"), kddBs_->text());
+    args.texts.insert(QStringLiteral("cphm"), cphm_->text());
     kv::ui::openModalScreen(ctx_, this, QStringLiteral("TForm_wxgl_wxll_kd"), args, QStringLiteral("维修配件－开单"));
     followRow();
 }

@@ -3,6 +3,7 @@
 #include "framework/billwindow.h"
 #include "framework/forms.h"
 #include "framework/listgrid.h"
+#include "framework/messages.h"
 #include "repair/repairlines.h"
 #include "shell/session.h"
 
@@ -38,24 +39,20 @@ QString CataloguePicker::priceKey() const {
 
 void CataloguePicker::choose() {
     if (grid_->rowCount() == 0 || grid_->currentRow() < 0) return;
-    auto t = [this](const char* f) { return grid_->currentText(L(f)); };
-    kv::ui::ScreenArgs args;
-    args.texts = {{QStringLiteral("vm_dh"), vmDh_->text()}, {QStringLiteral("kdd_bs"), kddBs_->text()}, {QStringLiteral("cphm"), cphm_->text()}};
-    if (v_.kind == LineKind::Labour) {
-        args.texts.insert(QStringLiteral("wxxmbm"), t("wxxmbm"));
-        args.texts.insert(QStringLiteral("wxxmmc"), t("wxxmmc"));
-        args.texts.insert(QStringLiteral("wxxmmc_ty"), t("wxxmmc_ty"));
-        args.texts.insert(QStringLiteral("bzgs"), t("bzgs"));
-        args.texts.insert(QStringLiteral("gsf"), kv::Money::parseOr(t("gsf")).text());
-        args.texts.insert(QStringLiteral("kdgs"), kv::Money::parseOr(t("gsf")).text());
-        args.texts.insert(QStringLiteral("tcbl"), t("tcbl"));
-    } else {
-        args.texts.insert(QStringLiteral("qtxmdm"), t("qtxmbm"));
-        args.texts.insert(QStringLiteral("qtxmmc"), t("qtxmmc"));
-        args.texts.insert(QStringLiteral("qtxmmc_ty"), t("qtxmmc_ty"));
-        args.texts.insert(QStringLiteral("je"), kv::Money::parseOr(t("je")).text());
-        args.texts.insert(QStringLiteral("kdje"), kv::Money::parseOr(t("je")).text());
+    // The item as it is stored now: an amount that is no number opens no dialog.
+    std::optional<kv::repair::DialogFields> offer;
+    try {
+        offer = kv::repair::RepairLineRules(ctx_.session).catalogueOffer(v_.kind, grid_->currentId());
+    } catch (const kv::Error& e) {
+        kv::ui::error(this, kv::ui::kCaption, e.message());
+        return;
     }
+    if (!offer) return;  // deleted meanwhile
+    kv::ui::ScreenArgs args;
+    args.texts = *offer;
+    args.texts.insert(QStringLiteral("vm_dh"), vmDh_->text());
+    args.texts.insert(QStringLiteral("kdd_bs"), kddBs_->text());
+    args.texts.insert(QStringLiteral("cphm"), cphm_->text());
     kv::ui::openModalScreen(ctx_, this, L(items_.dialog), args, U(v_.caption));
     followRow();
 }

@@ -118,9 +118,8 @@ void SalesLineDialog::load() {
             ljdh_->setText(d->ljdh);
             ljmc_->setText(d->ljmc);
             sl_->setValue(1);
-            const Money price = Money::parseOr(d->lsjg);
-            xsdj_->setValue(price);
-            kddj_->setValue(price);
+            xsdj_->setValue(d->price);
+            kddj_->setValue(d->price);
             auto* kcsl = new QLineEdit(d->kcsl, this);
             kcsl->setObjectName(QStringLiteral("kcsl_kc"));
             kcsl->hide();
@@ -132,11 +131,11 @@ void SalesLineDialog::load() {
             quantityBefore_ = l->sl;
             ljdh_->setText(l->ljdh);
             ljmc_->setText(l->ljmc);
-            sl_->setValue(Money::parseOr(l->sl).toDouble());
+            sl_->setValue(l->quantity.toDouble());
             sl_->setFallback(sl_->value());
-            xsdj_->setValue(Money::parseOr(l->sxsj));
-            kddj_->setValue(Money::parseOr(l->kddj));
-            cbdj_->setValue(Money::parseOr(l->cbj));
+            xsdj_->setValue(l->price);
+            kddj_->setValue(l->billedPrice);
+            cbdj_->setValue(l->cost);
             // The lists with the line's own model and origin first and chosen.
             cx_->addItems(rules.vehicleModels());
             cd_->addItems(rules.origins());
@@ -172,6 +171,11 @@ void SalesLineDialog::showLastPrice(qint64 stockId, qint64 exceptLine) {
     lastPrice_->setText(price.isEmpty() ? QString() : QStringLiteral("￥") + price);
     lastCaption_->setVisible(!price.isEmpty());
     lastPrice_->setVisible(!price.isEmpty());
+}
+
+int SalesLineDialog::exec() {
+    // A line that could not be read (its message shown) opens no dialog.
+    return loaded_ ? QDialog::exec() : int(QDialog::Rejected);
 }
 
 void SalesLineDialog::showEvent(QShowEvent* e) {

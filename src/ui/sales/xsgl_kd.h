@@ -36,6 +36,9 @@ public:
     Variant variant() const { return variant_; }
     void confirm();  // 确定 (F1)
     bool loaded() const { return loaded_; }
+    // Shows the dialog modally, unless its stock row or line could not be read (the reason was
+    // shown when the dialog was made): then Rejected at once.
+    int exec() override;
 
 protected:
     void showEvent(QShowEvent* e) override;

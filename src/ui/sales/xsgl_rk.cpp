@@ -73,7 +73,7 @@ TForm_xsgl_rk::TForm_xsgl_rk(kv::ui::AppContext& ctx, QWidget* parent) : QDialog
     // Installed after the navigator: the price help runs before the move.
     for (QWidget* w : std::initializer_list<QWidget*>{ckjj_, lsjg_, pfjg_, tbjg_}) w->installEventFilter(this);
     // Currency boxes: never empty, a cleared price reads 0.00 once it is left.
-    for (AmountEdit* a : {ckjj_, lsjg_, pfjg_, tbjg_}) connect(a, &QLineEdit::editingFinished, a, [a] { a->setValue(a->value()); });
+    for (AmountEdit* a : {ckjj_, lsjg_, pfjg_, tbjg_}) connect(a, &QLineEdit::editingFinished, a, [a] { a->reformatOrZero(); });
 
     try {
         rkdh_->setText(kv::sales::DirectStockInRules(ctx_.session).nextNumber());
@@ -86,8 +86,9 @@ void TForm_xsgl_rk::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (shown_) return;
     shown_ = true;
-    // The prices the opener handed over, shown "0.00" (an empty one too).
-    for (AmountEdit* a : {ckjj_, lsjg_, pfjg_, tbjg_}) a->setValue(a->value());
+    // The prices the opener handed over, shown "0.00" (an empty one too); a stored price that is no
+    // number shows as it is, and the posting refuses it until it is typed over.
+    for (AmountEdit* a : {ckjj_, lsjg_, pfjg_, tbjg_}) a->reformatOrZero();
     adjustSize();
     sl_->setFocus();
     sl_->selectAll();

@@ -434,8 +434,9 @@ void TForm_rkgl_rkd::clearHeader() {
 // --- lines ---
 
 PartRecord TForm_rkgl_rkd::entryRecord() const {
-    // Amount boxes read as their number without trailing zeros; an empty box stays empty.
-    return part_.record([](const AmountEdit* a) { return a->text().trimmed().isEmpty() ? QString() : a->value().text(); });
+    // Amount boxes read as their number without trailing zeros; an empty box stays empty, a text that
+    // is no number goes to the check.
+    return part_.record([](const AmountEdit* a) { return a->figureText(); });
 }
 
 void TForm_rkgl_rkd::addLine() {
@@ -543,10 +544,11 @@ void TForm_rkgl_rkd::pickSearchRow() {
     setComboText(part_.dw, t("dw"));
     setComboText(part_.cd, t("cd"));
     part_.pmzjf->setText(t("pmzjf"));
-    part_.ckjj->setValue(Money::parseOr(t("ckjj")));
-    part_.lsjg->setValue(Money::parseOr(t("lsjg")));
-    part_.pfjg->setValue(Money::parseOr(t("pfjg")));
-    part_.tbjg->setValue(Money::parseOr(t("tbjg")));
+    // A stored price that is no number ("询价") shows as it is: the line is refused until it is typed over.
+    part_.ckjj->setStored(t("ckjj"));
+    part_.lsjg->setStored(t("lsjg"));
+    part_.pfjg->setStored(t("pfjg"));
+    part_.tbjg->setStored(t("tbjg"));
     setComboText(part_.kw, t("kw"));
     part_.bz->setText(t("bz"));
     part_.ljdh->setText(t("ljdh"));

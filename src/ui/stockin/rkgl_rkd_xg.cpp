@@ -62,7 +62,7 @@ void TForm_rkd_xg::setField(const QString& name, const QString& text) {
     QWidget* w = findChild<QWidget*>(name);
     if (!opened_.contains(name)) opened_.insert(name, text);  // what the row held when the dialog opened
     if (auto* c = qobject_cast<QComboBox*>(w)) c->setEditText(text);
-    else if (auto* a = qobject_cast<AmountEdit*>(w)) a->setText(text.isEmpty() ? text : kv::fmt::px(Money::parseOr(text)));
+    else if (auto* a = qobject_cast<AmountEdit*>(w)) a->setStored(text);  // a text that is no number shows as it is
     else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
 }
 
@@ -106,7 +106,7 @@ bool TForm_rkd_xg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 PartRecord TForm_rkd_xg::record() const {
-    return part_.record([](const AmountEdit* a) { return a->text().trimmed().isEmpty() ? QString() : a->value().text(); });
+    return part_.record([](const AmountEdit* a) { return a->figureText(); });
 }
 
 void TForm_rkd_xg::refreshOpener(const QString& button) {

@@ -379,3 +379,123 @@ TEST(RepairLines, AFigureThatIsNoNumberIsRefused) {
                      {{QStringLiteral(":dh"), w.order}}),
               before);
 }
+
+// A stock row whose retail price is no number ("询价") is never offered nor issued as 0: the add
+// dialog does not open on it and no line is written, on a normal or big-bill line of an order and
+// on an estimate, whatever price was typed; the stock stays. An empty price is offered as 0.
+TEST(RepairLines, AStockPriceThatIsNoNumberIssuesNothing) {
+    const QString message = QStringLiteral("零件编码为【JY-5W30】的记录中，【销售单价】“询价”不是数字，不能开单！");
+    const struct {
+        const char* name;
+        const char* mode;
+        bool estimate;
+    } cases[] = {{"normal line", "正常开单", false}, {"big-bill line", "开大单", false}, {"estimate", "正常开单", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workshop w;
+        RepairLineRules rules(w.f.session());
+        const QString number = c.estimate ? EstimateRules(w.f.session()).newNumber() : w.order;
+        w.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET lsjg = '询价' WHERE id = :id"), {{QStringLiteral(":id"), w.oil}});
+        EXPECT_EQ(test::errorOf([&] { rules.stockOffer(w.oil, number, QString::fromUtf8(c.mode)); }), message);
+        EXPECT_EQ(test::errorOf([&] {
+                      rules.addPart(w.part(w.oil, QStringLiteral("1"), QStringLiteral("55"), QString::fromUtf8(c.mode), number));
+                  }),
+                  message);
+        EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxpj")), 0);
+        EXPECT_EQ(w.text(QStringLiteral("SELECT kcsl || '/' || lsjg FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), w.oil}}),
+                  QStringLiteral("10/询价"));
+    }
+
+    // A row whose figures are numbers: the dialog opens on its own values, the price offered twice.
+    Workshop w;
+    RepairLineRules rules(w.f.session());
+    const DialogFields f = rules.stockOffer(w.filter, w.order, kNormalMode);
+    EXPECT_EQ(f.value(QStringLiteral("id")), QString::number(w.filter));
+    EXPECT_EQ(f.value(QStringLiteral("ljdh")) + u'/' + f.value(QStringLiteral("ljmc")) + u'/' + f.value(QStringLiteral("hw")) + u'/' +
+                  f.value(QStringLiteral("sl")) + u'/' + f.value(QStringLiteral("xsdj")) + u'/' + f.value(QStringLiteral("kddj")),
+              QStringLiteral("LQ-01/机油滤清器/A-02/1/20/20"));
+    w.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET lsjg = '' WHERE id = :id"), {{QStringLiteral(":id"), w.filter}});
+    EXPECT_EQ(rules.stockOffer(w.filter, w.order, kNormalMode).value(QStringLiteral("xsdj")), QStringLiteral("0"));
+    // A gone stock row is told as addPart tells it.
+    EXPECT_EQ(test::errorOf([&] { rules.stockOffer(w.filter + 100, w.order, kNormalMode); }),
+              QStringLiteral("库存中已没有这条配件记录，不能开单！"));
+}
+
+// A catalogue amount or commission, or a stored line's figure, that is no number: the dialog does
+// not open on it (the item, part or line and the column named), and a commission percentage that is
+// no number is not saved as no commission.
+TEST(RepairLines, ACatalogueOrLineFigureThatIsNoNumberOpensNoDialog) {
+    Workshop w;
+    RepairLineRules rules(w.f.session());
+    Database& db = w.db();
+    const qint64 labourItem = db.insertRow(QStringLiteral("kv_zd_wxxm"), {{QStringLiteral("wxxmbm"), QStringLiteral("BY01")},
+                                                                          {QStringLiteral("wxxmmc"), QStringLiteral("小保养")},
+                                                                          {QStringLiteral("gsf"), QStringLiteral("100")},
+                                                                          {QStringLiteral("tcbl"), QStringLiteral("10")}});
+    const qint64 otherItem = db.insertRow(QStringLiteral("kv_zd_qtxm"), {{QStringLiteral("qtxmbm"), QStringLiteral("QT01")},
+                                                                         {QStringLiteral("qtxmmc"), QStringLiteral("拖车费")},
+                                                                         {QStringLiteral("je"), QStringLiteral("200")}});
+    const qint64 labour = rules.saveLabour(w.labour(QStringLiteral("BY01"), QStringLiteral("小保养"), QStringLiteral("100"), QStringLiteral("120")));
+    const qint64 part = rules.addPart(w.part(w.oil, QStringLiteral("2"), QStringLiteral("55")));
+    const qint64 other = rules.saveOther(w.other(QStringLiteral("拖车费"), QStringLiteral("200"), QStringLiteral("200")));
+    // As numbers: the dialogs open on them.
+    EXPECT_EQ(rules.catalogueOffer(LineKind::Labour, labourItem)->value(QStringLiteral("kdgs")), QStringLiteral("100"));
+    EXPECT_EQ(rules.catalogueOffer(LineKind::Other, otherItem)->value(QStringLiteral("kdje")), QStringLiteral("200"));
+    EXPECT_EQ(rules.lineForEdit(LineKind::Parts, part)->value(QStringLiteral("cbdj")), QStringLiteral("40"));
+    EXPECT_EQ(rules.lineForEdit(LineKind::Parts, part)->value(QStringLiteral("kdd_bs")), kNormalMode);
+    EXPECT_EQ(rules.lineForEdit(LineKind::Labour, labour)->value(QStringLiteral("kdgs")), QStringLiteral("120"));
+
+    const struct {
+        const char* table;
+        qint64 id;
+        const char* column;
+        std::function<void()> open;
+        const char* message;
+    } cases[] = {
+        {"kv_zd_wxxm", labourItem, "gsf", [&] { rules.catalogueOffer(LineKind::Labour, labourItem); },
+         "维修项目代码为【BY01】的记录中，【金额】“待定”不是数字，不能开单！"},
+        {"kv_zd_wxxm", labourItem, "tcbl", [&] { rules.catalogueOffer(LineKind::Labour, labourItem); },
+         "维修项目代码为【BY01】的记录中，【提成比例】“待定”不是数字，不能开单！"},
+        {"kv_zd_qtxm", otherItem, "je", [&] { rules.catalogueOffer(LineKind::Other, otherItem); },
+         "其它项目代码为【QT01】的记录中，【金额】“待定”不是数字，不能开单！"},
+        {"kv_wxgl_wxd_wxxm", labour, "kdgs", [&] { rules.lineForEdit(LineKind::Labour, labour); },
+         "维修项目代码为【BY01】的记录中，【开单金额】“待定”不是数字，不能修改！"},
+        {"kv_wxgl_wxd_wxpj", part, "xsdj", [&] { rules.lineForEdit(LineKind::Parts, part); },
+         "零件编码为【JY-5W30】的记录中，【销售单价】“待定”不是数字，不能修改！"},
+        {"kv_wxgl_wxd_wxpj", part, "sl", [&] { rules.lineForEdit(LineKind::Parts, part); },
+         "零件编码为【JY-5W30】的记录中，【数量】“待定”不是数字，不能修改！"},
+        {"kv_wxgl_wxd_qtxm", other, "kdje", [&] { rules.lineForEdit(LineKind::Other, other); },
+         "其它项目代码为【QT01】的记录中，【开单金额】“待定”不是数字，不能修改！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column);
+        const Params p{{QStringLiteral(":id"), c.id}};
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE id = :id").arg(QString::fromLatin1(c.column), QString::fromLatin1(c.table));
+        const QString before = w.text(sql, p);
+        db.exec(QStringLiteral("UPDATE %1 SET %2 = '待定' WHERE id = :id").arg(QString::fromLatin1(c.table), QString::fromLatin1(c.column)), p);
+        EXPECT_EQ(test::errorOf(c.open), QString::fromUtf8(c.message));
+        db.exec(QStringLiteral("UPDATE %1 SET %2 = :v WHERE id = :id").arg(QString::fromLatin1(c.table), QString::fromLatin1(c.column)),
+                {{QStringLiteral(":id"), c.id}, {QStringLiteral(":v"), before}});
+    }
+
+    // A commission percentage that is no number is refused, not saved as no commission; an empty
+    // one is no commission.
+    const int lines = w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxxm"));
+    EXPECT_EQ(test::errorOf([&] {
+                  rules.saveLabour(w.labour(QStringLiteral("PQ01"), QStringLiteral("喷漆"), QStringLiteral("500"), QStringLiteral("500"),
+                                            kNormalMode, QStringLiteral("5%")));
+              }),
+              QStringLiteral("维修项目代码为【PQ01】的记录中，【提成比例】“5%”不是数字，不能开单！"));
+    EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxxm")), lines);
+    const qint64 none = rules.saveLabour(
+        w.labour(QStringLiteral("PQ01"), QStringLiteral("喷漆"), QStringLiteral("500"), QStringLiteral("500"), kNormalMode, QString()));
+    EXPECT_EQ(lineRow(w, LineKind::Labour, none).text(QStringLiteral("tcgz")), QStringLiteral("0"));
+
+    // A parts line whose own cost is no number is not changed: its profit would be computed from 0.
+    db.exec(QStringLiteral("UPDATE kv_wxgl_wxd_wxpj SET ckjj = '面议' WHERE id = :id"), {{QStringLiteral(":id"), part}});
+    PartsEntry e = w.part(w.oil, QStringLiteral("3"), QStringLiteral("55"));
+    e.id = part;
+    EXPECT_EQ(test::errorOf([&] { rules.editPart(e); }), QStringLiteral("零件编码为【JY-5W30】的记录中，【进货单价】“面议”不是数字，不能修改！"));
+    EXPECT_EQ(w.kcsl(w.oil), QStringLiteral("8"));
+    EXPECT_EQ(lineRow(w, LineKind::Parts, part).text(QStringLiteral("sl")), QStringLiteral("2"));
+}

@@ -2,6 +2,7 @@
 // abandoning, and one transaction per command (a failure in the middle leaves nothing).
 #include "repairfixture.h"
 
+#include "repair/estimate.h"
 #include "text/formats.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +225,13 @@ TEST(RepairOrder, DeleteRenumbersAndCloseAbandonsOnlyEmptyOrders) {
     rules.renumberBy(LineKind::Labour, w.order, QStringLiteral("wxxmbm"), true);
     EXPECT_EQ(numbers(c), QStringLiteral("1/1"));
     EXPECT_EQ(numbers(b), QStringLiteral("2/2"));
+    // Only the code and name titles sort the lines: another column, or another table's code,
+    // numbers nothing.
+    for (const char* column : {"gsf", "kdgs", "xh", "ljdh", "qtxmmc"}) {
+        rules.renumberBy(LineKind::Labour, w.order, QString::fromLatin1(column), false);
+        EXPECT_EQ(numbers(c), QStringLiteral("1/1")) << column;
+        EXPECT_EQ(numbers(b), QStringLiteral("2/2")) << column;
+    }
     // A settled order without lines is kept when its window closes.
     rules.deleteLine(LineKind::Labour, w.order, b);
     rules.deleteLine(LineKind::Labour, w.order, c);
@@ -240,4 +248,45 @@ TEST(RepairOrder, AnOrderWithPaymentsIsNotVoided) {
     EXPECT_EQ(test::errorOf([&] { rules.voidOrder(w.order); }), QStringLiteral("维修单【%1】已有收款记录，不能作废！").arg(w.order));
     EXPECT_EQ(w.kcsl(w.oil), QStringLiteral("9"));
     EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd")), 1);
+}
+
+// A stored header figure that the window shows and a save writes back, or a tax rate, that is no
+// number: the order (or estimate) is not opened, the save computes no tax as 0 and writes nothing.
+TEST(RepairOrder, AStoredHeaderFigureOrTaxRateThatIsNoNumberIsRefused) {
+    const struct {
+        const char* column;
+        const char* caption;
+        bool estimateToo;
+    } cases[] = {{"wjgf", "外加工费", true}, {"yhje", "优惠金额", false}, {"ssje", "实收金额", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        Workshop w;
+        RepairOrderRules orders(w.f.session());
+        RepairLineRules(w.f.session()).addPart(w.part(w.oil, QStringLiteral("1"), QStringLiteral("55")));
+        orders.save(w.order, w.header());
+        EstimateRules estimates(w.f.session());
+        const QString estimate = estimates.newNumber();
+        w.db().exec(QStringLiteral("UPDATE kv_wxgl_wxd SET %1 = '待定'").arg(QString::fromLatin1(c.column)));
+        const QString message = QStringLiteral("单据编号为【%1】的记录中，【%2】“待定”不是数字，不能打开！");
+        EXPECT_EQ(test::errorOf([&] { orders.read(w.order); }), message.arg(w.order, QString::fromUtf8(c.caption)));
+        if (c.estimateToo) {
+            EXPECT_EQ(test::errorOf([&] { estimates.read(estimate); }), message.arg(estimate, QString::fromUtf8(c.caption)));
+        } else {
+            EXPECT_NO_THROW(estimates.read(estimate));
+        }
+    }
+
+    Workshop w;
+    RepairOrderRules orders(w.f.session());
+    RepairLineRules(w.f.session()).saveLabour(w.labour(QStringLiteral("BY01"), QStringLiteral("小保养"), QStringLiteral("100"), QStringLiteral("100")));
+    OrderHeader h = w.header();
+    h.se_z = QStringLiteral("17%");
+    const QString message = QStringLiteral("【税金率】“17%”不是数字，不能计算税金！");
+    EXPECT_EQ(test::errorOf([&] { orders.amounts(w.order, h); }), message);
+    EXPECT_EQ(test::errorOf([&] { orders.save(w.order, h); }), message);
+    EXPECT_EQ(w.text(QStringLiteral("SELECT COALESCE(save_bs, '') || '/' || COALESCE(se_z, '') FROM kv_wxgl_wxd WHERE vm_dh = :dh"),
+                     {{QStringLiteral(":dh"), w.order}}),
+              QStringLiteral("0/"));
+    h.se_z = QString();  // an empty rate is no tax
+    EXPECT_EQ(orders.amounts(w.order, h).ysje.text(), QStringLiteral("100"));
 }

@@ -89,6 +89,42 @@ TEST(SalesReopen, ReopenReplacesTheWindowsPlaceholderOnly) {
     EXPECT_THROW(s.rules().reopen(old, s.newBill(DocKind::BJ)), Error);
 }
 
+// A saved bill whose 运输费用, 优惠金额 or 实收金额 is no number is not reopened: the window would show
+// it as 0 and its save write 0. An invoice type whose rate is no number computes no tax as 0 either.
+TEST(SalesReopen, AHeaderFigureOrRateThatIsNoNumberIsRefused) {
+    const struct {
+        const char* column;
+        const char* caption;
+    } cases[] = {{"kv_ysfy", "运输费用"}, {"kv_yhje", "优惠金额"}, {"kv_ssje", "实收金额"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        SalesShop s;
+        const QString old = s.newBill();
+        s.sell(old, s.a100, QStringLiteral("1"));
+        s.rules().save(old, salesHeader(QStringLiteral("张记")));
+        s.db().exec(QStringLiteral("UPDATE vm64_xsgl_khzl SET %1 = '待定' WHERE vm_dh = :dh").arg(QString::fromLatin1(c.column)),
+                    {{QStringLiteral(":dh"), old}});
+        const QString fresh = s.newBill();
+        EXPECT_EQ(test::errorOf([&] { s.rules().reopen(old, fresh); }),
+                  QStringLiteral("单据编号为【%1】的记录中，【%2】“待定”不是数字，不能打开！").arg(old, QString::fromUtf8(c.caption)));
+        // The window keeps its own new bill.
+        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_khzl WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), fresh}}), 1);
+    }
+
+    SalesShop s;
+    s.db().insertRow(QStringLiteral("vm64_zd_fplx"), {{QStringLiteral("fplx"), QStringLiteral("增值税票")}, {QStringLiteral("sl"), QStringLiteral("17%")}});
+    s.db().insertRow(QStringLiteral("vm64_zd_fplx"), {{QStringLiteral("fplx"), QStringLiteral("收据")}, {QStringLiteral("sl"), QString()}});
+    const QString message = QStringLiteral("发票类型为【增值税票】的记录中，【税率】“17%”不是数字，不能计算税金！");
+    EXPECT_EQ(test::errorOf([&] { s.rules().invoiceRate(QStringLiteral("增值税票")); }), message);
+    EXPECT_EQ(s.rules().invoiceRate(QStringLiteral("收据")).text(), QStringLiteral("0"));
+    EXPECT_EQ(s.rules().invoiceRate(QStringLiteral("没有这种")).text(), QStringLiteral("0"));
+    const QString n = s.newBill();
+    s.sell(n, s.a100, QStringLiteral("1"));
+    EXPECT_EQ(test::errorOf([&] { s.rules().save(n, salesHeader(QStringLiteral("张记"), QStringLiteral("现金"), QStringLiteral("增值税票"))); }),
+              message);
+    EXPECT_EQ(s.header(n, QStringLiteral("save_bs")), QStringLiteral("0"));
+}
+
 TEST(SalesReopen, NumbersCountPerKindAndAbandonGivesBackPlaceholders) {
     SalesShop s;
     EXPECT_EQ(s.rules().newNumber(QStringLiteral("BJ20261214-0009")), QStringLiteral("BJ20261214-0001"));

@@ -341,7 +341,9 @@ TEST(SalesSettle, AnOpenBillKeepsTheUserWhoEnteredIt) {
     EXPECT_EQ(s.header(m, QStringLiteral("vm_name")), QStringLiteral("李四"));
 }
 
-// The sales bill copies and computes with the stock row's figures: one that is no number is refused.
+// The sales bill copies and computes with the stock row's figures: one that is no number is refused
+// when the entry dialog would open on the row and when the line is written, on every kind of bill,
+// whatever price was typed; nothing is written and the stock stays.
 TEST(SalesSettle, AStockFigureThatIsNoNumberIsNotSold) {
     const struct {
         const char* column;
@@ -350,17 +352,75 @@ TEST(SalesSettle, AStockFigureThatIsNoNumberIsNotSold) {
     } cases[] = {
         {"ckjj", "面议", "零件编码为【B200】的记录中，【进货单价】“面议”不是数字，不能开单！"},
         {"kcsl", "待查", "零件编码为【B200】的记录中，【数量】“待查”不是数字，不能开单！"},
+        {"lsjg", "询价", "零件编码为【B200】的记录中，【销售单价】“询价”不是数字，不能开单！"},
+    };
+    for (const auto& c : cases) {
+        for (const DocKind kind : {DocKind::XS, DocKind::BJ, DocKind::DB}) {
+            SCOPED_TRACE(std::string(c.column) + " " + docKindInfo(kind).prefix);
+            SalesShop s;
+            s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET %1 = :v WHERE id = :id").arg(QString::fromLatin1(c.column)),
+                        {{QStringLiteral(":v"), QString::fromUtf8(c.value)}, {QStringLiteral(":id"), s.b200}});
+            const QString n = s.newBill(kind);
+            EXPECT_EQ(test::errorOf([&] { s.rules().stockRow(s.b200); }), QString::fromUtf8(c.message));
+            // A price typed in the dialog does not let the row's own figure through.
+            EXPECT_EQ(test::errorOf([&] {
+                          s.rules().addLine(n, s.b200, {QStringLiteral("B200"), QStringLiteral("刹车片"), QStringLiteral("1"),
+                                                        QStringLiteral("220"), QStringLiteral("220")});
+                      }),
+                      QString::fromUtf8(c.message));
+            EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_kd")), 0);
+            EXPECT_EQ(s.text(QStringLiteral("SELECT kcsl || '/' || ckjj || '/' || lsjg FROM vm64_xsgl_xsd WHERE id = :id"),
+                             {{QStringLiteral(":id"), s.b200}}),
+                      QString::fromUtf8(c.column == std::string("kcsl")   ? "待查/150/220"
+                                        : c.column == std::string("ckjj") ? "10/面议/220"
+                                                                          : "10/150/询价"));
+        }
+    }
+    // An empty retail price is offered as 0, as before.
+    SalesShop s;
+    s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET lsjg = '' WHERE id = :id"), {{QStringLiteral(":id"), s.b200}});
+    const auto d = s.rules().stockRow(s.b200);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->price.text(), QStringLiteral("0"));
+    EXPECT_EQ(s.rules().stockRow(s.a100)->price.text(), QStringLiteral("18"));
+}
+
+// A line whose stored quantity, returned quantity or price is no number: the edit dialog does not
+// open on it, and neither a change nor a delete computes with it as 0 (stock would move by the
+// wrong quantity); nothing is written and the stock stays.
+TEST(SalesSettle, ALineFigureThatIsNoNumberIsNeitherChangedNorDeleted) {
+    const struct {
+        const char* column;
+        const char* caption;
+        bool stopsChange;  // the change computes with it (the prices are typed anew)
+    } cases[] = {
+        {"sl", "数量", true},
+        {"sl_th", "退货数量", true},
+        {"sxsj", "销售单价", false},
+        {"kddj", "开单单价", false},
+        {"cbj", "进货单价", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.column);
         SalesShop s;
-        s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET %1 = :v WHERE id = :id").arg(QString::fromLatin1(c.column)),
-                    {{QStringLiteral(":v"), QString::fromUtf8(c.value)}, {QStringLiteral(":id"), s.b200}});
         const QString n = s.newBill();
-        EXPECT_EQ(test::errorOf([&] { s.sell(n, s.b200, QStringLiteral("1"), QStringLiteral("220")); }), QString::fromUtf8(c.message));
-        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_kd")), 0);
-        EXPECT_EQ(s.text(QStringLiteral("SELECT %1 FROM vm64_xsgl_xsd WHERE id = :id").arg(QString::fromLatin1(c.column)),
-                         {{QStringLiteral(":id"), s.b200}}),
-                  QString::fromUtf8(c.value));
+        const qint64 line = s.sell(n, s.b200, QStringLiteral("2"), QStringLiteral("220"));
+        s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd SET %1 = '待定' WHERE id = :id").arg(QString::fromLatin1(c.column)),
+                    {{QStringLiteral(":id"), line}});
+        const QString message = QStringLiteral("零件编码为【B200】的记录中，【%1】“待定”不是数字，不能%2！").arg(QString::fromUtf8(c.caption));
+        EXPECT_EQ(test::errorOf([&] { s.rules().line(line); }), message.arg(QStringLiteral("修改")));
+        const QString change = test::errorOf([&] {
+            s.rules().updateLine(line, {QStringLiteral("B200"), QStringLiteral("刹车片"), QString(), QString(), QStringLiteral("3"),
+                                        QStringLiteral("220"), QStringLiteral("220"), QStringLiteral("150")});
+        });
+        if (c.stopsChange) {
+            EXPECT_EQ(change, message.arg(QStringLiteral("修改")));
+        }
+        const QString del = test::errorOf([&] { s.rules().deleteLine(n, line); });
+        if (c.stopsChange) {
+            EXPECT_EQ(del, message.arg(QStringLiteral("删除")));
+            EXPECT_EQ(s.kcsl(s.b200), QStringLiteral("8"));
+            EXPECT_EQ(s.line(line, QString::fromLatin1(c.column)), QStringLiteral("待定"));
+        }
     }
 }

@@ -317,6 +317,13 @@ TEST(StockInBill, TakingUpAHeldBillReplacesTheWindowsPlaceholder) {
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM vm64_rkgl_danju WHERE vm_dh = :n"), {{QStringLiteral(":n"), current}}).toInt(), 1);
     bill.deleteLine(current, line);
 
+    // A held bill whose 运输费用 is no number is not taken up: its box would show 0 and a save write it.
+    db.exec(QStringLiteral("UPDATE vm64_rkgl_danju SET vm_yf = '待定' WHERE vm_dh = :n"), {{QStringLiteral(":n"), held}});
+    EXPECT_EQ(test::errorOf([&] { bill.takeUp(held, current); }),
+              QStringLiteral("单据编号为【%1】的记录中，【运输费用】“待定”不是数字，不能打开！").arg(held));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM vm64_rkgl_danju WHERE vm_dh = :n"), {{QStringLiteral(":n"), current}}).toInt(), 1);
+    db.exec(QStringLiteral("UPDATE vm64_rkgl_danju SET vm_yf = '0' WHERE vm_dh = :n"), {{QStringLiteral(":n"), held}});
+
     const BillHeader h = bill.takeUp(held, current);
     EXPECT_EQ(h.wldw, QStringLiteral("汽配城"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM vm64_rkgl_danju WHERE vm_dh = :n"), {{QStringLiteral(":n"), current}}).toInt(), 0);
@@ -339,6 +346,10 @@ TEST(StockInBill, HandlersAndInvoiceRates) {
     EXPECT_EQ(bill.handlerByCode(QStringLiteral("x")), QString());
     EXPECT_EQ(bill.invoiceRate(QStringLiteral("增值税发票")).text(), QStringLiteral("13"));
     EXPECT_EQ(bill.invoiceRate(QStringLiteral("手写发票")).text(), QStringLiteral("0"));
+    // A rate that is no number is never taken as no tax.
+    db.insertRow(QStringLiteral("vm64_zd_fplx"), {{QStringLiteral("fplx"), QStringLiteral("旧发票")}, {QStringLiteral("sl"), QStringLiteral("十三")}});
+    EXPECT_EQ(test::errorOf([&] { bill.invoiceRate(QStringLiteral("旧发票")); }),
+              QStringLiteral("发票类型为【旧发票】的记录中，【税率】“十三”不是数字，不能计算税金！"));
     EXPECT_EQ(bill.dictionary(Dictionary::PaymentMethod).first(), QStringLiteral("现金"));
     EXPECT_EQ(bill.dictionary(Dictionary::Location), QStringList({QStringLiteral("一号库")}));
 }

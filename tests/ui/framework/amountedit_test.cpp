@@ -87,3 +87,33 @@ TEST(AmountEdit, AChangeTheFiguresCannotHoldIsRefused) {
     EXPECT_EQ(freight->text(), QStringLiteral("7.00"));
     EXPECT_EQ(computed, before + 1);
 }
+
+// A stored figure in a box: a number shows "0.00", an empty text stays empty, and a text that is no
+// number shows as it is stored and goes on as it is (for the record's check to refuse), never as 0;
+// reformatting leaves it alone.
+TEST(AmountEdit, AStoredFigureThatIsNoNumberShowsAsItIsNeverAs0) {
+    QWidget w;
+    ui::AmountEdit box(QStringLiteral("lsjg"), &w, limits::kPriceDigits);
+    const struct {
+        const char* stored;
+        const char* shown;
+        const char* taken;   // figureText
+        const char* zeroed;  // after reformatOrZero
+        bool number;
+    } cases[] = {
+        {"45", "45.00", "45", "45.00", true},      {"12.5000", "12.50", "12.5", "12.50", true},
+        {"", "", "", "0.00", false},               {"询价", "询价", "询价", "询价", false},
+        {" 面议 ", " 面议 ", "面议", " 面议 ", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        box.setStored(QString::fromUtf8(c.stored));
+        EXPECT_EQ(box.text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(box.figureText(), QString::fromUtf8(c.taken));
+        EXPECT_EQ(box.number().has_value(), c.number);
+        box.reformat();
+        EXPECT_EQ(box.text(), QString::fromUtf8(c.shown));
+        box.reformatOrZero();
+        EXPECT_EQ(box.text(), QString::fromUtf8(c.zeroed));
+    }
+}

@@ -15,6 +15,7 @@
 #include "repair/wxd_zt.h"
 #include "repair/wxgl_pg_xz.h"
 #include "repair/wxgl_wxd.h"
+#include "repair/repairlines.h"
 #include "repair/wxgl_wxd_cphm.h"
 #include "repair/wxgl_wxll_kd.h"
 #include "repair/wxgl_wxll_xz.h"
@@ -28,6 +29,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -40,8 +42,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
+#include <tuple>
 
 using namespace kv;
 
@@ -163,6 +167,48 @@ void pickLine(int row, std::function<void(Dialog*)> fill) {
         p->choose();
         p->reject();
     });
+}
+
+// Watches for a modal T while it lives: one that opens is noted and closed, so that a dialog that
+// should not open fails the test instead of waiting for a user.
+template <class T>
+struct NoModal {
+    bool opened = false;
+    QTimer timer;
+    NoModal() {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                opened = true;
+                d->reject();
+            }
+        });
+        timer.start(10);
+    }
+};
+
+// The texts of a field down a grid, as the grid shows them.
+QString column(ui::ListGrid* g, const char* field) {
+    QStringList out;
+    const auto& cols = g->query()->columns();
+    for (int c = 0; c < cols.size(); ++c)
+        if (cols[c].field == QLatin1String(field))
+            for (int r = 0; r < g->view()->model()->rowCount(); ++r) out << g->view()->model()->index(r, c + 1).data().toString();
+    return out.join(u' ');
+}
+
+// A click on the title of a field's column, as the mouse gives it.
+void clickTitle(ui::ListGrid* g, const char* field) {
+    const auto& cols = g->query()->columns();
+    for (int c = 0; c < cols.size(); ++c)
+        if (cols[c].field == QLatin1String(field)) {
+            QHeaderView* h = g->view()->horizontalHeader();
+            const int section = c + 1;
+            ASSERT_FALSE(h->isSectionHidden(section)) << field;
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                              QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
+            return;
+        }
+    ADD_FAILURE() << "no column " << field;
 }
 
 }  // namespace
@@ -632,6 +678,197 @@ TEST(RepairOrderWindow, ATaxRateThatTakesAFigureOutOfRangeIsRefusedAndTheRateBef
     EXPECT_EQ(msg.last(), QStringLiteral("金额或数量超出允许的范围！"));
     EXPECT_EQ(rate->currentText(), QStringLiteral("0"));
     EXPECT_EQ(child<QLineEdit>(w, "ysje")->text(), QStringLiteral("900000000000"));
+    msg.answers = {QMessageBox::No};
+    w->close();
+}
+
+// The tax-rate list stands outside the Enter order and takes the colour box's keys: Enter goes to
+// 邮编 and Left to 车型, and neither changes the rate.
+TEST(RepairOrderWindow, TheTaxRateListTakesTheColourBoxKeys) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_wxgl_wxd* w = openOrder(app, main);
+    ASSERT_TRUE(w);
+    auto* rate = child<QComboBox>(w, "se_z");
+    rate->setCurrentIndex(1);
+    const struct {
+        const char* from;
+        Qt::Key key;
+        const char* to;
+    } cases[] = {
+        {"se_z", Qt::Key_Return, "yb"}, {"se_z", Qt::Key_Enter, "yb"}, {"se_z", Qt::Key_Left, "cx"},
+        {"yc", Qt::Key_Return, "yb"},   {"yc", Qt::Key_Left, "cx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + std::to_string(int(c.key)));
+        QWidget* from = child<QWidget>(w, c.from);
+        from->setFocus();
+        ASSERT_EQ(w->focusWidget(), from);
+        QTest::keyClick(from, c.key);
+        EXPECT_EQ(w->focusWidget(), child<QWidget>(w, c.to));
+    }
+    EXPECT_EQ(rate->currentText(), QStringLiteral("0.17"));
+    msg.answers = {QMessageBox::No};
+    w->close();
+}
+
+// In the three line grids only the code and name titles sort, and a sort numbers the lines in the
+// order shown, so a reload and the prints list them so; a click on any other title (金额, 数量 ...)
+// leaves the grid, its sort mark and the stored numbers as they were.
+TEST(RepairOrderWindow, OnlyCodeAndNameTitlesSortTheLinesAndNumberThem) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_wxgl_wxd* w = openOrder(app, main);
+    ASSERT_TRUE(w);
+    Database& db = app.f.db();
+    const qint64 filter = db.insertRow(QStringLiteral("vm64_xsgl_xsd"),
+                                       {{QStringLiteral("ljdh"), QStringLiteral("AA-01")}, {QStringLiteral("ljmc"), QStringLiteral("空滤")},
+                                        {QStringLiteral("kcsl"), QStringLiteral("5")}, {QStringLiteral("ckjj"), QStringLiteral("10")},
+                                        {QStringLiteral("lsjg"), QStringLiteral("30")}, {QStringLiteral("kw"), QStringLiteral("A-02")}});
+    repair::RepairLineRules rules(app.f.session());
+    const QString n = w->number();
+    // Entered in the order C, A, B by code, with amounts 300, 100, 200.
+    for (auto [code, amount] : {std::pair{"C", "300"}, {"A", "100"}, {"B", "200"}}) {
+        repair::LabourEntry l;
+        l.vm_dh = n;
+        l.mode = repair::kNormalMode;
+        l.wxxmbm = QString::fromLatin1(code);
+        l.wxxmmc = QStringLiteral("项目") + QString::fromLatin1(code);
+        l.gsf = l.kdgs = Money::parseOr(QString::fromLatin1(amount));
+        rules.saveLabour(l);
+        repair::OtherEntry o;
+        o.vm_dh = n;
+        o.mode = repair::kNormalMode;
+        o.qtxmdm = QString::fromLatin1(code);
+        o.qtxmmc = QStringLiteral("其它") + QString::fromLatin1(code);
+        o.je = o.kdje = Money::parseOr(QString::fromLatin1(amount));
+        rules.saveOther(o);
+    }
+    for (auto [stock, code, qty] : {std::tuple{app.oil, "JY-5W30", "3"}, {filter, "AA-01", "1"}}) {
+        repair::PartsEntry p;
+        p.glid = stock;
+        p.vm_dh = n;
+        p.mode = repair::kNormalMode;
+        p.ljdh = QString::fromLatin1(code);
+        p.ljmc = QString::fromLatin1(code);
+        p.sl = Money::parseOr(QString::fromLatin1(qty));
+        rules.addPart(p);
+    }
+    const struct {
+        repair::LineKind kind;
+        const char* table;
+        const char* codeField;
+        const char* otherTitles[2];
+        const char* entered;  // the codes as entered
+        const char* sorted;   // ascending by code
+    } cases[] = {
+        {repair::LineKind::Labour, "kv_wxgl_wxd_wxxm", "wxxmbm", {"gsf", "kdgs"}, "C A B", "A B C"},
+        {repair::LineKind::Parts, "kv_wxgl_wxd_wxpj", "ljdh", {"sl", "kddj"}, "JY-5W30 AA-01", "AA-01 JY-5W30"},
+        {repair::LineKind::Other, "kv_wxgl_wxd_qtxm", "qtxmdm", {"je", "kdje"}, "C A B", "A B C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        w->tabs()->setCurrentIndex(int(c.kind));
+        w->reloadLineGrid(c.kind);
+        ui::ListGrid* g = w->grid(c.kind);
+        const QString stored = QStringLiteral("SELECT group_concat(%1, ' ') FROM (SELECT %1 FROM %2 WHERE vm_dh = :dh ORDER BY CAST(xh AS INTEGER))")
+                                   .arg(QString::fromLatin1(c.codeField), QString::fromLatin1(c.table));
+        const Params dh{{QStringLiteral(":dh"), n}};
+        const QString numbers = c.kind == repair::LineKind::Parts ? QStringLiteral("1 2") : QStringLiteral("1 2 3");
+        ASSERT_EQ(column(g, c.codeField), QString::fromLatin1(c.entered));
+        for (const char* title : c.otherTitles) {
+            clickTitle(g, title);
+            EXPECT_EQ(column(g, c.codeField), QString::fromLatin1(c.entered)) << title;
+            EXPECT_EQ(column(g, "xh"), numbers) << title;
+            EXPECT_EQ(g->view()->horizontalHeader()->sortIndicatorSection(), -1) << title;
+            EXPECT_EQ(app.f.db().scalarText(stored, dh), QString::fromLatin1(c.entered)) << title;
+        }
+        // The code title: ascending, numbered 1, 2, 3 down the grid as shown; again: descending.
+        clickTitle(g, c.codeField);
+        EXPECT_EQ(column(g, c.codeField), QString::fromLatin1(c.sorted));
+        EXPECT_EQ(column(g, "xh"), numbers);
+        EXPECT_EQ(app.f.db().scalarText(stored, dh), QString::fromLatin1(c.sorted));
+        clickTitle(g, c.codeField);
+        QStringList reversed = QString::fromLatin1(c.sorted).split(u' ');
+        std::reverse(reversed.begin(), reversed.end());
+        EXPECT_EQ(column(g, c.codeField), reversed.join(u' '));
+        EXPECT_EQ(column(g, "xh"), numbers);
+        // A click on another title now leaves that order and its mark alone.
+        const int marked = g->view()->horizontalHeader()->sortIndicatorSection();
+        clickTitle(g, c.otherTitles[0]);
+        EXPECT_EQ(column(g, c.codeField), reversed.join(u' '));
+        EXPECT_EQ(g->view()->horizontalHeader()->sortIndicatorSection(), marked);
+        // The reload shows the numbered order.
+        w->reloadLineGrid(c.kind);
+        EXPECT_EQ(column(g, c.codeField), reversed.join(u' '));
+        EXPECT_EQ(app.f.db().scalarText(stored, dh), reversed.join(u' '));
+    }
+    msg.answers = {QMessageBox::No};
+    w->close();
+}
+
+// A stored figure that is no number opens no line dialog and writes nothing: a stock row's 销售单价
+// (F6 → the part → 选择), a labour item's 金额 (F5), a stored line's price (修改, F2).
+TEST(RepairOrderWindow, AStoredFigureThatIsNoNumberOpensNoLineDialog) {
+    Messages msg;
+    App app;
+    Database& db = app.f.db();
+    db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET lsjg = '询价' WHERE id = :id"), {{QStringLiteral(":id"), app.oil}});
+    db.exec(QStringLiteral("UPDATE kv_zd_wxxm SET gsf = '面议' WHERE wxxmbm = 'BY01'"));
+    TForm_main main(app.ctx);
+    TForm_wxgl_wxd* w = openOrder(app, main);
+    ASSERT_TRUE(w);
+
+    // F6, the part, Enter: the message, no dialog, no line, the stock as it was.
+    onModal<TForm_wxgl_wxll_xz>([&](TForm_wxgl_wxll_xz* p) {
+        NoModal<TForm_wxgl_wxll_kd> none;
+        p->grid()->setCurrentRow(0);
+        QTest::keyClick(p->grid()->view(), Qt::Key_Return);
+        EXPECT_FALSE(none.opened);
+        EXPECT_EQ(msg.last(), QStringLiteral("零件编码为【JY-5W30】的记录中，【销售单价】“询价”不是数字，不能开单！"));
+        p->reject();
+    });
+    press(w, Qt::Key_F6);
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxpj")), 0);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd")), QStringLiteral("10"));
+
+    // F5: the labour item whose amount is no number opens nothing; the other item does.
+    onModal<TForm_wxgl_wxmm_xz>([&](TForm_wxgl_wxmm_xz* p) {
+        {
+            NoModal<TForm_wxgl_wxxm_kd> none;
+            p->grid()->setCurrentRow(1);  // newest first: BY01 is the second row
+            ASSERT_EQ(p->grid()->currentText(QStringLiteral("wxxmbm")), QStringLiteral("BY01"));
+            p->choose();
+            EXPECT_FALSE(none.opened);
+            EXPECT_EQ(msg.last(), QStringLiteral("维修项目代码为【BY01】的记录中，【金额】“面议”不是数字，不能开单！"));
+        }
+        p->grid()->setCurrentRow(0);
+        onModal<TForm_wxgl_wxxm_kd>([](TForm_wxgl_wxxm_kd* d) {
+            EXPECT_EQ(d->field(QStringLiteral("gsf")), QStringLiteral("500"));
+            d->confirm();
+        });
+        p->choose();
+        p->reject();
+    });
+    press(w, Qt::Key_F5);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(wxxmbm) FROM kv_wxgl_wxd_wxxm")), QStringLiteral("PQ01"));
+
+    // 修改 (F2) on a line whose stored amount is no number: the message, no dialog, the line as it was.
+    db.exec(QStringLiteral("UPDATE kv_wxgl_wxd_wxxm SET kdgs = '待定'"));
+    w->tabs()->setCurrentIndex(0);
+    w->reloadLineGrid(repair::LineKind::Labour);
+    w->grid(repair::LineKind::Labour)->setCurrentRow(0);
+    {
+        NoModal<TForm_wxgl_wxxm_kd> none;
+        press(w, Qt::Key_F2);
+        EXPECT_FALSE(none.opened);
+    }
+    EXPECT_EQ(msg.last(), QStringLiteral("维修项目代码为【PQ01】的记录中，【开单金额】“待定”不是数字，不能修改！"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kdgs FROM kv_wxgl_wxd_wxxm")), QStringLiteral("待定"));
+    db.exec(QStringLiteral("DELETE FROM kv_wxgl_wxd_wxxm"));
+    w->reloadLineGrid(repair::LineKind::Labour);
     msg.answers = {QMessageBox::No};
     w->close();
 }

@@ -23,11 +23,15 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
+#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QToolButton>
+
+#include <tuple>
 
 using namespace repair2test;
 using kv::repair::LineKind;
@@ -486,4 +490,67 @@ TEST(EstimateWindow, ButtonHintsNameTheirKeys) {
         {"SB_13", "退出：Esc"}};
     for (const auto& [name, hint] : hints) EXPECT_EQ(child<QToolButton>(w, name)->toolTip(), QString::fromUtf8(hint)) << name;
     EXPECT_TRUE(w->close());
+}
+
+// The estimate shares the order's line grids: only the code and name titles sort, numbering the
+// lines as shown (数量 sorts nothing), and a stock row whose 销售单价 is no number opens no dialog.
+TEST(EstimateWindow, LineTitlesAndStoredPricesAsOnTheRepairOrder) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_wxgl_gjd* w = openEstimate(app, main);
+    ASSERT_TRUE(w);
+    const QString n = w->number();
+    for (auto [xh, code, qty] : {std::tuple{"1", "ZZ-9", "1"}, {"2", "AA-1", "3"}, {"3", "MM-5", "2"}})
+        app.line("kv_wxgl_wxd_wxpj", n, {{"xh", xh}, {"xh_wdd", xh}, {"ljdh", code}, {"ljmc", code}, {"sl", qty}, {"kdd_bs", "否"}});
+    w->tabs()->setCurrentIndex(1);
+    w->reloadLineGrid(LineKind::Parts);
+    kv::ui::ListGrid* g = w->grid(LineKind::Parts);
+    auto shown = [g](const char* field) {
+        QStringList out;
+        const auto& cols = g->query()->columns();
+        for (int c = 0; c < cols.size(); ++c)
+            if (cols[c].field == QLatin1String(field))
+                for (int r = 0; r < g->view()->model()->rowCount(); ++r) out << g->view()->model()->index(r, c + 1).data().toString();
+        return out.join(u' ');
+    };
+    auto click = [g](const char* field) {
+        const auto& cols = g->query()->columns();
+        for (int c = 0; c < cols.size(); ++c)
+            if (cols[c].field == QLatin1String(field)) {
+                QHeaderView* h = g->view()->horizontalHeader();
+                QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                                  QPoint(h->sectionViewportPosition(c + 1) + h->sectionSize(c + 1) / 2, h->height() / 2));
+            }
+    };
+    const QString stored = QStringLiteral("SELECT group_concat(ljdh, ' ') FROM (SELECT ljdh FROM kv_wxgl_wxd_wxpj ORDER BY CAST(xh AS INTEGER))");
+    click("sl");
+    EXPECT_EQ(shown("ljdh"), QStringLiteral("ZZ-9 AA-1 MM-5"));
+    EXPECT_EQ(app.text(stored), QStringLiteral("ZZ-9 AA-1 MM-5"));
+    click("ljmc");
+    EXPECT_EQ(shown("ljdh"), QStringLiteral("AA-1 MM-5 ZZ-9"));
+    EXPECT_EQ(shown("xh"), QStringLiteral("1 2 3"));
+    EXPECT_EQ(app.text(stored), QStringLiteral("AA-1 MM-5 ZZ-9"));
+
+    app.f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET lsjg = '询价'"));
+    bool opened = false;
+    onModal<TForm_wxgl_wxll_xz>([&](TForm_wxgl_wxll_xz* p) {
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* d = qobject_cast<TForm_wxgl_wxll_kd*>(QApplication::activeModalWidget())) {
+                opened = true;
+                d->reject();
+            }
+        });
+        watch.start(10);
+        p->grid()->setCurrentRow(0);
+        p->choose();
+        p->reject();
+    });
+    press(w, Qt::Key_F6);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(msg.last(), QStringLiteral("零件编码为【JY-5W30】的记录中，【销售单价】“询价”不是数字，不能开单！"));
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxpj")), 3);
+    msg.answers = {QMessageBox::No};
+    w->close();
 }

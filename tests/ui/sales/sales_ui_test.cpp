@@ -779,3 +779,85 @@ TEST(SalesBillWindow, AFigureOutOfRangeIsRefusedWhereItIsTyped) {
     w->close();
     EXPECT_FALSE(w->isVisible());
 }
+
+// A stock row whose 销售单价 is no number ("询价"): Enter on it tells so and opens no entry dialog,
+// and nothing is written; a line whose stored price is no number opens no edit dialog. In the line
+// grid only the code and name titles sort, and they number the lines as shown; 销售单价 sorts nothing.
+TEST(SalesBillWindow, AStoredPriceThatIsNoNumberOpensNoDialogAndOnlyCodeAndNameSortTheLines) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_xsgl_xsd* w = openBill(app, main);
+    ASSERT_TRUE(w);
+    searchByName(w, QStringLiteral("刹车"));
+    enterLine(w, QStringLiteral("1"), QStringLiteral("230"));
+    searchByName(w, QStringLiteral("机油滤"));
+    enterLine(w, QStringLiteral("2"), QStringLiteral("20"));
+    ASSERT_EQ(w->lineGrid()->rowCount(), 2);
+
+    auto watchFor = [](bool* opened) {
+        auto* t = new QTimer;
+        QObject::connect(t, &QTimer::timeout, [opened] {
+            if (auto* d = qobject_cast<SalesLineDialog*>(QApplication::activeModalWidget())) {
+                *opened = true;
+                d->reject();
+            }
+        });
+        t->start(10);
+        return t;
+    };
+    app.f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET lsjg = '询价' WHERE ljdh = 'JY-5W30'"));
+    searchByName(w, QStringLiteral("机油5"));
+    bool opened = false;
+    std::unique_ptr<QTimer> watch(watchFor(&opened));
+    press(w->stockGrid()->view(), Qt::Key_Return);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(msg.last(), QStringLiteral("零件编码为【JY-5W30】的记录中，【销售单价】“询价”不是数字，不能开单！"));
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_kd")), 2);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd WHERE ljdh = 'JY-5W30'")), QStringLiteral("10"));
+
+    // The line grid: 销售单价 leaves the order and the numbers; 零件编码 numbers the lines as shown.
+    ui::ListGrid* g = w->lineGrid();
+    const auto& cols = g->query()->columns();
+    auto section = [&](const char* field) {
+        for (int c = 0; c < cols.size(); ++c)
+            if (cols[c].field == QLatin1String(field)) return c + 1;
+        return -1;
+    };
+    auto shown = [&](const char* field) {
+        QStringList out;
+        for (int r = 0; r < g->view()->model()->rowCount(); ++r) out << g->view()->model()->index(r, section(field)).data().toString();
+        return out.join(u' ');
+    };
+    auto click = [&](const char* field) {
+        QHeaderView* h = g->view()->horizontalHeader();
+        const int s = section(field);
+        ASSERT_GT(s, 0) << field;
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(s) + h->sectionSize(s) / 2, h->height() / 2));
+    };
+    const QString stored = QStringLiteral("SELECT group_concat(ljdh, ' ') FROM (SELECT ljdh FROM vm64_xsgl_xsd_kd ORDER BY CAST(xh AS INTEGER))");
+    ASSERT_EQ(shown("ljdh"), QStringLiteral("SC-220 JL-001"));
+    for (const char* title : {"sxsj_px", "sl"}) {
+        click(title);
+        EXPECT_EQ(shown("ljdh"), QStringLiteral("SC-220 JL-001")) << title;
+        EXPECT_EQ(g->view()->horizontalHeader()->sortIndicatorSection(), -1) << title;
+        EXPECT_EQ(app.text(stored), QStringLiteral("SC-220 JL-001")) << title;
+    }
+    click("ljdh");
+    EXPECT_EQ(shown("ljdh"), QStringLiteral("JL-001 SC-220"));
+    EXPECT_EQ(shown("xh"), QStringLiteral("1 2"));
+    EXPECT_EQ(app.text(stored), QStringLiteral("JL-001 SC-220"));
+
+    // 修改 (F2) on a line whose stored price is no number: the message, no dialog.
+    app.f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd SET sxsj = '待定' WHERE ljdh = 'JL-001'"));
+    g->setCurrentRow(0);
+    ASSERT_EQ(g->currentText(QStringLiteral("ljdh")), QStringLiteral("JL-001"));
+    press(g->view(), Qt::Key_F2);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(msg.last(), QStringLiteral("零件编码为【JL-001】的记录中，【销售单价】“待定”不是数字，不能修改！"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT sxsj FROM vm64_xsgl_xsd_kd WHERE ljdh = 'JL-001'")), QStringLiteral("待定"));
+    watch.reset();
+    app.f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd SET sxsj = '20' WHERE ljdh = 'JL-001'"));
+    msg.answers = {QMessageBox::No};
+    w->close();
+}

@@ -759,6 +759,31 @@ TEST(StockInBillWindow, RightArrowMovesAlongTheHeaderChain) {
 
 // The part search: prices with thousands separators and two decimals; Home and End switch the
 // source also while a filter box has the focus.
+// A line whose stored 零售价格 is no number ("询价"): its dialog shows the text, not 0.00, and 确定
+// refuses it until a price is typed; the line keeps its text meanwhile.
+TEST(StockInBillWindow, AStoredPriceThatIsNoNumberShowsAndIsRefusedNotSavedAs0) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_rkgl_rkd* w = openBill(app, main);
+    enterLine(w, QStringLiteral("A1"), QStringLiteral("机油"), QStringLiteral("2"), QStringLiteral("40"));
+    app.f.db().exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET lsjg = '询价'"));
+    w->lineGrid()->setCurrentRow(0);
+    onModal<TForm_rkd_xg>([&msg](TForm_rkd_xg* d) {
+        EXPECT_EQ(d->field(QStringLiteral("lsjg")), QStringLiteral("询价"));
+        EXPECT_EQ(d->field(QStringLiteral("ckjj")), QStringLiteral("40.00"));
+        QTest::keyClick(d, Qt::Key_F1);
+        EXPECT_EQ(msg.last(), QStringLiteral("零售价格必须是数字！"));
+        EXPECT_TRUE(d->isVisible());
+        d->setField(QStringLiteral("lsjg"), QStringLiteral("55"));
+        QTest::keyClick(d, Qt::Key_F1);
+    });
+    press(w, Qt::Key_F2);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT lsjg FROM vm64_rkgl_rkd_kd")), QStringLiteral("55.00"));
+    msg.answers = {QMessageBox::No};
+    EXPECT_TRUE(w->close());
+}
+
 TEST(StockInBillWindow, PartSearchPricesAndSourceKeys) {
     Messages msg;
     App app;
