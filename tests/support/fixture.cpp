@@ -148,6 +148,23 @@ void dropTrigger(Database& db, const QString& name) {
         db.exec(QStringLiteral("DROP TRIGGER %1").arg(checkedIdentifier(name)));
 }
 
+void makeShopRoles() {
+    auto admin = DataPlace::openMaintenance();
+    const QString make = QStringLiteral(R"(DO $r$ BEGIN
+        IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'kvt_shop') THEN CREATE ROLE kvt_shop NOLOGIN CREATEDB; END IF;
+        IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'kvt_station1') THEN CREATE ROLE kvt_station1 LOGIN IN ROLE kvt_shop; END IF;
+        IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'kvt_station2') THEN CREATE ROLE kvt_station2 LOGIN IN ROLE kvt_shop; END IF;
+        IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'kvt_outsider') THEN CREATE ROLE kvt_outsider LOGIN; END IF;
+    END $r$)");
+    try {
+        admin->exec(make);
+    } catch (const DbError&) {
+        admin->exec(make);  // another test program made one of them meanwhile: the rest now
+    }
+    admin->exec(QStringLiteral("ALTER ROLE kvt_station1 SET role = 'kvt_shop'"));
+    admin->exec(QStringLiteral("ALTER ROLE kvt_station2 SET role = 'kvt_shop'"));
+}
+
 QString errorOf(const std::function<void()>& f) {
     try {
         f();

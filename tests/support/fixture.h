@@ -97,6 +97,12 @@ void addTrigger(Database& db, const QString& name, const QString& event, const Q
 
 void dropTrigger(Database& db, const QString& name);
 
+// The shop's roles on the throw-away server, as the README sets them up: `kvt_shop` owning the
+// sets, the stations `kvt_station1` and `kvt_station2` logging in as themselves and acting as it,
+// and `kvt_outsider`, a login that is no member. Made once; tests of several programs may ask at
+// the same time.
+void makeShopRoles();
+
 // The message of the Error `f` throws; "" when it goes through.
 QString errorOf(const std::function<void()>& f);
 

@@ -100,8 +100,11 @@ QStringList databaseFiles(const QString& path) {
 const QString kBuilding = QStringLiteral("__new");
 const QString kReplaced = QStringLiteral("__old");
 
-// What describeSessions reads of a session in pg_stat_activity.
-const QString kSessionColumns = QStringLiteral("usename, application_name, host(client_addr) AS addr, client_hostname");
+// What describeSessions reads of a session in pg_stat_activity. The server shows a login the
+// address, host name and port of another login's session only with the right to read its
+// statistics (pg_read_all_stats); without it they come back NULL.
+const QString kSessionColumns =
+    QStringLiteral("usename, application_name, host(client_addr) AS addr, client_hostname, client_port AS port");
 
 // A connection just closed lingers a moment in the server's list while its process ends: the
 // connections to database `name` (other than `admin`'s own, and only those that meet `condition`
@@ -121,31 +124,6 @@ std::vector<Row> connectionsTo(Database& admin, const QString& name, const QStri
 const QString kNotEndable = QStringLiteral(
     "NOT (pg_has_role(usesysid, 'USAGE') OR (pg_has_role('pg_signal_backend', 'USAGE') "
     "AND NOT coalesce((SELECT rolsuper FROM pg_roles r WHERE r.oid = usesysid), false)))");
-
-// Who the sessions are, one line each, as far as the server tells this login: the computer (its
-// name as the programs give it, else its address), the login and the program.
-QStringList describeSessions(const std::vector<Row>& sessions) {
-    QStringList out;
-    for (const Row& r : sessions) {
-        QString program = r.text(QStringLiteral("application_name"));
-        QString computer = r.text(QStringLiteral("client_hostname"));
-        // The programs of this system name themselves "program@computer".
-        if (const qsizetype at = program.indexOf(u'@'); at >= 0) {
-            if (computer.isEmpty()) computer = program.mid(at + 1);
-            program.truncate(at);
-        }
-        const QString addr = r.text(QStringLiteral("addr"));
-        if (computer.isEmpty()) computer = addr;
-        else if (!addr.isEmpty() && addr != computer) computer += QStringLiteral("（%1）").arg(addr);
-        QStringList parts;
-        parts << QStringLiteral("计算机 %1").arg(computer.isEmpty() ? QStringLiteral("（未知）") : computer);
-        parts << QStringLiteral("登录 %1").arg(r.text(QStringLiteral("usename")));
-        if (!program.isEmpty()) parts << QStringLiteral("程序 %1").arg(program);
-        const QString line = QStringLiteral("    ") + parts.join(QStringLiteral("，"));
-        if (!out.contains(line)) out << line;
-    }
-    return out;
-}
 
 // The built-in users without a password get the one `storedPasswordOf` names.
 void setBuiltInPasswords(Database& db, const std::function<QString(const QString& dlxm)>& storedPasswordOf) {
@@ -327,6 +305,33 @@ std::unique_ptr<DataPlace::UseLock> DataPlace::takeLock(const QString& dbName, b
 }
 
 std::unique_ptr<DataPlace::UseLock> DataPlace::lockForUse(const QString& dbName) const { return takeLock(dbName, false); }
+
+QStringList DataPlace::describeSessions(const std::vector<Row>& sessions) {
+    QStringList out;
+    for (const Row& r : sessions) {
+        QString program = r.text(QStringLiteral("application_name"));
+        QString computer = r.text(QStringLiteral("client_hostname"));
+        // The programs of this system name themselves "program@computer".
+        if (const qsizetype at = program.indexOf(u'@'); at >= 0) {
+            if (computer.isEmpty()) computer = program.mid(at + 1);
+            program.truncate(at);
+        }
+        const QString addr = r.text(QStringLiteral("addr"));
+        if (computer.isEmpty()) computer = addr;
+        else if (!addr.isEmpty() && addr != computer) computer += QStringLiteral("（%1）").arg(addr);
+        // Port -1: through the server's own socket, so on the server's computer. No port at all:
+        // the server does not tell this login where the session comes from.
+        if (computer.isEmpty() && !r.isNull(QStringLiteral("port")) && r.value(QStringLiteral("port")).toInt() == -1)
+            computer = QStringLiteral("数据库服务器本机");
+        QStringList parts;
+        if (!computer.isEmpty()) parts << QStringLiteral("计算机 %1").arg(computer);
+        parts << QStringLiteral("登录 %1").arg(r.text(QStringLiteral("usename")));
+        if (!program.isEmpty()) parts << QStringLiteral("程序 %1").arg(program);
+        const QString line = QStringLiteral("    ") + parts.join(QStringLiteral("，"));
+        if (!out.contains(line)) out << line;
+    }
+    return out;
+}
 
 QString DataPlace::inUse(const QStringList& holders) {
     if (holders.isEmpty()) return kInUse;

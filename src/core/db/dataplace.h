@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kv {
 
 class Database;
+class Row;
 
 // Where the account sets live. By default the data folder: one SQLite file per account set
 // ("<name>.db"), the main set Kvwxdb among them. A shop with a PostgreSQL server keeps each set
@@ -104,6 +106,13 @@ public:
     void requireAlone(const QString& dbName) const;
     // kInUse followed by who holds the set, one line each (as describeSessions gives them).
     static QString inUse(const QStringList& holders);
+    // Who the sessions of pg_stat_activity are (rows of usename, application_name, addr,
+    // client_hostname and port), one line each, as far as the server tells this login: the
+    // computer (its name as the programs of this system give it, else the address it connects
+    // from, or the server's own computer for its local socket), the login and the program. A
+    // session whose origin the server keeps from this login is named by its login and program
+    // alone.
+    static QStringList describeSessions(const std::vector<Row>& sessions);
 
     // On the server: loads the rows of a dump file (pg_dump's custom format) into a new database
     // made from the program's own schema (`templatePath`'s, see serverTemplate), lets `isWhole`

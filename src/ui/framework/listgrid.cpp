@@ -293,6 +293,10 @@ ListGrid::ListGrid(const QString& name, const QString& caption, QWidget* parent)
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur) { emit currentRowChanged(cur.isValid() ? cur.row() : -1); });
+    // The column the user is on outlives the rows: a list read anew keeps it.
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& cur) {
+        if (cur.isValid()) column_ = cur.column();
+    });
     connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { emit activated(i.row()); });
 }
 
@@ -397,10 +401,23 @@ int ListGrid::currentRow() const {
 void ListGrid::setCurrentRow(int row) {
     while (model_->rowCount() <= row && model_->canFetchMore({})) model_->fetchMore({});
     if (row < 0 || row >= model_->rowCount()) return;
-    const QModelIndex i = model_->index(row, 1);
-    view_->setCurrentIndex(i);
-    view_->selectRow(row);
+    // The row comes into view up or down; sideways the grid stays where the user left it, on the
+    // column they were on. A list read anew after a title click (or a refresh) thus keeps the
+    // clicked title under the mouse, also when Ctrl+End or the scroll bar had moved the grid to
+    // its last columns.
+    QScrollBar* sideways = view_->horizontalScrollBar();
+    const int at = sideways->value();
+    const QModelIndex i = model_->index(row, shownColumn());
+    view_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view_->scrollTo(i);
+    sideways->setValue(at);
+}
+
+int ListGrid::shownColumn() const {
+    if (column_ > 0 && column_ < model_->columnCount() && !view_->isColumnHidden(column_)) return column_;
+    for (int c = 1; c < model_->columnCount(); ++c)
+        if (!view_->isColumnHidden(c)) return c;
+    return 1;
 }
 
 qint64 ListGrid::currentId() const {

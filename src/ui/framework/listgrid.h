@@ -76,6 +76,8 @@ public:
 
     int rowCount() const;  // the rows of the whole result (from the count)
     int currentRow() const;
+    // Selects a row and brings it into view up or down; the grid keeps its sideways position and
+    // the column the user is on.
     void setCurrentRow(int row);
     qint64 currentId() const;
     // Text of a field in the current row ("" without a current row).
@@ -126,6 +128,8 @@ private:
     void sortBy(int column);
     void showSortMarker();
     void syncFrozen();
+    // The column the user was last on, when it is still shown; else the first shown one.
+    int shownColumn() const;
 
     std::unique_ptr<ListQuery> query_;
     ListModel* model_;
@@ -139,6 +143,7 @@ private:
     int frozenCount_ = 0;
     bool syncingFrozen_ = false;
     std::optional<QStringList> sortable_;
+    int column_ = 1;  // the model column last current (the hidden id is column 0)
 };
 
 }  // namespace kv::ui

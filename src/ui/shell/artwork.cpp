@@ -59,17 +59,20 @@ void paintBackground(QPainter& p, const QRect& area, bool withTitle) {
     p.drawText(area.adjusted(24, 24, -24, -24), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Tarvane汽配汽修管理软件"));
 }
 
-QPixmap splashPicture(const QSize& size) {
+const QString kStartingLine = QStringLiteral("正在启动，请稍候……");
+
+QPixmap splashPicture(const QSize& size, const QString& line) {
     QPixmap pm(size);
     QPainter p(&pm);
     paintBackground(p, QRect(QPoint(0, 0), size));
+    if (line.isEmpty()) return pm;
     QFont f = p.font();
     f.setPointSize(11);
     f.setBold(false);
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(QRect(QPoint(0, 0), size).adjusted(24, 24, -24, -16), Qt::AlignLeft | Qt::AlignBottom,
-               QStringLiteral("正在启动，请稍候……"));
+    // A line too long for the picture's width goes on below, never cut off.
+    p.drawText(QRect(QPoint(0, 0), size).adjusted(24, 24, -24, -16), Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, line);
     return pm;
 }
 

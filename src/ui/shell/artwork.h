@@ -3,13 +3,18 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QSize>
+#include <QString>
 
 class QStyle;
 
 namespace kv::ui {
 
-// The pictures of the shell: splash and main-window background, drawn by the program itself.
-QPixmap splashPicture(const QSize& size);
+// The start window's line while nothing else is said: "正在启动，请稍候……".
+extern const QString kStartingLine;
+
+// The pictures of the shell, drawn by the program itself: the splash picture with `line` at its
+// foot (none when empty), and the main window's background.
+QPixmap splashPicture(const QSize& size, const QString& line = {});
 void paintBackground(class QPainter& p, const QRect& area, bool withTitle = true);
 // The picture of the main window's toolbar button `index` (in toolbar order), exactly `size` at the
 // device pixel ratio `dpr` whatever sizes the style or the icon theme has of it: every button's

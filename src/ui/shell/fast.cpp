@@ -35,11 +35,7 @@ void TForm_Fast::showStatus(const QString& text) {
 }
 
 void TForm_Fast::paintEvent(QPaintEvent*) {
+    // One line at the picture's foot: what start-up is doing takes the place of the starting line.
     QPainter p(this);
-    p.drawPixmap(rect(), kv::ui::splashPicture(size()));
-    if (status_.isEmpty()) return;
-    const QRect band(0, height() - 34, width(), 34);
-    p.fillRect(band, QColor(0, 0, 0, 150));
-    p.setPen(Qt::white);
-    p.drawText(band.adjusted(12, 0, -12, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, status_);
+    p.drawPixmap(rect(), kv::ui::splashPicture(size(), status_.isEmpty() ? kv::ui::kStartingLine : status_));
 }

@@ -12,7 +12,8 @@ public:
     void showNow();
     // Waits until at least `ms` have passed since showNow().
     void holdAtLeast(int ms) const;
-    // Shows what start-up is doing (a line at the foot of the picture) and paints it at once.
+    // Shows what start-up is doing at the foot of the picture, in place of "正在启动，请稍候……",
+    // and paints it at once.
     void showStatus(const QString& text);
     const QString& status() const { return status_; }
 

@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -56,6 +58,52 @@ TEST(BackEndChoice, TheSettingOrTheEnvironmentChoosesTheServerAndNothingElseChan
         // The backups stay in the local data folder either way.
         EXPECT_EQ(place.backupDir(), config.filePath(QStringLiteral("data/BACKUPDATA")));
     }
+}
+
+// A session of pg_stat_activity as a station's login reads it: the address, host name and port
+// come back NULL for another login's session unless the station may read the server's statistics.
+TEST(ServerSessions, EachHolderIsNamedAsFarAsTheServerTellsThisLogin) {
+    const auto session = [](const char* login, const char* program, const char* addr, const char* hostname,
+                            std::optional<int> port) {
+        QSqlRecord r;
+        const auto add = [&r](const char* name, QMetaType::Type type, const QVariant& value) {
+            QSqlField f(QString::fromLatin1(name), QMetaType(type));
+            f.setValue(value);
+            r.append(f);
+        };
+        const auto text = [](const char* v) { return v ? QVariant(QString::fromUtf8(v)) : QVariant(); };
+        add("usename", QMetaType::QString, text(login));
+        add("application_name", QMetaType::QString, text(program));
+        add("addr", QMetaType::QString, text(addr));
+        add("client_hostname", QMetaType::QString, text(hostname));
+        add("port", QMetaType::Int, port ? QVariant(*port) : QVariant());
+        return Row(r);
+    };
+    const struct {
+        const char* what;
+        Row row;
+        const char* line;
+    } cases[] = {
+        {"another login's psql over the network, its origin kept from this login",
+         session("guitai", "psql", nullptr, nullptr, std::nullopt), "    登录 guitai，程序 psql"},
+        {"the same with the right to read the statistics", session("guitai", "psql", "192.168.1.23", nullptr, 50321),
+         "    计算机 192.168.1.23，登录 guitai，程序 psql"},
+        {"the server looks up host names", session("guitai", "psql", "192.168.1.23", "weixiu", 50321),
+         "    计算机 weixiu（192.168.1.23），登录 guitai，程序 psql"},
+        {"through the server's own socket", session("guitai", "psql", nullptr, nullptr, -1),
+         "    计算机 数据库服务器本机，登录 guitai，程序 psql"},
+        {"a program of this system names its computer itself", session("guitai", "P_kv@guitai-pc", nullptr, nullptr, std::nullopt),
+         "    计算机 guitai-pc，登录 guitai，程序 P_kv"},
+        {"and its address where the server shows it", session("guitai", "KV_restore@guitai-pc", "192.168.1.20", nullptr, 40222),
+         "    计算机 guitai-pc（192.168.1.20），登录 guitai，程序 KV_restore"},
+        {"a client that gives no program name", session("kuaiji", "", nullptr, nullptr, std::nullopt), "    登录 kuaiji"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DataPlace::describeSessions({c.row}), QStringList{QString::fromUtf8(c.line)});
+    }
+    // The same holder twice (a program's two connections) is one line.
+    EXPECT_EQ(DataPlace::describeSessions({cases[4].row, cases[4].row}).size(), 1);
 }
 
 TEST(ServerPlace, SetsAreWholeDatabasesMadeFromTheCarriedSchema) {
@@ -159,27 +207,9 @@ TEST(ServerPlace, BackupsAreTheServersDumpsUnderTheUsualNames) {
     }
 }
 
-namespace {
-
-// The shop's roles on the throw-away server: one owning the sets, two stations acting as it, and a
-// login that is no member.
-void makeShopRoles() {
-    auto admin = DataPlace::openMaintenance();
-    admin->exec(QStringLiteral(R"(DO $r$ BEGIN
-        IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'kvt_shop') THEN CREATE ROLE kvt_shop NOLOGIN CREATEDB; END IF;
-        IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'kvt_station1') THEN CREATE ROLE kvt_station1 LOGIN IN ROLE kvt_shop; END IF;
-        IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'kvt_station2') THEN CREATE ROLE kvt_station2 LOGIN IN ROLE kvt_shop; END IF;
-        IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'kvt_outsider') THEN CREATE ROLE kvt_outsider LOGIN; END IF;
-    END $r$)"));
-    admin->exec(QStringLiteral("ALTER ROLE kvt_station1 SET role = 'kvt_shop'"));
-    admin->exec(QStringLiteral("ALTER ROLE kvt_station2 SET role = 'kvt_shop'"));
-}
-
-}  // namespace
-
 TEST(ServerPlace, EachStationLogsInWithItsOwnRoleAndAMissingRightIsNamed) {
     if (!test::onServer()) GTEST_SKIP() << "needs the server (KV_TEST_SERVER)";
-    makeShopRoles();
+    test::makeShopRoles();
     test::TempPlace t;
     const DataPlace& place = t.place();
     // A template of its own for this shop (the shared one of the tests belongs to their login):

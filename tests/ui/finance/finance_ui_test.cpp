@@ -3,6 +3,7 @@
 // the debt-chasing date and the partner ledger, with the database checked afterwards.
 #include "financeapp.h"
 #include "support/screenshots.h"
+#include "support/titleclicks.h"
 
 #include "db/dataplace.h"
 #include "finance/cwgl_wlz.h"
@@ -19,6 +20,7 @@
 #include "framework/screens.h"
 #include "framework/windowregistry.h"
 #include "shell/main.h"
+#include "shell/mainmenu.h"
 #include "framework/preview.h"
 #include "shell/session.h"
 #include "stockin/rkgl_khcx.h"
@@ -451,4 +453,39 @@ TEST(SettlementScreens, PrintExportAndLookUp) {
     });
     main.runItem(QStringLiteral("N6_1_2"));
     EXPECT_TRUE(ran);
+}
+
+// Every settlement screen on three pages of open bills: a click into the bills, Ctrl+End, then a
+// click on a title shown there sorts the whole list by it; the grid stays where it is sideways, so
+// a second click on the same title sorts it the other way.
+TEST(SettlementScreens, CtrlEndThenATitleClickSortsTheWholeList) {
+    static const char* const clerks[] = {"张三", "李四", "王五", "赵六", "钱七"};
+    for (const Variant& v : kVariants) {
+        SCOPED_TRACE(v.item);
+        Messages msg;
+        App app;
+        const auto& var = finance::settlementVariant(v.kind);
+        {
+            Transaction tx(app.db());
+            for (int i = 1; i <= 583; ++i)
+                app.bill(v.kind, numberOf(v.kind, i), QStringLiteral("宏达汽配"), "100", "0", "100", QStringLiteral("2026-12-14"),
+                         var.isReturn() ? QStringLiteral("SRC-%1").arg(i) : QString(),
+                         {{QStringLiteral("vm_name"), QString::fromUtf8(clerks[(i * 2) % 5])}});
+            tx.commit();
+        }
+        const ui::MainMenuItem* m = ui::mainMenuItem(QString::fromLatin1(v.item));
+        ASSERT_TRUE(m);
+        std::unique_ptr<QWidget> w(app.screens.create(m->screen, app.ctx, nullptr, m->args));
+        auto* s = qobject_cast<SettlementScreen*>(w.get());
+        ASSERT_TRUE(s);
+        ui::applyScreenArgs(s, m->args);
+        s->show();
+        QApplication::setActiveWindow(s);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+        const QString open = QStringLiteral("SELECT id, %1 FROM %2 WHERE %3 AND %4 = '2026-12-14'")
+                                 .arg(var.number, var.billTable, var.openCondition, var.billDate);
+        test::expectCtrlEndThenTitleClicksSort(s->billGrid(), QStringLiteral("vm_name"), var.number,
+                                               test::sqlOrder(app.db(), open, QStringLiteral("vm_name"), false, var.number),
+                                               test::sqlOrder(app.db(), open, QStringLiteral("vm_name"), true, var.number));
+    }
 }

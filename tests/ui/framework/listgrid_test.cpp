@@ -1,9 +1,11 @@
 #include "support/fixture.h"
 #include "support/screenshots.h"
+#include "support/titleclicks.h"
 
 #include "db/listpages.h"
 #include "framework/listgrid.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QImage>
@@ -371,4 +373,50 @@ TEST(ListGrid, FrozenPartNeverCutsAScrollingColumn) {
     EXPECT_LE(h->sectionViewportPosition(7) + h->sectionSize(7), grid.view()->viewport()->width());
     grid.view()->setCurrentIndex(grid.view()->model()->index(0, 2));
     EXPECT_EQ(h->sectionViewportPosition(2), edge);
+}
+
+// A list of three pages wider than its grid: a click on a row, Ctrl+End (last row, last column, the
+// grid moved sideways), then a title click sorts the whole list while the grid stays where it is
+// sideways, with or without frozen columns; a list read anew for a refresh stays there too.
+TEST(ListGrid, AfterCtrlEndATitleClickSortsAndTheGridStaysSideways) {
+    if (test::onServer() && qEnvironmentVariableIsEmpty("PGHOST")) GTEST_SKIP() << "no server named (PGHOST)";
+    test::TempDb t;
+    const int n = 700;
+    {
+        Transaction tx(t.db());
+        for (int i = 1; i <= n; ++i)
+            t.db().insertRow(QStringLiteral("vm64_xsgl_xsd"), {{QStringLiteral("ljdh"), QStringLiteral("P%1").arg(i, 4, 10, QChar(u'0'))},
+                                                              {QStringLiteral("ljmc"), QStringLiteral("机油")},
+                                                              {QStringLiteral("cx"), QStringLiteral("车型%1").arg(i % 5)},
+                                                              {QStringLiteral("cd"), QStringLiteral("国产")},
+                                                              {QStringLiteral("dw"), QStringLiteral("桶")},
+                                                              {QStringLiteral("kw"), QStringLiteral("A-%1").arg((i * 7) % 11, 2, 10, QChar(u'0'))}});
+        tx.commit();
+    }
+    const auto order = [&](bool descending) {
+        return test::sqlOrder(t.db(), QStringLiteral("SELECT id, ljdh FROM vm64_xsgl_xsd"), QStringLiteral("kw"), descending, QStringLiteral("ljdh"));
+    };
+    for (const int frozen : {0, 1}) {
+        SCOPED_TRACE(frozen ? "one frozen column" : "no frozen column");
+        QWidget window;
+        auto* grid = new ui::ListGrid(QStringLiteral("DBGridEh_kc"), QStringLiteral("库存"), &window);
+        QList<ListColumn> cols;
+        for (const char* f : {"ljdh", "ljmc", "cx", "cd", "dw", "kw"}) cols.append({QString::fromLatin1(f), QString::fromLatin1(f), 120});
+        grid->setQuery(std::make_unique<ListQuery>(t.db(), QStringLiteral("FROM vm64_xsgl_xsd"), cols, QStringLiteral("id ASC")));
+        if (frozen) grid->setFrozenColumns(frozen);
+        grid->setGeometry(0, 0, 420, 300);
+        window.resize(420, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        grid->run(Filter());
+        test::expectCtrlEndThenTitleClicksSort(grid, QStringLiteral("kw"), QStringLiteral("ljdh"), order(false), order(true));
+
+        // Deleting or editing a row reads the list anew on the same row and the same place.
+        const int sideways = grid->view()->horizontalScrollBar()->value();
+        grid->setCurrentRow(300);
+        grid->refreshKeepPosition();
+        EXPECT_EQ(grid->currentRow(), 300);
+        EXPECT_EQ(grid->view()->horizontalScrollBar()->value(), sideways);
+    }
 }

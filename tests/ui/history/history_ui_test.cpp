@@ -2,6 +2,7 @@
 // bill's arguments, filtered, a posted bill reprinted into the preview and deleted.
 #include "support/fixture.h"
 #include "support/screenshots.h"
+#include "support/titleclicks.h"
 
 #include "../../core/history/historyfixture.h"
 
@@ -21,6 +22,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -330,4 +332,52 @@ TEST(StockInHistoryScreen, ReprintAsBackFeedText) {
     ASSERT_EQ(msg.texts.size(), 2);
     EXPECT_TRUE(msg.texts[1].startsWith(S("未安装打印机或打印机驱动程序错误？"))) << msg.texts[1].toStdString();
     EXPECT_EQ(app.log().count(S("入库查询－单号(打旧单)")), 2);
+}
+
+namespace {
+
+// `n` more posted stock-in bills and as many posted stock-in returns of today, their handlers in
+// an order of their own: lists of several pages of the grid.
+void manyStockIns(Database& db, int n) {
+    static const char* const handlers[] = {"张三", "李四", "王五", "赵六", "钱七"};
+    Transaction tx(db);
+    QSqlQuery bill = db.prepare(QStringLiteral("INSERT INTO vm64_rkgl_danju (vm_dh, kd, vm_rq, wldw, vm_ywy, vm_pjzje, vm_yfje) "
+                                               "VALUES (:dh, '2', '2026-12-14', '东风配件', :ywy, '10', '10')"));
+    QSqlQuery ret = db.prepare(QStringLiteral("INSERT INTO vm64_rkgl_khzl_th (vm_dh_th, vm_dh, kd, vm_rq, wldw, vm_name, kv_ytje) "
+                                              "VALUES (:th, :dh, '1', '2026-12-14', '东风配件', :name, '10')"));
+    for (int i = 0; i < n; ++i) {
+        const QString dh = QStringLiteral("RK20261214-%1").arg(i + 100, 4, 10, QChar(u'0'));
+        bill.bindValue(QStringLiteral(":dh"), dh);
+        bill.bindValue(QStringLiteral(":ywy"), QString::fromUtf8(handlers[(i * 2) % 5]));
+        Database::run(bill);
+        ret.bindValue(QStringLiteral(":th"), QStringLiteral("RKTH20261214-%1").arg(i + 100, 4, 10, QChar(u'0')));
+        ret.bindValue(QStringLiteral(":dh"), dh);
+        ret.bindValue(QStringLiteral(":name"), QString::fromUtf8(handlers[(i * 3) % 5]));
+        Database::run(ret);
+    }
+    tx.commit();
+}
+
+}  // namespace
+
+// Three pages of posted bills (and returns): a click into the list, Ctrl+End, then a click on a
+// title shown there sorts the whole list by it; the grid stays where it is sideways, so a second
+// click on the same title sorts it the other way.
+TEST(StockInHistoryScreen, CtrlEndThenATitleClickSortsTheWholeList) {
+    App app;
+    Messages msg;
+    manyStockIns(app.db(), 583);
+    {
+        auto w = app.openItem<TForm_rkgl_lscx>("N4_2");
+        const QString today = QStringLiteral("SELECT id, vm_dh FROM vm64_rkgl_danju WHERE kd = '2' AND vm_dh LIKE '%RK%' AND vm_rq = '2026-12-14'");
+        test::expectCtrlEndThenTitleClicksSort(w->billGrid(), QStringLiteral("vm_ywy"), QStringLiteral("vm_dh"),
+                                               test::sqlOrder(app.db(), today, QStringLiteral("vm_ywy"), false, QStringLiteral("vm_dh")),
+                                               test::sqlOrder(app.db(), today, QStringLiteral("vm_ywy"), true, QStringLiteral("vm_dh")));
+    }
+    auto w = app.openItem<TForm_rkgl_thlscx>("N4_8");
+    const QString today =
+        QStringLiteral("SELECT id, vm_dh_th FROM vm64_rkgl_khzl_th WHERE kd = '1' AND vm_dh_th LIKE '%RKTH%' AND vm_rq = '2026-12-14'");
+    test::expectCtrlEndThenTitleClicksSort(w->billGrid(), QStringLiteral("vm_name"), QStringLiteral("vm_dh_th"),
+                                           test::sqlOrder(app.db(), today, QStringLiteral("vm_name"), false, QStringLiteral("vm_dh_th")),
+                                           test::sqlOrder(app.db(), today, QStringLiteral("vm_name"), true, QStringLiteral("vm_dh_th")));
 }

@@ -2,6 +2,7 @@
 // history, and the transfer of an order into a stock-in bill, used offscreen as a shop assistant
 // would, with the database checked afterwards.
 #include "inventory_ui_support.h"
+#include "support/titleclicks.h"
 
 #include "framework/listgrid.h"
 #include "inventory/dhd_kd.h"
@@ -19,6 +20,7 @@
 #include "stockin/rkgl_lscx.h"
 #include "stockin/rkgl_rkd.h"
 
+#include <QSqlQuery>
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
@@ -722,4 +724,32 @@ TEST(OrderHistoryWindow, AmountsWithThousandsSeparators) {
         h->reject();
     });
     main.runItem(QStringLiteral("N4_4"));
+}
+
+// Three pages of issued orders: a click into the list, Ctrl+End, then a click on a title shown
+// there sorts the whole list by it; the grid stays where it is sideways, so a second click on the
+// same title sorts it the other way.
+TEST(OrderHistoryWindow, CtrlEndThenATitleClickSortsTheWholeList) {
+    Messages msg;
+    App app;
+    static const char* const handlers[] = {"张三", "李四", "王五", "赵六", "钱七"};
+    {
+        Transaction tx(app.f.db());
+        QSqlQuery q = app.f.db().prepare(QStringLiteral("INSERT INTO vm64_dhgl_danju (vm_dh, kd, vm_rq, wldw, vm_ywy, vm_pjzje) "
+                                                        "VALUES (:dh, '2', '2026-12-14', '东风配件', :ywy, '10')"));
+        for (int i = 0; i < 583; ++i) {
+            q.bindValue(QStringLiteral(":dh"), QStringLiteral("DH20261214-%1").arg(i + 1, 4, 10, QChar(u'0')));
+            q.bindValue(QStringLiteral(":ywy"), QString::fromUtf8(handlers[(i * 2) % 5]));
+            Database::run(q);
+        }
+        tx.commit();
+    }
+    TForm_dhgl_lscx w(app.ctx);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const QString today = QStringLiteral("SELECT id, vm_dh FROM vm64_dhgl_danju WHERE kd = '2' AND vm_rq = '2026-12-14'");
+    expectCtrlEndThenTitleClicksSort(w.billGrid(), QStringLiteral("vm_ywy"), QStringLiteral("vm_dh"),
+                                     sqlOrder(app.f.db(), today, QStringLiteral("vm_ywy"), false, QStringLiteral("vm_dh")),
+                                     sqlOrder(app.f.db(), today, QStringLiteral("vm_ywy"), true, QStringLiteral("vm_dh")));
 }

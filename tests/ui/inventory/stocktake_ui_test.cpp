@@ -1,6 +1,7 @@
 // The stock-take bill with its part picker, and the stock-take history, opened from the main
 // menu and used offscreen.
 #include "inventory_ui_support.h"
+#include "support/titleclicks.h"
 
 #include "framework/listgrid.h"
 #include "inventory/kcgl_pd_lscx.h"
@@ -9,6 +10,7 @@
 #include "shell/main.h"
 #include "framework/preview.h"
 
+#include <QSqlQuery>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -208,4 +210,32 @@ TEST(StockTakeWindow, DeletePrintAndCloseWithSave) {
     EXPECT_EQ(app.text(QStringLiteral("SELECT kd FROM vm64_kcgl_pdd WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), second}}), QStringLiteral("1"));
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_kcgl_pdd_kd WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), second}}), 2);
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz WHERE gnmk = '盘点单(开单)'")), 1);
+}
+
+// Three pages of finished stock-takes: a click into the list, Ctrl+End, then a click on a title
+// shown there sorts the whole list by it; the grid stays where it is sideways, so a second click
+// on the same title sorts it the other way.
+TEST(StockTakeHistoryWindow, CtrlEndThenATitleClickSortsTheWholeList) {
+    Messages msg;
+    App app;
+    static const char* const handlers[] = {"张三", "李四", "王五", "赵六", "钱七"};
+    {
+        Transaction tx(app.f.db());
+        QSqlQuery q = app.f.db().prepare(QStringLiteral("INSERT INTO vm64_kcgl_pdd (vm_dh, kd, vm_rq, vm_zg, vm_jbr, vm_name) "
+                                                        "VALUES (:dh, '1', '2026-12-14', '张三', :jbr, 'admin')"));
+        for (int i = 0; i < 583; ++i) {
+            q.bindValue(QStringLiteral(":dh"), QStringLiteral("PD20261214-%1").arg(i + 1, 4, 10, QChar(u'0')));
+            q.bindValue(QStringLiteral(":jbr"), QString::fromUtf8(handlers[(i * 2) % 5]));
+            Database::run(q);
+        }
+        tx.commit();
+    }
+    TForm_kcgl_pd_lscx w(app.ctx);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const QString today = QStringLiteral("SELECT id, vm_dh FROM vm64_kcgl_pdd WHERE kd = '1' AND vm_rq = '2026-12-14'");
+    expectCtrlEndThenTitleClicksSort(w.headerGrid(), QStringLiteral("vm_jbr"), QStringLiteral("vm_dh"),
+                                     sqlOrder(app.f.db(), today, QStringLiteral("vm_jbr"), false, QStringLiteral("vm_dh")),
+                                     sqlOrder(app.f.db(), today, QStringLiteral("vm_jbr"), true, QStringLiteral("vm_dh")));
 }

@@ -3,6 +3,7 @@
 // list at show, the filters, the lines following the selected row, delete, prints and rights.
 #include "support.h"
 #include "support/screenshots.h"
+#include "support/titleclicks.h"
 
 #include "framework/datefield.h"
 #include "framework/listgrid.h"
@@ -294,4 +295,29 @@ TEST(RepairQueries, SumFootersAreRedOnYellow) {
     auto s = openScreen<TForm_wxgl_tsgl_lscx>(app);
     const QImage bar = s->grid()->layout()->itemAt(1)->widget()->grab().toImage();
     EXPECT_NE(QColor(bar.pixel(1, bar.height() / 2)), yellow);
+}
+
+// Three pages of settled orders: a click into the list, Ctrl+End, then a click on a title shown
+// there sorts the whole list by it; the grid stays where it is sideways, so a second click on the
+// same title sorts it the other way.
+TEST(RepairQueries, SettledOrdersCtrlEndThenATitleClickSortsTheWholeList) {
+    Messages msg;
+    App app;
+    static const char* const models[] = {"捷达", "桑塔纳", "奥迪", "宝来", "帕萨特"};
+    {
+        kv::Transaction tx(app.f.db());
+        for (int i = 1; i <= 583; ++i)
+            app.f.db().insertRow(QStringLiteral("kv_wxgl_wxd"), {{QStringLiteral("vm_dh"), QStringLiteral("WX202612%1").arg(i, 4, 10, QChar(u'0'))},
+                                                                {QStringLiteral("save_bs"), QStringLiteral("1")},
+                                                                {QStringLiteral("kd"), QStringLiteral("1")},
+                                                                {QStringLiteral("kdrq"), QStringLiteral("2026-12-14")},
+                                                                {QStringLiteral("cphm"), QStringLiteral("京A12345")},
+                                                                {QStringLiteral("cx"), QString::fromUtf8(models[(i * 2) % 5])}});
+        tx.commit();
+    }
+    auto s = openScreen<TForm_wxgl_wxls_jscx>(app);
+    const QString today = QStringLiteral("SELECT id, vm_dh FROM kv_wxgl_wxd WHERE vm_dh LIKE '%WX%' AND kd = '1' AND kdrq = '2026-12-14'");
+    kv::test::expectCtrlEndThenTitleClicksSort(s->grid(), QStringLiteral("cx"), QStringLiteral("vm_dh"),
+                                               kv::test::sqlOrder(app.f.db(), today, QStringLiteral("cx"), false, QStringLiteral("vm_dh")),
+                                               kv::test::sqlOrder(app.f.db(), today, QStringLiteral("cx"), true, QStringLiteral("vm_dh")));
 }

@@ -17,6 +17,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 TEST(RestoreTool, MessagesBackupAndRestore) {
@@ -337,5 +340,84 @@ TEST(RestoreTool, OnTheServerListsBacksUpAndRestoresTheSetsAndRefusesForeignDump
         EXPECT_EQ(rows(QStringLiteral("留下")), 1);
     }
     kv::ui::setMessageHook({});
+    dropServerSets();
+}
+
+// Another station's login has a psql session on the set: the restore is refused, and its message
+// names that session as far as the server tells the station restoring. Without the right to read
+// the server's statistics the station sees the login and the program but not where the session
+// comes from, and no computer is named; with it (README: GRANT pg_read_all_stats) the computer is
+// named too (the test server takes its sessions through its own socket).
+TEST(RestoreTool, OnTheServerAnotherLoginsSessionIsNamedAsFarAsTheServerTellsTheStation) {
+    if (!kv::test::onServer()) GTEST_SKIP() << "needs the server (KV_TEST_SERVER)";
+    QTemporaryDir dir;
+    const EnvVar data("KV_DATA_DIR", dir.filePath(QStringLiteral("data")).toLocal8Bit());
+    const EnvVar server("KV_SERVER", "1");
+    dropServerSets();
+    kv::test::makeShopRoles();
+    const kv::DataPlace place = kv::DataPlace::fromEnvironment();
+    place.ensureReady(kv::test::templatePath());
+    place.createFromTemplate(QStringLiteral("Kvwxdb1"), kv::test::templatePath(), QStringLiteral("pw"));
+    auto admin = kv::DataPlace::openMaintenance();
+    const auto grant = [&](bool on) {
+        admin->exec(on ? QStringLiteral("GRANT pg_read_all_stats TO kvt_shop") : QStringLiteral("REVOKE pg_read_all_stats FROM kvt_shop"));
+    };
+    grant(false);
+    struct Revoke {
+        std::function<void()> run;
+        ~Revoke() { run(); }
+    } revoke{[&] { grant(false); }};
+
+    // The other station's psql session on the set, under its own login.
+    const QString other = QStringLiteral("kvt_other_psql");
+    {
+        QSqlDatabase psql = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), other);
+        psql.setDatabaseName(QStringLiteral("Kvwxdb1"));
+        psql.setUserName(QStringLiteral("kvt_station1"));
+        psql.setConnectOptions(QStringLiteral("application_name=psql"));
+        ASSERT_TRUE(psql.open()) << psql.lastError().text().toStdString();
+    }
+    const QString file = dir.filePath(QStringLiteral("Kvwxdb1_20261214093000.bak"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("PGDMP");
+    }
+
+    QStringList messages;
+    kv::ui::setMessageHook([&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+        messages << text;
+        return QMessageBox::Ok;
+    });
+    {
+        // The tool on the second station, under its own login.
+        const EnvVar user("PGUSER", "kvt_station2");
+        restore::TForm_main w(kv::DataPlace::fromEnvironment(), nullptr, kv::test::templatePath());
+        auto* restoreList = w.findChild<QComboBox*>(QStringLiteral("datanamelist1"));
+        restoreList->setCurrentIndex(restoreList->findText(QStringLiteral("Kvwxdb1")));
+        w.findChild<QLineEdit*>(QStringLiteral("datapath1"))->setText(file);
+        const auto refusal = [&] {
+            messages.clear();
+            w.restore();
+            return messages.value(0);
+        };
+        const QString without = refusal();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(without.startsWith(kv::DataPlace::kInUse)) << without.toStdString();
+        EXPECT_TRUE(without.contains(QStringLiteral("\n    登录 kvt_station1，程序 psql"))) << without.toStdString();
+        EXPECT_FALSE(without.contains(QStringLiteral("计算机"))) << without.toStdString();
+        EXPECT_FALSE(without.contains(QStringLiteral("未知"))) << without.toStdString();
+
+        grant(true);
+        const QString with = refusal();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(with.startsWith(kv::DataPlace::kInUse)) << with.toStdString();
+        EXPECT_TRUE(with.contains(QStringLiteral("\n    计算机 数据库服务器本机，登录 kvt_station1，程序 psql"))) << with.toStdString();
+    }
+    kv::ui::setMessageHook({});
+    QSqlDatabase::database(other, false).close();
+    QSqlDatabase::removeDatabase(other);
+    // Nothing was restored: the set is as it was.
+    EXPECT_TRUE(place.exists(QStringLiteral("Kvwxdb1")));
     dropServerSets();
 }

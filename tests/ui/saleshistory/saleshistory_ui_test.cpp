@@ -3,9 +3,11 @@
 // text) and deleted, the statement page, rights and the customer pick list.
 #include "support/fixture.h"
 #include "support/screenshots.h"
+#include "support/titleclicks.h"
 
 #include "../../core/saleshistory/saleshistoryfixture.h"
 
+#include "db/collation.h"
 #include "db/dataplace.h"
 #include "framework/datefield.h"
 #include "framework/listgrid.h"
@@ -29,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -511,4 +514,60 @@ TEST(SalesHistoryScreen, TitleClicksSortExceptOnTheExcludedTitles) {
     const QStringList before = app.log();
     press(w.get(), Qt::Key_F11);
     EXPECT_EQ(app.log(), before);
+}
+
+namespace {
+
+// `n` more settled sales of today and as many posted sales returns, their salesmen and customers
+// in an order of their own: lists of several pages of the grid.
+void manySales(Database& db, int n) {
+    static const char* const salesmen[] = {"张三", "李四", "王五", "赵六", "钱七"};
+    static const char* const customers[] = {"张三汽修", "李四车行", "王五修理厂", "赵六汽配", "钱七车行", "孙八汽修", "周九车队"};
+    Transaction tx(db);
+    QSqlQuery bill = db.prepare(QStringLiteral("INSERT INTO vm64_xsgl_khzl (vm_dh, kd, vm_rq, wldw, vm_ywy, vm_fkfs, kv_pjje, kv_ysje) "
+                                               "VALUES (:dh, '1', '2026-12-14', :kh, :ywy, '现金', '10', '10')"));
+    QSqlQuery ret = db.prepare(QStringLiteral("INSERT INTO vm64_xsgl_khzl_th (vm_dh_th, vm_dh, kd, vm_rq, wldw, vm_name, vm_fkfs, kv_ytje) "
+                                              "VALUES (:th, :dh, '1', '2026-12-14', :kh, :name, '现金', '10')"));
+    for (int i = 0; i < n; ++i) {
+        const QString dh = QStringLiteral("XS20261214-%1").arg(i + 100, 4, 10, QChar(u'0'));
+        bill.bindValue(QStringLiteral(":dh"), dh);
+        bill.bindValue(QStringLiteral(":kh"), QString::fromUtf8(customers[(i * 3) % 7]));
+        bill.bindValue(QStringLiteral(":ywy"), QString::fromUtf8(salesmen[(i * 2) % 5]));
+        Database::run(bill);
+        ret.bindValue(QStringLiteral(":th"), QStringLiteral("XSTH20261214-%1").arg(i + 100, 4, 10, QChar(u'0')));
+        ret.bindValue(QStringLiteral(":dh"), dh);
+        ret.bindValue(QStringLiteral(":kh"), QString::fromUtf8(customers[(i * 5) % 7]));
+        ret.bindValue(QStringLiteral(":name"), QString::fromUtf8(salesmen[(i * 3) % 5]));
+        Database::run(ret);
+    }
+    tx.commit();
+}
+
+}  // namespace
+
+// Three pages of settled sales: a click into the bills, Ctrl+End, then a click on a title shown
+// there sorts the whole list by it, and the grid stays where it is sideways, so a second click on
+// the same title sorts it the other way (not by whatever title had slid under the mouse).
+TEST(SalesHistoryScreen, CtrlEndThenATitleClickSortsTheWholeList) {
+    App app;
+    Messages msg;
+    manySales(app.db(), 583);
+    auto w = app.openItem<TForm_xsgl_lscx>("N5_2");
+    const QString today = QStringLiteral("SELECT id, vm_dh FROM vm64_xsgl_khzl WHERE kd = '1' AND vm_dh LIKE '%XS%' AND vm_rq = '2026-12-14'");
+    test::expectCtrlEndThenTitleClicksSort(w->billGrid(), QStringLiteral("vm_ywy"), QStringLiteral("vm_dh"),
+                                           test::sqlOrder(app.db(), today, QStringLiteral("vm_ywy"), false, QStringLiteral("vm_dh")),
+                                           test::sqlOrder(app.db(), today, QStringLiteral("vm_ywy"), true, QStringLiteral("vm_dh")));
+    // The lines follow the first bill.
+    EXPECT_EQ(w->selectedNumber(), test::sqlOrder(app.db(), today, QStringLiteral("vm_ywy"), true, QStringLiteral("vm_dh")).first());
+}
+
+TEST(SalesReturnHistoryScreen, CtrlEndThenATitleClickSortsTheWholeList) {
+    App app;
+    Messages msg;
+    manySales(app.db(), 583);
+    auto w = app.openItem<TForm_xsgl_thlscx>("N5_9");
+    const QString today = QStringLiteral("SELECT id, vm_dh_th FROM vm64_xsgl_khzl_th WHERE kd = '1' AND vm_dh_th LIKE '%XSTH%' AND vm_rq = '2026-12-14'");
+    test::expectCtrlEndThenTitleClicksSort(w->billGrid(), QStringLiteral("vm_name"), QStringLiteral("vm_dh_th"),
+                                           test::sqlOrder(app.db(), today, QStringLiteral("vm_name"), false, QStringLiteral("vm_dh_th")),
+                                           test::sqlOrder(app.db(), today, QStringLiteral("vm_name"), true, QStringLiteral("vm_dh_th")));
 }

@@ -1,9 +1,11 @@
 // The whole start-up chain on a fresh data folder: splash, chooser, login, main window, exit.
 #include "support/fixture.h"
+#include "support/screenshots.h"
 
 #include "admin/xtgl_mrtx.h"
 #include "db/dataplace.h"
 #include "framework/messages.h"
+#include "shell/artwork.h"
 #include "shell/dl.h"
 #include "shell/fast.h"
 #include "shell/help_nzdm.h"
@@ -17,6 +19,8 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QPointer>
@@ -251,4 +255,67 @@ TEST(Startup, ARestoreRunningOnTheMainSetKeepsTheProgramOut) {
     const int rc = startOn(data, QMessageBox::Ok, messages);
     EXPECT_EQ(rc, 1);
     EXPECT_EQ(messages, QStringList{kv::DataPlace::kRestoring});
+}
+
+namespace {
+
+// The start window's picture without any text at its foot.
+QImage barePicture(const QSize& size) {
+    QPixmap pm(size);
+    QPainter p(&pm);
+    kv::ui::paintBackground(p, QRect(QPoint(0, 0), size));
+    p.end();
+    return pm.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The rectangle of the pixels in which `a` and `b` differ (empty when they are alike).
+QRect differing(const QImage& a, const QImage& b) {
+    QRect r;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+}  // namespace
+
+// The start window says what it is doing in one line at the foot of its picture: first
+// "正在启动，请稍候……", then each step in its place, never one drawn over the other.
+TEST(Startup, TheStartWindowShowsOneLineAtItsFoot) {
+    TForm_Fast splash;
+    splash.showNow();
+    const QImage bare = barePicture(splash.size());
+    const auto shown = [&] { return splash.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const int foot = splash.height() - 60;  // the lowest 60 pixels hold the line
+
+    // At first the starting line, at the foot.
+    const QRect starting = differing(shown(), bare);
+    ASSERT_FALSE(starting.isEmpty());
+    EXPECT_GE(starting.top(), foot);
+    kv::test::saveScreenshot(&splash, QStringLiteral("startup-splash"));
+
+    // A short step: its few characters are all there is; beyond them the picture is bare (nothing
+    // of the starting line shows through, no band is laid over the picture's width).
+    splash.showStatus(QStringLiteral("甲"));
+    const QRect one = differing(shown(), bare);
+    ASSERT_FALSE(one.isEmpty());
+    EXPECT_GE(one.top(), foot);
+    EXPECT_LT(one.right(), starting.left() + 40) << "one character wide";
+
+    // A long step: one text in the same place, not the starting line under it.
+    const QString step = QStringLiteral("正在数据库服务器上建立模板数据库（只在第一次使用时）……");
+    splash.showStatus(step);
+    EXPECT_EQ(splash.status(), step);
+    const QImage now = shown();
+    const QRect long_ = differing(now, bare);
+    EXPECT_GE(long_.top(), foot);
+    EXPECT_LE(long_.right(), splash.width() - 1);
+    QImage justThat(splash.size(), QImage::Format_RGB32);
+    {
+        // The same step drawn alone on the bare picture.
+        QPainter p(&justThat);
+        p.drawPixmap(0, 0, kv::ui::splashPicture(splash.size(), step));
+    }
+    EXPECT_TRUE(differing(now, justThat).isEmpty());
+    kv::test::saveScreenshot(&splash, QStringLiteral("startup-splash-step"));
 }
