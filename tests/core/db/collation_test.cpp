@@ -126,7 +126,9 @@ TEST(NameCollation, EveryConnectionKnowsItAndTheNameIndexesServe) {
     addStock(*other, "vm64_ljzldy");
     other->insertRow(QStringLiteral("kv_khgl_khda"), {{QStringLiteral("khmc"), QStringLiteral("张三汽修")}});
     other->insertRow(QStringLiteral("kv_khgl_gysda"), {{QStringLiteral("khmc"), QStringLiteral("安达配件")}});
-    if (!t.db().onServer()) EXPECT_EQ(t.db().scalarText(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    if (!t.db().onServer()) {
+        EXPECT_EQ(t.db().scalarText(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    }
     // The server plans by its statistics: a few rows are read and sorted in memory. Whether the
     // index can serve shows when scanning the table is the dearer way.
     if (t.db().onServer()) t.db().exec(QStringLiteral("SET enable_seqscan = off"));

@@ -175,7 +175,9 @@ TEST(Restore, ASetAProgramHasOpenIsNotRestoredAndARestoreKeepsProgramsOut) {
         // Refused with the system's words; on the server also naming who holds the set.
         for (const QString& refused : {RestoreRules::checkRestore(p.place, kSet, file, test::templatePath()).message(), p.restore(file).message()}) {
             EXPECT_TRUE(refused.startsWith(DataPlace::kInUse)) << refused.toStdString();
-            if (p.place.onServer()) EXPECT_TRUE(refused.contains(QStringLiteral("程序 test_core_restore"))) << refused.toStdString();
+            if (p.place.onServer()) {
+                EXPECT_TRUE(refused.contains(QStringLiteral("程序 test_core_restore"))) << refused.toStdString();
+            }
         }
         EXPECT_EQ(p.count(kSet, QStringLiteral("使用中")), 1);
         EXPECT_TRUE(p.backups().isEmpty());

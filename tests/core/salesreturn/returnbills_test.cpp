@@ -64,7 +64,9 @@ TEST(SalesReturnBills, AmountsAreStoredInTheirFormsWithTheirTwins) {
         s.post(n, returnHeader(bill, QString::fromUtf8(c.fkfs), Money::parseOr(QString::fromLatin1(c.paid))), c.choice);
         expectColumns([&](const QString& col) { return s.returnHeader(n, col); }, c.header, c.what);
         expectColumns([&](const QString& col) { return s.header(bill, col); }, c.bill, c.what);
-        if (c.bill.empty()) EXPECT_EQ(s.header(bill, QStringLiteral("kv_sqje")), before) << c.what;
+        if (c.bill.empty()) {
+            EXPECT_EQ(s.header(bill, QStringLiteral("kv_sqje")), before) << c.what;
+        }
     }
 }
 

@@ -360,8 +360,11 @@ TEST(ListGrid, FrozenPartNeverCutsAScrollingColumn) {
         cells->rects.clear();
         grid.view()->viewport()->grab();
         ASSERT_FALSE(cells->rects.isEmpty());
-        for (const auto& [column, r] : cells->rects)
-            if (column > 1) EXPECT_TRUE(r.right() < edge || r.left() >= edge) << "value " << value << " column " << column;
+        for (const auto& [column, r] : cells->rects) {
+            if (column > 1) {
+                EXPECT_TRUE(r.right() < edge || r.left() >= edge) << "value " << value << " column " << column;
+            }
+        }
     }
     // At the end the last column is shown whole.
     EXPECT_LE(h->sectionViewportPosition(7) + h->sectionSize(7), grid.view()->viewport()->width());
