@@ -1,7 +1,7 @@
 // A list over 200,000 stock rows: a fuzzy name / ShortCode search through the list framework
 // against the same SQL run directly, the first page of the grid in several orders, a page at the
-// start and at the end of the list, Ctrl+End, and the stock query's first rows and memory on both
-// back ends.
+// start and at the end of the list (newest first, by name, and the stock query by a number
+// column), Ctrl+End, and the stock query's first rows and memory on both back ends.
 #include "benchdb.h"
 
 #include "db/collation.h"
@@ -195,9 +195,7 @@ double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; 
 // the start of the list (its second page) and at its end (its last full page, the one above it
 // reached first). Read from the held page's last sort key, it costs the same at both places; read
 // by OFFSET (as the server's grid did), the page at the end costs the whole list before it.
-void nextPage(benchmark::State& state, Backend backend, bool byName, bool atEnd, bool byOffset) {
-    kv::Database& db = stockDb(backend);
-    const kv::ListQuery q = orderedStockList(db, byName);
+void nextPage(benchmark::State& state, const kv::ListQuery& q, bool atEnd, bool byOffset) {
     const qint64 rows = q.count();
     const int pageRows = kv::ListPages::kPageRows;
     const int page = atEnd ? int(rows / pageRows) - 1 : 1;
@@ -226,6 +224,10 @@ void nextPage(benchmark::State& state, Backend backend, bool byName, bool atEnd,
     state.counters["offset_statements"] = offsets;
 }
 
+void nextPage(benchmark::State& state, Backend backend, bool byName, bool atEnd, bool byOffset) {
+    nextPage(state, orderedStockList(stockDb(backend), byName), atEnd, byOffset);
+}
+
 void BM_ListNextPageAtStart(benchmark::State& state, Backend backend) { nextPage(state, backend, false, false, false); }
 KV_BENCHMARK_BOTH(BM_ListNextPageAtStart).Iterations(10).UseManualTime().Unit(benchmark::kMillisecond);
 void BM_ListNextPageAtEnd(benchmark::State& state, Backend backend) { nextPage(state, backend, false, true, false); }
@@ -238,6 +240,51 @@ void BM_ListNextPageAtEndByName(benchmark::State& state, Backend backend) { next
 KV_BENCHMARK_BOTH(BM_ListNextPageAtEndByName).Iterations(10).UseManualTime().Unit(benchmark::kMillisecond);
 void BM_ListNextPageAtEndByNameByOffset(benchmark::State& state, Backend backend) { nextPage(state, backend, true, true, true); }
 KV_BENCHMARK_BOTH(BM_ListNextPageAtEndByNameByOffset).Iterations(10).UseManualTime().Unit(benchmark::kMillisecond);
+
+// 库存查询 over the 200,000 stock rows after 查询, sorted by a click on the title 数量: a number
+// stored as text, which no index orders, so that every page reads the quantity of every row.
+struct QuantitySorted {
+    kv::FixedClock clock{QDateTime(QDate(2026, 12, 14), QTime(9, 0))};
+    kv::Session session;
+    std::unique_ptr<kv::ListQuery> list;
+    qint64 rows = 0;
+    explicit QuantitySorted(Backend backend) : session(stockDb(backend), stockDb(backend), clock) {
+        list = kv::inventory::StockQueryRules(session).stockQuery();
+        list->setFilter(kv::inventory::stockFilter({}));
+        rows = list->count();
+        const auto& columns = list->columns();
+        const auto quantity = std::find_if(columns.cbegin(), columns.cend(), [](const kv::ListColumn& c) { return c.field == QLatin1String("kcsl"); });
+        list->setSort(int(quantity - columns.cbegin()), false);
+    }
+};
+
+// The first page after the title click, as the grid runs it (the list's count is known from the
+// search) and draws its first rows.
+void BM_ListFirstPageByQuantity(benchmark::State& state, Backend backend) {
+    const QuantitySorted& s = sharedFixture<QuantitySorted>(backend);
+    int statements = 0;
+    for (auto _ : state) {
+        kv::StatementLog log;
+        kv::ui::ListModel model;
+        model.setColumns(s.list->columns());
+        model.load(*s.list, s.rows);
+        drawFirstRows(model);
+        statements = int(log.statements().size());
+        state.counters["rows_held"] = rowsHeld(model);
+    }
+    state.counters["statements"] = statements;
+}
+KV_BENCHMARK_BOTH(BM_ListFirstPageByQuantity).Unit(benchmark::kMillisecond);
+
+// The next page while scrolling down, at the list's start and at its end.
+void BM_ListNextPageAtStartByQuantity(benchmark::State& state, Backend backend) {
+    nextPage(state, *sharedFixture<QuantitySorted>(backend).list, false, false);
+}
+KV_BENCHMARK_BOTH(BM_ListNextPageAtStartByQuantity).Iterations(10).UseManualTime().Unit(benchmark::kMillisecond);
+void BM_ListNextPageAtEndByQuantity(benchmark::State& state, Backend backend) {
+    nextPage(state, *sharedFixture<QuantitySorted>(backend).list, true, false);
+}
+KV_BENCHMARK_BOTH(BM_ListNextPageAtEndByQuantity).Iterations(10).UseManualTime().Unit(benchmark::kMillisecond);
 
 // Ctrl+End in a grid over the 200,000 rows, counted: the last row and the 30 above it drawn, as
 // the grid shows them after the press (the list's run and count before it are not timed).

@@ -108,6 +108,12 @@ public:
     // Where NULL sorts in an ascending ORDER BY: SQLite before every value, the server after it
     // (and the other way round descending).
     bool nullsFirstAscending() const { return !onServer(); }
+    // The words that end a derived table (after its WHERE) so that it is computed as written, each
+    // of its columns once a row, and not folded into the statement around it, which would compute
+    // an expression again wherever that names its column. The server folds such tables unless they
+    // carry a LIMIT (ALL: no rows left out); SQLite's reading of a number from a text costs next to
+    // nothing either way.
+    QString derivedAsWritten() const { return onServer() ? QStringLiteral(" LIMIT ALL") : QString(); }
     // Whether `other` is a connection to this same database.
     bool sameDatabase(const Database& other) const;
     // Writes everything a file keeps beside itself into the file (the write-ahead log); nothing

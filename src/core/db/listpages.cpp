@@ -139,7 +139,10 @@ void ListPages::read(int page) const {
         q.finish();
     };
     {
-        QSqlQuery q = from.isEmpty() ? query_->keyedPage({}, offset, want, backward) : query_->keyedPage(from, 0, want, backward);
+        // The share of the list's rows beyond the key read from: those after the page above, or
+        // those before the page below.
+        const double beyond = !counted_ || rows_ <= 0 ? 1.0 : backward ? double(start + want) / double(rows_) : double(rows_ - start) / double(rows_);
+        QSqlQuery q = from.isEmpty() ? query_->keyedPage({}, offset, want, backward) : query_->keyedPage(from, 0, want, backward, false, beyond);
         take(q);
     }
     // The rows whose first key is NULL come after the values, and the page reaches them.

@@ -195,26 +195,51 @@ bool ListQuery::firstKeyNullsFollow(const QVariantList& after, bool backward) co
     return v.isValid() && !v.isNull() && !nullsFirstWhenRead(0, backward);
 }
 
+namespace {
+
+// A number read from each row's text (a column sorted as a number): no index gives its order, so
+// a page of the list converts the text of every row it selects.
+bool readPerRow(const QString& expression) {
+    static const QRegularExpression cast(QStringLiteral(R"(^CAST\s*\(.*\s+AS\s+(REAL|INTEGER|NUMERIC)\s*\)$)"),
+                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return cast.match(expression).hasMatch();
+}
+
+}  // namespace
+
 QString ListQuery::keyedPageSql(const QVariantList& after, qint64 offset, int rows, bool backward, bool firstKeyNulls,
-                                Params* params) const {
+                                Params* params, double beyond) const {
     const QList<OrderKey> keys = orderKeys();
     // A list without keys reads forward only, by offset.
     if (keys.isEmpty()) {
         backward = false;
         firstKeyNulls = false;
     }
+    // A first key read from each row's text, which every row selected costs: only the ids of the
+    // page are sorted, the page's rows then read by their ids (sorting the rows themselves copies
+    // every selected row whole). Where most rows lie beyond the key, the keys are computed once a
+    // row by a derived table that the back end keeps as written: folded into the statement, a key
+    // would be computed again in the conditions and in the order for each row beyond it, which
+    // costs more there than the derived table does (near the end of the list, less).
+    const bool perRow = !keys.isEmpty() && readPerRow(keys[0].expression);
     QString select = select_;
-    QStringList order;
+    QStringList keyed, order, keyedOrder;
     for (int i = 0; i < keys.size(); ++i) {
-        select += QStringLiteral(", %1 AS kv_key%2").arg(keys[i].expression).arg(i);
-        order << keys[i].expression + ((keys[i].descending != backward) ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+        const QString alias = QStringLiteral("kv_key%1").arg(i);
+        const QString dir = (keys[i].descending != backward) ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+        select += QStringLiteral(", %1 AS %2").arg(keys[i].expression, alias);
+        keyed << QStringLiteral("%1 AS %2").arg(keys[i].expression, alias);
+        order << keys[i].expression + dir;
+        keyedOrder << alias + dir;
     }
+    // What the conditions and the order below name a key by.
+    auto key = [&](int i) { return perRow ? QStringLiteral("kv_key%1").arg(i) : keys[i].expression; };
     QStringList conditions;
-    if (!filter_.isEmpty()) conditions << filter_.where().mid(6);  // without "WHERE "
+    if (!perRow && !filter_.isEmpty()) conditions << filter_.where().mid(6);  // without "WHERE "
     *params = filter_.params();
     if (firstKeyNulls) {
         // The rows whose first key is NULL, from their start: they follow the values.
-        conditions << QStringLiteral("%1 IS NULL").arg(keys[0].expression);
+        conditions << QStringLiteral("%1 IS NULL").arg(key(0));
         offset = 0;
     } else if (!after.isEmpty() && after.size() == keys.size()) {
         // The rows that sort after the key (before it, backward), written from the last item to the
@@ -224,7 +249,7 @@ QString ListQuery::keyedPageSql(const QVariantList& after, qint64 offset, int ro
         // puts it; NULLs of the first item that follow its values are read apart (firstKeyNulls).
         QString rest;  // the condition on the items after the current one ("" : none is beyond)
         for (int i = int(keys.size()) - 1; i >= 0; --i) {
-            const QString& e = keys[i].expression;
+            const QString e = key(i);
             const bool towardsLarger = keys[i].descending == backward;
             const bool nullsFirst = nullsFirstWhenRead(i, backward);
             const QVariant& v = after[i];
@@ -237,10 +262,10 @@ QString ListQuery::keyedPageSql(const QVariantList& after, qint64 offset, int ro
             } else {
                 const QString k = QStringLiteral(":kv_key%1").arg(i);
                 params->insert(k, v);
-                const QString beyond = towardsLarger ? QStringLiteral(">") : QStringLiteral("<");
-                c = rest.isEmpty() ? QStringLiteral("%1 %2 %3").arg(e, beyond, k)
-                                   : QStringLiteral("(%1 %2= %3 AND (%1 %2 %3 OR %4))").arg(e, beyond, k, rest);
-                if (!nullsFirst && i > 0 && !neverNull(e)) c = QStringLiteral("(%1 OR %2 IS NULL)").arg(c, e);
+                const QString past = towardsLarger ? QStringLiteral(">") : QStringLiteral("<");
+                c = rest.isEmpty() ? QStringLiteral("%1 %2 %3").arg(e, past, k)
+                                   : QStringLiteral("(%1 %2= %3 AND (%1 %2 %3 OR %4))").arg(e, past, k, rest);
+                if (!nullsFirst && i > 0 && !neverNull(keys[i].expression)) c = QStringLiteral("(%1 OR %2 IS NULL)").arg(c, e);
             }
             rest = c;
         }
@@ -249,17 +274,30 @@ QString ListQuery::keyedPageSql(const QVariantList& after, qint64 offset, int ro
     }
     qint64 n = std::max(0, rows);
     if (limit_ > 0 && !backward && after.isEmpty()) n = std::max<qint64>(0, std::min<qint64>(n, limit_ - std::max<qint64>(0, offset)));
+    QString page = QStringLiteral(" LIMIT %1").arg(n);
+    if (offset > 0) page += QStringLiteral(" OFFSET %1").arg(offset);
+    if (perRow) {
+        // The row's id is the last key.
+        const QString id = QStringLiteral("kv_key%1").arg(keys.size() - 1);
+        QString rowsKeyed = QStringLiteral("SELECT %1 %2").arg(keyed.join(QStringLiteral(", ")), from_);
+        if (!filter_.isEmpty()) rowsKeyed += u' ' + filter_.where();
+        constexpr double kMostRows = 0.25;
+        if (!conditions.isEmpty() && !firstKeyNulls && beyond >= kMostRows) rowsKeyed += db_.derivedAsWritten();
+        QString ids = QStringLiteral("SELECT %1 FROM (%2) AS kv_keyed").arg(id, rowsKeyed);
+        if (!conditions.isEmpty()) ids += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+        ids += QStringLiteral(" ORDER BY ") + keyedOrder.join(QStringLiteral(", ")) + page;
+        return QStringLiteral("SELECT %1 %2 WHERE id IN (%3) ORDER BY %4").arg(select, from_, ids, order.join(QStringLiteral(", ")));
+    }
     QString s = QStringLiteral("SELECT %1 %2").arg(select, from_);
     if (!conditions.isEmpty()) s += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     s += QStringLiteral(" ORDER BY ") + (keys.isEmpty() ? totalOrder() : order.join(QStringLiteral(", ")));
-    s += QStringLiteral(" LIMIT %1").arg(n);
-    if (offset > 0) s += QStringLiteral(" OFFSET %1").arg(offset);
-    return s;
+    return s + page;
 }
 
-QSqlQuery ListQuery::keyedPage(const QVariantList& after, qint64 offset, int rows, bool backward, bool firstKeyNulls) const {
+QSqlQuery ListQuery::keyedPage(const QVariantList& after, qint64 offset, int rows, bool backward, bool firstKeyNulls,
+                               double beyond) const {
     Params params;
-    const QString sql = keyedPageSql(after, offset, rows, backward, firstKeyNulls, &params);
+    const QString sql = keyedPageSql(after, offset, rows, backward, firstKeyNulls, &params, beyond);
     QSqlQuery q = db_.prepare(sql, params);
     Database::run(q);
     return q;

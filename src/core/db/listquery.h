@@ -105,9 +105,13 @@ public:
     // (keyColumns() of them). NULLs and the name collation compare as the ORDER BY sorts them,
     // except that rows whose first key is NULL and that follow the key's values in the direction
     // read (firstKeyNullsFollow) are left to a statement of their own: `firstKeyNulls` reads them,
-    // from their start.
-    QSqlQuery keyedPage(const QVariantList& after, qint64 offset, int rows, bool backward, bool firstKeyNulls = false) const;
-    QString keyedPageSql(const QVariantList& after, qint64 offset, int rows, bool backward, bool firstKeyNulls, Params* params) const;
+    // from their start. `beyond` is about how many of the list's rows lie beyond `after` in the
+    // direction read, as a share of all (1 when not known): it chooses how a statement whose
+    // first key is a number read from each row's text selects them (see keyedPageSql).
+    QSqlQuery keyedPage(const QVariantList& after, qint64 offset, int rows, bool backward, bool firstKeyNulls = false,
+                        double beyond = 1.0) const;
+    QString keyedPageSql(const QVariantList& after, qint64 offset, int rows, bool backward, bool firstKeyNulls, Params* params,
+                         double beyond = 1.0) const;
     bool firstKeyNullsFollow(const QVariantList& after, bool backward) const;
     int keyColumns() const { return int(orderKeys().size()); }
     qint64 count() const;

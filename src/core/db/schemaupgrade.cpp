@@ -15,6 +15,8 @@ QStringList upgradeToTemplate(Database& db, const QString& templatePath) {
     // The server's functions (amounts read from texts) as this version writes them.
     QStringList added;
     if (refreshServerFunctions(db)) added << QStringLiteral("functions");
+    // How the server keeps the tables of sets made before this version (its words only).
+    added << refreshServerStorage(db);
 
     // Names compared without case: the server keeps them in lower case.
     QSet<QString> haveTables;

@@ -28,6 +28,11 @@ QString serverPreamble();
 // when they differ and the login owns them; true when it did. Nothing on a file.
 bool refreshServerFunctions(Database& db);
 
+// Gives the tables of a server database made by an earlier version the storage settings that
+// this version makes them with (serverStatement) when they lack them and the login owns them;
+// returns the tables changed ("storage t"). Nothing on a file.
+QStringList refreshServerStorage(Database& db);
+
 // The schema files the program carries (in the order they run).
 QStringList serverSchemaFiles();
 

@@ -168,7 +168,8 @@ TEST(ListPages, OnePageIsOneStatement) {
 namespace {
 
 // Stock rows whose sort keys have gaps: names, quantities and bill numbers NULL, empty or
-// repeating, so that an order on them has ties and NULLs that the id breaks.
+// repeating, so that an order on them has ties and NULLs that the id breaks; quantities also
+// below zero, whole, empty and no number at all (read as 0).
 void addStockWithGaps(Database& db, int n) {
     Transaction tx(db);
     QSqlQuery q = db.prepare(QStringLiteral("INSERT INTO vm64_xsgl_xsd (ljdh, ljmc, cx, kcsl) VALUES (:d, :m, :c, :s)"));
@@ -178,7 +179,12 @@ void addStockWithGaps(Database& db, int n) {
         // Every 11th name NULL, every 13th empty.
         q.bindValue(QStringLiteral(":m"), i % 11 == 0 ? QVariant() : i % 13 == 0 ? QVariant(QStringLiteral("")) : QVariant(names[i % 4] + QString::number(i % 3)));
         q.bindValue(QStringLiteral(":c"), i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("车型%1").arg(i % 5)));
-        q.bindValue(QStringLiteral(":s"), i % 17 == 0 ? QVariant() : QVariant(QString::number(i % 40) + QStringLiteral(".5")));
+        const QString quantity = i % 19 == 0   ? QString()
+                                 : i % 23 == 0 ? QStringLiteral("-%1").arg(i % 9)
+                                 : i % 29 == 0 ? QStringLiteral("约%1").arg(i % 4)
+                                 : i % 31 == 0 ? QString::number(i % 40)
+                                               : QString::number(i % 40) + QStringLiteral(".5");
+        q.bindValue(QStringLiteral(":s"), i % 17 == 0 ? QVariant() : QVariant(quantity));
         Database::run(q);
     }
     tx.commit();
@@ -210,34 +216,51 @@ TEST(ListPages, NeighbourPagesAreReadByTheirSortKey) {
         const char* order;  // the list's own order
         int sortColumn;     // a column sorted by a title click (-1: none)
         bool descending;
+        const char* from = "FROM vm64_xsgl_xsd";
+        bool filtered = false;  // only the rows of the first five parts' codes left out
     };
     const Case cases[] = {
         {"newest first", "id DESC", -1, false},
         {"name ascending", "id DESC", 1, false},
         {"name descending", "id DESC", 1, true},
+        {"quantity as a number, ascending", "id DESC", 2, false},
         {"quantity as a number, descending", "id DESC", 2, true},
         {"two text keys, one descending", "cx DESC, ljmc", -1, false},
         {"a number and a name", "CAST(kcsl AS REAL), ljmc COLLATE zh DESC, id DESC", -1, false},
+        {"a whole number descending", "CAST(kcsl AS INTEGER) DESC, id", -1, false},
+        // A list over a join (as the histories and statistics are) and a filtered list.
+        {"quantity as a number over a join", "id DESC", 2, false,
+         "FROM (SELECT s.id AS id, s.ljdh, s.ljmc, s.kcsl, s.cx FROM vm64_xsgl_xsd s LEFT JOIN vm64_zd_jldw d ON d.jldw = s.dw) AS t"},
+        {"quantity as a number, filtered", "id DESC", 2, true, "FROM vm64_xsgl_xsd", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ListQuery list(t.db(), QStringLiteral("FROM vm64_xsgl_xsd"),
+        ListQuery list(t.db(), QString::fromLatin1(c.from),
                        {{QStringLiteral("ljdh"), QStringLiteral("零件编码")},
                         {QStringLiteral("ljmc"), QStringLiteral("零件名称")},
                         {QStringLiteral("kcsl"), QStringLiteral("数量"), 60, ListColumn::Align::Right, true}},
                        QString::fromLatin1(c.order));
         if (c.sortColumn >= 0) list.setSort(c.sortColumn, c.descending);
+        if (c.filtered) {
+            Filter f;
+            f.raw(QStringLiteral("ljdh NOT IN (:a, :b, :c, :d, :e)"),
+                  {{QStringLiteral("a"), QStringLiteral("P00001")}, {QStringLiteral("b"), QStringLiteral("P00002")},
+                   {QStringLiteral("c"), QStringLiteral("P00003")}, {QStringLiteral("d"), QStringLiteral("P00004")},
+                   {QStringLiteral("e"), QStringLiteral("P00005")}});
+            list.setFilter(f);
+        }
         ASSERT_FALSE(list.orderKeys().isEmpty());
         const QList<qint64> expected = idsInOneGo(list);
-        ASSERT_EQ(expected.size(), n);
+        const int rows = n - (c.filtered ? 5 : 0);
+        ASSERT_EQ(expected.size(), rows);
 
         ListPages pages(nullptr, 100, 3);
         StatementLog log;
-        pages.load(list, n);
+        pages.load(list, rows);
         EXPECT_EQ(pages.columnCount(), 4);  // the list's fields, not its keys
-        EXPECT_EQ(idsThrough(pages, 0, n - 1), expected);
+        EXPECT_EQ(idsThrough(pages, 0, rows - 1), expected);
         // Up from the last row, as after Ctrl+End.
-        EXPECT_EQ(idsThrough(pages, n - 1, 0), expected);
+        EXPECT_EQ(idsThrough(pages, rows - 1, 0), expected);
         EXPECT_EQ(log.count({QStringLiteral("OFFSET")}), 0) << log.statements().join(u'\n').toStdString();
         EXPECT_LE(pages.mostPagesHeld(), 3);
 
@@ -249,9 +272,9 @@ TEST(ListPages, NeighbourPagesAreReadByTheirSortKey) {
         // Nearer the end than the start: counted from the end.
         log.clear();
         EXPECT_EQ(pages.record(2100).value(QStringLiteral("id")).toLongLong(), expected[2100]);
-        EXPECT_EQ(log.count({QStringLiteral("OFFSET 145")}), 1) << log.statements().join(u'\n').toStdString();
+        EXPECT_EQ(log.count({QStringLiteral("OFFSET %1").arg(rows - 2200)}), 1) << log.statements().join(u'\n').toStdString();
         EXPECT_EQ(idsThrough(pages, 2099, 2000), expected.mid(2000, 100));
-        EXPECT_EQ(idsThrough(pages, 2200, 2344), expected.mid(2200, 145));
+        EXPECT_EQ(idsThrough(pages, 2200, rows - 1), expected.mid(2200, rows - 2200));
     }
 }
 

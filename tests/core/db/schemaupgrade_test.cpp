@@ -57,6 +57,51 @@ TEST(SchemaUpgrade, OnTheServerAnEarlierVersionsFunctionsAreMadeAnew) {
     EXPECT_TRUE(upgradeToTemplate(db, test::templatePath()).isEmpty());
 }
 
+// On the server the stock table keeps room in its pages: a change of quantities, which touches no
+// indexed column, stays in the row's page and leaves the table's many indexes alone. A set made
+// before that, with full pages, gets the room when it is opened.
+TEST(SchemaUpgrade, OnTheServerTheStockTableKeepsRoomForChangesInPlace) {
+    if (!test::onServer()) GTEST_SKIP() << "needs the server (KV_TEST_SERVER)";
+    test::TempDb t;
+    Database& db = t.db();
+    const QString options = QStringLiteral("SELECT coalesce(array_to_string(reloptions, ','), '') FROM pg_class "
+                                           "WHERE relname = 'vm64_xsgl_xsd' AND relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())");
+    EXPECT_EQ(db.scalarText(options), QStringLiteral("fillfactor=85"));
+    db.exec(QStringLiteral("ALTER TABLE vm64_xsgl_xsd RESET (fillfactor)"));
+    EXPECT_EQ(upgradeToTemplate(db, test::templatePath()), QStringList{QStringLiteral("storage vm64_xsgl_xsd")});
+    EXPECT_EQ(db.scalarText(options), QStringLiteral("fillfactor=85"));
+    EXPECT_TRUE(upgradeToTemplate(db, test::templatePath()).isEmpty());
+
+    // A stock of 1,000 parts, then one row of every page lowered, as a posting lowers the rows of
+    // its lines: each change made in place.
+    {
+        Transaction tx(db);
+        QList<Params> rows;
+        for (int i = 0; i < 1000; ++i)
+            rows << Params{{QStringLiteral("ljdh"), QStringLiteral("P%1").arg(i, 5, 10, QChar(u'0'))},
+                           {QStringLiteral("ljdh_ty"), QStringLiteral("@@P%1").arg(i)},
+                           {QStringLiteral("ljmc"), QStringLiteral("机油滤清器%1").arg(i % 50)},
+                           {QStringLiteral("ljmc_ty"), QStringLiteral("@@JYLQQ")},
+                           {QStringLiteral("wbdm"), QStringLiteral("@@IMIY")},
+                           {QStringLiteral("cx"), QStringLiteral("车型%1").arg(i % 9)},
+                           {QStringLiteral("cd"), QStringLiteral("广州")},
+                           {QStringLiteral("kcfl"), QStringLiteral("滤清器类")},
+                           {QStringLiteral("kcsl"), QStringLiteral("50")},
+                           {QStringLiteral("ckjj"), QStringLiteral("12.5")},
+                           {QStringLiteral("lsjg"), QStringLiteral("16.8")}};
+        db.insertRows(QStringLiteral("vm64_xsgl_xsd"), rows);
+        tx.commit();
+    }
+    Transaction tx(db);
+    const int lowered = db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = '49' WHERE id IN "
+                                               "(SELECT min(id) FROM vm64_xsgl_xsd GROUP BY (ctid::text::point)[0])"));
+    EXPECT_GT(lowered, 10);
+    const auto r = db.selectOne(QStringLiteral("SELECT n_tup_upd, n_tup_hot_upd FROM pg_stat_xact_user_tables WHERE relname = 'vm64_xsgl_xsd'"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->value(QStringLiteral("n_tup_upd")).toInt(), lowered);
+    EXPECT_EQ(r->value(QStringLiteral("n_tup_hot_upd")).toInt(), lowered);
+}
+
 TEST(SchemaUpgrade, MissingTemplateIsAnError) {
     test::TempDb t;
     EXPECT_THROW(upgradeToTemplate(t.db(), t.dir() + QStringLiteral("/none.db")), Error);
