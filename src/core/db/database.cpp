@@ -293,7 +293,12 @@ QSqlQuery Database::runNow(const QString& sql, const Params& params) {
             for (auto it = params.cbegin(); it != params.cend(); ++it) found->bindValue(paramKey(it.key()), bound(it.value()));
         }
         run(*found);
+        // The caller reads the results through a handle that shares the cached statement, which
+        // stays cached for the next run (Qt warns of copying a query: it is meant here).
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
         return *found;
+        QT_WARNING_POP
     }
     QSqlQuery q = prepare(sql, params);
     run(q);

@@ -186,9 +186,9 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
                              QStringLiteral(" FROM (VALUES %1) AS v WHERE vm64_xsgl_xsd.id = v.column1 RETURNING id, kcsl, ckjj, lsjg");
     QStringList partKeys;
     for (std::size_t i = 0; i < lowered; ++i) {
-        QStringList values;
-        for (const QString& c : parts) values << lines[i].text(c);
-        partKeys << values.join(QChar(0x1f));
+        QStringList key;
+        for (const QString& c : parts) key << lines[i].text(c);
+        partKeys << key.join(QChar(0x1f));
     }
     struct Lowered {
         qint64 stockId = 0;  // 0: no stock row of the part
@@ -285,12 +285,12 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
         const Money left = stockFigure(x.kcsl, "数量");
         const Money price = stockFigure(x.ckjj, "进货单价");
         const Money retail = stockFigure(x.lsjg, "零售价格");
-        const QVariantList values{x.stockId, fmt::px(left * price), fmt::px(left * retail)};
+        const QVariantList stockAmounts{x.stockId, fmt::px(left * price), fmt::px(left * retail)};
         if (amountsOf.contains(x.stockId)) {
-            amounts[amountsOf.value(x.stockId)] = values;
+            amounts[amountsOf.value(x.stockId)] = stockAmounts;
         } else {
             amountsOf.insert(x.stockId, amounts.size());
-            amounts.push_back(values);
+            amounts.push_back(stockAmounts);
         }
         if (left < Money()) r.stockNotes << what + QStringLiteral("退货后库存数量为%1。").arg(left.text());
     }
