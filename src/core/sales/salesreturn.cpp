@@ -212,9 +212,14 @@ std::optional<ReturnDraft> SalesReturnRules::draft(qint64 salesLineId) const {
     d.ljmc = l->text(QStringLiteral("ljmc"));
     d.returnable = Money::parseOr(l->text(QStringLiteral("returnable"))).text();
     d.returned = Money::parseOr(l->text(QStringLiteral("sl_th"))).text();
-    d.sxsj = Money::parseOr(l->text(QStringLiteral("sxsj"))).text();
-    d.kddj = Money::parseOr(l->text(QStringLiteral("kddj"))).text();
-    d.cbj = Money::parseOr(l->text(QStringLiteral("cbj"))).text();
+    // The prices proposed are those the return will carry: one that is no number is refused here,
+    // as the return line would refuse it, never offered as 0.
+    const auto price = [&](const char* column, const char* caption) {
+        return amountsql::partFigure(*l, QString::fromLatin1(column), QString::fromUtf8(caption), QStringLiteral("退货")).text();
+    };
+    d.sxsj = price("sxsj", "销售单价");
+    d.kddj = price("kddj", "开单单价");
+    d.cbj = price("cbj", "进货单价");
     return d;
 }
 

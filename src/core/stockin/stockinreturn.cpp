@@ -203,7 +203,9 @@ std::optional<ReturnDraft> StockInReturnRules::draft(qint64 stockInLineId) const
     d.ljdh = l->text(QStringLiteral("ljdh"));
     d.ljmc = l->text(QStringLiteral("ljmc"));
     d.returnable = Money::parseOr(l->text(QStringLiteral("returnable"))).text();
-    d.price = Money::parseOr(l->text(QStringLiteral("ckjj"))).text();
+    // The price proposed is the bill's: one that is no number is refused here, as the return line
+    // would refuse it, never offered as 0.
+    d.price = amountsql::partFigure(*l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), QStringLiteral("退货")).text();
     return d;
 }
 

@@ -201,8 +201,12 @@ kv::UserRecord UserFields::record() const {
     u.kv_bm = bm_->text();
     u.kv_zw = zw_->text();
     u.kv_rzsj = rzsj_->text();
+    // A number typed is kept with two decimals; a stored text that is no number ("面议") was never
+    // typed here (the box takes digits only) and is kept as it stands, never saved as 0.00.
     const auto amount = [](const QLineEdit* e) {
-        return e->text().isEmpty() ? QString() : kv::Money::parseOr(e->text()).fixed(2);
+        if (e->text().isEmpty()) return QString();
+        const auto m = kv::Money::parse(e->text());
+        return m ? m->fixed(2) : e->text();
     };
     u.kv_gz = amount(gz_);
     u.kv_qqh = qqh_->text();

@@ -30,6 +30,8 @@ TForm_jbxx_ljckje_add_xg::TForm_jbxx_ljckje_add_xg(ui::AppContext& ctx, QWidget*
     sl_->setDecimals(2);
     sl_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sl_->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    connect(sl_, &QDoubleSpinBox::valueChanged, this, [this] { slTouched_ = true; });
+    if (auto* typed = sl_->findChild<QLineEdit*>()) connect(typed, &QLineEdit::textEdited, this, [this] { slTouched_ = true; });
 
     // Enter order: customer, code, name, model, origin, cost, sale price, quantity, 保存.
     addField(QStringLiteral("客户名称"), khmc_, 0, 2);
@@ -78,6 +80,8 @@ void TForm_jbxx_ljckje_add_xg::startEdit(const ReferencePrice& p) {
     cbdj_->setStored(p.cbdj);
     xsdj_->setStored(p.xsdj);
     sl_->setValue(Money::parseOr(p.sl).toDouble());
+    storedSl_ = p.sl;
+    slTouched_ = false;
 }
 
 ReferencePrice TForm_jbxx_ljckje_add_xg::record() const {
@@ -93,7 +97,7 @@ ReferencePrice TForm_jbxx_ljckje_add_xg::record() const {
     // Exact: the spin box holds at most two decimals within ±10000, so its double lies within
     // 10000·2^-53 of that decimal; times 10^4 the error stays far below half a unit and Money rounds
     // to the decimal's own units.
-    p.sl = fmt::amount(Money::fromDouble(sl_->value()).rounded(2));
+    p.sl = slTouched_ ? fmt::amount(Money::fromDouble(sl_->value()).rounded(2)) : storedSl_;
     return p;
 }
 
@@ -102,6 +106,8 @@ void TForm_jbxx_ljckje_add_xg::clearFields() {
     cbdj_->setValue(Money());
     xsdj_->setValue(Money());
     sl_->setValue(0);
+    slTouched_ = true;  // a new price takes the box's 0
+    storedSl_.clear();
     khmc_->setFocus();
 }
 

@@ -37,6 +37,11 @@ private:
     QLineEdit *khmc_, *ljdh_, *ljmc_, *cx_, *cd_;
     kv::ui::AmountEdit *cbdj_, *xsdj_;
     QDoubleSpinBox* sl_;
+    // The quantity as stored when the dialog opened on a price: saved again as it is while the
+    // user leaves the box alone, so a text that is no number is refused, never saved as 0, and a
+    // quantity beyond the box's range is not cut to it.
+    QString storedSl_;
+    bool slTouched_ = false;
     QLabel* saved_;
     std::optional<kv::ReferencePrice> opened_;  // the price as the dialog was opened on it
 };

@@ -276,4 +276,19 @@ TEST_F(ReturnLines, TheSharedRulesGiveTheLineDialogsTheirFields) {
     EXPECT_EQ(s.line(brakes, QStringLiteral("sl_kts")), QStringLiteral("10"));
     EXPECT_FALSE(rules.entered(id));
     EXPECT_FALSE(rules.proposal(brakes + 1000));
+
+    // A sold price that is no number is refused when the dialog opens, never proposed as 0.
+    for (const char* column : {"sxsj", "kddj", "cbj"}) {
+        SCOPED_TRACE(column);
+        const QString c = QString::fromLatin1(column);
+        s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd SET %1 = '询价' WHERE id = :id").arg(c), {{QStringLiteral(":id"), brakes}});
+        try {
+            rules.proposal(brakes);
+            ADD_FAILURE() << "proposed";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("零件编码为【B200】的记录中，【"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral("】“询价”不是数字，不能退货！"))) << e.message().toStdString();
+        }
+        s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd SET %1 = '220' WHERE id = :id").arg(c), {{QStringLiteral(":id"), brakes}});
+    }
 }

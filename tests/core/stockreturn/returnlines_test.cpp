@@ -329,4 +329,8 @@ TEST(ReturnLines, TheSharedRulesGiveTheLineDialogsTheirFields) {
     EXPECT_EQ(shop.moved(shop.lineA), QStringLiteral("0/10"));
     EXPECT_FALSE(rules.entered(a));
     EXPECT_FALSE(rules.proposal(shop.lineA + 1000));
+
+    // A bill price that is no number is refused when the dialog opens, never proposed as 0.
+    shop.db().exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET ckjj = '询价' WHERE id = :id"), {{QStringLiteral(":id"), shop.lineA}});
+    EXPECT_EQ(kv::test::failure([&] { rules.proposal(shop.lineA); }), QStringLiteral("零件编码为【A100】的记录中，【进货单价】“询价”不是数字，不能退货！"));
 }

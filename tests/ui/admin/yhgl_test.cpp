@@ -127,7 +127,7 @@ TEST(UserScreen, ListEditAndDelete) {
     Database& db = app.db();
     const qint64 zs = addUser(db, QStringLiteral("张三"));
     addUser(db, QStringLiteral("李四"));
-    db.exec(QStringLiteral("UPDATE vm64_users SET kv_dh='111', kv_xb='女' WHERE id=:id"), {{QStringLiteral("id"), zs}});
+    db.exec(QStringLiteral("UPDATE vm64_users SET kv_dh='111', kv_xb='女', kv_gz='面议', kv_jt='500' WHERE id=:id"), {{QStringLiteral("id"), zs}});
     const QString hashBefore = stored(db, "dlmm", QStringLiteral("张三"));
     TForm_xtgl_yhgl w(app.ctx);
     test::showActive(&w);
@@ -171,6 +171,9 @@ TEST(UserScreen, ListEditAndDelete) {
     EXPECT_EQ(stored(db, "kv_dh", QStringLiteral("张三")), QStringLiteral("222"));
     EXPECT_EQ(stored(db, "dlxm_ty", QStringLiteral("张三")), QStringLiteral("@@ZS"));
     EXPECT_EQ(stored(db, "dlmm", QStringLiteral("张三")), hashBefore);
+    // A stored wage that is no number stays as it was; a number keeps its two decimals.
+    EXPECT_EQ(stored(db, "kv_gz", QStringLiteral("张三")), QStringLiteral("面议"));
+    EXPECT_EQ(stored(db, "kv_jt", QStringLiteral("张三")), QStringLiteral("500.00"));
     EXPECT_EQ(app.lastLog(), QStringLiteral("用户管理(修改用户)"));
 
     // F2 opens the dialog on the selected row (closed again here).

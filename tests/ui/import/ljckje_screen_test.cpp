@@ -19,6 +19,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
+
+#include <functional>
 
 using namespace kv;
 using kv::test::child;
@@ -189,6 +192,55 @@ TEST(ReferencePriceScreen, TheDialogAddsPricesOneAfterAnotherAndEditsInPlace) {
                         {{QStringLiteral("g"), QString::number(id)}}),
               1);
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")), 0);
+}
+
+// The quantity box holds a number within ±10000: a stored quantity it cannot show is saved again
+// as it stands while the box is left alone, so a text that is no number is refused until a number
+// is typed, and a quantity beyond the box is not cut to it.
+TEST(ReferencePriceScreen, AnEditLeavesAStoredQuantityTheBoxCannotShowAsItIs) {
+    test::Messages msg;
+    test::App app;
+    seed(app);
+    app.db().exec(QStringLiteral("UPDATE kv_jbxx_ljckje SET sl = '20000' WHERE ljmc = '前刹车片'"));
+    app.db().exec(QStringLiteral("UPDATE kv_jbxx_ljckje SET sl = '询价' WHERE ljmc = '机油滤清器'"));
+    TForm_jbxx_ljckje w(app.ctx, nullptr);
+    test::activate(&w);
+    child<QLineEdit>(&w, "khmc_1")->setText(QStringLiteral("永达"));
+    w.query();
+    ASSERT_EQ(w.grid()->rowCount(), 2);
+    const auto editRow = [&](const QString& ljmc, const std::function<void(TForm_jbxx_ljckje_add_xg*)>& inDialog) {
+        for (int r = 0; r < w.grid()->rowCount(); ++r) {
+            w.grid()->setCurrentRow(r);
+            if (w.grid()->currentText(QStringLiteral("ljmc")) == ljmc) break;
+        }
+        test::onModal<TForm_jbxx_ljckje_add_xg>([&](TForm_jbxx_ljckje_add_xg* d) { inDialog(d); });
+        child<QAction>(&w, "BitBtn6")->trigger();
+    };
+    const auto stored = [&](const char* ljmc) {
+        return app.text(QStringLiteral("SELECT cbdj || '|' || sl FROM kv_jbxx_ljckje WHERE ljmc = :m"), {{QStringLiteral(":m"), QString::fromUtf8(ljmc)}});
+    };
+
+    editRow(QStringLiteral("前刹车片"), [&](TForm_jbxx_ljckje_add_xg* d) {
+        child<QLineEdit>(d, "cbdj")->setText(QStringLiteral("86"));
+        test::press(d, Qt::Key_F1);
+        EXPECT_FALSE(d->isVisible());
+    });
+    EXPECT_EQ(stored("前刹车片"), QStringLiteral("86|20000"));
+
+    editRow(QStringLiteral("机油滤清器"), [&](TForm_jbxx_ljckje_add_xg* d) {
+        child<QLineEdit>(d, "cbdj")->setText(QStringLiteral("13"));
+        test::press(d, Qt::Key_F1);
+        EXPECT_EQ(msg.last(), QStringLiteral("【数量】必须是数字！"));
+        EXPECT_TRUE(d->isVisible());
+        // A number typed into the box is saved.
+        auto* sl = child<QDoubleSpinBox>(d, "sl");
+        sl->setFocus();
+        QTest::keyClick(sl, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(sl, QStringLiteral("3"));
+        test::press(d, Qt::Key_F1);
+        EXPECT_FALSE(d->isVisible());
+    });
+    EXPECT_EQ(stored("机油滤清器"), QStringLiteral("13|3"));
 }
 
 TEST(ReferencePriceScreen, DeletesOneOrAllAfterAsking) {
