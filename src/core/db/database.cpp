@@ -221,10 +221,18 @@ QHash<QString, QHash<QString, QSqlQuery>>& preparedStatements() {
     return all;
 }
 
+// The columns of the server's tables as a statement names them ("id, ljdh, ..."), per
+// connection, by table; read once, forgotten when the connection changes a table.
+QHash<QString, QHash<QString, QString>>& tableColumns() {
+    static QHash<QString, QHash<QString, QString>> all;
+    return all;
+}
+
 }  // namespace
 
 Database::~Database() {
     preparedStatements().remove(conn_);
+    tableColumns().remove(conn_);
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(conn_);
@@ -268,6 +276,13 @@ QSqlQuery Database::runNow(const QString& sql, const Params& params) {
     if (backend_ == Backend::Server && params.isEmpty()) {
         // The server prepares only queries and changes of rows: a statement without values
         // (schema, locks, settings) goes as it is.
+        // A change of a table (a schema upgrade) leaves the statements prepared before it with
+        // the columns they named: they are prepared anew.
+        static const QRegularExpression schemaChange(QStringLiteral(R"(^\s*(ALTER|CREATE|DROP)\b)"), QRegularExpression::CaseInsensitiveOption);
+        if (schemaChange.match(sql).hasMatch()) {
+            preparedStatements().remove(conn_);
+            tableColumns().remove(conn_);
+        }
         QSqlQuery q(db_);
         q.setForwardOnly(true);
         const QString own = serverDialect(sql);
@@ -278,17 +293,21 @@ QSqlQuery Database::runNow(const QString& sql, const Params& params) {
     // The server prepares a statement, runs it and forgets it: three round trips. The rules run
     // the same few statements again and again (a bill's lines), so on the server each is prepared
     // once per connection and then only run: one round trip. Every value is bound anew each time.
-    // A statement whose columns follow the table's (SELECT *) is prepared each time: the table may
-    // change under it.
+    // A statement whose columns follow the table's (SELECT *) would change its answer's shape
+    // when the table gains a column, which the server refuses of a prepared statement: one that
+    // reads a single table has the star written out as the table's columns and is prepared once
+    // like the others; any other is prepared each time.
     static const QRegularExpression allColumns(QStringLiteral(R"((SELECT|,)\s*(\w+\.)?\*)"), QRegularExpression::CaseInsensitiveOption);
-    if (backend_ == Backend::Server && !allColumns.match(sql).hasMatch()) {
+    const QString named = backend_ == Backend::Server ? withColumnsNamed(sql) : QString();
+    const QString& own = named.isEmpty() ? sql : named;
+    if (backend_ == Backend::Server && !allColumns.match(own).hasMatch()) {
         QHash<QString, QSqlQuery>& statements = preparedStatements()[conn_];
         QString key = sql;
         for (auto it = params.cbegin(); it != params.cend(); ++it) key += u'\x1f' + paramKey(it.key());
         auto found = statements.find(key);
         if (found == statements.end()) {
             if (statements.size() >= 256) statements.clear();
-            found = statements.insert(key, prepare(sql, params));
+            found = statements.insert(key, prepare(own, params));
         } else {
             for (auto it = params.cbegin(); it != params.cend(); ++it) found->bindValue(paramKey(it.key()), bound(it.value()));
         }
@@ -303,6 +322,36 @@ QSqlQuery Database::runNow(const QString& sql, const Params& params) {
     QSqlQuery q = prepare(sql, params);
     run(q);
     return q;
+}
+
+QString Database::withColumnsNamed(const QString& sql) {
+    // "SELECT * FROM t [WHERE|ORDER|LIMIT|GROUP ...]", also "SELECT *, <expression> AS x FROM t ...":
+    // one table, no join, no second star, no union.
+    static const QRegularExpression oneTable(
+        QStringLiteral(R"(^\s*SELECT\s+\*(\s*,(?:(?!\b(?:FROM|SELECT)\b).)*?)?\s+FROM\s+(\w+)((?:\s+(?:WHERE|ORDER|LIMIT|GROUP)\b.*)?)\s*$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression starOrUnion(QStringLiteral(R"((SELECT|,)\s*(\w+\.)?\*|\b(UNION|EXCEPT|INTERSECT)\b)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    const auto m = oneTable.match(sql);
+    if (!m.hasMatch() || starOrUnion.match(m.captured(1) + u' ' + m.captured(3)).hasMatch()) return {};
+    const QString table = m.captured(2).toLower();
+    // The columns of every table of the set, in one statement the first time a connection needs
+    // them (the empty key marks them read).
+    QHash<QString, QString>& known = tableColumns()[conn_];
+    if (!known.contains(QString())) {
+        for (const Row& r : select(QStringLiteral("SELECT c.relname AS t, string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum) AS names "
+                                                  "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                                                  "WHERE c.relnamespace = to_regnamespace(current_schema())::oid AND c.relkind IN ('r', 'v', 'p') "
+                                                  "AND a.attnum > 0 AND NOT a.attisdropped GROUP BY c.relname")))
+            known.insert(r.text(QStringLiteral("t")), r.text(QStringLiteral("names")));
+        known.insert(QString(), QString());
+    }
+    const auto columns = known.constFind(table);
+    if (columns == known.cend()) return {};  // not a table of the set: the statement as written
+    QString named = sql;
+    named.replace(m.capturedStart(0), m.capturedLength(0),
+                  QStringLiteral("SELECT ") + *columns + m.captured(1) + QStringLiteral(" FROM ") + m.captured(2) + m.captured(3));
+    return named;
 }
 
 int Database::exec(const QString& sql, const Params& params) {

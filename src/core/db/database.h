@@ -129,6 +129,9 @@ private:
     friend class Transaction;
     Database(QString connName, QString path, Backend backend);
     QSqlQuery runNow(const QString& sql, const Params& params);
+    // On the server, a statement reading all columns of one table with the star written out as
+    // the table's columns; empty where the statement is of another form.
+    QString withColumnsNamed(const QString& sql);
     // A change of rows with its values bound by their place ("?" marks, in the order given);
     // returns the rows changed.
     int runByPlace(const QString& sql, const QVariantList& values);

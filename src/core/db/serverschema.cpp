@@ -16,12 +16,15 @@ namespace {
 // touches no indexed column then stays in the row's page and leaves the indexes alone (a HOT
 // update), where a full page would have the new version written elsewhere with an entry in every
 // index. The stock table's quantities move with every sale, stock-in, return and repair, and it
-// carries the most indexes. SQLite has no such setting: the server's words only.
+// carries the most indexes. The lines of a return are written again, every one of them, when the
+// return is posted (their tax split): their pages keep room for a second version of each row.
+// The return tables are small beside the bills'. SQLite has no such setting: the server's words
+// only.
 struct Storage {
     const char* table;
     int fillfactor;
 };
-constexpr Storage kStorage[] = {{"vm64_xsgl_xsd", 85}};
+constexpr Storage kStorage[] = {{"vm64_xsgl_xsd", 85}, {"vm64_xsgl_xsd_kd_th", 40}, {"vm64_rkgl_rkd_kd_th", 40}};
 
 }  // namespace
 

@@ -186,9 +186,9 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
                              QStringLiteral(" FROM (VALUES %1) AS v WHERE vm64_xsgl_xsd.id = v.column1 RETURNING id, kcsl, ckjj, lsjg");
     QStringList partKeys;
     for (std::size_t i = 0; i < lowered; ++i) {
-        QStringList key;
-        for (const QString& c : parts) key << lines[i].text(c);
-        partKeys << key.join(QChar(0x1f));
+        QStringList texts;
+        for (const QString& c : parts) texts << lines[i].text(c);
+        partKeys << texts.join(QChar(0x1f));
     }
     struct Lowered {
         qint64 stockId = 0;  // 0: no stock row of the part

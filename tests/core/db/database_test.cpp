@@ -88,6 +88,70 @@ TEST(Database, BadSqlCarriesTheDriverMessage) {
     }
 }
 
+// A statement reading all columns of a table answers with all of them, the same the second time
+// (on the server it is prepared once with the columns written out), also when another program
+// adds a column to the table meanwhile; after a change of the table made here the new column is
+// read too. Joins and statements of other forms answer as they are written.
+TEST(Database, AllColumnsOfATableReadAlikeAfterTheTableChanges) {
+    test::TempDb t;
+    Database& db = t.db();
+    db.insertRow(QStringLiteral("vm64_zd_cksz"), {{QStringLiteral("ckmc"), QStringLiteral("一号库")}});
+    const QString all = QStringLiteral("SELECT * FROM vm64_zd_cksz WHERE ckmc = :n ORDER BY id");
+    const QString withMore = QStringLiteral("SELECT *, upper(ckmc) || :x AS shown FROM vm64_zd_cksz WHERE ckmc = :n");
+    const Params n{{QStringLiteral(":n"), QStringLiteral("一号库")}};
+    const auto names = [](const Row& r) {
+        QStringList out;
+        for (int i = 0; i < r.record().count(); ++i) out << r.record().fieldName(i);
+        return out;
+    };
+    const auto columns = [&](const Row& r) { return names(r).join(u','); };
+    const auto first = db.selectOne(all, n);
+    ASSERT_TRUE(first);
+    const QString before = columns(*first);
+    EXPECT_TRUE(before.split(u',').contains(QStringLiteral("ckmc"))) << before.toStdString();
+    for (int round = 0; round < 2; ++round) {
+        const auto again = db.selectOne(all, n);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(columns(*again), before);
+        EXPECT_EQ(again->text(QStringLiteral("ckmc")), QStringLiteral("一号库"));
+        const auto more = db.selectOne(withMore, {{QStringLiteral(":n"), QStringLiteral("一号库")}, {QStringLiteral(":x"), QStringLiteral("!")}});
+        ASSERT_TRUE(more);
+        EXPECT_EQ(more->text(QStringLiteral("shown")), QStringLiteral("一号库!"));
+        EXPECT_EQ(columns(*more), before + QStringLiteral(",shown"));
+    }
+
+    // On the server the star is written out, so the statement is prepared once per connection.
+    if (db.onServer()) {
+        StatementLog log;
+        db.selectOne(all, n);
+        ASSERT_EQ(log.statements().size(), 1);
+        EXPECT_FALSE(log.statements().first().contains(u'*')) << log.statements().first().toStdString();
+        EXPECT_TRUE(log.statements().first().contains(QStringLiteral("ckmc"))) << log.statements().first().toStdString();
+    }
+
+    // On the server another station adds a column (a newer program upgrading the set): the
+    // statements prepared here go on answering. (A data file is one computer's.)
+    if (db.onServer()) {
+        t.openAnother()->exec(QStringLiteral("ALTER TABLE vm64_zd_cksz ADD COLUMN kv_bz1 TEXT"));
+        const auto afterOther = db.selectOne(all, n);
+        ASSERT_TRUE(afterOther);
+        EXPECT_EQ(afterOther->text(QStringLiteral("ckmc")), QStringLiteral("一号库"));
+    }
+    // A change made here: the new column is read from now on.
+    db.exec(QStringLiteral("ALTER TABLE vm64_zd_cksz ADD COLUMN kv_bz2 TEXT"));
+    const auto afterOwn = db.selectOne(all, n);
+    ASSERT_TRUE(afterOwn);
+    EXPECT_EQ(names(*afterOwn).contains(QStringLiteral("kv_bz1")), db.onServer());
+    EXPECT_TRUE(names(*afterOwn).contains(QStringLiteral("kv_bz2")));
+
+    // Two tables: every column of both.
+    const auto joined = db.selectOne(QStringLiteral("SELECT * FROM vm64_zd_cksz a JOIN vm64_users u ON u.id = :one WHERE a.ckmc = :n"),
+                                     {{QStringLiteral(":one"), 1}, {QStringLiteral(":n"), QStringLiteral("一号库")}});
+    ASSERT_TRUE(joined);
+    EXPECT_TRUE(names(*joined).contains(QStringLiteral("dlxm")));
+    EXPECT_TRUE(names(*joined).contains(QStringLiteral("ckmc")));
+}
+
 TEST(Transaction, RollsBackWhenNotCommitted) {
     test::TempDb t;
     try {

@@ -93,6 +93,25 @@ TEST(SalesReturnMany, StatementsDoNotGrowWithTheLines) {
     EXPECT_LT(few, 30);
 }
 
+// On the server the posting's tax split of the lines, written just after they were entered, stays
+// in the lines' own pages: no index entry is written anew for them.
+TEST(SalesReturnMany, OnTheServerTheLinesTaxSplitIsWrittenInPlace) {
+    ReturnShop s;
+    if (!s.db().onServer()) GTEST_SKIP() << "the server's storage only";
+    const QString bill = billOfManyLines(s, QStringLiteral("H"), 60);
+    const QString n = s.newReturn();
+    for (int xh = 1; xh <= 60; ++xh) s.returns().addLine(n, s.lineOf(bill, xh), QStringLiteral("1"), QStringLiteral("20"));
+    sales::SalesReturnHeader rh = returnHeader(bill, QStringLiteral("挂帐"), Money());
+    rh.fplx = QStringLiteral("增值税发票");
+    Transaction outer(s.db());  // the counts below are the posting's, read before it ends
+    s.post(n, rh, ReturnSettle::Alone);
+    const auto r = s.db().selectOne(QStringLiteral("SELECT n_tup_upd, n_tup_hot_upd FROM pg_stat_xact_user_tables WHERE relname = 'vm64_xsgl_xsd_kd_th'"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->value(QStringLiteral("n_tup_upd")).toInt(), 60);
+    EXPECT_EQ(r->value(QStringLiteral("n_tup_hot_upd")).toInt(), 60);
+    outer.commit();
+}
+
 // Lines that meet on one row, posted together, leave what line-by-line posting left: a sales line
 // returned twice loses both profits, a stock row given back to twice takes both quantities, an
 // urgent record sold out by the first line goes and the second finds nothing, and each line whose

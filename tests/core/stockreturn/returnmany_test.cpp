@@ -61,6 +61,25 @@ TEST(StockReturnMany, StatementsDoNotGrowWithTheLines) {
     EXPECT_LT(few, 30);
 }
 
+// On the server the posting's tax split of the lines, written just after they were entered, stays
+// in the lines' own pages: no index entry is written anew for them.
+TEST(StockReturnMany, OnTheServerTheLinesTaxSplitIsWrittenInPlace) {
+    test::ReturnShop shop;
+    if (!shop.db().onServer()) GTEST_SKIP() << "the server's storage only";
+    std::vector<PartRecord> parts;
+    for (int i = 0; i < 60; ++i) parts.push_back(test::part(QStringLiteral("H%1").arg(i), QStringLiteral("配件%1").arg(i), QStringLiteral("5"), QStringLiteral("12.5")));
+    const QString bill = shop.postBill(parts);
+    const QString n = shop.newReturn();
+    for (qint64 line : billLines(shop, bill)) shop.rules().addLine(n, line, QStringLiteral("1"), QStringLiteral("12.5"));
+    Transaction outer(shop.db());  // the counts below are the posting's, read before it ends
+    ReturnPosting(shop.f.session()).post(n, test::returnHeader(QStringLiteral("挂帐"), Money(), QStringLiteral("增值税发票")), SettleChoice::Alone);
+    const auto r = shop.db().selectOne(QStringLiteral("SELECT n_tup_upd, n_tup_hot_upd FROM pg_stat_xact_user_tables WHERE relname = 'vm64_rkgl_rkd_kd_th'"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->value(QStringLiteral("n_tup_upd")).toInt(), 60);
+    EXPECT_EQ(r->value(QStringLiteral("n_tup_hot_upd")).toInt(), 60);
+    outer.commit();
+}
+
 // Lines of one part lower its rows in line order: each sees what the line before it left, so the
 // second line of A100 passes over the row the first one emptied below its quantity; C300 goes
 // below zero on its second line; notes come in line order; a row lowered twice keeps the amounts
