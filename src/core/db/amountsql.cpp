@@ -131,11 +131,20 @@ Money figure(const QString& text, const QString& keyCaption, const QString& keyV
     return *m;
 }
 
+Money keyedFigure(const Row& row, const QString& codeColumn, const QString& codeCaption, const QString& nameColumn,
+                  const QString& nameCaption, const QString& column, const QString& caption, const QString& action) {
+    const QString code = row.text(codeColumn).trimmed();
+    if (!code.isEmpty() || row.text(nameColumn).trimmed().isEmpty()) return figure(row.text(column), codeCaption, code, caption, action);
+    return figure(row.text(column), nameCaption, row.text(nameColumn).trimmed(), caption, action);
+}
+
 Money partFigure(const Row& row, const QString& column, const QString& caption, const QString& action) {
-    const QString code = row.text(QStringLiteral("ljdh")).trimmed();
-    if (!code.isEmpty() || row.text(QStringLiteral("ljmc")).trimmed().isEmpty())
-        return figure(row.text(column), QStringLiteral("零件编码"), code, caption, action);
-    return figure(row.text(column), QStringLiteral("零件名称"), row.text(QStringLiteral("ljmc")).trimmed(), caption, action);
+    return keyedFigure(row, QStringLiteral("ljdh"), QStringLiteral("零件编码"), QStringLiteral("ljmc"), QStringLiteral("零件名称"), column,
+                       caption, action);
+}
+
+Money documentFigure(const Row& row, const QString& column, const QString& caption, const QString& action) {
+    return figure(row.text(column), QStringLiteral("单据编号"), row.text(QStringLiteral("vm_dh")), caption, action);
 }
 
 Money invoiceRate(Database& db, const QString& fplx) {

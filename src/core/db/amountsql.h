@@ -96,6 +96,13 @@ Money figure(const QString& text, const QString& keyCaption, const QString& keyV
 // The same for a column of a part's row (stock, order, bill or return line), named by its part
 // code, or by its part name when it has no code: "零件编码为【A100】的记录中，【进货单价】“询价”不是数字，不能转入！".
 Money partFigure(const Row& row, const QString& column, const QString& caption, const QString& action);
+// The same for a row named by a code column, or by a name column when its code is empty (a labour
+// or other item: "维修项目代码为【W01】…", "维修项目名称为【换机油】…").
+Money keyedFigure(const Row& row, const QString& codeColumn, const QString& codeCaption, const QString& nameColumn,
+                  const QString& nameCaption, const QString& column, const QString& caption, const QString& action);
+// The same for a column of a document's header row, named by its number (vm_dh): "单据编号为
+// 【XS…】的记录中，【优惠金额】“abc”不是数字，不能打开！".
+Money documentFigure(const Row& row, const QString& column, const QString& caption, const QString& action);
 
 // The tax rate (per cent) of invoice type `fplx` in the dictionary vm64_zd_fplx: 0 for an empty or
 // unknown type and for an empty rate; a rate that is no number stops with notANumber ("发票类型为

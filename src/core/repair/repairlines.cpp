@@ -133,20 +133,14 @@ IssuedStock issuedStock(Database& db, qint64 glid, bool big, bool moves) {
 }
 
 // A figure of a catalogue item or a line, named by its code, or by its name when it has no code.
-Money itemFigure(const Row& r, const char* codeColumn, const char* codeCaption, const char* nameColumn, const char* nameCaption,
-                 const char* column, const char* caption, const QString& action) {
-    const QString code = r.text(QString::fromLatin1(codeColumn)).trimmed();
-    const bool byCode = !code.isEmpty() || r.text(QString::fromLatin1(nameColumn)).trimmed().isEmpty();
-    return amountsql::figure(r.text(QString::fromLatin1(column)), QString::fromUtf8(byCode ? codeCaption : nameCaption),
-                             byCode ? code : r.text(QString::fromLatin1(nameColumn)).trimmed(), QString::fromUtf8(caption), action);
-}
-
 Money labourFigure(const Row& r, const char* column, const char* caption, const QString& action) {
-    return itemFigure(r, "wxxmbm", "维修项目代码", "wxxmmc", "维修项目名称", column, caption, action);
+    return amountsql::keyedFigure(r, QStringLiteral("wxxmbm"), QStringLiteral("维修项目代码"), QStringLiteral("wxxmmc"),
+                                  QStringLiteral("维修项目名称"), QString::fromLatin1(column), QString::fromUtf8(caption), action);
 }
 
 Money otherFigure(const Row& r, const char* codeColumn, const char* column, const char* caption, const QString& action) {
-    return itemFigure(r, codeColumn, "其它项目代码", "qtxmmc", "其它项目名称", column, caption, action);
+    return amountsql::keyedFigure(r, QString::fromLatin1(codeColumn), QStringLiteral("其它项目代码"), QStringLiteral("qtxmmc"),
+                                  QStringLiteral("其它项目名称"), QString::fromLatin1(column), QString::fromUtf8(caption), action);
 }
 
 void checkPart(const PartsEntry& e) {

@@ -357,8 +357,7 @@ bool RepairOrderRules::abandon(const QString& number) {
 }
 
 Money storedHeaderFigure(const Row& r, const char* column, const char* caption) {
-    return amountsql::figure(r.text(QString::fromLatin1(column)), QStringLiteral("单据编号"), r.text(QStringLiteral("vm_dh")),
-                             QString::fromUtf8(caption), QStringLiteral("打开"));
+    return amountsql::documentFigure(r, QString::fromLatin1(column), QString::fromUtf8(caption), QStringLiteral("打开"));
 }
 
 void readRepairHeader(const Row& r, RepairHeader& h) {
@@ -395,6 +394,7 @@ std::optional<StoredOrder> RepairOrderRules::read(const QString& number) const {
     h.yhje = storedHeaderFigure(*r, "yhje", "优惠金额");
     h.ssje = storedHeaderFigure(*r, "ssje", "实收金额");
     h.se_z = t("se_z");
+    storedHeaderFigure(*r, "se_z", "税金率");  // computed with at once: refused here, once
     return o;
 }
 

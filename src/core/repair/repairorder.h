@@ -104,7 +104,7 @@ public:
     // Closing a window whose order has no line: deletes its header (a settled order is kept).
     bool abandon(const QString& number);
     // A stored order for its window. Throws Error when a figure the window shows and saves back
-    // (外加工费, 优惠金额, 实收金额) is no number.
+    // (外加工费, 优惠金额, 实收金额) or computes with (税金率) is no number.
     std::optional<StoredOrder> read(const QString& number) const;
 
     // --- the vehicle ---

@@ -805,9 +805,8 @@ SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHea
     Money actual = a.owed;
     bool keepOwed = false;  // a settled bill whose receivable stayed: both kept as stored
     if (st.settled) {
-        const QString key = QStringLiteral("单据编号"), action = QStringLiteral("保存");
         auto stored = [&](const char* column, const char* caption) {
-            return amountsql::figure(head.text(QString::fromLatin1(column)), key, n, QString::fromUtf8(caption), action);
+            return amountsql::documentFigure(head, QString::fromLatin1(column), QString::fromUtf8(caption), QStringLiteral("保存"));
         };
         const Money change = a.receivable - stored("kv_ysje", "应收金额");
         keepOwed = change.isZero();
@@ -1022,7 +1021,7 @@ ReopenedBill SalesBillRules::reopen(const QString& chosen, const QString& curren
     // The boxes show these figures and a save writes them back: one that is no number is refused,
     // never shown (and saved) as 0.
     for (const auto& [column, caption] : {std::pair{"kv_ysfy", "运输费用"}, {"kv_yhje", "优惠金额"}, {"kv_ssje", "实收金额"}})
-        amountsql::figure(r->text(QString::fromLatin1(column)), QStringLiteral("单据编号"), c, QString::fromUtf8(caption), QStringLiteral("打开"));
+        amountsql::documentFigure(*r, QString::fromLatin1(column), QString::fromUtf8(caption), QStringLiteral("打开"));
     DocumentLease(db, s_.leaseHolder()).claim(c);  // not while a window of another program shows it
     // The window's former bill: a placeholder (or a bill whose lines were all deleted) goes.
     if (c != cur && lineTotals(cur).count == 0)

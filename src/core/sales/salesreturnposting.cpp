@@ -129,8 +129,7 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
                                        {{QStringLiteral(":dh"), source}});
         // The bill's figures are computed with: one that is no number stops the posting.
         auto stored = [&](const char* column, const char* caption) {
-            return amountsql::figure(bill->text(QString::fromLatin1(column)), QStringLiteral("单据编号"), source, QString::fromUtf8(caption),
-                                     action);
+            return amountsql::documentFigure(*bill, QString::fromLatin1(column), QString::fromUtf8(caption), action);
         };
         const Money billOwed = bill ? stored("kv_sqje", "尚欠金额") : Money();
         if (bill && billOwed > Money()) {

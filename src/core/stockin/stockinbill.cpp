@@ -365,8 +365,7 @@ std::optional<BillHeader> StockInBillRules::heldBill(const QString& number) cons
     // The boxes show these figures and a save writes them back: one that is no number is refused,
     // never shown (and saved) as 0.
     auto figure = [&](const char* column, const char* caption) {
-        return amountsql::figure(r->text(QString::fromLatin1(column)), QStringLiteral("单据编号"), r->text(QStringLiteral("vm_dh")),
-                                 QString::fromUtf8(caption), QStringLiteral("打开"));
+        return amountsql::documentFigure(*r, QString::fromLatin1(column), QString::fromUtf8(caption), QStringLiteral("打开"));
     };
     h.yf = figure("vm_yf", "运输费用");
     h.yhje = figure("vm_yhje", "优惠金额");

@@ -257,7 +257,7 @@ TEST(RepairOrder, AStoredHeaderFigureOrTaxRateThatIsNoNumberIsRefused) {
         const char* column;
         const char* caption;
         bool estimateToo;
-    } cases[] = {{"wjgf", "外加工费", true}, {"yhje", "优惠金额", false}, {"ssje", "实收金额", false}};
+    } cases[] = {{"wjgf", "外加工费", true}, {"yhje", "优惠金额", false}, {"ssje", "实收金额", false}, {"se_z", "税金率", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.column);
         Workshop w;

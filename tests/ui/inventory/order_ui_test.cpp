@@ -356,6 +356,25 @@ void typeLines(TForm_rkgl_dhd* w, const QList<std::tuple<QString, QString, QStri
     press(w, Qt::Key_Insert, Qt::ControlModifier);
 }
 
+// An issued order of 杭州汽配 with one line: 机油 (JY-1), `quantity` at `price`.
+QString issuedOrder(App& app, const QString& quantity, const QString& price) {
+    inventory::OrderBillRules rules(app.f.session());
+    const QString order = rules.newNumber();
+    inventory::OrderLineInput in;
+    in.ljdh = QStringLiteral("JY-1");
+    in.ljmc = QStringLiteral("机油");
+    in.ljjm = QStringLiteral("JY");
+    in.kcsl = quantity;
+    in.ckjj = price;
+    rules.addLine(order, inventory::LineDialog::Manual, in);
+    inventory::OrderHeader h;
+    h.vm_rq = QStringLiteral("2026-12-14");
+    h.wldw = QStringLiteral("杭州汽配");
+    h.fkfs = QStringLiteral("现金");
+    rules.issue(order, h, inventory::kOrderOpen);
+    return order;
+}
+
 }  // namespace
 
 // Without the right qx100 neither F1 nor Enter in 发票编号 issues. With it: a deleted line closes
@@ -520,20 +539,7 @@ TEST(OrderBillWindow, SupplierLookupHistoryAndSupplierFile) {
 TEST(OrderTransferWindow, TransferInBillTakesTheOrderToo) {
     Messages msg;
     App app;
-    inventory::OrderBillRules rules(app.f.session());
-    const QString order = rules.newNumber();
-    inventory::OrderLineInput in;
-    in.ljdh = QStringLiteral("JY-1");
-    in.ljmc = QStringLiteral("机油");
-    in.ljjm = QStringLiteral("JY");
-    in.kcsl = QStringLiteral("3");
-    in.ckjj = QStringLiteral("40");
-    rules.addLine(order, inventory::LineDialog::Manual, in);
-    inventory::OrderHeader h;
-    h.vm_rq = QStringLiteral("2026-12-14");
-    h.wldw = QStringLiteral("杭州汽配");
-    h.fkfs = QStringLiteral("现金");
-    rules.issue(order, h, inventory::kOrderOpen);
+    const QString order = issuedOrder(app, QStringLiteral("3"), QStringLiteral("40"));
 
     TForm_main main(app.ctx);
     main.runItem(QStringLiteral("N4_5"));
@@ -573,20 +579,7 @@ TEST(OrderTransferWindow, RefusedWholeWhenTheBillWindowsTypedFiguresWouldLeaveTh
         SCOPED_TRACE(item);
         Messages msg;
         App app;
-        inventory::OrderBillRules rules(app.f.session());
-        const QString order = rules.newNumber();
-        inventory::OrderLineInput in;
-        in.ljdh = QStringLiteral("JY-1");
-        in.ljmc = QStringLiteral("机油");
-        in.ljjm = QStringLiteral("JY");
-        in.kcsl = QStringLiteral("2");
-        in.ckjj = QStringLiteral("5");
-        rules.addLine(order, inventory::LineDialog::Manual, in);
-        inventory::OrderHeader h;
-        h.vm_rq = QStringLiteral("2026-12-14");
-        h.wldw = QStringLiteral("杭州汽配");
-        h.fkfs = QStringLiteral("现金");
-        rules.issue(order, h, inventory::kOrderOpen);
+        const QString order = issuedOrder(app, QStringLiteral("2"), QStringLiteral("5"));
 
         TForm_main main(app.ctx);
         main.runItem(QString::fromLatin1(item));

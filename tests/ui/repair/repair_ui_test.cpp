@@ -514,6 +514,7 @@ TEST(RepairOrderWindow, ShowsComputesAndKeepsTheStoredTaxRate) {
     };
     order("WX2026110001", "0.13", "100", "113");  // 0.13 was removed from the tax list since
     order("WX2026110002", "0.17", "200", "234");
+    order("WX2026110003", "17%", "200", "234");  // written by hand
     TForm_main main(app.ctx);
     TForm_wxgl_wxd* w = openOrder(app, main);
     ASSERT_TRUE(w);
@@ -523,6 +524,9 @@ TEST(RepairOrderWindow, ShowsComputesAndKeepsTheStoredTaxRate) {
                QString::number(rate->count());
     };
 
+    // A stored rate that is no number: the order does not open, told once.
+    EXPECT_FALSE(w->takeUpOrder(QStringLiteral("WX2026110003")));
+    EXPECT_EQ(msg.texts, QStringList{QStringLiteral("单据编号为【WX2026110003】的记录中，【税金率】“17%”不是数字，不能打开！")});
     ASSERT_TRUE(w->takeUpOrder(QStringLiteral("WX2026110001")));
     EXPECT_EQ(shown(), QStringLiteral("0.13|13|113|3"));
     EXPECT_FALSE(w->command(QStringLiteral("SB_3"))->isEnabled());  // nothing changed
