@@ -218,7 +218,7 @@ void addDates(Filter& f, const QString& column, const QDate& from, const QDate& 
 
 // A figure of the bill that a payment copies into the journal or writes back: one that is no
 // number stops the payment, never becomes 0.
-Money amountOf(const Row& r, const QString& column) {
+Money billFigure(const Row& r, const QString& column) {
     static const QHash<QString, QString> captions{
         {QStringLiteral("kv_pjje"), QStringLiteral("配件金额")},  {QStringLiteral("vm_pjzje"), QStringLiteral("配件金额")},
         {QStringLiteral("kv_ysfy"), QStringLiteral("运输费用")},  {QStringLiteral("vm_yf"), QStringLiteral("运费")},
@@ -234,6 +234,11 @@ Money amountOf(const Row& r, const QString& column) {
     return amountsql::figure(r.text(column).trimmed(), returnNumber.isEmpty() ? QStringLiteral("单据编号") : QStringLiteral("退货单号"),
                              returnNumber.isEmpty() ? r.text(QStringLiteral("vm_dh")) : returnNumber, captions.value(column, column),
                              QStringLiteral("结算"));
+}
+
+// The refusal of a bill that owes less than nothing: the amount as stored, and why.
+Error owedBelowZero(const QString& label, const QString& number, const QString& owed) {
+    return Error(QStringLiteral("%1为【%2】的记录中，【尚欠金额】“%3”小于0，不能结算！").arg(label, number, owed.trimmed()));
 }
 
 // A typed payment: two decimals (fen), or the error naming the payment box.
@@ -266,7 +271,10 @@ PaymentHint paymentHint(const QString& owed, const QString& payment) {
     PaymentHint h;
     const auto p = Money::parse(payment.trimmed());
     if (payment.trimmed().isEmpty() || !p) return h;
-    const Money o = Money::parseOr(owed.trimmed());
+    // No hint against an owed amount that is no number (such a bill is refused before its dialog).
+    const auto owedAmount = owed.trimmed().isEmpty() ? std::optional<Money>(Money()) : Money::parse(owed.trimmed());
+    if (!owedAmount) return h;
+    const Money o = *owedAmount;
     h.difference = p->rounded(2) - o;
     h.kind = h.difference.isZero() ? PaymentHint::Kind::Exact
                                    : h.difference.isNegative() ? PaymentHint::Kind::Short : PaymentHint::Kind::Change;
@@ -279,6 +287,12 @@ QString SettlementRules::owedCondition(const QString& column) {
     // The one test of "owes nothing" ("0", "0.00", "0.0" alike), shared with the statistics, the
     // ledger and the reminder.
     return amountsql::isNotZero(checkedIdentifier(column));
+}
+
+QString SettlementRules::openOwedCondition(const QString& column) {
+    // A text that is no number reads NULL and stays in the list.
+    return QStringLiteral("(") + owedCondition(column) + QStringLiteral(" AND COALESCE(") + amountsql::units(checkedIdentifier(column)) +
+           QStringLiteral(", 1) > 0)");
 }
 
 std::unique_ptr<ListQuery> SettlementRules::billsQuery() const {
@@ -316,7 +330,7 @@ void SettlementRules::addFilters(Filter& f, const SettlementSearch& s, bool hist
 Filter SettlementRules::billFilter(const SettlementSearch& s) const {
     Filter f;
     f.raw(v_.openCondition);
-    f.raw(owedCondition(v_.owed));
+    f.raw(openOwedCondition(v_.owed));
     addFilters(f, s, false);
     return f;
 }
@@ -366,6 +380,34 @@ Money SettlementRules::owedTotal(const Filter& listed) const {
         .value(0);
 }
 
+Status SettlementRules::checkOwed(const SettlementBill& shown) const {
+    return capture([&] {
+        const Money owed = amountsql::figure(shown.owed, v_.dialogNumberLabel, shown.number, QStringLiteral("尚欠金额"), QStringLiteral("结算"));
+        if (owed.isNegative()) throw owedBelowZero(v_.dialogNumberLabel, shown.number, shown.owed);
+        if (owed.isZero()) throw Error(QStringLiteral("该单据已没有尚欠金额，不能结算！"));
+    });
+}
+
+Result<Money> SettlementRules::listedTotal(const Filter& listed) const {
+    return capture([&] {
+        // The first listed bill that cannot be settled, by the order of the list's rows.
+        const QString owed = checkedIdentifier(v_.owed);
+        const QString units = amountsql::units(owed);
+        const QString where = (listed.where().isEmpty() ? QStringLiteral("WHERE ") : listed.where() + QStringLiteral(" AND ")) +
+                              QStringLiteral("(%1 IS NULL OR %1 < 0)").arg(units);
+        const auto bad = s_.conn().selectOne(QStringLiteral("SELECT %1 AS k, %2 AS v FROM %3 %4 ORDER BY id LIMIT 1")
+                                                 .arg(checkedIdentifier(v_.number), owed, checkedIdentifier(v_.billTable), where),
+                                             listed.params());
+        if (bad) {
+            SettlementBill b;
+            b.number = bad->text(QStringLiteral("k"));
+            b.owed = bad->text(QStringLiteral("v"));
+            throw checkOwed(b).error();
+        }
+        return owedTotal(listed);
+    });
+}
+
 Status SettlementRules::checkSingle(const SettlementBill& shown, const PaymentInput& in) const {
     return capture([&] {
         const QString numberBox = v_.isReturn() ? QStringLiteral("vm_dh_th") : QStringLiteral("vm_dh");
@@ -395,7 +437,7 @@ Params SettlementRules::journalRow(const Row& b, Money owedBefore, Money recorde
     // An amount of the bill with its "0.00" twin (or without one).
     auto amount = [&](const char* column, bool twin) {
         const QString c = QString::fromLatin1(column);
-        const QString v = fmt::px(amountOf(b, c));
+        const QString v = fmt::px(billFigure(b, c));
         put(c, v);
         if (twin) put(c + QStringLiteral("_px"), v);
     };
@@ -440,21 +482,21 @@ Params SettlementRules::journalRow(const Row& b, Money owedBefore, Money recorde
                 amount("kv_thje", false);
                 amount("kv_ysje_true", false);
                 value(QStringLiteral("kv_sqje"), owedBefore);
-                put(QStringLiteral("vm_rmb"), amountInWords(amountOf(b, QStringLiteral("kv_ysje_true"))));
+                put(QStringLiteral("vm_rmb"), amountInWords(billFigure(b, QStringLiteral("kv_ysje_true"))));
                 value(QStringLiteral("kv_ssje"), recorded);
                 break;
             case SettlementKind::StockInPayable:
                 for (const char* c : {"wldw_code", "yhyy", "zy"}) copy(c);
                 for (const char* c : {"vm_pjzje", "vm_yf", "vm_yhje", "vm_yfje", "vm_se"}) amount(c, true);
                 value(QStringLiteral("vm_sqje"), owedBefore);
-                put(QStringLiteral("vm_rmb"), amountInWords(amountOf(b, QStringLiteral("vm_yfje"))));
+                put(QStringLiteral("vm_rmb"), amountInWords(billFigure(b, QStringLiteral("vm_yfje"))));
                 value(QStringLiteral("vm_sfje"), recorded);
                 break;
             default:  // the two refunds
                 for (const char* c : {"khdh", "kv_yhyy", "kv_zy"}) copy(c);
                 amount("kv_ytje", true);
                 value(QStringLiteral("kv_sqje"), owedBefore);
-                put(QStringLiteral("vm_rmb"), amountInWords(amountOf(b, QStringLiteral("kv_ytje"))));
+                put(QStringLiteral("vm_rmb"), amountInWords(billFigure(b, QStringLiteral("kv_ytje"))));
                 value(QStringLiteral("kv_ssje"), recorded);
                 break;
         }
@@ -472,8 +514,9 @@ Result<SettleOutcome> SettlementRules::settle(const SettlementBill& shown, const
 SettleOutcome SettlementRules::settleIn(const SettlementBill& shown, const PaymentInput& in) const {
     {
         if (const Status c = checkSingle(shown, in); !c) throw c.error();
+        if (const Status c = checkOwed(shown); !c) throw c.error();
         const Money payment = parsePayment(v_, in.amount, v_.paymentMessageLabel);
-        const Money expected = Money::parseOr(shown.owed.trimmed());
+        const Money expected = amountsql::figure(shown.owed, v_.dialogNumberLabel, shown.number, QStringLiteral("尚欠金额"), QStringLiteral("结算"));
         Database& db = s_.conn();
         Transaction tx(db);
         writeLog(s_, logText(QStringLiteral("单结")));
@@ -487,11 +530,9 @@ SettleOutcome SettlementRules::settleIn(const SettlementBill& shown, const Payme
         }
         // The amounts as stored now, inside the transaction (the write lock is held).
         const QString owedText = b->text(v_.owed);
-        const auto owed = Money::parse(owedText.trimmed());
-        if (!owed) throw Error(QStringLiteral("添加数据产生错误：单据的尚欠金额不是数字！"));
-        if (*owed != expected) throw Error(kStale);
-        if (!(*owed > Money())) throw Error(QStringLiteral("该单据已没有尚欠金额，不能结算！"));
-        const Money paid = amountOf(*b, v_.paid);
+        const auto owed = owedText.trimmed().isEmpty() ? std::optional<Money>(Money()) : Money::parse(owedText);
+        if (!owed || *owed != expected) throw Error(kStale);
+        const Money paid = billFigure(*b, v_.paid);
 
         out.recorded = payment < *owed ? payment : *owed;
         out.change = payment - out.recorded;
@@ -501,7 +542,7 @@ SettleOutcome SettlementRules::settleIn(const SettlementBill& shown, const Payme
         const Money newOwed = *owed - out.recorded;
         // Paid in full: the paid column takes the bill's full amount of its kind (for a stock-in bill
         // the payable before returns); otherwise it grows by what was recorded.
-        const QString paidText = fmt::px(out.closed ? amountOf(*b, v_.paidWhenClosed) : paid + out.recorded);
+        const QString paidText = fmt::px(out.closed ? billFigure(*b, v_.paidWhenClosed) : paid + out.recorded);
         const int changed = db.exec(
             QStringLiteral("UPDATE %1 SET %2 = :paid, %2_px = :paid_px, %3 = :owed, %3_px = :owed_px WHERE id = :id AND %3 = :was")
                 .arg(table, checkedIdentifier(v_.paid), checkedIdentifier(v_.owed)),
@@ -543,11 +584,14 @@ int SettlementRules::settleAllIn(const Filter& listed, Money shownTotal, const P
         const std::vector<Row> bills =
             db.select(QStringLiteral("SELECT * FROM %1 %2 ORDER BY id").arg(table, listed.where()), listed.params());
         Money total;
+        std::vector<Money> owedOf;
+        owedOf.reserve(bills.size());
         for (const Row& b : bills) {
-            const auto owed = Money::parse(b.text(v_.owed).trimmed());
-            if (!owed) throw Error(QStringLiteral("单据【%1】的尚欠金额不是数字，不能结算！").arg(b.text(v_.number)));
-            if (owed->isNegative()) throw Error(QStringLiteral("单据【%1】的尚欠金额小于0，不能结算！").arg(b.text(v_.number)));
-            total += *owed;
+            const Money owed = amountsql::figure(b.text(v_.owed), v_.dialogNumberLabel, b.text(v_.number), QStringLiteral("尚欠金额"),
+                                                 QStringLiteral("结算"));
+            if (owed.isNegative()) throw owedBelowZero(v_.dialogNumberLabel, b.text(v_.number), b.text(v_.owed));
+            owedOf.push_back(owed);
+            total += owed;
         }
         // The bills are read again under the write lock: what the user confirmed must still hold.
         if (total != shownTotal)
@@ -556,11 +600,12 @@ int SettlementRules::settleAllIn(const Filter& listed, Money shownTotal, const P
         const QString update =
             QStringLiteral("UPDATE %1 SET %2 = :paid, %2_px = :paid, %3 = :owed, %3_px = :owed_px WHERE id = :id AND %3 = :was")
                 .arg(table, checkedIdentifier(v_.paid), checkedIdentifier(v_.owed));
-        for (const Row& b : bills) {
+        for (std::size_t i = 0; i < bills.size(); ++i) {
+            const Row& b = bills[i];
             const QString owedText = b.text(v_.owed);
-            const Money owed = Money::parseOr(owedText.trimmed());
+            const Money owed = owedOf[i];
             db.insertRow(v_.journal, journalRow(b, owed, owed, in));
-            const int changed = db.exec(update, {{QStringLiteral(":paid"), fmt::px(amountOf(b, v_.paidWhenClosed))},
+            const int changed = db.exec(update, {{QStringLiteral(":paid"), fmt::px(billFigure(b, v_.paidWhenClosed))},
                                                  {QStringLiteral(":owed"), fmt::amount(Money())},
                                                  {QStringLiteral(":owed_px"), fmt::px(Money())},
                                                  {QStringLiteral(":id"), b.id()},

@@ -149,7 +149,11 @@ public:
     std::unique_ptr<ListQuery> historyQuery() const;
 
     // The open test plus the filters of tab 1. The open test: the kind's condition and an owed
-    // amount that is not zero, compared as an exact amount ("0", "0.00", "0.000" are all settled).
+    // amount above zero, compared as an exact amount ("0", "0.00", "0.000" are all settled). A bill
+    // owing less than nothing (stored so by an earlier version) is not open: nothing can be paid on
+    // it, so it is neither listed nor summed in the footer or the settle-all total (往来帐 and the
+    // statistics still show it unsettled). A bill whose owed amount is no number stays listed, so
+    // that the footer and the commands name it.
     Filter billFilter(const SettlementSearch& s) const;
     // The payment records of a bill: the journal rows of its `vm_dh` (returns: the source bill);
     // an empty number gives no rows.
@@ -158,6 +162,8 @@ public:
 
     // SQL condition of the owed test on a column (exact amount not zero).
     static QString owedCondition(const QString& column);
+    // SQL condition of the open lists: the owed test, less the amounts below zero.
+    static QString openOwedCondition(const QString& column);
 
     // The bill as it is stored now; nullopt when it is gone.
     std::optional<SettlementBill> bill(qint64 id) const;
@@ -165,6 +171,16 @@ public:
     QStringList partnersOf(const Filter& listed) const;
     // Sum of the owed amounts of the listed bills, exact.
     Money owedTotal(const Filter& listed) const;
+
+    // Whether a bill can be settled at all, asked before any dialog or question: its owed amount
+    // must be a number above 0. The refusals name the bill and what is wrong with its amount:
+    // "退货单号为【XSTH…】的记录中，【尚欠金额】“-0.01”小于0，不能结算！", "…“abc”不是数字，不能结算！",
+    // "该单据已没有尚欠金额，不能结算！".
+    Status checkOwed(const SettlementBill& shown) const;
+    // The total the settle-all dialog will ask for, before the screen asks its question: the sum
+    // of the listed bills' owed amounts, or the refusal naming the first listed bill that cannot be
+    // settled (an owed amount that is no number, or one below 0 where `listed` lets such a bill in).
+    Result<Money> listedTotal(const Filter& listed) const;
 
     // The checks of the single-bill dialog, in the dialog's order; the error names the field.
     Status checkSingle(const SettlementBill& shown, const PaymentInput& in) const;

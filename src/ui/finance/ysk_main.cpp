@@ -462,6 +462,12 @@ void SettlementScreen::settleOne() {
         queryBills();
         return;
     }
+    // A bill that owes nothing, less than nothing, or an amount that is no number is refused
+    // before its dialog opens: there is nothing to confirm.
+    if (const kv::Status owed = rules().checkOwed(*b); !owed) {
+        kv::ui::error(this, kv::ui::kCaption, owed.message());
+        return;
+    }
     std::unique_ptr<SettleBillDialog> d(createSettleBillDialog(ctx_, v_.kind, this));
     d->setBill(*b);
     d->exec();
@@ -471,7 +477,14 @@ void SettlementScreen::settleAll() {
     if (!settleAll_->isEnabled() || !hasBills()) return;
     QStringList partners;
     try {
-        partners = rules().partnersOf(current_);
+        // A listed bill that cannot be settled is named before the question: the question would
+        // only lead to the refusal.
+        const SettlementRules r = rules();
+        if (const auto total = r.listedTotal(current_); !total) {
+            kv::ui::error(this, kv::ui::kCaption, total.message());
+            return;
+        }
+        partners = r.partnersOf(current_);
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
         return;

@@ -171,7 +171,7 @@ TEST(Settlement, PayInPartInFullSettleAllAndDelete) {
         // Settle all that is listed: 40 + 60.5.
         const Filter all = r.billFilter(SettlementSearch{});
         const Money total = r.owedTotal(all);
-        EXPECT_EQ(total, Money::parseOr(u"100.5"));
+        EXPECT_EQ(total, Money::parse(u"100.5").value());
         EXPECT_FALSE(r.settleAll(all, total, payment("100.49")));
         auto n = r.settleAll(all, total, payment("120"));
         ASSERT_TRUE(n) << n.message().toStdString();
@@ -336,15 +336,90 @@ TEST(Settlement, FailureMidwayRollsBack) {
     test::dropTrigger(s.db(), QStringLiteral("kv_fail"));
 }
 
-// A bill owing a negative amount (more paid than due) is never paid further.
-TEST(Settlement, NegativeOwedIsNotSettled) {
-    FinanceShop s;
-    const qint64 id = s.bill(SettlementKind::SalesReceivable, QStringLiteral("XS20261214-0001"), QStringLiteral("老客户"), "100", "120", "-20");
-    SettlementRules r = s.rules(SettlementKind::SalesReceivable);
-    EXPECT_FALSE(r.settle(shown(r, id), payment("10")));
-    const Filter list = r.billFilter(SettlementSearch{});
-    EXPECT_FALSE(r.settleAll(list, r.owedTotal(list), payment("10")));
-    EXPECT_EQ(s.journalRows(SettlementKind::SalesReceivable), 0);
+// A bill owing a negative amount (more paid than due, as an earlier version stored "-0.01" after
+// a return ending in half a fen) is not open: on every screen it is neither listed nor summed, so
+// the footer and the settle-all total agree with what can be settled; asked for by itself (a list
+// that lets it in, or the bill read for 单结) it is refused before anything is written, in words that
+// say its owed amount is below 0.
+TEST(Settlement, ABillOwingLessThanNothingIsNeitherListedNorSettled) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        FinanceShop s;
+        const QString src = isReturn(c) ? sourceOf(c, 1) : QString();
+        s.bill(c.kind, number(c, 1), QStringLiteral("老客户"), "30", "0", "30", QStringLiteral("2026-12-14"), src);
+        const qint64 below = s.bill(c.kind, number(c, 2), QStringLiteral("老客户"), "18.11", "18.12", "-0.01", QStringLiteral("2026-12-14"), src);
+        SettlementRules r = s.rules(c.kind);
+        const QString label = isReturn(c) ? QStringLiteral("退货单号") : QStringLiteral("单据编号");
+        const QString refusal = QStringLiteral("%1为【%2】的记录中，【尚欠金额】“-0.01”小于0，不能结算！").arg(label, number(c, 2));
+
+        // The open list, its footer's sum and the settle-all total: the one bill that can be settled.
+        const Filter list = r.billFilter(SettlementSearch{});
+        EXPECT_EQ(listed(r, SettlementSearch{}), 1);
+        auto q = r.billsQuery();
+        q->setFilter(list);
+        EXPECT_EQ(q->sum(finance::settlementVariant(c.kind).owed), Money::fromInt(30));
+        EXPECT_EQ(r.owedTotal(list), Money::fromInt(30));
+        const auto total = r.listedTotal(list);
+        ASSERT_TRUE(total) << total.message().toStdString();
+        EXPECT_EQ(*total, Money::fromInt(30));
+
+        // Asked for by itself: refused before any dialog, and by the commands themselves.
+        const auto b = r.bill(below);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(r.checkOwed(*b).message(), refusal);
+        EXPECT_EQ(r.settle(*b, payment("10")).message(), refusal);
+        Filter itself;
+        itself.equals(finance::settlementVariant(c.kind).number, number(c, 2));
+        EXPECT_EQ(r.listedTotal(itself).message(), refusal);
+        EXPECT_EQ(r.settleAll(itself, Money(), payment("0")).message(), refusal);
+        Filter both;
+        both.raw(QStringLiteral("1 = 1"));
+        EXPECT_EQ(r.listedTotal(both).message(), refusal);
+        EXPECT_EQ(s.journalRows(c.kind), 0);
+        EXPECT_EQ(s.column(c.kind, below, finance::settlementVariant(c.kind).owed), QStringLiteral("-0.01"));
+
+        // Settling the whole list leaves it as it was.
+        ASSERT_TRUE(r.settleAll(list, *total, payment("30")));
+        EXPECT_EQ(s.journalRows(c.kind), 1);
+        EXPECT_EQ(s.column(c.kind, below, finance::settlementVariant(c.kind).owed), QStringLiteral("-0.01"));
+        EXPECT_EQ(listed(r, SettlementSearch{}), 0);
+    }
+}
+
+// What a bill's owed amount must be to be settled at all, asked before any dialog opens.
+TEST(Settlement, TheOwedAmountABillMustHoldToBeSettled) {
+    const struct {
+        const char* owed;
+        const char* message;  // nullptr: it may be settled
+    } cases[] = {
+        {"12.5", nullptr},
+        {"0.01", nullptr},
+        {"0", "该单据已没有尚欠金额，不能结算！"},
+        {"0.000", "该单据已没有尚欠金额，不能结算！"},
+        {"-20", "单据编号为【XS20261214-0001】的记录中，【尚欠金额】“-20”小于0，不能结算！"},
+        {"面议", "单据编号为【XS20261214-0001】的记录中，【尚欠金额】“面议”不是数字，不能结算！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.owed);
+        FinanceShop s;
+        const qint64 id = s.bill(SettlementKind::SalesReceivable, QStringLiteral("XS20261214-0001"), QStringLiteral("老客户"), "20", "0", "20",
+                                 QStringLiteral("2026-12-14"), {}, {{QStringLiteral("kv_sqje"), QString::fromUtf8(c.owed)}});
+        SettlementRules r = s.rules(SettlementKind::SalesReceivable);
+        const auto b = r.bill(id);
+        ASSERT_TRUE(b);
+        const Status st = r.checkOwed(*b);
+        if (!c.message) {
+            EXPECT_TRUE(st) << st.message().toStdString();
+            continue;
+        }
+        EXPECT_EQ(st.message(), QString::fromUtf8(c.message));
+        EXPECT_EQ(r.settle(*b, payment("5")).message(), QString::fromUtf8(c.message));
+        EXPECT_EQ(s.journalRows(SettlementKind::SalesReceivable), 0);
+        EXPECT_EQ(s.column(SettlementKind::SalesReceivable, id, QStringLiteral("kv_sqje")), QString::fromUtf8(c.owed));
+    }
+    // No hint is drawn against an owed amount that is no number.
+    EXPECT_EQ(finance::paymentHint(QStringLiteral("面议"), QStringLiteral("10")).kind, finance::PaymentHint::Kind::None);
+    EXPECT_EQ(finance::paymentHint(QStringLiteral("12"), QStringLiteral("10")).kind, finance::PaymentHint::Kind::Short);
 }
 
 // A listed bill whose owed amount is no number stops the settle-all total: the message names the
@@ -377,7 +452,7 @@ TEST(Settlement, TotalsAreExact) {
     s.bill(SettlementKind::SalesReceivable, QStringLiteral("XS20261214-0002"), QStringLiteral("老客户"), "0.2", "0", "0.2");
     SettlementRules r = s.rules(SettlementKind::SalesReceivable);
     const Filter list = r.billFilter(SettlementSearch{});
-    EXPECT_EQ(r.owedTotal(list), Money::parseOr(u"0.3"));
+    EXPECT_EQ(r.owedTotal(list), Money::parse(u"0.3").value());
     ASSERT_TRUE(r.settleAll(list, r.owedTotal(list), payment("0.30")));
     EXPECT_EQ(r.owedTotal(list), Money());
 }

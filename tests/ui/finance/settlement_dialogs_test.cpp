@@ -248,37 +248,112 @@ TEST(SettleDialogs, EnterStopsOnConfirmAndThePaymentStaysInRange) {
     }
 }
 
-// A listed bill whose owed amount is no number: 查结 shows why there is no total, and F1 says it
-// again instead of asking to settle; nothing is written.
+// A listed bill whose owed amount is no number: F6 names it before its question, and the
+// settle-all dialog opened over such a list (another station wrote the text after the question)
+// shows why there is no total, and F1 says it again instead of asking to settle; nothing is written.
 TEST(SettleDialogs, SettleAllWithoutATotalAsksNothing) {
     Messages msg;
     App app;
     app.bill(SettlementKind::SalesReceivable, QStringLiteral("XS20261214-0001"), QStringLiteral("宏达汽配"), "100", "0", "100");
     const qint64 bad = app.bill(SettlementKind::SalesReceivable, QStringLiteral("XS20261214-0002"), QStringLiteral("宏达汽配"), "50", "0", "50");
     app.db().exec(QStringLiteral("UPDATE vm64_xsgl_khzl SET kv_sqje = 'abc' WHERE id = :id"), {{QStringLiteral(":id"), bad}});
+    const QString why = QStringLiteral("单据编号为【XS20261214-0002】的记录中，【尚欠金额】“abc”不是数字，不能结算！");
     onScreen(app, "N6_1_1", [&](SettlementScreen* s) {
         ASSERT_EQ(s->billGrid()->rowCount(), 2);
+        press(s, Qt::Key_F6);
+        EXPECT_EQ(msg.last(), why);
+        EXPECT_FALSE(msg.texts.join(u'|').contains(QStringLiteral("确认一起结算")));
+        EXPECT_EQ(QApplication::activeModalWidget(), s);
+
         bool ran = false;
         onModal<SettleAllDialog>([&](SettleAllDialog* d) {
             ran = true;
-            const QString why = msg.last();
-            EXPECT_TRUE(why.contains(QStringLiteral("XS20261214-0002"))) << why.toStdString();
+            const QString shown = msg.last();
+            EXPECT_TRUE(shown.contains(QStringLiteral("XS20261214-0002"))) << shown.toStdString();
             EXPECT_FALSE(d->total().has_value());
             EXPECT_EQ(child<QLineEdit>(d, "kv_ssje")->text(), QString());
             pay(d, "150");
-            const auto shown = msg.texts.size();
+            const auto count = msg.texts.size();
             QTest::keyClick(d, Qt::Key_F1);
-            EXPECT_EQ(msg.texts.size(), shown + 1);
-            EXPECT_EQ(msg.last(), why);
+            EXPECT_EQ(msg.texts.size(), count + 1);
+            EXPECT_EQ(msg.last(), shown);
             EXPECT_FALSE(msg.texts.contains(QStringLiteral("确认结算？\n\n")));
             EXPECT_TRUE(d->isVisible());
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        press(s, Qt::Key_F6);
+        std::unique_ptr<SettleAllDialog> d(createSettleAllDialog(app.ctx, SettlementKind::SalesReceivable, s,
+                                                                 finance::SettlementRules(app.f.session(), SettlementKind::SalesReceivable)
+                                                                     .billFilter(finance::SettlementSearch{})));
+        d->exec();
         EXPECT_TRUE(ran);
     });
     EXPECT_EQ(app.journalRows(SettlementKind::SalesReceivable), 0);
     EXPECT_EQ(logRows(app, QStringLiteral("销售应收款结算(查结)")), 0);
+}
+
+// A sales return stored by an earlier version owing -0.01 is not listed on 销售退货结算 and not in
+// its footer, so F6's total is the footer's and settles what can be settled. A listed bill that comes
+// to owe less than nothing (another station) is refused by F5 before its dialog opens, in words that
+// say its owed amount is below 0, and F6 leaves it out. The same on every settlement screen.
+TEST(SettleDialogs, ABillOwingLessThanNothingIsRefusedBeforeAnyQuestion) {
+    struct Case {
+        const char* item;
+        SettlementKind kind;
+        const char* prefix;
+        int owedColumn;  // the footer cell of 尚欠金额
+    } cases[] = {{"N6_1_4", SettlementKind::SalesReturnRefund, "XSTH20261214-", 7},
+                 {"N6_1_5", SettlementKind::StockInReturnRefund, "RKTH20261214-", 7},
+                 {"N6_1_1", SettlementKind::SalesReceivable, "XS20261214-", 7},
+                 {"N6_1_2", SettlementKind::StockInPayable, "RK20261214-", 8},
+                 {"N6_1_6", SettlementKind::RepairReceivable, "WX20261200", 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        Messages msg;
+        App app;
+        const auto& v = finance::settlementVariant(c.kind);
+        const QString prefix = QString::fromLatin1(c.prefix);
+        const QString src = v.isReturn() ? QStringLiteral("S-0001") : QString();
+        const QString label = v.isReturn() ? QStringLiteral("退货单号") : QStringLiteral("单据编号");
+        const qint64 old =
+            app.bill(c.kind, prefix + QStringLiteral("0001"), QStringLiteral("宏达汽配"), "18.11", "18.12", "-0.01", QStringLiteral("2026-12-14"), src);
+        const qint64 open = app.bill(c.kind, prefix + QStringLiteral("0002"), QStringLiteral("宏达汽配"), "40", "10", "30", QStringLiteral("2026-12-14"), src);
+        const qint64 other = app.bill(c.kind, prefix + QStringLiteral("0003"), QStringLiteral("宏达汽配"), "20", "0", "20", QStringLiteral("2026-12-14"), src);
+        const auto totalShown = [&](const char* expected) {
+            onModal<SettleAllDialog>([&](SettleAllDialog* d) {
+                EXPECT_EQ(child<QLineEdit>(d, v.allTotalField.toLatin1().constData())->text(), QString::fromLatin1(expected));
+                QTest::keyClick(d, Qt::Key_Escape);
+            });
+        };
+        onScreen(app, c.item, [&](SettlementScreen* s) {
+            // Listed and summed: only what can be settled; F6 asks for the footer's total.
+            ASSERT_EQ(s->billGrid()->rowCount(), 2);
+            EXPECT_EQ(s->billGrid()->footerText(c.owedColumn), QStringLiteral("￥50.00"));
+            totalShown("50.00");
+            press(s, Qt::Key_F6);
+
+            // Another station leaves the current bill owing less than nothing: F5 refuses it at once.
+            app.db().exec(QStringLiteral("UPDATE %1 SET %2 = '-0.01' WHERE id = :id").arg(v.billTable, v.owed), {{QStringLiteral(":id"), other}});
+            ASSERT_EQ(s->billGrid()->currentId(), other);
+            const qsizetype before = msg.texts.size();
+            press(s, Qt::Key_F5);
+            ASSERT_EQ(msg.texts.size(), before + 1);
+            EXPECT_EQ(msg.last(), QStringLiteral("%1为【%2】的记录中，【尚欠金额】“-0.01”小于0，不能结算！").arg(label, prefix + QStringLiteral("0003")));
+            EXPECT_EQ(QApplication::activeModalWidget(), s);
+
+            // F6 settles what can be settled and leaves both bills owing less than nothing alone.
+            onModal<SettleAllDialog>([&](SettleAllDialog* d) {
+                EXPECT_EQ(child<QLineEdit>(d, v.allTotalField.toLatin1().constData())->text(), QStringLiteral("30.00"));
+                pay(d, "30");
+                QTest::keyClick(d, Qt::Key_F1);
+            });
+            press(s, Qt::Key_F6);
+            EXPECT_EQ(s->billGrid()->rowCount(), 0);
+        });
+        EXPECT_EQ(app.journalRows(c.kind), 1);
+        EXPECT_EQ(app.column(c.kind, open, v.owed), QStringLiteral("0"));
+        EXPECT_EQ(app.column(c.kind, other, v.owed), QStringLiteral("-0.01"));
+        EXPECT_EQ(app.column(c.kind, old, v.owed), QStringLiteral("-0.01"));
+    }
 }
 
 // With nothing listed, every command on a row does nothing, and the records are empty.
