@@ -176,13 +176,41 @@ void ReturnRules::requireOpen(Database& db, const QString& number) const {
         throw Error(QStringLiteral("退货单【%1】已经结款，不能再修改！").arg(number.trimmed()));
 }
 
-int ReturnRules::moveReturned(Database& db, qint64 billLineId, qint64 units, bool guarded) const {
+int ReturnRules::moveReturned(Database& db, qint64 billLineId, qint64 units, const QString& action, bool guarded) const {
     const QString returnable = unitsOf(t_.returnable);
+    const QString returned = unitsOf(QStringLiteral("sl_th"));
+    // Both quantities must be numbers: arithmetic on a text that is no number would leave NULL.
     QString sql = QStringLiteral("UPDATE ") + t_.billLines + QStringLiteral(" SET sl_th = ") +
-                  unitsText(QStringLiteral("(") + unitsOf(QStringLiteral("sl_th")) + QStringLiteral(" + :q)")) + QStringLiteral(", sl_kts = ") +
-                  unitsText(QStringLiteral("(") + returnable + QStringLiteral(" - :q)")) + QStringLiteral(" WHERE id = :id");
+                  unitsText(QStringLiteral("(") + returned + QStringLiteral(" + :q)")) + QStringLiteral(", sl_kts = ") +
+                  unitsText(QStringLiteral("(") + returnable + QStringLiteral(" - :q)")) + QStringLiteral(" WHERE id = :id AND ") + returned +
+                  QStringLiteral(" IS NOT NULL AND ") + returnable + QStringLiteral(" IS NOT NULL");
     if (guarded) sql += QStringLiteral(" AND ") + returnable + QStringLiteral(" >= :q");
-    return db.exec(sql, {{QStringLiteral(":q"), units}, {QStringLiteral(":id"), billLineId}});
+    const int changed = db.exec(sql, {{QStringLiteral(":q"), units}, {QStringLiteral(":id"), billLineId}});
+    // Not moved: the line is gone, too little is returnable, or a quantity is no number (named).
+    if (changed == 0) billLineQuantities(db, billLineId, action);
+    return changed;
+}
+
+std::optional<BillLineQuantities> ReturnRules::billLineQuantities(Database& db, qint64 billLineId, const QString& action) const {
+    const auto l = db.selectOne(QStringLiteral("SELECT ljdh, ljmc, sl_th, sl_kts, ") + t_.returnable + QStringLiteral(" AS returnable FROM ") +
+                                    t_.billLines + QStringLiteral(" WHERE id = :id"),
+                                {{QStringLiteral(":id"), billLineId}});
+    if (!l) return std::nullopt;
+    return returns::billLineQuantities(*l, action);
+}
+
+BillLineQuantities billLineQuantities(const Row& billLine, const QString& action) {
+    BillLineQuantities q;
+    q.returned = amountsql::partFigure(billLine, QStringLiteral("sl_th"), QStringLiteral("已退数量"), action);
+    // Where the returnable quantity was never written, the line's own quantity stands for it.
+    const bool written = !billLine.text(QStringLiteral("sl_kts")).isEmpty();
+    q.returnable = amountsql::partFigure(billLine, QStringLiteral("returnable"), written ? QStringLiteral("可退数量") : QStringLiteral("数量"), action);
+    return q;
+}
+
+QString shownFigure(const QString& text) {
+    const auto m = Money::parse(text);
+    return m ? m->text() : text;
 }
 
 RefundAmounts refundAmounts(Money linesRefund, Money paid) {
@@ -230,12 +258,27 @@ void ReturnRules::renumber(Database& db, const QString& number, const QString& o
 // Gives the quantity of every line of a return back to its bill line (a bill line that no longer
 // exists is skipped) and deletes the lines. The quantities go back by one UPDATE per round: a bill
 // line that two return lines hold takes them one after the other.
-int ReturnRules::dropAll(Database& db, const QString& number) {
-    const std::vector<Row> lines = db.select(
-        QStringLiteral("SELECT id, glid, sl FROM ") + t_.lines + QStringLiteral(" WHERE vm_dh_th = :th ORDER BY CAST(xh AS REAL), id"), th(number));
+int ReturnRules::dropAll(Database& db, const QString& number, const QString& action) {
+    const std::vector<Row> lines = db.select(QStringLiteral("SELECT id, glid, sl, ljdh, ljmc FROM ") + t_.lines +
+                                                 QStringLiteral(" WHERE vm_dh_th = :th ORDER BY CAST(xh AS REAL), id"),
+                                             th(number));
     QStringList billLines;
-    for (const Row& l : lines) billLines << QString::number(l.value(QStringLiteral("glid")).toLongLong());
+    QVariantList billLineIds;
+    std::vector<qint64> quantities;
+    for (const Row& l : lines) {
+        billLines << QString::number(l.value(QStringLiteral("glid")).toLongLong());
+        billLineIds << l.value(QStringLiteral("glid")).toLongLong();
+        // What each line gives back must be a number, or nothing is given back at all.
+        quantities.push_back(amountsql::partFigure(l, QStringLiteral("sl"), QStringLiteral("数量"), action).units());
+    }
+    // So must what the bill lines hold: arithmetic on a text that is no number would leave NULL.
     const QString returnable = unitsOf(t_.returnable);
+    for (const Row& bad : selectForValues(db,
+                                          QStringLiteral("SELECT ljdh, ljmc, sl_th, sl_kts, ") + t_.returnable + QStringLiteral(" AS returnable FROM ") +
+                                              t_.billLines + QStringLiteral(" WHERE id IN (%1) AND (") + unitsOf(QStringLiteral("sl_th")) +
+                                              QStringLiteral(" IS NULL OR ") + returnable + QStringLiteral(" IS NULL) ORDER BY id LIMIT 1"),
+                                          billLineIds))
+        returns::billLineQuantities(bad, action);
     const QString sql = QStringLiteral("UPDATE ") + t_.billLines + QStringLiteral(" SET sl_th = ") +
                         unitsText(QStringLiteral("(") + unitsOf(QStringLiteral("sl_th")) + QStringLiteral(" - v.column2)")) + QStringLiteral(", sl_kts = ") +
                         unitsText(QStringLiteral("(") + returnable + QStringLiteral(" + v.column2)")) + QStringLiteral(" FROM (VALUES %1) AS v WHERE ") +
@@ -249,7 +292,7 @@ int ReturnRules::dropAll(Database& db, const QString& number) {
                 const QString m = QStringLiteral(":m%1_").arg(i);
                 tuples << QStringLiteral("(CAST(%1i AS BIGINT), CAST(%1q AS BIGINT))").arg(m);
                 p.insert(m + QStringLiteral("i"), billLines[i].toLongLong());
-                p.insert(m + QStringLiteral("q"), qint64(Money::parseOr(lines[std::size_t(i)].text(QStringLiteral("sl"))).units()));
+                p.insert(m + QStringLiteral("q"), qint64(quantities[std::size_t(i)]));
             }
             db.exec(sql.arg(tuples.join(u',')), p);
         }
@@ -289,9 +332,12 @@ void ReturnRules::deleteLine(const QString& number, qint64 id) {
     requireOpen(db, number);
     Params p = th(number);
     p.insert(QStringLiteral(":id"), id);
-    const auto l = db.selectOne(QStringLiteral("SELECT glid, sl FROM ") + t_.lines + QStringLiteral(" WHERE id = :id AND vm_dh_th = :th"), p);
+    const auto l = db.selectOne(QStringLiteral("SELECT glid, sl, ljdh, ljmc FROM ") + t_.lines + QStringLiteral(" WHERE id = :id AND vm_dh_th = :th"), p);
     if (!l) throw Error(QStringLiteral("该退货配件已被删除！"));
-    moveReturned(db, l->value(QStringLiteral("glid")).toLongLong(), -Money::parseOr(l->text(QStringLiteral("sl"))).units());
+    // The quantity goes back to the bill line: never as 0 for a text that is no number.
+    const QString action = QStringLiteral("删除");
+    moveReturned(db, l->value(QStringLiteral("glid")).toLongLong(),
+                 -amountsql::partFigure(*l, QStringLiteral("sl"), QStringLiteral("数量"), action).units(), action);
     db.exec(QStringLiteral("DELETE FROM ") + t_.lines + QStringLiteral(" WHERE id = :id"), {{QStringLiteral(":id"), id}});
     renumber(db, number, QStringLiteral("CAST(xh AS REAL), id"));
     tx.commit();
@@ -301,7 +347,7 @@ int ReturnRules::dropLines(const QString& number) {
     Database& db = s_.conn();
     Transaction tx(db);
     requireOpen(db, number);
-    const int n = dropAll(db, number);
+    const int n = dropAll(db, number, QStringLiteral("取消"));
     tx.commit();
     return n;
 }
@@ -326,7 +372,7 @@ void ReturnRules::discard(const QString& number) {
     Database& db = s_.conn();
     Transaction tx(db);
     if (state(number) == QStringLiteral("0")) {
-        dropAll(db, number);
+        dropAll(db, number, QStringLiteral("取消"));
         db.exec(QStringLiteral("DELETE FROM ") + t_.header + QStringLiteral(" WHERE vm_dh_th = :th AND kd = '0'"), th(number));
     }
     tx.commit();

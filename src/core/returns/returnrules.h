@@ -83,6 +83,21 @@ struct ReturnLineForm {
     QString sl, thdj;
 };
 
+// What a bill line holds of the quantities a return moves: returned already (`sl_th`) and still
+// returnable (`sl_kts`, or the line's own quantity where that was never written).
+struct BillLineQuantities {
+    Money returned, returnable;
+};
+// Both read from a row that holds `sl_th`, `sl_kts` and the return's returnable SQL as
+// `returnable`, with the part's `ljdh` and `ljmc`: a quantity that is no number is refused, naming
+// the part and the column ("零件编码为【A100】的记录中，【可退数量】“abc”不是数字，不能退货！"), never
+// read as 0 (so never lets a return through).
+BillLineQuantities billLineQuantities(const Row& billLine, const QString& action);
+
+// A stored figure shown in a box of a line dialog: a number in its short form ("12.50" shows 12.5),
+// any other text as it stands (the dialog's check refuses it until it is typed over).
+QString shownFigure(const QString& text);
+
 // The rules of a return that do not depend on what is returned. Every command is one transaction.
 class ReturnRules {
 public:
@@ -152,8 +167,13 @@ protected:
     void requireOpen(Database& db, const QString& number) const;
     // Moves `units` ten-thousandths from returnable to returned on a bill line (negative: back).
     // With `guarded` the move happens only while enough is returnable. Rows changed (0 when the
-    // bill line is gone or, guarded, too little is returnable).
-    int moveReturned(Database& db, qint64 billLineId, qint64 units, bool guarded = false) const;
+    // bill line is gone or, guarded, too little is returnable). A bill line whose returned or
+    // returnable quantity is no number is never moved (nor turned into nothing): Error naming the
+    // part and the column, "…不能`action`！".
+    int moveReturned(Database& db, qint64 billLineId, qint64 units, const QString& action, bool guarded = false) const;
+    // The quantities of bill line `billLineId` as a return moves them; Error as moveReturned's.
+    // nullopt when the line is gone.
+    std::optional<BillLineQuantities> billLineQuantities(Database& db, qint64 billLineId, const QString& action) const;
     // The next line number of a return.
     qint64 nextLineNumber(Database& db, const QString& number) const;
     // Every line written to a return ends here, inside its transaction: the return's totals (应退金额
@@ -169,7 +189,7 @@ protected:
 
 private:
     void renumber(Database& db, const QString& number, const QString& order);
-    int dropAll(Database& db, const QString& number);
+    int dropAll(Database& db, const QString& number, const QString& action);
 };
 
 // The refund block of a return (费用结算) as its window shows it and its posting stores it:

@@ -1,5 +1,6 @@
 #include "sales/directstockin.h"
 
+#include "db/amountsql.h"
 #include "db/error.h"
 #include "shell/actionlog.h"
 #include "shell/numbering.h"
@@ -14,7 +15,8 @@ namespace kv::sales {
 
 namespace {
 
-Money amountOf(const QString& text, const QString& caption, const QString& field) {
+// A price typed in the dialog: empty is 0, anything else must be a number.
+Money typedPrice(const QString& text, const QString& caption, const QString& field) {
     if (text.trimmed().isEmpty()) return {};
     const auto m = Money::parse(text.trimmed());
     if (!m) throw Error(QStringLiteral("%1必须是数字！").arg(caption), field);
@@ -42,10 +44,10 @@ std::optional<QString> DirectStockInRules::post(const DirectStockIn& in) {
         limits::check(*q, limits::kQuantityDigits, QStringLiteral("数量"), QStringLiteral("sl"));
         qty = *q;
     }
-    const Money c = amountOf(in.ckjj, QStringLiteral("进货单价"), QStringLiteral("ckjj"));
-    const Money lsjg = amountOf(in.lsjg, QStringLiteral("零售价格"), QStringLiteral("lsjg"));
-    const Money pfjg = amountOf(in.pfjg, QStringLiteral("批发价格"), QStringLiteral("pfjg"));
-    const Money tbjg = amountOf(in.tbjg, QStringLiteral("调拨价格"), QStringLiteral("tbjg"));
+    const Money c = typedPrice(in.ckjj, QStringLiteral("进货单价"), QStringLiteral("ckjj"));
+    const Money lsjg = typedPrice(in.lsjg, QStringLiteral("零售价格"), QStringLiteral("lsjg"));
+    const Money pfjg = typedPrice(in.pfjg, QStringLiteral("批发价格"), QStringLiteral("pfjg"));
+    const Money tbjg = typedPrice(in.tbjg, QStringLiteral("调拨价格"), QStringLiteral("tbjg"));
     const QString supplier = in.wldw.trimmed();
     // The bill it makes stores the line's amount as its 配件金额, 应付金额 and 尚欠金额.
     limits::requireStored(stockin::figuresOf(stockin::computeAmounts(c * qty, Money(), Money(), Money(), Money())));
@@ -54,6 +56,10 @@ std::optional<QString> DirectStockInRules::post(const DirectStockIn& in) {
     Transaction tx(db);  // the outermost transaction holds the write lock: the number stays ours
     const auto stock = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), in.stockId}});
     if (!stock) return std::nullopt;
+    // The stock row's quantity is raised by arithmetic: one that is no number stops the entry
+    // before anything is written, never becomes NULL (nor its value one of 0 pieces).
+    const QString action = QStringLiteral("入库");
+    amountsql::partFigure(*stock, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
     const QString n = nextDocNumber(s_, DocKind::RK);
     const QDateTime now = s_.clock().now();
     const QString zero = QStringLiteral("0");
@@ -128,7 +134,9 @@ std::optional<QString> DirectStockInRules::post(const DirectStockIn& in) {
          {QStringLiteral(":tp"), fmt::px(tbjg)},
          {QStringLiteral(":id"), in.stockId}});
     Database::run(up);
-    const Money stockQty = up.next() ? Money::parseOr(up.value(0).toString()) : Money();
+    const Money stockQty = up.next() ? amountsql::figure(up.value(0).toString(), QStringLiteral("零件编码"), stock->text(QStringLiteral("ljdh")),
+                                                         QStringLiteral("数量"), action)
+                                     : Money();
     up.finish();
     const QString value = fmt::px(stockQty * c);
     db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET jh_zje = :v, jh_zje_px = :v WHERE id = :id"),

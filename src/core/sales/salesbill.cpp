@@ -53,17 +53,23 @@ Money priceOf(const QString& text, const QString& caption, const QString& field)
 }
 
 // Moves `units` ten-thousandths into the stock row (negative: out of it), by arithmetic on the
-// stored quantity. Returns the new quantity, or nullopt when the row is gone.
-std::optional<Money> moveStock(Database& db, qint64 stockId, qint64 units) {
-    QSqlQuery q = db.prepare(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") +
-                                 unitsText(QStringLiteral("(") + unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" + :q)")) +
-                                 QStringLiteral(" WHERE id = :id RETURNING kcsl"),
+// stored quantity. Returns the new quantity, or nullopt when the row is gone. A stored quantity
+// that is no number is never moved (arithmetic on it would leave NULL): Error naming the part and
+// the column, "…不能`action`！".
+std::optional<Money> moveStock(Database& db, qint64 stockId, qint64 units, const QString& action) {
+    const QString kcsl = unitsOf(QStringLiteral("kcsl"));
+    QSqlQuery q = db.prepare(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") + unitsText(QStringLiteral("(") + kcsl + QStringLiteral(" + :q)")) +
+                                 QStringLiteral(" WHERE id = :id AND ") + kcsl + QStringLiteral(" IS NOT NULL RETURNING ljdh, ljmc, kcsl"),
                              {{QStringLiteral(":q"), units}, {QStringLiteral(":id"), stockId}});
     Database::run(q);
-    std::optional<Money> left;
-    if (q.next()) left = Money::parseOr(q.value(0).toString());
+    std::optional<Row> moved;
+    if (q.next()) moved = Row(q.record());
     q.finish();
-    return left;
+    if (moved) return amountsql::partFigure(*moved, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
+    // Not moved: the row is gone, or its quantity is no number (named).
+    if (const auto stock = db.selectOne(QStringLiteral("SELECT ljdh, ljmc, kcsl FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), stockId}}))
+        amountsql::partFigure(*stock, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
+    return std::nullopt;
 }
 
 // The stock row a line came from (0: an urgent part, or none).
@@ -76,12 +82,11 @@ qint64 stockOf(const Row& line) {
 struct LineShare {
     Money parts, cost;
 };
-LineShare shareOf(const Row& line) {
-    return {Money::parseOr(line.text(QStringLiteral("sxsj_hj_px"))), Money::parseOr(line.text(QStringLiteral("cbj_hj_px")))};
+LineShare shareOf(const Row& line, const QString& action) {
+    return {amountsql::partFigure(line, QStringLiteral("sxsj_hj_px"), QStringLiteral("销售金额"), action),
+            amountsql::partFigure(line, QStringLiteral("cbj_hj_px"), QStringLiteral("成本金额"), action)};
 }
-LineShare shareOf(Money sale, Money cost, Money quantity) {
-    return {Money::parseOr(fmt::px(sale * quantity)), Money::parseOr(fmt::px(cost * quantity))};
-}
+LineShare shareOf(Money sale, Money cost, Money quantity) { return {(sale * quantity).rounded(2), (cost * quantity).rounded(2)}; }
 
 // What posted sales returns brought back to stock of a line already (ten-thousandths).
 qint64 postedReturned(Database& db, qint64 lineId) {
@@ -95,13 +100,14 @@ qint64 postedReturned(Database& db, qint64 lineId) {
 
 // What posted sales returns took off a stock line's profit (their refund less their cost); urgent
 // lines keep their profit through returns.
-Money postedReturnProfit(Database& db, const Row& line) {
+Money postedReturnProfit(Database& db, const Row& line, const QString& action) {
     if (stockOf(line) == 0) return {};
     Money taken;
-    for (const Row& r : db.select(QStringLiteral("SELECT l.thdj_hj, l.cbj_hj FROM vm64_xsgl_xsd_kd_th l JOIN vm64_xsgl_khzl_th h "
+    for (const Row& r : db.select(QStringLiteral("SELECT l.ljdh, l.ljmc, l.thdj_hj, l.cbj_hj FROM vm64_xsgl_xsd_kd_th l JOIN vm64_xsgl_khzl_th h "
                                                  "ON h.vm_dh_th = l.vm_dh_th WHERE l.glid = :id AND h.kd = '1'"),
                                   {{QStringLiteral(":id"), QString::number(line.id())}}))
-        taken += Money::parseOr(r.text(QStringLiteral("thdj_hj"))) - Money::parseOr(r.text(QStringLiteral("cbj_hj")));
+        taken += amountsql::partFigure(r, QStringLiteral("thdj_hj"), QStringLiteral("退货金额"), action) -
+                 amountsql::partFigure(r, QStringLiteral("cbj_hj"), QStringLiteral("成本金额"), action);
     return taken;
 }
 
@@ -124,20 +130,24 @@ QStringList column(Database& db, const QString& sql) {
     return out;
 }
 
-BillState stateOf(const Row& r) {
+// The header's figures that a command computes with: one that is no number stops it (`action`),
+// naming the bill and the column, never reads as 0.
+BillState stateOf(const Row& r, const QString& action) {
+    auto stored = [&](const char* column, const char* caption) {
+        return amountsql::documentFigure(r, QString::fromLatin1(column), QString::fromUtf8(caption), action);
+    };
     BillState s;
     s.exists = true;
     s.saved = r.text(QStringLiteral("save_bs")) == QStringLiteral("1");
     s.settled = r.text(QStringLiteral("kd")) == QStringLiteral("1");
-    s.received = Money::parseOr(r.text(QStringLiteral("kv_ssje")));
-    s.returned = Money::parseOr(r.text(QStringLiteral("kv_thje")));
+    s.received = stored("kv_ssje", "实收金额");
+    s.returned = stored("kv_thje", "退货金额");
     // Returns settled against the bill lower its owed amount (and nothing else of the three);
     // later payments raise the received amount as much as they lower the owed one. Whatever else
     // the receivables settlement left on a settled bill (a full payment books the actual
     // receivable as received) stays too: the window shows the owed amount as stored.
     if (!s.returned.isZero() || s.settled)
-        s.returnOffset = Money::parseOr(r.text(QStringLiteral("kv_ysje"))) - s.received -
-                         Money::parseOr(r.text(QStringLiteral("kv_sqje")));
+        s.returnOffset = stored("kv_ysje", "应收金额") - s.received - stored("kv_sqje", "尚欠金额");
     return s;
 }
 
@@ -168,16 +178,19 @@ void dropUnchanged(Params& values, const Row& stored) {
     }
 }
 
-SalesHeader headerOf(const Row& r) {
+SalesHeader headerOf(const Row& r, const QString& action) {
     SalesHeader h;
     readTexts(r, h, {{&SalesHeader::vm_rq, "vm_rq"},   {&SalesHeader::wldw, "wldw"},   {&SalesHeader::wldw_ty, "wldw_ty"},
                      {&SalesHeader::lxr, "lxr"},       {&SalesHeader::lxr_ty, "lxr_ty"}, {&SalesHeader::lxdh, "lxdh"},
                      {&SalesHeader::khdh, "khdh"},     {&SalesHeader::vm_ywy, "vm_ywy"}, {&SalesHeader::fkfs, "vm_fkfs"},
                      {&SalesHeader::fplx, "vm_fplx"},  {&SalesHeader::fph, "kv_fph"},    {&SalesHeader::yhyy, "kv_yhyy"},
                      {&SalesHeader::zy, "kv_zy"}});
-    h.freight = Money::parseOr(r.text(QStringLiteral("kv_ysfy")));
-    h.discount = Money::parseOr(r.text(QStringLiteral("kv_yhje")));
-    h.received = Money::parseOr(r.text(QStringLiteral("kv_ssje")));
+    auto stored = [&](const char* column, const char* caption) {
+        return amountsql::documentFigure(r, QString::fromLatin1(column), QString::fromUtf8(caption), action);
+    };
+    h.freight = stored("kv_ysfy", "运输费用");
+    h.discount = stored("kv_yhje", "优惠金额");
+    h.received = stored("kv_ssje", "实收金额");
     return h;
 }
 
@@ -289,12 +302,15 @@ void putNoTaxSplit(Params& line) {
         line.insert(QString::fromLatin1(col), QStringLiteral("0"));
 }
 
-void followLineChange(Database& db, const QString& number, Money parts, Money cost) {
+void followLineChange(Database& db, const QString& number, Money parts, Money cost, const QString& action) {
     if (parts.isZero() && cost.isZero()) return;
     const auto head = headerRow(db, number);
-    if (!head || Money::parseOr(head->text(QStringLiteral("kv_thje"))).isZero()) return;
-    const Money c = Money::parseOr(head->text(QStringLiteral("kv_cbj"))) + cost;
-    const Money p = Money::parseOr(head->text(QStringLiteral("kv_pjlr"))) + parts - cost;
+    auto stored = [&](const char* column, const char* caption) {
+        return amountsql::documentFigure(*head, QString::fromLatin1(column), QString::fromUtf8(caption), action);
+    };
+    if (!head || stored("kv_thje", "退货金额").isZero()) return;
+    const Money c = stored("kv_cbj", "配件成本") + cost;
+    const Money p = stored("kv_pjlr", "配件利润") + parts - cost;
     db.updateRow(kHeaders, head->id(),
                  {{QStringLiteral("kv_cbj"), boxText(c)},
                   {QStringLiteral("kv_cbj_px"), fmt::px(c)},
@@ -528,7 +544,11 @@ std::optional<StockDraft> SalesBillRules::stockRow(qint64 stockId) const {
 }
 
 QString SalesBillRules::costHint(const QString& ckjj) const {
-    return (Money::parseOr(ckjj) + Money::parseOr(s_.settings().xtcs.kv_cbjs)).text();
+    const auto cost = ckjj.trimmed().isEmpty() ? std::optional<Money>(Money()) : Money::parse(ckjj);
+    if (!cost) return ckjj;  // shown as the grid shows it
+    const QString base = s_.settings().xtcs.kv_cbjs;
+    const auto added = base.trimmed().isEmpty() ? std::optional<Money>(Money()) : Money::parse(base);
+    return added ? (*cost + *added).text() : QString();
 }
 
 QString SalesBillRules::lastPrice(const QString& customer, qint64 stockId, qint64 exceptLine) const {
@@ -612,11 +632,12 @@ std::optional<SalesLine> SalesBillRules::line(qint64 id) const {
     return l;
 }
 
-void SalesBillRules::requireTotalsInRange(const QString& number, const std::optional<limits::TypedAmounts>& typed) const {
+void SalesBillRules::requireTotalsInRange(const QString& number, const std::optional<limits::TypedAmounts>& typed,
+                                          const QString& action) const {
     const auto head = headerRow(s_.conn(), number);
     if (!head) return;
-    const BillState st = stateOf(*head);
-    const SalesHeader stored = headerOf(*head);
+    const BillState st = stateOf(*head, action);
+    const SalesHeader stored = headerOf(*head, action);
     const limits::TypedAmounts h = typed ? *typed : limits::TypedAmounts{stored.freight, stored.discount, stored.received};
     // A settled bill has received what its receipts say, whatever the box shows.
     const Money received = st.settled ? st.received : h.paid;
@@ -646,7 +667,7 @@ qint64 SalesBillRules::addLine(const QString& number, qint64 stockId, const Line
     // The stock left after this line: the row's own quantity, lowered in the database.
     Money left = figures.kcsl - q;
     if (movesStock(kind)) {
-        const auto moved = moveStock(db, stockId, -q.units());
+        const auto moved = moveStock(db, stockId, -q.units(), QStringLiteral("开单"));
         if (!moved) throw Error(QStringLiteral("该库存配件已不存在，不能开单！"));
         left = *moved;
     }
@@ -683,7 +704,7 @@ qint64 SalesBillRules::addLine(const QString& number, qint64 stockId, const Line
     putNoTaxSplit(row);
     const qint64 id = db.insertRow(kLines, row);
     const LineShare added = shareOf(s, c, q);
-    followLineChange(db, n, added.parts, added.cost);
+    followLineChange(db, n, added.parts, added.cost, QStringLiteral("开单"));
     requireTotalsInRange(n, typed);
     writeLog(s_, logText(n, QStringLiteral("开单")));
     tx.commit();
@@ -707,7 +728,8 @@ void SalesBillRules::updateLine(qint64 id, const LineChange& ch, const std::opti
         throw Error(QStringLiteral("销售数量不能小于已退货数量【%1】！").arg(returned.text()), QStringLiteral("sl"));
     const Money before = amountsql::partFigure(*l, QStringLiteral("sl"), QStringLiteral("数量"), QStringLiteral("修改"));
     // The line's profit keeps what posted returns took off it.
-    const Money profit = (s - c) * q - postedReturnProfit(db, *l);
+    const QString action = QStringLiteral("修改");
+    const Money profit = (s - c) * q - postedReturnProfit(db, *l, action);
     const QDateTime now = s_.clock().now();
     Params changed{{QStringLiteral("ljdh"), ch.ljdh.trimmed()},
                    {QStringLiteral("ljmc"), ch.ljmc.trimmed()},
@@ -726,17 +748,17 @@ void SalesBillRules::updateLine(qint64 id, const LineChange& ch, const std::opti
                    {QStringLiteral("vm_sj"), fmt::time(now.time())}};
     putLinePrices(changed, s, k, q);
     db.updateRow(kLines, id, changed);
-    const LineShare was = shareOf(*l);
+    const LineShare was = shareOf(*l, action);
     const LineShare becomes = shareOf(s, c, q);
-    followLineChange(db, n, becomes.parts - was.parts, becomes.cost - was.cost);
+    followLineChange(db, n, becomes.parts - was.parts, becomes.cost - was.cost, action);
     // The stock row takes the difference; a row deleted meanwhile is skipped.
     const qint64 stockId = stockOf(*l);
-    if (movesStock(kindOf(n)) && stockId != 0 && q != before) moveStock(db, stockId, (before - q).units());
+    if (movesStock(kindOf(n)) && stockId != 0 && q != before) moveStock(db, stockId, (before - q).units(), action);
     // An urgent part's cost follows the line (told by its link: it came from no stock row).
     if (stockId == 0)
         db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd_jj SET ckjj = :c WHERE vm_dh = :dh AND glid = :g"),
                 {{QStringLiteral(":c"), boxText(c)}, {QStringLiteral(":dh"), n}, {QStringLiteral(":g"), QString::number(id)}});
-    requireTotalsInRange(n, typed);
+    requireTotalsInRange(n, typed, action);
     writeLog(s_, logText(n, QStringLiteral("开单修改")));
     tx.commit();
 }
@@ -755,14 +777,15 @@ void SalesBillRules::deleteLine(const QString& number, qint64 id) {
     if (stockId != 0) {
         // Stock takes back the line's quantity, which must be a number: never given back as 0.
         if (movesStock(kindOf(n)))
-            moveStock(db, stockId, amountsql::partFigure(*l, QStringLiteral("sl"), QStringLiteral("数量"), QStringLiteral("删除")).units());
+            moveStock(db, stockId, amountsql::partFigure(*l, QStringLiteral("sl"), QStringLiteral("数量"), QStringLiteral("删除")).units(),
+                      QStringLiteral("删除"));
     } else {
         db.exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd_jj WHERE vm_dh = :dh AND glid = :g"),
                 {{QStringLiteral(":dh"), n}, {QStringLiteral(":g"), QString::number(id)}});
     }
     db.exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd_kd WHERE id = :id"), {{QStringLiteral(":id"), id}});
-    const LineShare gone = shareOf(*l);
-    followLineChange(db, n, -gone.parts, -gone.cost);
+    const LineShare gone = shareOf(*l, QStringLiteral("删除"));
+    followLineChange(db, n, -gone.parts, -gone.cost, QStringLiteral("删除"));
     renumber(db, n, QStringLiteral("CAST(xh AS REAL), id"));
     writeLog(s_, logText(n, QStringLiteral("删除")));
     tx.commit();
@@ -780,11 +803,11 @@ void SalesBillRules::renumberBy(const QString& number, const QString& column, bo
 
 BillState SalesBillRules::state(const QString& number) const {
     const auto r = headerRow(s_.conn(), number);
-    return r ? stateOf(*r) : BillState{};
+    return r ? stateOf(*r, QStringLiteral("结款")) : BillState{};
 }
 
 SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHeader& h, const Row& head) {
-    const BillState st = stateOf(head);
+    const BillState st = stateOf(head, QStringLiteral("保存"));
     const LineTotals lines = lineTotals(n);
     // The header is written from these sums: a line amount that is no number stops the save, naming
     // the part and the column, where the quick sums of the window pass it by.
@@ -810,7 +833,7 @@ SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHea
         };
         const Money change = a.receivable - stored("kv_ysje", "应收金额");
         keepOwed = change.isZero();
-        a.owed = keepOwed ? Money::parseOr(head.text(QStringLiteral("kv_sqje"))) : stored("kv_sqje", "尚欠金额") + change;
+        a.owed = stored("kv_sqje", "尚欠金额") + change;
         if (!keepOwed) actual = stored("kv_ysje_true", "实际应收") + change;
     }
     limits::requireStored(figuresOf(a));
@@ -820,7 +843,7 @@ SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHea
     Money cost = a.cost;
     Money profit = a.parts - a.cost;
     if (!st.returned.isZero()) {
-        cost = Money::parseOr(head.text(QStringLiteral("kv_cbj")));
+        cost = amountsql::documentFigure(head, QStringLiteral("kv_cbj"), QStringLiteral("配件成本"), QStringLiteral("保存"));
         profit = a.parts - cost - st.returned;
     }
 
@@ -972,12 +995,14 @@ void SalesBillRules::voidBill(const QString& number) {
     Database& db = s_.conn();
     Transaction tx(db);
     if (movesStock(kindOf(n))) {
-        for (const Row& l : db.select(QStringLiteral("SELECT id, glid, sl FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh ORDER BY id"), dh(n))) {
+        const QString action = QStringLiteral("作废");
+        for (const Row& l : db.select(QStringLiteral("SELECT id, glid, sl, ljdh, ljmc FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh ORDER BY id"), dh(n))) {
             const qint64 stockId = stockOf(l);
             if (stockId == 0) continue;  // urgent parts never came from stock
-            // What the customer still has: a posted return brought its share back already.
-            const qint64 back = Money::parseOr(l.text(QStringLiteral("sl"))).units() - postedReturned(db, l.id());
-            if (back != 0) moveStock(db, stockId, back);
+            // What the customer still has: a posted return brought its share back already. A
+            // quantity that is no number stops the voiding: nothing is given back as 0.
+            const qint64 back = amountsql::partFigure(l, QStringLiteral("sl"), QStringLiteral("数量"), action).units() - postedReturned(db, l.id());
+            if (back != 0) moveStock(db, stockId, back, action);
         }
     }
     for (const char* sql : {"DELETE FROM vm64_cwgl_yskjl WHERE vm_dh = :dh",
@@ -1028,10 +1053,13 @@ ReopenedBill SalesBillRules::reopen(const QString& chosen, const QString& curren
         db.exec(QStringLiteral("DELETE FROM vm64_xsgl_khzl WHERE vm_dh = :dh AND COALESCE(kd, '') <> '1'"), dh(cur));
     ReopenedBill b;
     b.number = c;
-    b.header = headerOf(*r);
+    const QString action = QStringLiteral("打开");
+    b.header = headerOf(*r, action);
     b.rate = invoiceRate(b.header.fplx);
-    b.state = stateOf(*r);
-    if (!b.state.returned.isZero()) b.state.returnedCost = lineTotals(c).cost.rounded(2) - Money::parseOr(r->text(QStringLiteral("kv_cbj")));
+    b.state = stateOf(*r, action);
+    if (!b.state.returned.isZero())
+        b.state.returnedCost =
+            lineTotals(c).cost.rounded(2) - amountsql::documentFigure(*r, QStringLiteral("kv_cbj"), QStringLiteral("配件成本"), action);
     tx.commit();
     return b;
 }

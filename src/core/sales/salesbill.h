@@ -92,8 +92,9 @@ struct BillState {
 // kv_pjlr. Its lines keep what was sold, so saving keeps the stored cost, and a change of the lines
 // moves the header's cost and profit by that change alone: what the returns took off stays off.
 // Does nothing on a bill nothing was settled against (kv_thje 0). `parts` and `cost` are the
-// change of the lines' sale and cost amounts ("0.00" forms).
-void followLineChange(Database& db, const QString& number, Money parts, Money cost);
+// change of the lines' sale and cost amounts ("0.00" forms). A header figure it reads that is no
+// number stops the command (`action`: "开单", "修改", "删除"), naming the bill and the column.
+void followLineChange(Database& db, const QString& number, Money parts, Money cost, const QString& action);
 
 // The price columns of a sales line at quantity `q`: the real (sxsj) and the billed (kddj) price as
 // its box shows it, "0.00" and "0.0000", and the line amounts, plain and "0.00".
@@ -220,7 +221,9 @@ public:
     // computes with (its quantity, cost or retail price) is no number ("询价"), naming the part
     // and the column: the line is refused as addLine refuses it. nullopt when the row is gone.
     std::optional<StockDraft> stockRow(qint64 stockId) const;
-    // The cost hint of a stock row: its purchase price plus the setting kv_cbjs (number text).
+    // The cost hint of a stock row: its purchase price plus the setting kv_cbjs (number text). A
+    // price that is no number is shown as it stands; with a setting that is no number there is no
+    // hint ("").
     QString costHint(const QString& ckjj) const;
     // The price of the newest line of a settled bill of `customer` taken from stock row `stockId`
     // ("0.00" text), leaving out line `exceptLine`; "" when there is none or the customer is empty.
@@ -249,7 +252,9 @@ public:
     // give (配件金额, 应收金额, 尚欠金额, cost and billed sums) with the freight, discount and
     // received amount of `typed` (the window's boxes; without it, the header row's) stay within the
     // range of amounts, or MoneyRangeError ("金额或数量超出允许的范围！") undoes the change.
-    void requireTotalsInRange(const QString& number, const std::optional<limits::TypedAmounts>& typed) const;
+    // A stored header figure it reads that is no number stops the command (`action`), naming it.
+    void requireTotalsInRange(const QString& number, const std::optional<limits::TypedAmounts>& typed,
+                              const QString& action = QStringLiteral("开单")) const;
     // 删除: gives the quantity back (not on a quotation; an urgent-part line drops its urgent
     // record instead), deletes the line and numbers the others 1, 2, 3 ... again. A line something
     // was returned of stays (Error).

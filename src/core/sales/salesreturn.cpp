@@ -142,9 +142,10 @@ std::unique_ptr<ListQuery> SalesReturnRules::billLinesQuery(const QString& billN
 }
 
 bool SalesReturnRules::billOwes(const QString& billNumber) const {
-    const QString owed = s_.conn().scalarText(QStringLiteral("SELECT kv_sqje FROM vm64_xsgl_khzl WHERE vm_dh = :dh ORDER BY id LIMIT 1"),
-                                              {{QStringLiteral(":dh"), billNumber.trimmed()}});
-    return Money::parseOr(owed) > Money();
+    const auto bill = s_.conn().selectOne(QStringLiteral("SELECT vm_dh, kv_sqje FROM vm64_xsgl_khzl WHERE vm_dh = :dh ORDER BY id LIMIT 1"),
+                                          {{QStringLiteral(":dh"), billNumber.trimmed()}});
+    // The refund is set off against this amount: one that is no number is named, never read as 0.
+    return bill && amountsql::documentFigure(*bill, QStringLiteral("kv_sqje"), QStringLiteral("尚欠金额"), QStringLiteral("结款")) > Money();
 }
 
 std::unique_ptr<ListQuery> SalesReturnRules::linesQuery(const QString& number) const {
@@ -210,8 +211,10 @@ std::optional<ReturnDraft> SalesReturnRules::draft(qint64 salesLineId) const {
     d.vm_dh = l->text(QStringLiteral("vm_dh"));
     d.ljdh = l->text(QStringLiteral("ljdh"));
     d.ljmc = l->text(QStringLiteral("ljmc"));
-    d.returnable = Money::parseOr(l->text(QStringLiteral("returnable"))).text();
-    d.returned = Money::parseOr(l->text(QStringLiteral("sl_th"))).text();
+    // The quantities proposed and warned about: one that is no number is refused, never taken as 0.
+    const returns::BillLineQuantities q = returns::billLineQuantities(*l, QStringLiteral("退货"));
+    d.returnable = q.returnable.text();
+    d.returned = q.returned.text();
     // The prices proposed are those the return will carry: one that is no number is refused here,
     // as the return line would refuse it, never offered as 0.
     const auto price = [&](const char* column, const char* caption) {
@@ -233,11 +236,15 @@ std::optional<SalesReturnLine> SalesReturnRules::line(qint64 id) const {
     for (auto [field, target] : {std::pair{"vm_dh_th", &r.vm_dh_th}, {"vm_dh", &r.vm_dh}, {"ljdh", &r.ljdh}, {"ljmc", &r.ljmc},
                                  {"kw", &r.kw}, {"sl", &r.sl}, {"sl_xs", &r.sl_xs}})
         *target = l->text(QString::fromLatin1(field));
-    for (auto [field, target] : {std::pair{"thdj", &r.thdj}, {"sxsj", &r.sxsj}, {"kddj", &r.kddj}, {"cbj", &r.cbj}})
-        *target = Money::parseOr(l->text(QString::fromLatin1(field))).text();
-    const auto s = db.selectOne(QStringLiteral("SELECT ") + kReturnable + QStringLiteral(" AS returnable FROM vm64_xsgl_xsd_kd WHERE id = :id"),
-                                {{QStringLiteral(":id"), r.salesLineId}});
-    if (s) r.limit = (Money::parseOr(s->text(QStringLiteral("returnable"))) + Money::parseOr(r.sl)).text();
+    // The prices as they stand: the return price is a box the dialog checks before it saves.
+    for (auto [field, target] : {std::pair{"thdj", &r.thdj}, {"kddj", &r.kddj}, {"cbj", &r.cbj}})
+        *target = returns::shownFigure(l->text(QString::fromLatin1(field)));
+    // The sale price is compared with and the limit computed from: figures that are no number are
+    // refused when the dialog opens, never taken as 0.
+    const QString action = QStringLiteral("修改");
+    r.sxsj = amountsql::partFigure(*l, QStringLiteral("sxsj"), QStringLiteral("销售单价"), action).text();
+    const Money own = amountsql::partFigure(*l, QStringLiteral("sl"), QStringLiteral("数量"), action);
+    if (const auto q = billLineQuantities(db, r.salesLineId, action)) r.limit = (q->returnable + own).text();
     return r;
 }
 
@@ -253,7 +260,10 @@ qint64 SalesReturnRules::addLine(const QString& number, qint64 salesLineId, cons
     if (lineFor(n, salesLineId)) throw Error(QStringLiteral("此零件已退货，请修改已开的退货单！"));
     // One return takes goods of one sales bill: its refund is set off against that bill alone.
     requireSameBill(n, l->text(QStringLiteral("vm_dh")));
-    moveReturned(db, salesLineId, c.quantity.units());
+    // The sales line's quantities move: one that is no number stops the return before anything is
+    // written, never lets it through as 0.
+    const returns::BillLineQuantities before = returns::billLineQuantities(*l, QStringLiteral("退货"));
+    moveReturned(db, salesLineId, c.quantity.units(), QStringLiteral("退货"));
 
     const qint64 xh = nextLineNumber(db, n);
     const QDateTime now = s_.clock().now();
@@ -262,7 +272,7 @@ qint64 SalesReturnRules::addLine(const QString& number, qint64 salesLineId, cons
         {QStringLiteral("vm_dh"), l->text(QStringLiteral("vm_dh"))},
         {QStringLiteral("xh"), QString::number(xh)},
         {QStringLiteral("sl"), c.quantity.text()},
-        {QStringLiteral("sl_xs"), Money::parseOr(l->text(QStringLiteral("returnable"))).text()},
+        {QStringLiteral("sl_xs"), before.returnable.text()},
         {QStringLiteral("pfjg"), l->text(QStringLiteral("pfjg"))},
         {QStringLiteral("dbjg"), l->text(QStringLiteral("dbjg"))},
         {QStringLiteral("glid"), QString::number(salesLineId)},
@@ -288,8 +298,9 @@ void SalesReturnRules::updateLine(qint64 id, const QString& quantity, const QStr
     const auto l = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd_kd_th WHERE id = :id"), {{QStringLiteral(":id"), id}});
     if (!l) throw Error(QStringLiteral("该退货配件已被删除，修改没有保存！"));
     requireOpen(db, l->text(QStringLiteral("vm_dh_th")));
-    const Money delta = c.quantity - Money::parseOr(l->text(QStringLiteral("sl")));
-    if (!delta.isZero()) moveReturned(db, l->value(QStringLiteral("glid")).toLongLong(), delta.units());
+    const QString action = QStringLiteral("修改");
+    const Money delta = c.quantity - amountsql::partFigure(*l, QStringLiteral("sl"), QStringLiteral("数量"), action);
+    if (!delta.isZero()) moveReturned(db, l->value(QStringLiteral("glid")).toLongLong(), delta.units(), action);
     const QDateTime now = s_.clock().now();
     Params row{
         {QStringLiteral("sl"), c.quantity.text()},

@@ -176,8 +176,11 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
     // that two lines give back to takes them one after the other); a row that is gone since the
     // sale answers nothing.
     const QString kcsl = unitsOf(QStringLiteral("kcsl"));
+    // A stock row whose quantity is no number is not moved (arithmetic on it would leave NULL): it
+    // answers nothing, like a row that is gone, and is told from one below.
     const QString backSql = QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") + unitsText(QStringLiteral("(") + kcsl + QStringLiteral(" + v.column2)")) +
-                            QStringLiteral(" FROM (VALUES %1) AS v WHERE vm64_xsgl_xsd.id = v.column1 RETURNING id");
+                            QStringLiteral(" FROM (VALUES %1) AS v WHERE vm64_xsgl_xsd.id = v.column1 AND ") + kcsl +
+                            QStringLiteral(" IS NOT NULL RETURNING id");
     std::vector<bool> moved(stocked.size(), false);
     {
         QStringList keys;
@@ -200,6 +203,14 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
             if (tuples.isEmpty()) continue;
             for (const Row& back : db.select(backSql.arg(tuples.join(u',')), p)) moved[lineOf.value(back.id())] = true;
         }
+        // A row that answered nothing and is still there holds a quantity that is no number: the
+        // posting stops, naming it, rather than give the part back as a new row beside it.
+        QVariantList unmoved;
+        for (std::size_t i = 0; i < stocked.size(); ++i)
+            if (!moved[i] && !keys[qsizetype(i)].isEmpty()) unmoved << keys[qsizetype(i)].toLongLong();
+        for (const Row& bad : returns::selectForValues(db, QStringLiteral("SELECT ljdh, ljmc, kcsl FROM vm64_xsgl_xsd WHERE id IN (%1) ORDER BY id LIMIT 1"),
+                                                       unmoved))
+            amountsql::partFigure(bad, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
     }
 
     // In line order, as the lines are told: the sales lines' profits (a sales line returned by two
@@ -220,7 +231,7 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
             }
             // Stored "0.00" after each line, as the next line reads it.
             const Money profit = profits.value(salesLine) - (figureOf(l, "thdj_hj", "退货金额") - figureOf(l, "cbj_hj", "成本金额"));
-            profits.insert(salesLine, Money::parseOr(fmt::px(profit)));
+            profits.insert(salesLine, profit.rounded(2));
         }
         if (moved[i]) continue;
         // The stock row is gone since the sale: the part comes back as a new row.
@@ -267,7 +278,21 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
                                QStringLiteral(" = 0 AND EXISTS (SELECT 1 FROM (VALUES %1) AS v "
                                               "WHERE vm64_xsgl_xsd_jj.vm_dh = v.column1 AND vm64_xsgl_xsd_jj.glid = v.column2)");
     QStringList urgentKeys;
-    for (const Row* l : urgent) urgentKeys << l->text(QStringLiteral("vm_dh")) + QChar(0x1f) + l->text(QStringLiteral("glid"));
+    QVariantList urgentLinks;
+    for (const Row* l : urgent) {
+        urgentKeys << l->text(QStringLiteral("vm_dh")) + QChar(0x1f) + l->text(QStringLiteral("glid"));
+        urgentLinks << l->text(QStringLiteral("glid"));
+    }
+    // The records' quantities are computed with: one that is no number stops the posting, never
+    // becomes NULL.
+    for (const Row& bad : returns::selectForValues(db,
+                                                   QStringLiteral("SELECT vm_dh, glid, ljdh, ljmc, kcsl, xssl FROM vm64_xsgl_xsd_jj WHERE glid IN (%1) AND (") +
+                                                       kcsl + QStringLiteral(" IS NULL OR ") + xssl + QStringLiteral(" IS NULL) ORDER BY id"),
+                                                   urgentLinks)) {
+        if (!urgentKeys.contains(bad.text(QStringLiteral("vm_dh")) + QChar(0x1f) + bad.text(QStringLiteral("glid")))) continue;
+        amountsql::partFigure(bad, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
+        amountsql::partFigure(bad, QStringLiteral("xssl"), QStringLiteral("销售数量"), action);
+    }
     for (const QList<int>& round : returns::roundsByKey(urgentKeys)) {
         QStringList moves, keys;
         Params p, k;

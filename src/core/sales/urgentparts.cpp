@@ -182,7 +182,7 @@ UrgentLineResult UrgentPartRules::addUrgentLine(const QString& number, const Urg
 
     UrgentLineResult r;
     r.lineId = db.insertRow(QStringLiteral("vm64_xsgl_xsd_kd"), line);
-    followLineChange(db, n, Money::parseOr(fmt::px(s * q)), Money::parseOr(fmt::px(c * q)));
+    followLineChange(db, n, (s * q).rounded(2), (c * q).rounded(2), QStringLiteral("开单"));
     if (kindOf(n) != SalesKind::Quotation) {
         r.recordId = db.insertRow(kRecords, {{QStringLiteral("vm_dh"), n},
                                              {QStringLiteral("glid"), QString::number(r.lineId)},
@@ -281,10 +281,11 @@ void UrgentPartRules::book(Database& db, const Row& r) {
 bool UrgentPartRules::bookIntoStock(qint64 recordId) {
     Database& db = s_.conn();
     Transaction tx(db);
-    const auto waiting = db.selectOne(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd_jj WHERE id = :id AND ") + kNotHandled,
+    const auto waiting = db.selectOne(QStringLiteral("SELECT ljdh, ljmc, kcsl FROM vm64_xsgl_xsd_jj WHERE id = :id AND ") + kNotHandled,
                                       {{QStringLiteral(":id"), recordId}});
     if (!waiting) return false;
-    if (Money::parseOr(waiting->text(QStringLiteral("kcsl"))) <= Money())
+    // What is left over is booked: a quantity that is no number is named, never read as nothing left.
+    if (amountsql::partFigure(*waiting, QStringLiteral("kcsl"), QStringLiteral("数量"), QStringLiteral("放入库存")) <= Money())
         throw Error(QStringLiteral("此急件没有剩余数量（剩余数量：%1），不能放入库存！").arg(waiting->text(QStringLiteral("kcsl"))));
     // Handled once: the mark is taken first, so a second station finds nothing to book.
     if (db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd_jj SET jjcl = '1' WHERE id = :id AND ") + kNotHandled + QStringLiteral(" AND ") +

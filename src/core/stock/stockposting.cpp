@@ -229,9 +229,13 @@ PostResult StockPosting::post(const QString& number, const BillHeader& header) {
         return QStringLiteral("ckjj");
     }();
     const QString qtyExpr = unitsText(QStringLiteral("(") + unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" + v.column2)"));
+    // A row whose quantity or cost is no number is not raised (arithmetic on it would leave NULL,
+    // and its amounts would be computed from nothing): it answers nothing and is named below.
     const QString raiseSql = QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = %1, ckjj = %2, vm_dh = :dh1, rkd_qz = :dh2, sfrk = '1', "
                                             "vm_name = :u, vm_rq = :rq, vm_sj = :sj FROM (VALUES %3) AS v "
-                                            "WHERE vm64_xsgl_xsd.id = v.column1 RETURNING id, kcsl, ckjj");
+                                            "WHERE vm64_xsgl_xsd.id = v.column1 AND ") +
+                             amountsql::wellFormed(QStringLiteral("kcsl")) + QStringLiteral(" AND ") + amountsql::wellFormed(QStringLiteral("ckjj")) +
+                             QStringLiteral(" RETURNING id, kcsl, ckjj");
 
     for (const QList<Posted*>& round : rounds) {
         const QList<qint64> matched = firstRowsByKey(db, kStock, key, round);
@@ -258,10 +262,22 @@ PostResult StockPosting::post(const QString& number, const BillHeader& header) {
                 byId.insert(r.stockId, raised[i]);
             }
             for (const Row& r : db.select(raiseSql.arg(qtyExpr, priceExpr, tuples.join(u',')), p)) {
-                Posted* line = byId.value(r.id());
+                Posted* line = byId.take(r.id());
                 if (!line) continue;
-                line->stockQty = Money::parseOr(r.text(QStringLiteral("kcsl")));
-                line->stockPrice = Money::parseOr(r.text(QStringLiteral("ckjj")));
+                // Written just now from numbers; read as the line's part.
+                const QString code = line->line->text(QStringLiteral("ljdh"));
+                line->stockQty = amountsql::figure(r.text(QStringLiteral("kcsl")), QStringLiteral("零件编码"), code, QStringLiteral("数量"), QStringLiteral("入库"));
+                line->stockPrice =
+                    amountsql::figure(r.text(QStringLiteral("ckjj")), QStringLiteral("零件编码"), code, QStringLiteral("进货单价"), QStringLiteral("入库"));
+            }
+            // A matched row that was not raised holds a figure that is no number: the posting stops,
+            // naming it, and nothing stays written.
+            for (auto it = byId.cbegin(); it != byId.cend(); ++it) {
+                const auto bad = db.selectOne(QStringLiteral("SELECT ljdh, ljmc, kcsl, ckjj FROM vm64_xsgl_xsd WHERE id = :id"),
+                                              {{QStringLiteral(":id"), it.key()}});
+                if (!bad) continue;
+                amountsql::partFigure(*bad, QStringLiteral("kcsl"), QStringLiteral("数量"), QStringLiteral("入库"));
+                amountsql::partFigure(*bad, QStringLiteral("ckjj"), QStringLiteral("进货单价"), QStringLiteral("入库"));
             }
         }
 

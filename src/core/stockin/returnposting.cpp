@@ -182,8 +182,11 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
     // quantity is arithmetic on the stored one.
     const QStringList parts = partColumns(key);
     const QString kcsl = unitsOf(QStringLiteral("kcsl"));
+    // A row whose quantity is no number is not lowered (arithmetic on it would leave NULL): it
+    // answers nothing and is named below.
     const QString lowerSql = QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") + unitsText(QStringLiteral("(") + kcsl + QStringLiteral(" - v.column2)")) +
-                             QStringLiteral(" FROM (VALUES %1) AS v WHERE vm64_xsgl_xsd.id = v.column1 RETURNING id, kcsl, ckjj, lsjg");
+                             QStringLiteral(" FROM (VALUES %1) AS v WHERE vm64_xsgl_xsd.id = v.column1 AND ") + kcsl +
+                             QStringLiteral(" IS NOT NULL RETURNING id, kcsl, ckjj, lsjg");
     QStringList partKeys;
     for (std::size_t i = 0; i < lowered; ++i) {
         QStringList texts;
@@ -262,6 +265,16 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
                 x.kcsl = row.text(QStringLiteral("kcsl"));
                 x.ckjj = row.text(QStringLiteral("ckjj"));
                 x.lsjg = row.text(QStringLiteral("lsjg"));
+                lineOf.remove(row.id());
+            }
+            // A row picked but not lowered holds a quantity that is no number: the posting stops,
+            // naming it, and nothing stays written.
+            if (!lineOf.isEmpty()) {
+                QVariantList unlowered;
+                for (auto it = lineOf.cbegin(); it != lineOf.cend(); ++it) unlowered << it.key();
+                for (const Row& bad : kv::returns::selectForValues(
+                         db, QStringLiteral("SELECT ljdh, ljmc, kcsl FROM vm64_xsgl_xsd WHERE id IN (%1) ORDER BY id LIMIT 1"), unlowered))
+                    amountsql::partFigure(bad, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
             }
         }
     }

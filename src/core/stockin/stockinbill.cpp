@@ -113,7 +113,7 @@ QList<limits::Figure> figuresOf(const BillAmounts& a) {
     };
 }
 
-void requireTotalsInRange(Database& db, const QString& number, const std::optional<limits::TypedAmounts>& typed) {
+void requireTotalsInRange(Database& db, const QString& number, const std::optional<limits::TypedAmounts>& typed, const QString& action) {
     // The open lines, as the window and the posting sum them (a text that is no number stops here too).
     const Money parts = amountsql::sum(db, QStringLiteral("FROM vm64_rkgl_rkd_kd"), QStringLiteral("WHERE ") + openLinesCondition(),
                                        dh(number), {{QStringLiteral("jh_zje"), QStringLiteral("进货金额")}},
@@ -123,9 +123,12 @@ void requireTotalsInRange(Database& db, const QString& number, const std::option
     if (typed) {
         header = *typed;
     } else if (const auto row = headerRow(db, number)) {
-        header.freight = Money::parseOr(row->text(QStringLiteral("vm_yf")));
-        header.discount = Money::parseOr(row->text(QStringLiteral("vm_yhje")));
-        header.paid = Money::parseOr(row->text(QStringLiteral("vm_sfje")));
+        auto stored = [&](const char* column, const char* caption) {
+            return amountsql::documentFigure(*row, QString::fromLatin1(column), QString::fromUtf8(caption), action);
+        };
+        header.freight = stored("vm_yf", "运输费用");
+        header.discount = stored("vm_yhje", "优惠金额");
+        header.paid = stored("vm_sfje", "实付金额");
     }
     // The tax is a share of the payable amount: within range whenever the payable amount is.
     limits::requireEntered(figuresOf(computeAmounts(parts, header.freight, header.discount, header.paid, Money())));
@@ -286,7 +289,7 @@ void StockInBillRules::updateLine(qint64 id, const PartRecord& r, const std::opt
                               .arg(sets.join(QStringLiteral(", "))),
                           values);
     if (n != 1) throw Error(QStringLiteral("该配件已入库或已被删除，修改没有保存！"));
-    requireTotalsInRange(db, number, typed);
+    requireTotalsInRange(db, number, typed, QStringLiteral("修改"));
     tx.commit();
 }
 

@@ -151,8 +151,11 @@ QString openLinesCondition();
 // must still add up, and the header amounts they give (配件金额, 应付金额, 尚欠金额) with the
 // freight, discount and payment of `typed` (the window's boxes; without it, the header row's) must
 // stay within the range of amounts, or MoneyRangeError ("金额或数量超出允许的范围！") undoes the
-// change. A bill whose totals cannot be stored could be neither saved nor posted.
-void requireTotalsInRange(Database& db, const QString& number, const std::optional<limits::TypedAmounts>& typed = std::nullopt);
+// change. A bill whose totals cannot be stored could be neither saved nor posted. A stored header
+// figure read without `typed` that is no number stops the command (`action`), naming the bill and
+// the column, never reads as 0.
+void requireTotalsInRange(Database& db, const QString& number, const std::optional<limits::TypedAmounts>& typed = std::nullopt,
+                          const QString& action = QStringLiteral("开单"));
 
 }  // namespace stockin
 }  // namespace kv

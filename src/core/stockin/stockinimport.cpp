@@ -114,7 +114,7 @@ int StockInImportRules::importLines(const QString& number, const ImportSheet& sh
         v.insert(QStringLiteral("vm_sj"), fmt::shortTime(now.time()));
         db.insertRow(QStringLiteral("vm64_rkgl_rkd_kd"), v);
     }
-    requireTotalsInRange(db, n, typed);
+    requireTotalsInRange(db, n, typed, QStringLiteral("导入"));
     tx.commit();
     return static_cast<int>(rows.size());
 }

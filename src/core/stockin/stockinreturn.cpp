@@ -109,9 +109,10 @@ std::unique_ptr<ListQuery> StockInReturnRules::billLinesQuery(const QString& bil
 }
 
 bool StockInReturnRules::billOwes(const QString& billNumber) const {
-    const QString owed = s_.conn().scalarText(QStringLiteral("SELECT vm_sqje FROM vm64_rkgl_danju WHERE vm_dh = :dh ORDER BY id LIMIT 1"),
-                                              {{QStringLiteral(":dh"), billNumber.trimmed()}});
-    return Money::parseOr(owed) > Money();
+    const auto bill = s_.conn().selectOne(QStringLiteral("SELECT vm_dh, vm_sqje FROM vm64_rkgl_danju WHERE vm_dh = :dh ORDER BY id LIMIT 1"),
+                                          {{QStringLiteral(":dh"), billNumber.trimmed()}});
+    // The refund is set off against this amount: one that is no number is named, never read as 0.
+    return bill && amountsql::documentFigure(*bill, QStringLiteral("vm_sqje"), QStringLiteral("尚欠金额"), QStringLiteral("结款")) > Money();
 }
 
 std::optional<ReturnSource> StockInReturnRules::supplierByEnter(SupplierKey key, const QString& text) const {
@@ -193,7 +194,7 @@ QString StockInReturnRules::billOf(const QString& number) const {
 }
 
 std::optional<ReturnDraft> StockInReturnRules::draft(qint64 stockInLineId) const {
-    const auto l = s_.conn().selectOne(QStringLiteral("SELECT id, vm_dh, ljdh, ljmc, ckjj, ") + kReturnable +
+    const auto l = s_.conn().selectOne(QStringLiteral("SELECT id, vm_dh, ljdh, ljmc, ckjj, sl_th, sl_kts, ") + kReturnable +
                                            QStringLiteral(" AS returnable FROM vm64_rkgl_rkd_kd WHERE id = :id"),
                                        {{QStringLiteral(":id"), stockInLineId}});
     if (!l) return std::nullopt;
@@ -202,7 +203,9 @@ std::optional<ReturnDraft> StockInReturnRules::draft(qint64 stockInLineId) const
     d.vm_dh = l->text(QStringLiteral("vm_dh"));
     d.ljdh = l->text(QStringLiteral("ljdh"));
     d.ljmc = l->text(QStringLiteral("ljmc"));
-    d.returnable = Money::parseOr(l->text(QStringLiteral("returnable"))).text();
+    // The quantity proposed and the most that may be returned: one that is no number is refused,
+    // never taken as 0.
+    d.returnable = returns::billLineQuantities(*l, QStringLiteral("退货")).returnable.text();
     // The price proposed is the bill's: one that is no number is refused here, as the return line
     // would refuse it, never offered as 0.
     d.price = amountsql::partFigure(*l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), QStringLiteral("退货")).text();
@@ -223,9 +226,12 @@ std::optional<ReturnLine> StockInReturnRules::line(qint64 id) const {
     r.sl = l->text(QStringLiteral("sl"));
     r.thdj = l->text(QStringLiteral("thdj"));
     r.ckjj = l->text(QStringLiteral("ckjj"));
-    const QString returnable = db.scalarText(QStringLiteral("SELECT ") + kReturnable + QStringLiteral(" FROM vm64_rkgl_rkd_kd WHERE id = :id"),
-                                             {{QStringLiteral(":id"), r.stockInLineId}});
-    r.returnable = (Money::parseOr(returnable) + Money::parseOr(r.sl)).text();
+    // The most that may be returned is computed from both quantities: one that is no number is
+    // refused when the dialog opens, never taken as 0. A stock-in line gone offers this line's own.
+    const QString action = QStringLiteral("修改");
+    const Money own = amountsql::partFigure(*l, QStringLiteral("sl"), QStringLiteral("数量"), action);
+    const auto q = billLineQuantities(db, r.stockInLineId, action);
+    r.returnable = ((q ? q->returnable : Money()) + own).text();
     return r;
 }
 
@@ -242,9 +248,11 @@ qint64 StockInReturnRules::addLine(const QString& number, qint64 stockInLineId, 
     if (lineFor(n, stockInLineId)) throw Error(QStringLiteral("此零件已退货，请修改已开的退货单！"));
     const QString bill = l->text(QStringLiteral("vm_dh"));
     requireSameBill(n, bill);
-    // The quantity leaves what is returnable, or nothing happens at all.
-    if (moveReturned(db, stockInLineId, c.quantity.units(), true) != 1)
-        throw tooMuch(Money::parseOr(l->text(QStringLiteral("returnable"))));
+    // The quantity leaves what is returnable, or nothing happens at all; a quantity of the line
+    // that is no number stops the return, never lets it through as 0.
+    const QString action = QStringLiteral("退货");
+    const returns::BillLineQuantities before = returns::billLineQuantities(*l, action);
+    if (moveReturned(db, stockInLineId, c.quantity.units(), action, true) != 1) throw tooMuch(before.returnable);
 
     // The cost goes onto the return line: a cost that is no number stops the return, never 0.
     const Money ckjj = amountsql::partFigure(*l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), QStringLiteral("退货"));
@@ -257,7 +265,7 @@ qint64 StockInReturnRules::addLine(const QString& number, qint64 stockInLineId, 
         {QStringLiteral("glid"), QString::number(stockInLineId)},
         {QStringLiteral("glid_kc"), l->text(QStringLiteral("glid"))},
         {QStringLiteral("sl"), c.quantity.text()},
-        {QStringLiteral("sl_xs"), Money::parseOr(l->text(QStringLiteral("returnable"))).text()},
+        {QStringLiteral("sl_xs"), before.returnable.text()},
         {QStringLiteral("thdj"), fmt::amount(c.price)},
         {QStringLiteral("thdj_px"), fmt::px(c.price)},
         {QStringLiteral("thdj_hj"), fmt::amount(c.price * c.quantity)},
@@ -289,14 +297,13 @@ void StockInReturnRules::updateLine(qint64 id, const QString& quantity, const QS
     if (!l) throw Error(QStringLiteral("该退货配件已被删除，修改没有保存！"));
     requireOpen(db, l->text(QStringLiteral("vm_dh_th")));
     const qint64 stockInLineId = l->value(QStringLiteral("glid")).toLongLong();
-    const Money before = Money::parseOr(l->text(QStringLiteral("sl")));
+    const QString action = QStringLiteral("修改");
+    const Money before = amountsql::partFigure(*l, QStringLiteral("sl"), QStringLiteral("数量"), action);
     const Money delta = c.quantity - before;
     if (!delta.isZero()) {
-        const auto s = db.selectOne(QStringLiteral("SELECT id, ") + kReturnable + QStringLiteral(" AS returnable FROM vm64_rkgl_rkd_kd WHERE id = :id"),
-                                    {{QStringLiteral(":id"), stockInLineId}});
-        if (!s) throw Error(QStringLiteral("该入库配件已不存在，不能修改退货数量！"));
-        if (moveReturned(db, stockInLineId, delta.units(), delta > Money()) != 1)
-            throw tooMuch(Money::parseOr(s->text(QStringLiteral("returnable"))) + before);
+        const auto q = billLineQuantities(db, stockInLineId, action);
+        if (!q) throw Error(QStringLiteral("该入库配件已不存在，不能修改退货数量！"));
+        if (moveReturned(db, stockInLineId, delta.units(), action, delta > Money()) != 1) throw tooMuch(q->returnable + before);
     }
     const Money ckjj = amountsql::partFigure(*l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), QStringLiteral("退货"));
     const QDateTime now = s_.clock().now();
@@ -328,7 +335,10 @@ std::optional<returns::ReturnLineForm> StockInReturnRules::proposal(qint64 billL
 std::optional<returns::ReturnLineForm> StockInReturnRules::entered(qint64 id) const {
     const auto l = line(id);
     if (!l) return std::nullopt;
-    return returns::ReturnLineForm{l->ljdh, l->ljmc, l->returnable, Money::parseOr(l->ckjj).text(), l->sl, Money::parseOr(l->thdj).text()};
+    // The stock-in price is compared with: one that is no number is refused when the dialog opens.
+    // The return price is a box: shown as it stands, checked when saved.
+    const QString ckjj = amountsql::figure(l->ckjj, QStringLiteral("零件编码"), l->ljdh, QStringLiteral("进货单价"), QStringLiteral("修改")).text();
+    return returns::ReturnLineForm{l->ljdh, l->ljmc, l->returnable, ckjj, l->sl, returns::shownFigure(l->thdj)};
 }
 
 QString StockInReturnRules::adoptedBill(const QString& number, const QString&) const { return billOf(number); }

@@ -182,4 +182,17 @@ TEST(ReferencePriceLookup, ReadsEveryAccountSetFromTheMainDatabase) {
     EXPECT_EQ(onSetA.db().scalar(QStringLiteral("SELECT count(*) FROM kv_jbxx_ljckje_all")).toInt(), 0);
 }
 
+// The chosen stock row's quantity is raised by arithmetic: one that is no number stops the entry,
+// naming the part, before anything is written (no bill, no line, the row as it was).
+TEST(DirectStockIn, AStockQuantityThatIsNoNumberIsNotRaised) {
+    test::SalesShop s;
+    s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = '待查' WHERE id = :id"), {{QStringLiteral(":id"), s.a100}});
+    EXPECT_EQ(test::errorOf([&] { DirectStockInRules(s.f.session()).post(purchase(s.a100)); }),
+              QStringLiteral("零件编码为【A100】的记录中，【数量】“待查”不是数字，不能入库！"));
+    EXPECT_EQ(s.kcsl(s.a100), QStringLiteral("待查"));
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_danju")), 0);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd")), 0);
+    EXPECT_EQ(s.text(QStringLiteral("SELECT ckjj FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), s.a100}}), QStringLiteral("12.50"));
+}
+
 }  // namespace

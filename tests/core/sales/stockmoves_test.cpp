@@ -249,3 +249,84 @@ TEST(SalesStockMoves, VoidRemovesEverythingOnTheNumberAndGivesBackWhatTheCustome
     EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz WHERE gnmk = '销售单(作废)'")), 1);
     (void)a;
 }
+
+// A figure that a change, a delete or a void computes with — the stock row's quantity, the line's
+// own quantity or amounts, the header's received, returned and cost amounts — is never moved as
+// nothing nor read as 0: the command is refused, naming the record and the column, and nothing is
+// written (the stock row keeps its text, the line and the bill stay as they were).
+TEST(SalesStockMoves, AFigureThatIsNoNumberStopsEveryMove) {
+    struct Case {
+        const char* name;
+        const char* table;   // where the figure is spoilt: stock, line or header
+        const char* column;
+        const char* other;   // a second header column set first ("" none), e.g. a returned amount
+        std::function<void(SalesShop&, const QString&, qint64)> act;
+        const char* message;  // %1: the bill's number
+    } cases[] = {
+        {"stock quantity, change", "vm64_xsgl_xsd", "kcsl", "",
+         [](SalesShop& s, const QString&, qint64 line) {
+             s.rules().updateLine(line, {QStringLiteral("B200"), QStringLiteral("刹车片"), QString(), QString(), QStringLiteral("3"),
+                                         QStringLiteral("220"), QStringLiteral("220"), QStringLiteral("150")});
+         },
+         "零件编码为【B200】的记录中，【数量】“待定”不是数字，不能修改！"},
+        {"stock quantity, delete", "vm64_xsgl_xsd", "kcsl", "", [](SalesShop& s, const QString& n, qint64 line) { s.rules().deleteLine(n, line); },
+         "零件编码为【B200】的记录中，【数量】“待定”不是数字，不能删除！"},
+        {"stock quantity, void", "vm64_xsgl_xsd", "kcsl", "", [](SalesShop& s, const QString& n, qint64) { s.rules().voidBill(n); },
+         "零件编码为【B200】的记录中，【数量】“待定”不是数字，不能作废！"},
+        {"line quantity, void", "vm64_xsgl_xsd_kd", "sl", "", [](SalesShop& s, const QString& n, qint64) { s.rules().voidBill(n); },
+         "零件编码为【B200】的记录中，【数量】“待定”不是数字，不能作废！"},
+        {"line amount, change", "vm64_xsgl_xsd_kd", "sxsj_hj_px", "",
+         [](SalesShop& s, const QString&, qint64 line) {
+             s.rules().updateLine(line, {QStringLiteral("B200"), QStringLiteral("刹车片"), QString(), QString(), QStringLiteral("2"),
+                                         QStringLiteral("230"), QStringLiteral("230"), QStringLiteral("150")});
+         },
+         "零件编码为【B200】的记录中，【销售金额】“待定”不是数字，不能修改！"},
+        {"line cost, delete", "vm64_xsgl_xsd_kd", "cbj_hj_px", "", [](SalesShop& s, const QString& n, qint64 line) { s.rules().deleteLine(n, line); },
+         "零件编码为【B200】的记录中，【成本金额】“待定”不是数字，不能删除！"},
+        {"received, entry", "vm64_xsgl_khzl", "kv_ssje", "", [](SalesShop& s, const QString& n, qint64) { s.sell(n, s.a100, QStringLiteral("1")); },
+         "单据编号为【%1】的记录中，【实收金额】“待定”不是数字，不能开单！"},
+        {"returned, entry", "vm64_xsgl_khzl", "kv_thje", "", [](SalesShop& s, const QString& n, qint64) { s.sell(n, s.a100, QStringLiteral("1")); },
+         "单据编号为【%1】的记录中，【退货金额】“待定”不是数字，不能开单！"},
+        {"cost after a return, entry", "vm64_xsgl_khzl", "kv_cbj", "kv_thje",
+         [](SalesShop& s, const QString& n, qint64) { s.sell(n, s.a100, QStringLiteral("1")); },
+         "单据编号为【%1】的记录中，【配件成本】“待定”不是数字，不能开单！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SalesShop s;
+        const QString n = s.newBill();
+        const qint64 line = s.sell(n, s.b200, QStringLiteral("2"), QStringLiteral("220"));
+        const QString table = QString::fromLatin1(c.table);
+        const QString key = table == QStringLiteral("vm64_xsgl_xsd") ? QStringLiteral("id = :k") : table == QStringLiteral("vm64_xsgl_khzl")
+                                                                                                     ? QStringLiteral("vm_dh = :k")
+                                                                                                     : QStringLiteral("id = :k");
+        const QVariant k = table == QStringLiteral("vm64_xsgl_xsd") ? QVariant(s.b200) : table == QStringLiteral("vm64_xsgl_khzl") ? QVariant(n) : QVariant(line);
+        if (*c.other)
+            s.db().exec(QStringLiteral("UPDATE %1 SET %2 = '5' WHERE %3").arg(table, QString::fromLatin1(c.other), key), {{QStringLiteral(":k"), k}});
+        s.db().exec(QStringLiteral("UPDATE %1 SET %2 = '待定' WHERE %3").arg(table, QString::fromLatin1(c.column), key), {{QStringLiteral(":k"), k}});
+
+        QString message = QString::fromUtf8(c.message);
+        if (message.contains(QStringLiteral("%1"))) message = message.arg(n);
+        EXPECT_EQ(test::errorOf([&] { c.act(s, n, line); }), message);
+        EXPECT_EQ(s.text(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(QString::fromLatin1(c.column), table, key), {{QStringLiteral(":k"), k}}),
+                  QStringLiteral("待定"));
+        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), n}}), 1);
+        if (QString::fromLatin1(c.column) != QStringLiteral("sl")) {
+            EXPECT_EQ(s.line(line, QStringLiteral("sl")), QStringLiteral("2"));
+        }
+        EXPECT_EQ(s.header(n, QStringLiteral("vm_dh")), n);
+        if (table != QStringLiteral("vm64_xsgl_xsd")) {
+            EXPECT_EQ(s.kcsl(s.b200), QStringLiteral("8"));
+        }
+        EXPECT_EQ(s.kcsl(s.a100), QStringLiteral("5"));
+    }
+}
+
+// The cost hint beside the stock grid: the row's cost and the hidden base, or the cost as it stands
+// when it is no number (never a hint made of 0).
+TEST(SalesStockMoves, TheCostHintOfACostThatIsNoNumberIsTheCostAsItStands) {
+    SalesShop s;
+    EXPECT_EQ(s.rules().costHint(QStringLiteral("12.50")), QStringLiteral("12.5"));
+    EXPECT_EQ(s.rules().costHint(QStringLiteral("")), QStringLiteral("0"));
+    EXPECT_EQ(s.rules().costHint(QStringLiteral("面议")), QStringLiteral("面议"));
+}

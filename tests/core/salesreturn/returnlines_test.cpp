@@ -292,3 +292,64 @@ TEST_F(ReturnLines, TheSharedRulesGiveTheLineDialogsTheirFields) {
         s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd SET %1 = '220' WHERE id = :id").arg(c), {{QStringLiteral(":id"), brakes}});
     }
 }
+
+// A quantity that a return moves — what the sales line has returned (sl_th) or still returnable
+// (sl_kts), or the return line's own — is never read as 0 nor left as nothing by arithmetic on it:
+// every command that reads it is refused, naming the part and the column, and nothing moves.
+TEST_F(ReturnLines, AQuantityThatIsNoNumberLetsNoReturnThrough) {
+    const QString n = s.newReturn();
+    const qint64 id = s.returns().addLine(n, brakes, QStringLiteral("3"), QStringLiteral("220"));
+    struct Command {
+        const char* name;
+        const char* action;
+        std::function<void()> run;
+    };
+    const Command commands[] = {
+        {"proposal", "退货", [&] { s.returns().proposal(brakes); }},
+        {"entry on another return", "退货", [&] { s.returns().addLine(s.newReturn(), brakes, QStringLiteral("1"), QStringLiteral("220")); }},
+        {"edit dialog", "修改", [&] { s.returns().entered(id); }},
+        {"edit", "修改", [&] { s.returns().updateLine(id, QStringLiteral("5"), QStringLiteral("220")); }},
+        {"delete", "删除", [&] { s.returns().deleteLine(n, id); }},
+        {"cancel", "取消", [&] { s.returns().dropLines(n); }},
+    };
+    const struct {
+        const char* table;
+        const char* column;
+        const char* caption;
+        bool own;  // the return line's own quantity: the proposal and a new entry do not read it
+    } spoilt[] = {
+        {"vm64_xsgl_xsd_kd", "sl_th", "已退数量", false},
+        {"vm64_xsgl_xsd_kd", "sl_kts", "可退数量", false},
+        {"vm64_xsgl_xsd_kd_th", "sl", "数量", true},
+    };
+    for (const auto& q : spoilt) {
+        for (const Command& c : commands) {
+            if (q.own && QString::fromUtf8(c.action) == QStringLiteral("退货")) continue;
+            SCOPED_TRACE(std::string(q.column) + " " + c.name);
+            const qint64 row = q.own ? id : brakes;
+            const QString table = QString::fromLatin1(q.table), column = QString::fromLatin1(q.column);
+            const QString before = s.text(QStringLiteral("SELECT %1 FROM %2 WHERE id = :id").arg(column, table), {{QStringLiteral(":id"), row}});
+            s.db().exec(QStringLiteral("UPDATE %1 SET %2 = '待定' WHERE id = :id").arg(table, column), {{QStringLiteral(":id"), row}});
+            EXPECT_EQ(test::errorOf(c.run),
+                      QStringLiteral("零件编码为【B200】的记录中，【%1】“待定”不是数字，不能%2！").arg(QString::fromUtf8(q.caption), QString::fromUtf8(c.action)));
+            EXPECT_EQ(s.text(QStringLiteral("SELECT %1 FROM %2 WHERE id = :id").arg(column, table), {{QStringLiteral(":id"), row}}), QStringLiteral("待定"));
+            EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_kd_th")), 1);
+            EXPECT_EQ(s.returnLine(id, QStringLiteral("thdj")), QStringLiteral("220"));
+            s.db().exec(QStringLiteral("UPDATE %1 SET %2 = :v WHERE id = :id").arg(table, column), {{QStringLiteral(":v"), before}, {QStringLiteral(":id"), row}});
+        }
+    }
+    EXPECT_EQ(s.line(brakes, QStringLiteral("sl_th")) + u'/' + s.line(brakes, QStringLiteral("sl_kts")), QStringLiteral("3/7"));
+
+    // The return line's own price is a box: the edit dialog shows it as it stands, and its check
+    // refuses it until it is typed over.
+    s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd_th SET thdj = '面议' WHERE id = :id"), {{QStringLiteral(":id"), id}});
+    const auto shown = s.returns().entered(id);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->thdj, QStringLiteral("面议"));
+    EXPECT_EQ(shown->limit, QStringLiteral("10"));
+
+    // The bill's owed amount a refund would be set off against: named, never read as nothing owed.
+    s.db().exec(QStringLiteral("UPDATE vm64_xsgl_khzl SET kv_sqje = '待定' WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), bill}});
+    EXPECT_EQ(test::errorOf([&] { s.returns().billOwes(bill); }),
+              QStringLiteral("单据编号为【%1】的记录中，【尚欠金额】“待定”不是数字，不能结款！").arg(bill));
+}

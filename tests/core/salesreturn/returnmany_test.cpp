@@ -176,6 +176,10 @@ TEST(SalesReturnMany, TheFirstFigureAtFaultInLineOrderSpeaks) {
          "零件编码为【A100】的记录中，【进货单价】“面议”不是数字，不能结款！"},
         {"a later line's new stock row", "DELETE FROM vm64_xsgl_xsd WHERE ljdh = 'B200'; UPDATE vm64_xsgl_xsd_kd_th SET sxsj = '待定' WHERE ljdh = 'B200'",
          "零件编码为【B200】的记录中，【销售单价】“待定”不是数字，不能结款！"},
+        // Arithmetic on it would leave the stock row's quantity NULL, and the part must not come
+        // back as a new row beside it.
+        {"a stock row's quantity", "UPDATE vm64_xsgl_xsd SET kcsl = '待查' WHERE ljdh = 'B200'",
+         "零件编码为【B200】的记录中，【数量】“待查”不是数字，不能结款！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,6 +201,7 @@ TEST(SalesReturnMany, TheFirstFigureAtFaultInLineOrderSpeaks) {
         EXPECT_EQ(s.returns().state(n), QStringLiteral("0"));
         EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_kd WHERE kv_sfth = '1'")), 0);
         EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_cwgl_yskjl_th")), 0);
+        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd WHERE vm_dh = 'XSTH'")), 0);
     }
 }
 

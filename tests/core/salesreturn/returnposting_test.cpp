@@ -33,8 +33,8 @@ struct Posting : ::testing::Test {
 
 TEST_F(Posting, OnAccountSettledTogetherLowersWhatTheBillOwes) {
     ASSERT_EQ(s.header(bill, QStringLiteral("kv_sqje")), QStringLiteral("100"));
-    const Money profitBefore = Money::parseOr(s.header(bill, QStringLiteral("kv_pjlr")));
-    const Money costBefore = Money::parseOr(s.header(bill, QStringLiteral("kv_cbj")));
+    const Money profitBefore = Money::parse(s.header(bill, QStringLiteral("kv_pjlr"))).value();
+    const Money costBefore = Money::parse(s.header(bill, QStringLiteral("kv_cbj"))).value();
     const QString n = returnOf30();
     const auto r = s.post(n, returnHeader(bill, QStringLiteral("挂帐")), ReturnSettle::Together);
     EXPECT_EQ(r.settledWith, bill);
@@ -46,8 +46,8 @@ TEST_F(Posting, OnAccountSettledTogetherLowersWhatTheBillOwes) {
     EXPECT_EQ(s.header(bill, QStringLiteral("kv_ysje_true")), QStringLiteral("70.00"));
     EXPECT_EQ(s.header(bill, QStringLiteral("kv_thje")), QStringLiteral("30.00"));
     // Cost 3 x 12.50 = 37.50 leaves the bill; its profit falls by 30 - 37.50.
-    EXPECT_EQ(Money::parseOr(s.header(bill, QStringLiteral("kv_cbj"))), costBefore - Money::parseOr(QStringLiteral("37.5")));
-    EXPECT_EQ(Money::parseOr(s.header(bill, QStringLiteral("kv_pjlr"))), profitBefore + Money::parseOr(QStringLiteral("7.5")));
+    EXPECT_EQ(Money::parse(s.header(bill, QStringLiteral("kv_cbj"))).value(), costBefore - Money::parse(QStringLiteral("37.5")).value());
+    EXPECT_EQ(Money::parse(s.header(bill, QStringLiteral("kv_pjlr"))).value(), profitBefore + Money::parse(QStringLiteral("7.5")).value());
     EXPECT_EQ(s.header(bill, QStringLiteral("kv_sfth")), QStringLiteral("1"));
 
     const std::pair<const char*, const char*> header[] = {
@@ -74,7 +74,7 @@ TEST_F(Posting, PaidOutAtPostingLeavesTheBillAndRecordsTheRefund) {
     s.post(alone, returnHeader(bill, QStringLiteral("现金"), Money::fromInt(30)), ReturnSettle::Alone);
     EXPECT_EQ(s.returnHeader(alone, QStringLiteral("kv_sqje")), QStringLiteral("0.00"));
     EXPECT_EQ(r.setOff, Money());
-    EXPECT_EQ(Money::parseOr(s.header(bill, QStringLiteral("kv_sqje"))), Money::fromInt(100));
+    EXPECT_EQ(Money::parse(s.header(bill, QStringLiteral("kv_sqje"))).value(), Money::fromInt(100));
     EXPECT_EQ(s.returnHeader(n, QStringLiteral("kv_sqje")), QStringLiteral("0"));
     EXPECT_EQ(s.returnHeader(n, QStringLiteral("kv_ssje")), QStringLiteral("30.00"));
     ASSERT_EQ(refunds(), 2);
@@ -195,6 +195,34 @@ TEST_F(Posting, UrgentPartsMoveFromSoldToLeftOverAndNeverIntoStock) {
     s.returns().addLine(m, urgent, QStringLiteral("1"), QStringLiteral("50"));
     s.post(m, returnHeader(urgentBill));
     EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_jj WHERE vm_dh = :dh"), key), 0);
+}
+
+// An urgent part's record moves its quantities from sold to left over by arithmetic: one that is
+// no number stops the posting, naming it, and nothing is written (neither record nor return).
+TEST(SalesReturnUrgentRecords, AQuantityThatIsNoNumberStopsThePosting) {
+    for (const auto& [column, caption] : {std::pair{"kcsl", "数量"}, {"xssl", "销售数量"}}) {
+        SCOPED_TRACE(column);
+        ReturnShop shop;
+        const QString urgentBill = shop.settledBill({{shop.c300, "1", "10"}});
+        const qint64 urgent = shop.db().insertRow(QStringLiteral("vm64_xsgl_xsd_kd"),
+                                                  {{QStringLiteral("vm_dh"), urgentBill}, {QStringLiteral("xh"), QStringLiteral("2")},
+                                                   {QStringLiteral("glid"), QStringLiteral("0")}, {QStringLiteral("ljdh"), QStringLiteral("U1")},
+                                                   {QStringLiteral("ljmc"), QStringLiteral("急件")}, {QStringLiteral("kw"), QStringLiteral("JJ**")},
+                                                   {QStringLiteral("sl"), QStringLiteral("2")}, {QStringLiteral("sl_th"), QStringLiteral("0")},
+                                                   {QStringLiteral("sl_kts"), QStringLiteral("2")}, {QStringLiteral("sxsj"), QStringLiteral("50")},
+                                                   {QStringLiteral("kddj"), QStringLiteral("50")}, {QStringLiteral("cbj"), QStringLiteral("30")}});
+        Params record{{QStringLiteral("vm_dh"), urgentBill}, {QStringLiteral("glid"), QString::number(urgent)}, {QStringLiteral("ljdh"), QStringLiteral("U1")},
+                      {QStringLiteral("ljmc"), QStringLiteral("急件")},  {QStringLiteral("xssl"), QStringLiteral("2")},       {QStringLiteral("kcsl"), QStringLiteral("0")}};
+        record.insert(QString::fromLatin1(column), QStringLiteral("待查"));
+        shop.db().insertRow(QStringLiteral("vm64_xsgl_xsd_jj"), record);
+        const QString n = shop.newReturn();
+        shop.returns().addLine(n, urgent, QStringLiteral("1"), QStringLiteral("50"));
+        EXPECT_EQ(test::errorOf([&] { shop.post(n, returnHeader(urgentBill)); }),
+                  QStringLiteral("零件编码为【U1】的记录中，【%1】“待查”不是数字，不能结款！").arg(QString::fromUtf8(caption)));
+        EXPECT_EQ(shop.text(QStringLiteral("SELECT kcsl || '/' || xssl FROM vm64_xsgl_xsd_jj")),
+                  QString::fromLatin1(column) == QStringLiteral("kcsl") ? QStringLiteral("待查/2") : QStringLiteral("0/待查"));
+        EXPECT_EQ(shop.returns().state(n), QStringLiteral("0"));
+    }
 }
 
 TEST_F(Posting, VatSplitOnlyWithARate) {

@@ -430,3 +430,29 @@ TEST(StockInLookups, PartSearches) {
               shortCode(QStringLiteral("刹车片")).startsWith(QStringLiteral("@@") + partial, Qt::CaseInsensitive));
     EXPECT_TRUE(listed(*entry, entrySearchFilter(true, QString()), m).isEmpty());
 }
+
+// A line entered or changed without the window's boxes checks the totals with the header's own
+// freight, discount and payment: one that is no number is named, never read as 0 (and nothing is
+// written).
+TEST(StockInBill, AHeaderFigureThatIsNoNumberStopsTheLineThatChecksIt) {
+    const struct {
+        const char* column;
+        const char* caption;
+    } cases[] = {{"vm_yf", "运输费用"}, {"vm_yhje", "优惠金额"}, {"vm_sfje", "实付金额"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        test::SessionFixture f;
+        Database& db = f.db();
+        StockInBillRules bill(f.session());
+        const QString n = reserveDocNumber(f.session(), DocKind::RK);
+        const qint64 line = bill.addLine(n, test::part(QStringLiteral("A1"), QStringLiteral("机油"), QStringLiteral("1"), QStringLiteral("10")));
+        db.exec(QStringLiteral("UPDATE vm64_rkgl_danju SET %1 = '待定' WHERE vm_dh = :n").arg(QString::fromLatin1(c.column)), {{QStringLiteral(":n"), n}});
+        const QString message = QStringLiteral("单据编号为【%1】的记录中，【%2】“待定”不是数字，不能%3！").arg(n, QString::fromUtf8(c.caption));
+        EXPECT_EQ(test::errorOf([&] { bill.addLine(n, test::part(QStringLiteral("B1"), QStringLiteral("刹车片"), QStringLiteral("1"), QStringLiteral("5"))); }),
+                  message.arg(QStringLiteral("开单")));
+        EXPECT_EQ(test::errorOf([&] { bill.updateLine(line, test::part(QStringLiteral("A1"), QStringLiteral("机油"), QStringLiteral("2"), QStringLiteral("10"))); }),
+                  message.arg(QStringLiteral("修改")));
+        EXPECT_EQ(db.scalarText(QStringLiteral("SELECT group_concat(ljdh || ':' || kcsl) FROM vm64_rkgl_rkd_kd WHERE vm_dh = :n"), {{QStringLiteral(":n"), n}}),
+                  QStringLiteral("A1:1"));
+    }
+}

@@ -546,3 +546,35 @@ TEST(StockPosting, StatementsDoNotGrowWithTheLines) {
                   QStringLiteral("13"));
     }
 }
+
+// The stock row a line raises has its quantity (and, costed by the mean or kept by hand, its cost)
+// computed with in the database: one that is no number is never turned into NULL nor its value
+// into one of 0 pieces. The posting is refused, naming the part and the column, and nothing is
+// written, under every cost rule that reads it.
+TEST(StockPosting, AStockRowFigureThatIsNoNumberIsNeverRaised) {
+    const struct {
+        const char* jjrk;
+        const char* column;
+        const char* caption;
+    } cases[] = {
+        {"0", "kcsl", "数量"}, {"1", "kcsl", "数量"}, {"2", "kcsl", "数量"}, {"0", "ckjj", "进货单价"}, {"2", "ckjj", "进货单价"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.jjrk) + " " + c.column);
+        Shop shop;
+        test::setParameters(shop.f, {{QStringLiteral("ljdh"), QStringLiteral("1")}, {QStringLiteral("ljmc"), QStringLiteral("0")},
+                                     {QStringLiteral("cx"), QStringLiteral("0")}, {QStringLiteral("cd"), QStringLiteral("0")},
+                                     {QStringLiteral("kw"), QStringLiteral("0")}, {QStringLiteral("jjrk"), QString::fromLatin1(c.jjrk)}});
+        const QString n = shop.newBill();
+        StockInBillRules(shop.f.session()).addLine(n, test::part(QStringLiteral("A100"), QStringLiteral("机油滤清器"), QStringLiteral("2"), QStringLiteral("10")));
+        shop.f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET %1 = '待定' WHERE id = :id").arg(QString::fromLatin1(c.column)),
+                         {{QStringLiteral(":id"), shop.stockId}});
+        const QString stock = QStringLiteral("SELECT group_concat(kcsl || '@' || ckjj || '@' || COALESCE(jh_zje, ''), '|') FROM vm64_xsgl_xsd");
+        const QString before = text(shop.f.db(), stock);
+        EXPECT_EQ(test::errorOf([&] { StockPosting(shop.f.session()).post(n, test::header()); }),
+                  QStringLiteral("零件编码为【A100】的记录中，【%1】“待定”不是数字，不能入库！").arg(QString::fromUtf8(c.caption)));
+        EXPECT_EQ(text(shop.f.db(), stock), before);
+        EXPECT_EQ(text(shop.f.db(), QStringLiteral("SELECT kd FROM vm64_rkgl_danju WHERE vm_dh = :n"), {{QStringLiteral(":n"), n}}),
+                  QStringLiteral("1"));
+    }
+}

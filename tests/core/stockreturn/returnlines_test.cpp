@@ -334,3 +334,74 @@ TEST(ReturnLines, TheSharedRulesGiveTheLineDialogsTheirFields) {
     shop.db().exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET ckjj = '询价' WHERE id = :id"), {{QStringLiteral(":id"), shop.lineA}});
     EXPECT_EQ(kv::test::failure([&] { rules.proposal(shop.lineA); }), QStringLiteral("零件编码为【A100】的记录中，【进货单价】“询价”不是数字，不能退货！"));
 }
+
+// A quantity that a return moves — what the stock-in line has returned (sl_th) or still returnable
+// (sl_kts, or its own quantity where that was never written), or the return line's own — is never
+// read as 0 nor left as nothing: every command that reads it is refused, naming the part and the
+// column, and nothing moves. (A returnable quantity read as 0 used to refuse the entry as "more
+// than returnable【0】".)
+TEST(ReturnLines, AQuantityThatIsNoNumberLetsNoReturnThrough) {
+    test::ReturnShop shop;
+    StockInReturnRules rules = shop.rules();
+    const QString n = shop.newReturn();
+    const qint64 a = rules.addLine(n, shop.lineA, QStringLiteral("4"), QStringLiteral("12"));
+    struct Command {
+        const char* name;
+        const char* action;
+        std::function<void()> run;
+    };
+    const Command commands[] = {
+        {"proposal", "退货", [&] { rules.proposal(shop.lineA); }},
+        {"entry on another return", "退货", [&] { rules.addLine(shop.newReturn(), shop.lineA, QStringLiteral("1"), QStringLiteral("12")); }},
+        {"edit dialog", "修改", [&] { rules.entered(a); }},
+        {"edit", "修改", [&] { rules.updateLine(a, QStringLiteral("5"), QStringLiteral("12")); }},
+        {"delete", "删除", [&] { rules.deleteLine(n, a); }},
+        {"cancel", "取消", [&] { rules.dropLines(n); }},
+    };
+    const struct {
+        const char* table;
+        const char* column;
+        const char* value;  // the spoilt text
+        const char* caption;
+        bool own;
+    } spoilt[] = {
+        {"vm64_rkgl_rkd_kd", "sl_th", "待定", "已退数量", false},
+        {"vm64_rkgl_rkd_kd", "sl_kts", "待定", "可退数量", false},
+        {"vm64_rkgl_rkd_kd_th", "sl", "待定", "数量", true},
+    };
+    for (const auto& q : spoilt) {
+        for (const Command& c : commands) {
+            if (q.own && QString::fromUtf8(c.action) == QStringLiteral("退货")) continue;
+            SCOPED_TRACE(std::string(q.column) + " " + c.name);
+            const qint64 row = q.own ? a : shop.lineA;
+            const QString table = QString::fromLatin1(q.table), column = QString::fromLatin1(q.column);
+            const QString before = shop.text(QStringLiteral("SELECT %1 FROM %2 WHERE id = :id").arg(column, table), {{QStringLiteral(":id"), row}});
+            shop.db().exec(QStringLiteral("UPDATE %1 SET %2 = :v WHERE id = :id").arg(table, column),
+                           {{QStringLiteral(":v"), QString::fromUtf8(q.value)}, {QStringLiteral(":id"), row}});
+            EXPECT_EQ(test::failure(c.run), QStringLiteral("零件编码为【A100】的记录中，【%1】“%2”不是数字，不能%3！")
+                                                .arg(QString::fromUtf8(q.caption), QString::fromUtf8(q.value), QString::fromUtf8(c.action)));
+            EXPECT_EQ(shop.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd_th")), 1);
+            EXPECT_EQ(shop.text(QStringLiteral("SELECT sl FROM vm64_rkgl_rkd_kd_th WHERE id = :id"), {{QStringLiteral(":id"), a}}),
+                      q.own ? QString::fromUtf8(q.value) : QStringLiteral("4"));
+            shop.db().exec(QStringLiteral("UPDATE %1 SET %2 = :v WHERE id = :id").arg(table, column), {{QStringLiteral(":v"), before}, {QStringLiteral(":id"), row}});
+        }
+    }
+    EXPECT_EQ(shop.moved(shop.lineA), QStringLiteral("4/6"));
+
+    // A line written without its returnable quantity counts its own quantity, by that caption.
+    shop.db().exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET sl_kts = '', kcsl = '十' WHERE id = :id"), {{QStringLiteral(":id"), shop.lineB}});
+    EXPECT_EQ(test::failure([&] { rules.proposal(shop.lineB); }), QStringLiteral("零件编码为【B200】的记录中，【数量】“十”不是数字，不能退货！"));
+
+    // The return price is a box shown as it stands; the bill's price is compared with, so refused.
+    shop.db().exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd_th SET thdj = '面议' WHERE id = :id"), {{QStringLiteral(":id"), a}});
+    const auto shown = rules.entered(a);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->thdj + u'|' + shown->limit, QStringLiteral("面议|10"));
+    shop.db().exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd_th SET ckjj = '询价' WHERE id = :id"), {{QStringLiteral(":id"), a}});
+    EXPECT_EQ(test::failure([&] { rules.entered(a); }), QStringLiteral("零件编码为【A100】的记录中，【进货单价】“询价”不是数字，不能修改！"));
+
+    // The bill's owed amount a refund would be netted against: named, never read as nothing owed.
+    shop.db().exec(QStringLiteral("UPDATE vm64_rkgl_danju SET vm_sqje = '待定' WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), shop.bill}});
+    EXPECT_EQ(test::failure([&] { rules.billOwes(shop.bill); }),
+              QStringLiteral("单据编号为【%1】的记录中，【尚欠金额】“待定”不是数字，不能结款！").arg(shop.bill));
+}

@@ -131,6 +131,9 @@ TEST(StockReturnMany, TheFirstFigureAtFaultInLineOrderSpeaks) {
          "零件编码为【A100】的记录中，【零售价格】“面议”不是数字，不能结款！"},
         {"a later line's stock row", "UPDATE vm64_xsgl_xsd SET ckjj = '待定' WHERE ljdh = 'B200'",
          "零件编码为【B200】的记录中，【进货单价】“待定”不是数字，不能结款！"},
+        // Arithmetic on it would leave the stock row's quantity NULL: it is never lowered.
+        {"a stock row's quantity", "UPDATE vm64_xsgl_xsd SET kcsl = '待查' WHERE ljdh = 'B200'",
+         "零件编码为【B200】的记录中，【数量】“待查”不是数字，不能结款！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
