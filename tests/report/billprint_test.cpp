@@ -384,3 +384,54 @@ TEST(StockInPrintData, ReadsLinesInNumberOrderAndTheSupplierFile) {
     EXPECT_EQ(r.se_hj, Money::fromInt(13));
     EXPECT_THROW(stockin::readReturnBillPrint(f.db(), QStringLiteral("RKTH1"), QString()), Error);
 }
+
+// A figure the stock-in prints show or compute with that is no number stops them, naming the
+// record and the column: the page print and the text print alike (one reader), nothing laid out
+// or sent. The tax split is read only on a VAT bill.
+TEST(StockInPrintData, AFigureThatIsNoNumberPrintsNothing) {
+    const struct {
+        const char* name;
+        const char* sql;
+        QString number;
+        const char* message;
+    } cases[] = {
+        {"freight", "UPDATE vm64_rkgl_danju SET vm_yf = 'abc' WHERE vm_dh = 'RK20261214-0001'", BillFixture::kPlain,
+         "单据编号为【RK20261214-0001】的记录中，【运输费用】“abc”不是数字，不能打印！"},
+        {"payable", "UPDATE vm64_rkgl_danju SET vm_yfje = '待定' WHERE vm_dh = 'RK20261214-0001'", BillFixture::kPlain,
+         "单据编号为【RK20261214-0001】的记录中，【应付金额】“待定”不是数字，不能打印！"},
+        {"line price", "UPDATE vm64_rkgl_rkd_kd SET ckjj = '询价' WHERE ljdh = 'SC-220'", BillFixture::kPlain,
+         "零件编码为【SC-220】的记录中，【进货单价】“询价”不是数字，不能打印！"},
+        {"line amount", "UPDATE vm64_rkgl_rkd_kd SET jh_zje_px = '询价' WHERE ljdh = 'HHS-9'", BillFixture::kPlain,
+         "零件编码为【HHS-9】的记录中，【进货金额】“询价”不是数字，不能打印！"},
+        {"VAT tax", "UPDATE vm64_rkgl_rkd_kd SET se_px = '17%' WHERE ljdh = 'YS-12'", BillFixture::kVat,
+         "零件编码为【YS-12】的记录中，【税额】“17%”不是数字，不能打印！"},
+        {"refund", "UPDATE vm64_rkgl_khzl_th SET kv_ytje = 'abc' WHERE vm_dh_th = 'RKTH20261215-0001'", BillFixture::kReturnPlain,
+         "退货单号为【RKTH20261215-0001】的记录中，【应退金额】“abc”不是数字，不能打印！"},
+        {"return price", "UPDATE vm64_rkgl_rkd_kd_th SET thdj = '询价' WHERE vm_dh_th = 'RKTH20261215-0001'", BillFixture::kReturnPlain,
+         "零件编码为【SC-220】的记录中，【退货单价】“询价”不是数字，不能打印！"},
+        {"a split no plain form prints", "UPDATE vm64_rkgl_rkd_kd SET se_px = '17%' WHERE vm_dh = 'RK20261214-0001'", BillFixture::kPlain,
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BillFixture f;
+        f.db().execScript(QString::fromUtf8(c.sql));
+        const bool isReturn = c.number.startsWith(QLatin1String("RKTH"));
+        const QString message = c.message ? QString::fromUtf8(c.message) : QString();
+        EXPECT_EQ(test::errorOf([&] {
+                      isReturn ? stockInReturnDocument(f.db(), f.settings(), c.number, QStringLiteral("admin"))
+                               : stockInBillDocument(f.db(), f.settings(), c.number);
+                  }),
+                  message);
+        EXPECT_EQ(test::errorOf([&] {
+                      isReturn ? stockin::readReturnBillPrint(f.db(), c.number, QStringLiteral("admin")) : stockin::readStockInBillPrint(f.db(), c.number);
+                  }),
+                  message);
+    }
+    // Print data made by hand meets the same refusal in the page layout itself.
+    BillFixture f;
+    stockin::BillPrintData data = stockin::readStockInBillPrint(f.db(), BillFixture::kPlain);
+    data.vm_yhje = QStringLiteral("面议");
+    EXPECT_EQ(test::errorOf([&] { layoutStockInBill(data, f.settings(), {}); }),
+              QStringLiteral("单据编号为【RK20261214-0001】的记录中，【优惠金额】“面议”不是数字，不能打印！"));
+}

@@ -43,7 +43,7 @@ void addSalesBill(Database& d, const QString& number, const char* customer, cons
              const char* discount, std::initializer_list<Line> lines) {
     // 开单金额 as the save stores it: the lines' billed amounts.
     Money billed;
-    for (const Line& l : lines) billed += Money::parseOr(QString::fromLatin1(l.kddj)) * Money::parseOr(QString::fromLatin1(l.sl));
+    for (const Line& l : lines) billed += Money::parse(QString::fromLatin1(l.kddj)).value() * Money::parse(QString::fromLatin1(l.sl)).value();
     d.insertRow(QStringLiteral("vm64_xsgl_khzl"),
                 {{QStringLiteral("vm_dh"), number}, {QStringLiteral("save_bs"), QStringLiteral("1")}, {QStringLiteral("kd"), QStringLiteral("1")},
                  {QStringLiteral("vm_rq"), QStringLiteral("2026-12-14")}, {QStringLiteral("wldw"), QString::fromUtf8(customer)},
@@ -53,8 +53,8 @@ void addSalesBill(Database& d, const QString& number, const char* customer, cons
                  {QStringLiteral("kv_ysfy"), QString::fromLatin1(freight)}, {QStringLiteral("kv_yhje"), QString::fromLatin1(discount)},
                  {QStringLiteral("kv_kdj"), billed.rounded(2).text()}});
     for (const Line& l : lines) {
-        const Money price = Money::parseOr(QString::fromLatin1(l.kddj));
-        const Money amount = price * Money::parseOr(QString::fromLatin1(l.sl));
+        const Money price = Money::parse(QString::fromLatin1(l.kddj)).value();
+        const Money amount = price * Money::parse(QString::fromLatin1(l.sl)).value();
         d.insertRow(QStringLiteral("vm64_xsgl_xsd_kd"),
                     {{QStringLiteral("vm_dh"), number}, {QStringLiteral("xh"), QString::fromLatin1(l.xh)},
                      {QStringLiteral("ljdh"), QString::fromUtf8(l.ljdh)}, {QStringLiteral("ljmc"), QString::fromUtf8(l.ljmc)},
@@ -311,4 +311,62 @@ TEST(SalesTextPrint, HistoryReprintLinesFollowTheirOwnWidths) {
     EXPECT_EQ(quote.at(13), QByteArray(46, ' ') + gbk(QStringLiteral("运费：￥0.00")) + QByteArray(5, ' ') + gbk(QStringLiteral("优惠：￥0.00")) +
                                 QByteArray(6, ' ') + gbk(QStringLiteral("小计：￥25.00")));
     EXPECT_TRUE(linesOf(salesTextPlain(f.bill(kQuote), f.settings())).at(13).startsWith(gbk(QStringLiteral("金额大写："))));
+}
+
+// A figure a print shows or computes with that is no number stops it, naming the record and the
+// column: the page print and the text prints (settle print and history reprint) alike, since they
+// read the bill through one reader, and nothing is laid out or sent. A tax split the plain forms do
+// not print is not read on a plain bill.
+TEST(SalesBillPrints, AFigureThatIsNoNumberPrintsNothing) {
+    const struct {
+        const char* name;
+        const char* sql;
+        QString number;
+        const char* message;
+    } cases[] = {
+        {"line price", "UPDATE vm64_xsgl_xsd_kd SET kddj = '询价' WHERE ljdh = 'HHS-9'", kSale,
+         "零件编码为【HHS-9】的记录中，【开单单价】“询价”不是数字，不能打印！"},
+        {"line price twin", "UPDATE vm64_xsgl_xsd_kd SET kddj_px = '询价' WHERE ljdh = 'HHS-9'", kSale,
+         "零件编码为【HHS-9】的记录中，【开单单价】“询价”不是数字，不能打印！"},
+        {"line amount", "UPDATE vm64_xsgl_xsd_kd SET kddj_hj_px = '面议' WHERE ljdh = 'JL-001'", kSale,
+         "零件编码为【JL-001】的记录中，【开单金额】“面议”不是数字，不能打印！"},
+        {"quantity", "UPDATE vm64_xsgl_xsd_kd SET sl = '若干' WHERE ljdh = 'SC-220'", kSale,
+         "零件编码为【SC-220】的记录中，【数量】“若干”不是数字，不能打印！"},
+        {"freight", "UPDATE vm64_xsgl_khzl SET kv_ysfy = 'abc' WHERE vm_dh = 'XS20261214-0001'", kSale,
+         "单据编号为【XS20261214-0001】的记录中，【运输费用】“abc”不是数字，不能打印！"},
+        {"discount", "UPDATE vm64_xsgl_khzl SET kv_yhje = 'abc' WHERE vm_dh = 'XS20261214-0001'", kSale,
+         "单据编号为【XS20261214-0001】的记录中，【优惠金额】“abc”不是数字，不能打印！"},
+        {"billed", "UPDATE vm64_xsgl_khzl SET kv_kdj = 'abc' WHERE vm_dh = 'XS20261214-0001'", kSale,
+         "单据编号为【XS20261214-0001】的记录中，【开单金额】“abc”不是数字，不能打印！"},
+        {"VAT split", "UPDATE vm64_xsgl_xsd_kd SET bhse_px_kddj = '17%' WHERE ljdh = 'ZC-6204'", kSaleVat,
+         "零件编码为【ZC-6204】的记录中，【不含税额】“17%”不是数字，不能打印！"},
+        {"VAT price", "UPDATE vm64_xsgl_xsd_kd SET kddj_px_zzs = '17%' WHERE ljdh = 'JL-002'", kSaleVat,
+         "零件编码为【JL-002】的记录中，【含税单价】“17%”不是数字，不能打印！"},
+        {"a split no plain form prints", "UPDATE vm64_xsgl_xsd_kd SET se_px_kddj = '17%' WHERE vm_dh = 'XS20261214-0001'", kSale, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SalesPrints f;
+        f.db().execScript(QString::fromUtf8(c.sql));
+        if (!c.message) {
+            EXPECT_EQ(test::errorOf([&] { salesBillDocument(f.db(), f.settings(), c.number); }), QString());
+            EXPECT_EQ(test::errorOf([&] { salesText(f.bill(c.number), f.settings()); }), QString());
+            continue;
+        }
+        const QString message = QString::fromUtf8(c.message);
+        EXPECT_EQ(test::errorOf([&] { salesBillDocument(f.db(), f.settings(), c.number); }), message);
+        EXPECT_EQ(test::errorOf([&] { f.bill(c.number); }), message);
+    }
+
+    // Print data made by hand meets the same refusal in the text prints themselves.
+    SalesPrints f;
+    sales::SalesPrintData plain = f.bill(kSale);
+    plain.lines[0].kddj = QStringLiteral("询价");
+    const QString price = QStringLiteral("零件编码为【JL-001】的记录中，【开单单价】“询价”不是数字，不能打印！");
+    EXPECT_EQ(test::errorOf([&] { salesTextPlain(plain, f.settings()); }), price);
+    EXPECT_EQ(test::errorOf([&] { salesReprintTextPlain(plain, f.settings()); }), price);
+    sales::SalesPrintData stored = f.bill(kSale);
+    stored.storedFreight = QStringLiteral("abc");
+    EXPECT_EQ(test::errorOf([&] { salesReprintTextPlain(stored, f.settings()); }),
+              QStringLiteral("单据编号为【XS20261214-0001】的记录中，【运输费用】“abc”不是数字，不能打印！"));
 }

@@ -47,8 +47,8 @@ void addReturn(Database& d, const QString& number, const char* customer, const c
                  {QStringLiteral("vm_zy"), QStringLiteral("规格不符")}, {QStringLiteral("kv_ytje"), QString::fromLatin1(refund)},
                  {QStringLiteral("kv_ytje_px"), QString::fromLatin1(refund)}, {QStringLiteral("vm_name"), QStringLiteral("王五")}});
     for (const Line& l : lines) {
-        const Money price = Money::parseOr(QString::fromLatin1(l.thdj));
-        const Money amount = price * Money::parseOr(QString::fromLatin1(l.sl));
+        const Money price = Money::parse(QString::fromLatin1(l.thdj)).value();
+        const Money amount = price * Money::parse(QString::fromLatin1(l.sl)).value();
         d.insertRow(QStringLiteral("vm64_xsgl_xsd_kd_th"),
                     {{QStringLiteral("vm_dh_th"), number}, {QStringLiteral("xh"), QString::fromLatin1(l.xh)},
                      {QStringLiteral("ljdh"), QString::fromUtf8(l.ljdh)}, {QStringLiteral("ljmc"), QString::fromUtf8(l.ljmc)},
@@ -250,4 +250,38 @@ TEST(SalesReturnTextPrint, LinesFollowTheWidths) {
 
     f.setPrintSetting(QStringLiteral("kv_zzs"), QStringLiteral("两"));
     EXPECT_THROW(salesReturnTextPlain(f.ret(kXsth), f.settings()), Error);
+}
+
+// A figure a return's prints show or compute with that is no number stops them, naming the record
+// and the column; nothing is laid out or sent. The tax split is read only on a VAT return.
+TEST(SalesReturnPrints, AFigureThatIsNoNumberPrintsNothing) {
+    const struct {
+        const char* name;
+        const char* sql;
+        QString number;
+        const char* message;
+    } cases[] = {
+        {"refund", "UPDATE vm64_xsgl_khzl_th SET kv_ytje = 'abc' WHERE vm_dh_th = 'XSTH20261214-0001'", kXsth,
+         "退货单号为【XSTH20261214-0001】的记录中，【应退金额】“abc”不是数字，不能打印！"},
+        {"line price", "UPDATE vm64_xsgl_xsd_kd_th SET thdj = '询价' WHERE ljdh = 'HHS-9'", kXsth,
+         "零件编码为【HHS-9】的记录中，【退货单价】“询价”不是数字，不能打印！"},
+        {"line amount", "UPDATE vm64_xsgl_xsd_kd_th SET thdj_hj_px = '询价' WHERE ljdh = 'SC-220'", kXsth,
+         "零件编码为【SC-220】的记录中，【退货金额】“询价”不是数字，不能打印！"},
+        {"VAT tax", "UPDATE vm64_xsgl_xsd_kd_th SET se_px = '17%' WHERE ljdh = 'JL-002'", kXsthVat,
+         "零件编码为【JL-002】的记录中，【税额】“17%”不是数字，不能打印！"},
+        {"a split no plain form prints", "UPDATE vm64_xsgl_xsd_kd_th SET bhse_px = '17%' WHERE vm_dh_th = 'XSTH20261214-0001'", kXsth, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReturnPrints f;
+        f.db().execScript(QString::fromUtf8(c.sql));
+        const QString message = c.message ? QString::fromUtf8(c.message) : QString();
+        EXPECT_EQ(test::errorOf([&] { f.doc(c.number); }), message);
+        EXPECT_EQ(test::errorOf([&] { salesReturnText(f.ret(c.number), f.settings()); }), message);
+    }
+    ReturnPrints f;
+    sales::SalesReturnPrintData data = f.ret(kXsth);
+    data.lines[0].thdj_hj = QStringLiteral("面议");
+    EXPECT_EQ(test::errorOf([&] { salesReturnTextPlain(data, f.settings()); }),
+              QStringLiteral("零件编码为【JL-001】的记录中，【退货金额】“面议”不是数字，不能打印！"));
 }

@@ -195,7 +195,9 @@ TEST(BackFeedTextPrint, BadInputFailsBeforeAnythingIsWritten) {
         {"reverse feeds", {}, "kv_tzs", "abc", "打印设置【退纸行数】“abc”不是有效的整数，未打印。"},
         {"feed lines", {}, "kv_zzs", "", "打印设置【走纸行数】“”不是有效的整数，未打印。"},
         {"amount", [](stockin::BillPrintData& b) { b.lines[1].ckjj = QStringLiteral("1,80"); }, nullptr, nullptr,
-         "金额“1,80”不是有效的数字，未打印。"},
+         "零件编码为【SC-220】的记录中，【进货单价】“1,80”不是数字，不能打印！"},
+        {"payable", [](stockin::BillPrintData& b) { b.vm_yfje = QStringLiteral("壹仟"); }, nullptr, nullptr,
+         "单据编号为【RK20261214-0001】的记录中，【应付金额】“壹仟”不是数字，不能打印！"},
         {"not GBK", [](stockin::BillPrintData& b) { b.zy = QStringLiteral("好😀"); }, nullptr, nullptr, nullptr},
     };
     for (const Case& c : cases) {

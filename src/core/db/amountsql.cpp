@@ -138,6 +138,12 @@ Money keyedFigure(const Row& row, const QString& codeColumn, const QString& code
     return figure(row.text(column), nameCaption, row.text(nameColumn).trimmed(), caption, action);
 }
 
+Money partFigure(const QString& text, const QString& code, const QString& name, const QString& caption, const QString& action) {
+    const QString c = code.trimmed();
+    if (!c.isEmpty() || name.trimmed().isEmpty()) return figure(text, QStringLiteral("零件编码"), c, caption, action);
+    return figure(text, QStringLiteral("零件名称"), name.trimmed(), caption, action);
+}
+
 Money partFigure(const Row& row, const QString& column, const QString& caption, const QString& action) {
     return keyedFigure(row, QStringLiteral("ljdh"), QStringLiteral("零件编码"), QStringLiteral("ljmc"), QStringLiteral("零件名称"), column,
                        caption, action);

@@ -96,6 +96,9 @@ Money figure(const QString& text, const QString& keyCaption, const QString& keyV
 // The same for a column of a part's row (stock, order, bill or return line), named by its part
 // code, or by its part name when it has no code: "零件编码为【A100】的记录中，【进货单价】“询价”不是数字，不能转入！".
 Money partFigure(const Row& row, const QString& column, const QString& caption, const QString& action);
+// The same for a part read into a record of texts before (a line of a print), named by its code, or
+// by its name when it has no code.
+Money partFigure(const QString& text, const QString& code, const QString& name, const QString& caption, const QString& action);
 // The same for a row named by a code column, or by a name column when its code is empty (a labour
 // or other item: "维修项目代码为【W01】…", "维修项目名称为【换机油】…").
 Money keyedFigure(const Row& row, const QString& codeColumn, const QString& codeCaption, const QString& nameColumn,

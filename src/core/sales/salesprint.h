@@ -32,7 +32,7 @@ struct SalesPrintData {
     QString vm_dh;
     QString wldw, lxdh, vm_rq;
     QString fkfs, fplx, fph, zy, vm_ywy;
-    QString freight, discount;  // the box texts of 运输费用 and 优惠金额 ("0" when nothing)
+    Money freight, discount;    // 运输费用 and 优惠金额 as their boxes show them (two decimals)
     Money billed;               // 开单金额: the lines' billed amounts
     Money billedExTax, billedTax;  // sums of the lines' billed split
     CustomerBank bank;
@@ -50,12 +50,17 @@ struct SalesPrintData {
     bool hasFreightRow() const;
 };
 
-// Lines of sales bill `number`, by line number taken as a number (1, 2, 10).
-std::vector<SalesPrintLine> readSalesPrintLines(Database& db, const QString& number);
+// Lines of sales bill `number`, by line number taken as a number (1, 2, 10). A figure a print shows
+// or computes with that is no number stops the print before anything is printed, naming the part
+// and the column ("零件编码为【A100】的记录中，【开单单价】“询价”不是数字，不能打印！"); the tax split
+// is read only for the VAT forms (`vat`), which print it.
+std::vector<SalesPrintLine> readSalesPrintLines(Database& db, const QString& number, bool vat);
 // The first customer-file row named `wldw`; all empty when there is none.
 CustomerBank readCustomerBank(Database& db, const QString& wldw);
 // Header, lines and customer of a saved bill. Throws Error "单据【...】不存在！" when the bill has no
-// header row.
+// header row, and the Error of a figure that is no number (the header's named by the bill's number:
+// "单据编号为【XS…】的记录中，【运输费用】“abc”不是数字，不能打印！"), so that nothing is printed. The
+// tax sums are those of the VAT forms (0 on a plain bill).
 SalesPrintData readSalesBillPrint(Database& db, const QString& number);
 
 }  // namespace sales

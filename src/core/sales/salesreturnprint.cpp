@@ -1,14 +1,32 @@
 #include "sales/salesreturnprint.h"
 
+#include "db/amountsql.h"
 #include "db/database.h"
 #include "db/rowfields.h"
 
 namespace kv::sales {
 
-std::vector<SalesReturnPrintLine> readSalesReturnPrintLines(Database& db, const QString& number) {
+namespace {
+
+const QString kPrint = QStringLiteral("打印");
+
+// The figures of a line the prints show or compute with, checked before anything is printed.
+void checkLineFigures(const Row& r, bool vat) {
+    const std::pair<const char*, const char*> plain[] = {
+        {"sl", "数量"}, {"thdj", "退货单价"}, {"thdj_px", "退货单价"}, {"thdj_hj", "退货金额"}, {"thdj_hj_px", "退货金额"}};
+    const std::pair<const char*, const char*> split[] = {{"bhsj_px", "不含税价"}, {"bhse_px", "不含税额"}, {"se_px", "税额"}, {"hsdj_px", "含税单价"}};
+    for (const auto& [column, caption] : plain) amountsql::partFigure(r, QString::fromLatin1(column), QString::fromUtf8(caption), kPrint);
+    if (vat)
+        for (const auto& [column, caption] : split) amountsql::partFigure(r, QString::fromLatin1(column), QString::fromUtf8(caption), kPrint);
+}
+
+}  // namespace
+
+std::vector<SalesReturnPrintLine> readSalesReturnPrintLines(Database& db, const QString& number, bool vat) {
     std::vector<SalesReturnPrintLine> out;
     for (const Row& r : db.select(QStringLiteral("SELECT * FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :th ORDER BY CAST(xh AS NUMERIC), id"),
                                   {{QStringLiteral(":th"), number.trimmed()}})) {
+        checkLineFigures(r, vat);
         SalesReturnPrintLine l;
         for (auto [field, target] :
              {std::pair{"xh", &l.xh}, {"ljdh", &l.ljdh}, {"ljmc", &l.ljmc}, {"cx", &l.cx}, {"cd", &l.cd}, {"dw", &l.dw}, {"kw", &l.kw},
@@ -30,13 +48,14 @@ SalesReturnPrintData readSalesReturnPrint(Database& db, const QString& number, c
     readTexts(*h, d, {{&D::vm_dh_th, "vm_dh_th"}, {&D::wldw, "wldw"}, {&D::lxdh, "lxdh"}, {&D::vm_rq, "vm_rq"}, {&D::fkfs, "vm_fkfs"},
                       {&D::fplx, "vm_fplx"}, {&D::zy, "vm_zy"}});
     d.handler = currentUser;
-    d.refund = Money::parseOr(h->text(QStringLiteral("kv_ytje")));
+    d.refund = amountsql::figure(h->text(QStringLiteral("kv_ytje")), QStringLiteral("退货单号"), n, QStringLiteral("应退金额"), kPrint);
     d.bank = readCustomerBank(db, d.wldw);
-    d.lines = readSalesReturnPrintLines(db, n);
-    for (const SalesReturnPrintLine& l : d.lines) {
-        d.goods += Money::parseOr(l.bhse_px);
-        d.tax += Money::parseOr(l.se_px);
-    }
+    d.lines = readSalesReturnPrintLines(db, n, d.isVat());
+    if (d.isVat())
+        for (const SalesReturnPrintLine& l : d.lines) {
+            d.goods += amountsql::partFigure(l.bhse_px, l.ljdh, l.ljmc, QStringLiteral("不含税额"), kPrint);
+            d.tax += amountsql::partFigure(l.se_px, l.ljdh, l.ljmc, QStringLiteral("税额"), kPrint);
+        }
     return d;
 }
 

@@ -28,7 +28,7 @@ struct SalesReturnPrintData {
     QString fkfs, fplx, zy;
     QString handler;     // 业务员: the user printing
     Money refund;        // 应退金额
-    Money goods, tax;    // sums of the lines' tax split (zero without a split)
+    Money goods, tax;    // sums of the lines' tax split (VAT forms; zero otherwise)
     CustomerBank bank;   // customer file row of `wldw`; empty when not on file
     std::vector<SalesReturnPrintLine> lines;
 
@@ -36,10 +36,14 @@ struct SalesReturnPrintData {
     bool isVat() const { return fplx == kVatInvoice; }
 };
 
-// Lines of return `number` (all of them, whoever entered them), by line number taken as a number.
-std::vector<SalesReturnPrintLine> readSalesReturnPrintLines(Database& db, const QString& number);
+// Lines of return `number` (all of them, whoever entered them), by line number taken as a number. A
+// figure a print shows or computes with that is no number stops the print, naming the part and the
+// column; the tax split is read only for the VAT forms (`vat`).
+std::vector<SalesReturnPrintLine> readSalesReturnPrintLines(Database& db, const QString& number, bool vat);
 // Header, lines and customer of a return; the handler is `currentUser`. Throws Error
-// "单据【...】不存在！" when the return has no header row.
+// "单据【...】不存在！" when the return has no header row, and the Error of a figure that is no
+// number ("退货单号为【XSTH…】的记录中，【应退金额】“abc”不是数字，不能打印！"), so that nothing is printed.
+// The tax sums are those of the VAT forms (0 on a plain return).
 SalesReturnPrintData readSalesReturnPrint(Database& db, const QString& number, const QString& currentUser);
 
 }  // namespace sales

@@ -1,7 +1,10 @@
 #include "stockin/stockinprint.h"
 
+#include "db/amountsql.h"
 #include "db/database.h"
 #include "db/rowfields.h"
+
+#include <span>
 
 namespace kv::stockin {
 
@@ -31,13 +34,37 @@ void readHeaderTexts(const Row& h, BillPrintData& d) {
     readTexts(h, d, {{&D::wldw, "wldw"}, {&D::lxdh, "lxdh"}, {&D::vm_rq, "vm_rq"}, {&D::fkfs, "vm_fkfs"}, {&D::fplx, "vm_fplx"}});
 }
 
+const QString kPrint = QStringLiteral("打印");
+
+// The figures of a line the prints show or compute with, checked before anything is printed: a
+// text that is no number stops the print, naming the part and the column.
+void checkLineFigures(const Row& r, bool isReturn, bool vat) {
+    const std::pair<const char*, const char*> stockIn[] = {
+        {"kcsl", "数量"}, {"ckjj", "进货单价"}, {"ckjj_px", "进货单价"}, {"jh_zje", "进货金额"}, {"jh_zje_px", "进货金额"}};
+    const std::pair<const char*, const char*> returned[] = {
+        {"sl", "数量"}, {"thdj", "退货单价"}, {"thdj_px", "退货单价"}, {"thdj_hj", "退货金额"}, {"thdj_hj_px", "退货金额"}};
+    const std::pair<const char*, const char*> split[] = {{"bhsj_px", "不含税价"}, {"bhse_px", "不含税额"}, {"se_px", "税额"}, {"hsdj_px", "含税单价"}};
+    for (const auto& [column, caption] : isReturn ? std::span(returned) : std::span(stockIn))
+        amountsql::partFigure(r, QString::fromLatin1(column), QString::fromUtf8(caption), kPrint);
+    if (vat)
+        for (const auto& [column, caption] : split) amountsql::partFigure(r, QString::fromLatin1(column), QString::fromUtf8(caption), kPrint);
+}
+
 std::vector<BillPrintLine> readPrintLines(Database& db, const QString& table, const QString& numberColumn, const QString& number,
-                                          bool isReturn) {
+                                          bool isReturn, bool vat) {
     std::vector<BillPrintLine> out;
     for (const Row& r : db.select(QStringLiteral("SELECT * FROM %1 WHERE %2 = :dh ORDER BY CAST(xh AS NUMERIC), id").arg(table, numberColumn),
-                                  {{QStringLiteral(":dh"), number}}))
+                                  {{QStringLiteral(":dh"), number}})) {
+        checkLineFigures(r, isReturn, vat);
         out.push_back(lineFrom(r, isReturn));
+    }
     return out;
+}
+
+// The header's figures a print shows or computes with, named by the bill's number (`key`).
+void checkHeaderFigures(const Row& h, const QString& key, const QString& number, std::initializer_list<std::pair<const char*, const char*>> figures) {
+    for (const auto& [column, caption] : figures)
+        amountsql::figure(h.text(QString::fromLatin1(column)), key, number, QString::fromUtf8(caption), kPrint);
 }
 
 }  // namespace
@@ -53,12 +80,12 @@ BillPrintData readBillPrintHeader(const Row& header) {
     return d;
 }
 
-std::vector<BillPrintLine> readStockInPrintLines(Database& db, const QString& number) {
-    return readPrintLines(db, QStringLiteral("vm64_rkgl_rkd_kd"), QStringLiteral("vm_dh"), number, false);
+std::vector<BillPrintLine> readStockInPrintLines(Database& db, const QString& number, bool vat) {
+    return readPrintLines(db, QStringLiteral("vm64_rkgl_rkd_kd"), QStringLiteral("vm_dh"), number, false, vat);
 }
 
-std::vector<BillPrintLine> readReturnPrintLines(Database& db, const QString& number) {
-    return readPrintLines(db, QStringLiteral("vm64_rkgl_rkd_kd_th"), QStringLiteral("vm_dh_th"), number, true);
+std::vector<BillPrintLine> readReturnPrintLines(Database& db, const QString& number, bool vat) {
+    return readPrintLines(db, QStringLiteral("vm64_rkgl_rkd_kd_th"), QStringLiteral("vm_dh_th"), number, true, vat);
 }
 
 SupplierBank readSupplierBank(Database& db, const QString& wldw) {
@@ -77,9 +104,10 @@ SupplierBank readSupplierBank(Database& db, const QString& wldw) {
 void sumTaxTotals(BillPrintData& data) {
     data.bhse_hj = Money();
     data.se_hj = Money();
+    if (!data.isVat()) return;
     for (const BillPrintLine& l : data.lines) {
-        data.bhse_hj += Money::parseOr(l.bhse_px);
-        data.se_hj += Money::parseOr(l.se_px);
+        data.bhse_hj += amountsql::partFigure(l.bhse_px, l.ljdh, l.ljmc, QStringLiteral("不含税额"), kPrint);
+        data.se_hj += amountsql::partFigure(l.se_px, l.ljdh, l.ljmc, QStringLiteral("税额"), kPrint);
     }
 }
 
@@ -89,8 +117,10 @@ BillPrintData readStockInBillPrint(Database& db, const QString& number) {
     if (!h) throw Error(QStringLiteral("单据【%1】不存在！").arg(number));
     BillPrintData d = readBillPrintHeader(*h);
     readTexts(*h, d, {{&D::vm_yf, "vm_yf"}, {&D::vm_yhje, "vm_yhje"}, {&D::vm_yfje, "vm_yfje"}});
+    checkHeaderFigures(*h, QStringLiteral("单据编号"), d.vm_dh,
+                       {{"vm_pjzje", "配件金额"}, {"vm_yf", "运输费用"}, {"vm_yhje", "优惠金额"}, {"vm_yfje", "应付金额"}});
     d.bank = readSupplierBank(db, d.wldw);
-    d.lines = readStockInPrintLines(db, number);
+    d.lines = readStockInPrintLines(db, number, d.isVat());
     sumTaxTotals(d);
     return d;
 }
@@ -107,8 +137,9 @@ BillPrintData readReturnBillPrint(Database& db, const QString& number, const QSt
     d.vm_pjzje = QStringLiteral("0");
     d.vm_yf = QStringLiteral("0");
     d.vm_yhje = QStringLiteral("0");
+    checkHeaderFigures(*h, QStringLiteral("退货单号"), d.vm_dh, {{"kv_ytje", "应退金额"}});
     d.bank = readSupplierBank(db, d.wldw);
-    d.lines = readReturnPrintLines(db, number);
+    d.lines = readReturnPrintLines(db, number, d.isVat());
     sumTaxTotals(d);
     return d;
 }

@@ -50,10 +50,13 @@ struct BillPrintData {
     bool isVat() const;
 };
 
-// Lines of stock-in bill `number` (all of them, whoever entered them), by line number.
-std::vector<BillPrintLine> readStockInPrintLines(Database& db, const QString& number);
-// Lines of stock-in return `number`, by line number.
-std::vector<BillPrintLine> readReturnPrintLines(Database& db, const QString& number);
+// Lines of stock-in bill `number` (all of them, whoever entered them), by line number. A figure a
+// print shows or computes with that is no number stops the print before anything is printed,
+// naming the part and the column ("零件编码为【A100】的记录中，【进货单价】“询价”不是数字，不能打印！");
+// the tax split is read only for the VAT forms (`vat`), which print it.
+std::vector<BillPrintLine> readStockInPrintLines(Database& db, const QString& number, bool vat);
+// Lines of stock-in return `number`, by line number; as above.
+std::vector<BillPrintLine> readReturnPrintLines(Database& db, const QString& number, bool vat);
 // A stored line of a stock-in bill (or of an order: the same columns) as printed.
 BillPrintLine stockInPrintLineOf(const Row& line);
 // The header fields a stock-in bill and an order print alike, from the header row: number,
@@ -63,12 +66,15 @@ BillPrintData readBillPrintHeader(const Row& header);
 SupplierBank readSupplierBank(Database& db, const QString& wldw);
 
 // Header, lines and supplier of a stock-in or transfer-in bill; bhse_hj and se_hj are the sums of
-// the lines' tax split. Throws Error "单据【...】不存在！" when the bill has no header row.
+// the lines' tax split. Throws Error "单据【...】不存在！" when the bill has no header row, and the
+// Error of a figure that is no number (the header's named by the bill's number: "单据编号为【RK…】的
+// 记录中，【运输费用】“abc”不是数字，不能打印！"), so that nothing is printed.
 BillPrintData readStockInBillPrint(Database& db, const QString& number);
 // The same for a stock-in return; the handler printed on a return is the user printing it.
 BillPrintData readReturnBillPrint(Database& db, const QString& number, const QString& currentUser);
 
-// Sums of the lines' `bhse_px` and `se_px` (empty or bad texts count as 0).
+// Sums of the lines' `bhse_px` and `se_px` on a VAT bill (0 on a plain one, which does not print
+// them); an empty text counts as 0, one that is no number is refused as above.
 void sumTaxTotals(BillPrintData& data);
 
 }  // namespace stockin

@@ -1,5 +1,6 @@
 #include "textprint/backfeedtextprint.h"
 
+#include "db/amountsql.h"
 #include "db/error.h"
 #include "layouts/billprinttemplate.h"
 #include "text/amountinwords.h"
@@ -26,15 +27,28 @@ using textprint::yuan;
 
 const QString kPrinterFault = QStringLiteral("未安装打印机或打印机驱动程序错误？");
 
-// An amount text as a number: an empty field reads 0, anything else must be a number.
-Money amountOf(const QString& text) {
-    if (text.trimmed().isEmpty()) return Money();
-    const auto m = Money::parse(text);
-    if (!m) throw Error(QStringLiteral("金额“%1”不是有效的数字，未打印。").arg(text));
-    return *m;
+const QString kPrint = QStringLiteral("打印");
+
+bool isReturnBill(const BillPrintData& bill) { return bill.kind == BillPrintData::Kind::Return; }
+
+// A figure of the bill's header: an empty field reads 0; one that is no number stops the print
+// (nothing is sent), named by the bill's number and the column.
+Money headerFigure(const BillPrintData& bill, const QString& text, const char* caption) {
+    return amountsql::figure(text, isReturnBill(bill) ? QStringLiteral("退货单号") : QStringLiteral("单据编号"), bill.vm_dh,
+                             QString::fromUtf8(caption), kPrint);
 }
 
-QString yuan(const QString& text, int decimals) { return QStringLiteral("￥") + amountOf(text).fixed(decimals); }
+// A line's price or amount with two decimals; one that is no number stops the print, naming the
+// part and the column.
+QString lineFigure(const BillPrintData& bill, const BillPrintLine& l, const QString& text, bool amount) {
+    const bool r = isReturnBill(bill);
+    const QString caption = amount ? (r ? QStringLiteral("退货金额") : QStringLiteral("进货金额")) : (r ? QStringLiteral("退货单价") : QStringLiteral("进货单价"));
+    return amountsql::partFigure(text, l.ljdh, l.ljmc, caption, kPrint).fixed(2);
+}
+
+QString yuan(const BillPrintData& bill, const QString& text, const char* caption, int decimals) {
+    return QStringLiteral("￥") + headerFigure(bill, text, caption).fixed(decimals);
+}
 
 struct Frame {
     bool isReturn;
@@ -72,9 +86,9 @@ QByteArray partyLine(const BillPrintData& bill, const Frame& f) {
 }
 
 QByteArray freightLine(const BillPrintData& bill, int decimals) {
-    return spaces(46) + gbk(QStringLiteral("运费：")) + padded(yuan(bill.vm_yf, decimals), 11) +
-           gbk(QStringLiteral("优惠：")) + padded(yuan(bill.vm_yhje, decimals), 12) + gbk(QStringLiteral("小计：")) +
-           gbk(yuan(bill.vm_pjzje, decimals));
+    return spaces(46) + gbk(QStringLiteral("运费：")) + padded(yuan(bill, bill.vm_yf, "运输费用", decimals), 11) +
+           gbk(QStringLiteral("优惠：")) + padded(yuan(bill, bill.vm_yhje, "优惠金额", decimals), 12) + gbk(QStringLiteral("小计：")) +
+           gbk(yuan(bill, bill.vm_pjzje, "配件金额", decimals));
 }
 
 bool showFreight(const BillPrintData& bill, const Frame& f) {
@@ -84,7 +98,7 @@ bool showFreight(const BillPrintData& bill, const Frame& f) {
 }
 
 QByteArray totalLine(const BillPrintData& bill, int decimals) {
-    const Money payable = amountOf(bill.vm_yfje);
+    const Money payable = headerFigure(bill, bill.vm_yfje, isReturnBill(bill) ? "应退金额" : "应付金额");
     return gbk(QStringLiteral("金额大写：")) + padded(amountInWords(payable), 71) + gbk(QStringLiteral("合计：")) +
            gbk(yuan(payable, decimals));
 }
@@ -111,8 +125,8 @@ QByteArray backFeedTextPlain(const BillPrintData& bill, const SettingsCache& s) 
     for (const BillPrintLine& l : bill.lines) {
         ++n;
         out.line(padded(QString::number(n), 7) + padded(l.ljdh, 18) + padded(l.ljmc, 22) + padded(l.cx, 11) +
-                 padded(l.cd, 9) + padded(l.dw, 6) + padded(l.kcsl, 6) + padded(amountOf(l.ckjj).fixed(2), 10) +
-                 padded(amountOf(l.jh_zje).fixed(2), 12) + gbk(l.kw));
+                 padded(l.cd, 9) + padded(l.dw, 6) + padded(l.kcsl, 6) + padded(lineFigure(bill, l, l.ckjj, false), 10) +
+                 padded(lineFigure(bill, l, l.jh_zje, true), 12) + gbk(l.kw));
     }
     out.line(rule());
     if (showFreight(bill, f)) out.line(freightLine(bill, 2));

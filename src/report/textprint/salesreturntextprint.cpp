@@ -1,5 +1,6 @@
 #include "textprint/salesreturntextprint.h"
 
+#include "db/amountsql.h"
 #include "text/amountinwords.h"
 #include "textprint/textbytes.h"
 
@@ -14,6 +15,12 @@ using namespace textprint;
 // The text print of the returns: the common pieces with the trade bills' printer-fault words.
 void writeOpening(TextOut& out, const SettingsCache& s, bool plain) {
     textprint::writeOpening(out, s, plain, QStringLiteral("销售退货单"), kPrinterFaultPrefix);
+}
+
+// A line's price or amount with two decimals; a text that is no number stops the print (nothing
+// is sent), naming the part and the column.
+QString printedFigure(const SalesReturnPrintLine& l, const QString& text, const char* caption) {
+    return amountsql::partFigure(text, l.ljdh, l.ljmc, QString::fromUtf8(caption), QStringLiteral("打印")).fixed(2);
 }
 
 QByteArray customerLine(const SalesReturnPrintData& r) {
@@ -36,8 +43,8 @@ QByteArray salesReturnTextPlain(const SalesReturnPrintData& r, const SettingsCac
     int n = 0;
     for (const SalesReturnPrintLine& l : r.lines) {
         out.line(padded(QString::number(++n), 7) + padded(l.ljdh, 18) + padded(l.ljmc, 22) + padded(l.cx, 11) + padded(l.cd, 9) +
-                 padded(l.dw, 6) + padded(l.sl, 6) + padded(Money::parseOr(l.thdj).fixed(2), 10) +
-                 padded(Money::parseOr(l.thdj_hj).fixed(2), 12) + gbk(l.kw));
+                 padded(l.dw, 6) + padded(l.sl, 6) + padded(printedFigure(l, l.thdj, "退货单价"), 10) +
+                 padded(printedFigure(l, l.thdj_hj, "退货金额"), 12) + gbk(l.kw));
     }
     out.line(rule());
     out.line(gbk(QStringLiteral("金额大写：")) + padded(amountInWords(r.refund), 71) + gbk(QStringLiteral("合计：")) + gbk(yuan(r.refund, 2)));

@@ -1,5 +1,6 @@
 #include "textprint/salestextprint.h"
 
+#include "db/amountsql.h"
 #include "text/amountinwords.h"
 #include "textprint/backfeedtextprint.h"
 #include "textprint/textbytes.h"
@@ -38,6 +39,21 @@ QByteArray field(const QString& value, int width) { return padded(cut(value, wid
 // X cut to `width` characters and padded to `width` bytes (the reprint's columns).
 QByteArray column(const QString& value, int width) { return padded(cutChars(value, width), width); }
 
+// A line's price or amount as its column prints it: the stored text cut to the column, with two
+// decimals. A text that is no number stops the print (nothing is sent), naming the part and the
+// column; an empty one prints 0.00.
+QString printedFigure(const SalesPrintLine& l, const QString& stored, const QString& cutText, const char* caption) {
+    const QString c = QString::fromUtf8(caption);
+    const QString action = QStringLiteral("打印");
+    amountsql::partFigure(stored, l.ljdh, l.ljmc, c, action);
+    return amountsql::partFigure(cutText, l.ljdh, l.ljmc, c, action).fixed(2);
+}
+
+// A figure of the bill's header as the reprint prints it: named by the bill's number.
+Money headerFigure(const SalesPrintData& b, const QString& text, const char* caption) {
+    return amountsql::figure(text, QStringLiteral("单据编号"), b.vm_dh, QString::fromUtf8(caption), QStringLiteral("打印"));
+}
+
 QString kindTitle(SalesKind k) {
     return k == SalesKind::Quotation ? QStringLiteral("报价单") : k == SalesKind::Transfer ? QStringLiteral("调拨单") : QStringLiteral("销售单");
 }
@@ -60,8 +76,8 @@ QByteArray customerLine(const SalesPrintData& b) {
 }
 
 QByteArray freightLine(const SalesPrintData& b, int decimals) {
-    const QByteArray f = gbk(yuan(Money::parseOr(b.freight), decimals));
-    const QByteArray d = gbk(yuan(Money::parseOr(b.discount), decimals));
+    const QByteArray f = gbk(yuan(b.freight, decimals));
+    const QByteArray d = gbk(yuan(b.discount, decimals));
     return spaces(46) + gbk(QStringLiteral("运费：")) + padded(f, 12) + gbk(QStringLiteral("优惠：")) + padded(d, 13) +
            gbk(QStringLiteral("小  计：")) + gbk(yuan(b.billed, decimals));
 }
@@ -114,8 +130,8 @@ QByteArray salesTextPlain(const SalesPrintData& b, const SettingsCache& s) {
     int n = 0;
     for (const SalesPrintLine& l : b.lines) {
         const QString no = QString::number(++n);
-        const QString price = Money::parseOr(QString::fromLatin1(cut(l.kddj, 10))).fixed(2);
-        const QString amount = Money::parseOr(QString::fromLatin1(cut(l.kddj_hj, 12))).fixed(2);
+        const QString price = printedFigure(l, l.kddj, QString::fromLatin1(cut(l.kddj, 10)), "开单单价");
+        const QString amount = printedFigure(l, l.kddj_hj, QString::fromLatin1(cut(l.kddj_hj, 12)), "开单金额");
         out.line(padded(no, 5) + field(l.ljdh, 18) + field(l.ljmc, 22) + field(l.cx, 17) + field(l.cd, 8) + field(l.dw, 5) +
                  field(l.sl, 5) + padded(price, 10) + padded(amount, 12) + cut(l.kw, 5));
     }
@@ -189,17 +205,17 @@ void writeReprintBody(TextOut& out, const SalesPrintData& b, bool vat) {
                      column(l.bhsj_px_kddj, 10) + column(l.bhse_px_kddj, 10) + column(l.se_px_kddj, 10) + column(l.kddj_px_zzs, 12) +
                      gbk(cutChars(l.kw, 5)));
         } else {
-            const QString price = Money::parseOr(cutChars(l.kddj, 10)).fixed(2);
-            const QString amount = Money::parseOr(cutChars(l.kddj_hj, 12)).fixed(2);
+            const QString price = printedFigure(l, l.kddj, cutChars(l.kddj, 10), "开单单价");
+            const QString amount = printedFigure(l, l.kddj_hj, cutChars(l.kddj_hj, 12), "开单金额");
             out.line(no + column(l.ljdh, 18) + column(l.ljmc, 22) + column(l.cx, 11) + column(l.cd, 9) + column(l.dw, 6) +
                      column(l.sl, 6) + padded(price, 10) + padded(amount, 12) + gbk(cutChars(l.kw, 5)));
         }
     }
     out.line(rule());
     const int decimals = vat ? 4 : 2;
-    const Money freight = Money::parseOr(b.storedFreight);
-    const Money discount = Money::parseOr(b.storedDiscount);
-    const Money billed = Money::parseOr(b.storedBilled);
+    const Money freight = headerFigure(b, b.storedFreight, "运输费用");
+    const Money discount = headerFigure(b, b.storedDiscount, "优惠金额");
+    const Money billed = headerFigure(b, b.storedBilled, "开单金额");
     if (!(b.storedFreight == QStringLiteral("0") && b.storedDiscount == QStringLiteral("0")))
         out.line(spaces(46) + gbk(QStringLiteral("运费：")) + padded(yuan(freight, decimals), 11) + gbk(QStringLiteral("优惠：")) +
                  padded(yuan(discount, decimals), 12) + gbk(QStringLiteral("小计：")) + gbk(yuan(billed, decimals)));

@@ -297,20 +297,22 @@ void SalesHistoryWindow::reprint() {
     try {
         rules().log(QStringLiteral("单号"), QStringLiteral("打旧单"));
         if (kv::report::usesBackFeedText(settings.cstwo)) {
-            // Any trouble of the text print is the printer's: what was sent stays with it.
+            // The whole text is made first: a figure of the bill that is no number (or a print
+            // setting that is none) stops it with its own message, and nothing is sent.
+            QByteArray text;
+            if (returns_) {
+                kv::sales::SalesReturnPrintData data = kv::sales::readSalesReturnPrint(db, n, user);
+                data.goods = sums_.goods;
+                data.tax = sums_.tax;
+                text = kv::report::salesReturnText(data, settings);
+            } else {
+                kv::sales::SalesPrintData data = kv::sales::readSalesBillPrint(db, n);
+                data.billedExTax = sums_.goods;
+                data.billedTax = sums_.tax;
+                text = kv::report::salesReprintText(data, settings);
+            }
+            // Any trouble of sending it is the printer's: what was sent stays with it.
             try {
-                QByteArray text;
-                if (returns_) {
-                    kv::sales::SalesReturnPrintData data = kv::sales::readSalesReturnPrint(db, n, user);
-                    data.goods = sums_.goods;
-                    data.tax = sums_.tax;
-                    text = kv::report::salesReturnText(data, settings);
-                } else {
-                    kv::sales::SalesPrintData data = kv::sales::readSalesBillPrint(db, n);
-                    data.billedExTax = sums_.goods;
-                    data.billedTax = sums_.tax;
-                    text = kv::report::salesReprintText(data, settings);
-                }
                 kv::report::sendTextPrint(text, kv::report::TextPrintTarget::fromSettings(settings.cstwo));
             } catch (const kv::Error& e) {
                 const QString fault = QStringLiteral("未安装打印机或打印机驱动程序错误？");

@@ -38,8 +38,8 @@ T::Labels salesLabels(const SalesPrintData& bill, bool vat) {
                   kind == SalesKind::Quotation ? QStringLiteral("询价单位：") : QStringLiteral("购货单位："), bill.vm_dh, bill, bill.vm_ywy);
     l.invoiceNo = bill.fph;
     l.freightRow = bill.hasFreightRow();
-    l.discount = yuan(Money::parseOr(bill.discount), decimals);
-    l.freight = yuan(Money::parseOr(bill.freight), decimals);
+    l.discount = yuan(bill.discount, decimals);
+    l.freight = yuan(bill.freight, decimals);
     l.setTotals(vat, bill.billedExTax, bill.billedTax, bill.bank, bill.total());
     return l;
 }

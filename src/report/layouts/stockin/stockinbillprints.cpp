@@ -1,5 +1,6 @@
 #include "layouts/stockin/stockinbillprints.h"
 
+#include "db/amountsql.h"
 #include "layouts/billprinttemplate.h"
 #include "text/amountinwords.h"
 #include "text/money.h"
@@ -12,12 +13,15 @@ using stockin::BillPrintData;
 using stockin::BillPrintLine;
 using T = BillPrintTemplate;
 
-QString yuan(const QString& amountText, int decimals) {
-    return QStringLiteral("￥") + Money::parseOr(amountText).fixed(decimals);
+// A figure of the bill's header: an empty text reads 0; one that is no number stops the print,
+// named by the bill's number (nothing is laid out).
+Money headerFigure(const BillPrintData& bill, const QString& text, const char* caption) {
+    const bool isReturn = bill.kind == BillPrintData::Kind::Return;
+    return amountsql::figure(text, isReturn ? QStringLiteral("退货单号") : QStringLiteral("单据编号"), bill.vm_dh, QString::fromUtf8(caption),
+                             QStringLiteral("打印"));
 }
 
-// An amount field reads "0" when it is empty or zero.
-bool isZeroText(const QString& text) { return Money::parseOr(text).isZero(); }
+QString yuan(Money m, int decimals) { return QStringLiteral("￥") + m.fixed(decimals); }
 
 // The labels the stock-in bill window writes before the preview.
 T::Labels stockInLabels(const BillPrintData& bill, bool vat) {
@@ -26,10 +30,13 @@ T::Labels stockInLabels(const BillPrintData& bill, bool vat) {
     l.setDocument(bill.vm_dh.startsWith(QLatin1String("RDB")) ? QStringLiteral("入 库 调 拨 单") : QStringLiteral("入 库 单"),
                   QStringLiteral("供货单位："), bill.vm_dh, bill, bill.vm_ywy);
     l.invoiceNo = bill.fph;
-    l.freightRow = !(isZeroText(bill.vm_yf) && isZeroText(bill.vm_yhje));
-    l.discount = yuan(bill.vm_yhje, decimals);
-    l.freight = yuan(bill.vm_yf, decimals);
-    l.setTotals(vat, bill.bhse_hj, bill.se_hj, bill.bank, Money::parseOr(bill.vm_yfje));
+    const bool isReturn = bill.kind == BillPrintData::Kind::Return;
+    const Money freight = headerFigure(bill, bill.vm_yf, "运输费用");
+    const Money discount = headerFigure(bill, bill.vm_yhje, "优惠金额");
+    l.freightRow = !(freight.isZero() && discount.isZero());
+    l.discount = yuan(discount, decimals);
+    l.freight = yuan(freight, decimals);
+    l.setTotals(vat, bill.bhse_hj, bill.se_hj, bill.bank, headerFigure(bill, bill.vm_yfje, isReturn ? "应退金额" : "应付金额"));
     return l;
 }
 
