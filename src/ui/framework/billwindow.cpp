@@ -40,7 +40,20 @@ AmountEdit::AmountEdit(const QString& objectName, QWidget* parent, int wholeDigi
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
-Money AmountEdit::value() const { return Money::parseOr(text()); }
+Money AmountEdit::value() const {
+    // What a user can leave in the box passes its validator: a number, or no digit at all ("", "-",
+    // ".", "-."), which reads 0 as an empty box does.
+    const QString t = text().trimmed();
+    if (const auto m = Money::parse(t)) return *m;
+    if (QRegularExpression(QStringLiteral("^-?\\.?$")).match(t).hasMatch()) return Money();
+    // Anything else was put there as stored (setStored keeps a text that is no number for the user
+    // to see, and such a box is read by figureText): it is refused, never read as 0.
+    QString caption = objectName();
+    if (parentWidget())
+        for (const QLabel* l : parentWidget()->findChildren<QLabel*>())
+            if (l->buddy() == this) caption = l->text().remove(u'&').trimmed();
+    throw Error(QStringLiteral("【%1】“%2”不是数字！").arg(caption, t), objectName());
+}
 
 void AmountEdit::setValue(Money m) { setText(fmt::px(m)); }
 

@@ -35,7 +35,9 @@ class AmountEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit AmountEdit(const QString& objectName, QWidget* parent = nullptr, int wholeDigits = limits::kAmountDigits);
-    Money value() const;     // an empty box, or a text that is no number, reads 0
+    // The typed amount: an empty box, or one holding no digit yet ("-", "."), reads 0. A stored
+    // text that is no number (setStored) is refused with an Error naming the box, never read as 0.
+    Money value() const;
     void setValue(Money m);  // "0.00"
     // "0.00" of what was typed (nothing for an empty box or a text that is no number).
     void reformat();

@@ -481,7 +481,7 @@ SalesAmounts TForm_xsgl_xsd::amounts() const {
     a.owed = sqje_->value();
     a.cost = cbj_->value();
     a.billed = kdj_->value();
-    a.tax = Money::parseOr(QString(tax_->text()).remove(u'￥').remove(u','));
+    a.tax = taxAmount_;
     return a;
 }
 
@@ -502,7 +502,7 @@ void TForm_xsgl_xsd::recompute(Follow follow) {
     }
     const Money received = follows.value_or(ssje_->value());
     const Money owed = receivable - received - returnOffset_;
-    const Money tax = kv::taxOf(receivable, Money::parseOr(rate_->text())).rounded(2);
+    const Money tax = kv::taxOf(receivable, rateAmount_).rounded(2);
     // A figure out of range is refused before any box changes.
     kv::limits::requireEntered({{QStringLiteral("应收金额"), ysje_->objectName(), receivable},
                                 {QStringLiteral("实收金额"), ssje_->objectName(), received},
@@ -511,6 +511,7 @@ void TForm_xsgl_xsd::recompute(Follow follow) {
     ysje_->setValue(receivable);
     if (follows) ssje_->setValue(received);
     sqje_->setValue(owed);
+    taxAmount_ = tax;
     tax_->setText(kv::ui::yuan4(tax));
     setDirty(true);
 }
@@ -520,7 +521,10 @@ std::optional<kv::limits::TypedAmounts> TForm_xsgl_xsd::typedAmounts() const {
 }
 
 void TForm_xsgl_xsd::invoiceTypeChanged() {
-    attempt([this] { rate_->setText(rules_.invoiceRate(fplx_->currentText()).text()); });
+    attempt([this] {
+        rateAmount_ = rules_.invoiceRate(fplx_->currentText());
+        rate_->setText(rateAmount_.text());
+    });
     recompute(Follow::Keep);
 }
 
@@ -792,6 +796,7 @@ void TForm_xsgl_xsd::clearBill(bool keepDate) {
     for (QComboBox* c : {ywy_, fkfs_, fplx_}) clearCombo(c);
     for (AmountEdit* a : {pjje_, ysfy_, yhje_, ysje_, ssje_, sqje_, cbj_, kdj_}) a->setValue(Money());
     ssje_->setReadOnly(false);
+    rateAmount_ = taxAmount_ = Money();
     rate_->setText(QStringLiteral("0"));
     tax_->setText(kv::ui::yuan4(Money()));
     costHint_->clear();
@@ -878,6 +883,7 @@ bool TForm_xsgl_xsd::reopenBill(const QString& chosen) {
         fkfs_->setCurrentIndex(0);
     }
     fplx_->setEditText(h.fplx);
+    rateAmount_ = b.rate;
     rate_->setText(b.rate.text());
     if (b.state.settled) {
         settledReceived_ = b.state.received;

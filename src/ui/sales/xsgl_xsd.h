@@ -129,6 +129,9 @@ private:
     QComboBox *fkfs_, *fplx_, *ywy_;
     kv::ui::AmountEdit *pjje_, *ysfy_, *yhje_, *ysje_, *ssje_, *sqje_, *cbj_, *kdj_;
     QLineEdit* tax_;
+    // The invoice rate and the tax the boxes fplx_sl and kv_sl show, as computed (never read back
+    // from their texts).
+    kv::Money rateAmount_, taxAmount_;
     kv::ui::ListGrid* stock_;
     kv::ui::FieldNavigator* nav_;
     QList<QWidget*> chain_;

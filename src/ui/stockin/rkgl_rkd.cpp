@@ -381,7 +381,7 @@ void TForm_rkgl_rkd::refreshAmounts(bool paidFollows) {
     const Money payable = computeAmounts(parts_, yf_->value(), yhje_->value(), Money(), Money()).payable;
     const bool follows = paidFollows && !fkfs_->currentText().isEmpty() && fkfs_->currentText() != kOnAccount;
     const BillAmounts a =
-        computeAmounts(parts_, yf_->value(), yhje_->value(), follows ? payable : sfje_->value(), Money::parseOr(rate_->text()));
+        computeAmounts(parts_, yf_->value(), yhje_->value(), follows ? payable : sfje_->value(), rateAmount_);
     // A figure out of range is refused before any box changes.
     kv::limits::requireEntered(figuresOf(a));
     if (follows) sfje_->setValue(payable);
@@ -394,7 +394,10 @@ void TForm_rkgl_rkd::refreshAmounts(bool paidFollows) {
 
 void TForm_rkgl_rkd::invoiceTypeChanged() {
     if (filling_) return;
-    attempt([this] { rate_->setText(rules_.invoiceRate(fplx_->currentText().trimmed()).text()); });
+    attempt([this] {
+        rateAmount_ = rules_.invoiceRate(fplx_->currentText().trimmed());
+        rate_->setText(rateAmount_.text());
+    });
     refreshAmounts(false);
 }
 

@@ -5,6 +5,7 @@
 #include "text/entrylimits.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -115,5 +116,39 @@ TEST(AmountEdit, AStoredFigureThatIsNoNumberShowsAsItIsNeverAs0) {
         EXPECT_EQ(box.text(), QString::fromUtf8(c.shown));
         box.reformatOrZero();
         EXPECT_EQ(box.text(), QString::fromUtf8(c.zeroed));
+    }
+}
+
+// The typed amount: what a user can leave in the box reads as its number, or 0 while it holds no
+// digit yet; a stored text that is no number is refused, naming the box by its caption, never read
+// as 0.
+TEST(AmountEdit, TheTypedAmountIsNeverAStoredTextReadAs0) {
+    QWidget w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* box = new ui::AmountEdit(QStringLiteral("vm_yf"), &w);
+    auto* label = new QLabel(QStringLiteral("运输费用"), &w);
+    label->setBuddy(box);
+    layout->addWidget(label);
+    layout->addWidget(box);
+    const struct {
+        const char* text;
+        const char* value;  // nullptr: refused
+    } cases[] = {
+        {"12.5", "12.5"}, {"-3", "-3"}, {"", "0"}, {"-", "0"}, {".", "0"}, {"-.", "0"}, {"1.", "1"}, {"询价", nullptr}, {"1,80", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        box->setText(QString::fromUtf8(c.text));
+        if (c.value) {
+            EXPECT_EQ(box->value().text(), QString::fromLatin1(c.value));
+            continue;
+        }
+        try {
+            box->value();
+            ADD_FAILURE() << "read";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("【运输费用】“%1”不是数字！").arg(QString::fromUtf8(c.text)));
+            EXPECT_EQ(e.field(), QStringLiteral("vm_yf"));
+        }
     }
 }
