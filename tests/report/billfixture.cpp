@@ -15,8 +15,8 @@ namespace {
 
 Params lineRow(const QString& number, const QString& xh, const QString& ljdh, const QString& ljmc, const QString& cx,
                const QString& cd, const QString& dw, const QString& kcsl, const QString& ckjj, const QString& kw) {
-    const Money price = Money::parseOr(ckjj);
-    const Money amount = (price * Money::parseOr(kcsl)).rounded(2);
+    const Money price = Money::parse(ckjj).value();
+    const Money amount = (price * Money::parse(kcsl).value()).rounded(2);
     return {{QStringLiteral("vm_dh"), number},    {QStringLiteral("xh"), xh},
             {QStringLiteral("ljdh"), ljdh},       {QStringLiteral("ljmc"), ljmc},
             {QStringLiteral("cx"), cx},           {QStringLiteral("cd"), cd},

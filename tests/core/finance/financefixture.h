@@ -23,7 +23,12 @@ struct FinanceShop {
                 const Params& extra = {}) {
         const auto& v = finance::settlementVariant(k);
         const QString F = QString::fromLatin1(full), P = QString::fromLatin1(paid), O = QString::fromLatin1(owed);
-        auto px = [](const QString& t) { return Money::parseOr(t).fixed(2); };
+        // The "0.00" twin of a number (of an empty text "0.00"); a text that is no number (a case of its
+        // own) as it stands.
+        auto px = [](const QString& t) {
+            const auto m = Money::parse(t);
+            return m ? m->fixed(2) : t.trimmed().isEmpty() ? QStringLiteral("0.00") : t;
+        };
         Params r{{v.number, number},
                  {v.partner, partner},
                  {v.partnerShort, shortCode(partner)},

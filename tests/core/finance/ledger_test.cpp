@@ -102,9 +102,9 @@ TEST(PartnerLedger, SidesSumsAndBalance) {
         EXPECT_EQ(in->count(), c.receivables);
         EXPECT_EQ(out->count(), c.payables);
         const auto t = r.totals(c.search);
-        EXPECT_EQ(t.receivable, Money::parseOr(QString::fromLatin1(c.owedIn)));
-        EXPECT_EQ(t.payable, Money::parseOr(QString::fromLatin1(c.owedOut)));
-        EXPECT_EQ(t.balance(), Money::parseOr(QString::fromLatin1(c.balance)));
+        EXPECT_EQ(t.receivable, Money::parse(QString::fromLatin1(c.owedIn)).value());
+        EXPECT_EQ(t.payable, Money::parse(QString::fromLatin1(c.owedOut)).value());
+        EXPECT_EQ(t.balance(), Money::parse(QString::fromLatin1(c.balance)).value());
         // The grid footers show the same sums.
         EXPECT_EQ(in->sum(QStringLiteral("kv_sqje")), t.receivable);
         EXPECT_EQ(out->sum(QStringLiteral("vm_sqje")), t.payable);

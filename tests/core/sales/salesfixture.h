@@ -26,6 +26,13 @@ struct SalesShop {
     Database& db() { return f.db(); }
     sales::SalesBillRules rules() { return sales::SalesBillRules(f.session()); }
 
+    // The "0.00" twin of a price (of an empty one "0.00"); a text that is no number (a case of its
+    // own) as it stands.
+    static QString twin(const QString& price) {
+        const auto m = Money::parse(price);
+        return m ? m->fixed(2) : price.trimmed().isEmpty() ? QStringLiteral("0.00") : price;
+    }
+
     qint64 stock(const QString& ljdh, const QString& ljmc, const QString& kcsl, const QString& ckjj, const QString& lsjg,
                  const QString& kw = QStringLiteral("A-01")) {
         return db().insertRow(QStringLiteral("vm64_xsgl_xsd"),
@@ -41,9 +48,9 @@ struct SalesShop {
                                {QStringLiteral("kw"), kw},
                                {QStringLiteral("kcsl"), kcsl},
                                {QStringLiteral("ckjj"), ckjj},
-                               {QStringLiteral("ckjj_px"), fmt::pxOf(ckjj)},
+                               {QStringLiteral("ckjj_px"), twin(ckjj)},
                                {QStringLiteral("lsjg"), lsjg},
-                               {QStringLiteral("lsjg_px"), fmt::pxOf(lsjg)},
+                               {QStringLiteral("lsjg_px"), twin(lsjg)},
                                {QStringLiteral("pfjg"), QStringLiteral("16")},
                                {QStringLiteral("tbjg"), QStringLiteral("14")},
                                {QStringLiteral("sfrk"), QStringLiteral("1")}});

@@ -46,7 +46,7 @@ TEST(SalesSettle, TableOfSettlements) {
         const QString n = s.newBill(c.kind);
         s.sell(n, s.c300, QStringLiteral("2"), QStringLiteral("10"));
         sales::SalesHeader h = salesHeader(QString::fromUtf8(c.customer), QString::fromUtf8(c.fkfs));
-        h.received = Money::parseOr(QString::fromLatin1(c.received));
+        h.received = Money::parse(QString::fromLatin1(c.received)).value();
         const auto r = s.rules().settle(n, h);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->receiptRecorded, c.receipts == 1);
@@ -62,7 +62,7 @@ TEST(SalesSettle, TableOfSettlements) {
         EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_khgl_khda")), c.customerAdded ? 2 : 1);
         if (c.receipts) {
             EXPECT_EQ(s.text(QStringLiteral("SELECT kv_ssje || '/' || kv_ssje_px || '/' || kv_sqje || '/' || kv_ysje_px FROM vm64_cwgl_yskjl")),
-                      QString::fromLatin1(c.ssje) + u'/' + fmt::pxOf(QString::fromLatin1(c.ssje)) + u'/' + QString::fromLatin1(c.sqje) +
+                      QString::fromLatin1(c.ssje) + u'/' + Money::parse(QString::fromLatin1(c.ssje)).value().fixed(2) + u'/' + QString::fromLatin1(c.sqje) +
                           QStringLiteral("/20.00"));
         }
     }
@@ -74,8 +74,8 @@ TEST(SalesSettle, ReceiptAndCustomerRowsCarryTheBill) {
     s.sell(n, s.c300, QStringLiteral("2"), QStringLiteral("10"));
     sales::SalesHeader h = salesHeader(QStringLiteral("宏达汽修"), QStringLiteral("现金"));
     h.freight = Money::fromInt(5);
-    h.discount = Money::parseOr(QStringLiteral("2.5"));
-    h.received = Money::parseOr(QStringLiteral("22.5"));
+    h.discount = Money::parse(QStringLiteral("2.5")).value();
+    h.received = Money::parse(QStringLiteral("22.5")).value();
     h.yhyy = QStringLiteral("老客户");
     s.rules().settle(n, h);
     const auto r = s.db().selectOne(QStringLiteral("SELECT * FROM vm64_cwgl_yskjl"));
@@ -293,7 +293,7 @@ TEST(SalesSettle, SavingAReopenedBillKeepsItsUserAndActualReceivable) {
         const QString n = s.newBill(c.kind);
         s.sell(n, s.c300, QStringLiteral("2"), QStringLiteral("16"));  // 32
         sales::SalesHeader h = salesHeader(QStringLiteral("老客户"), QString::fromUtf8(c.fkfs));
-        h.received = Money::parseOr(QString::fromLatin1(c.receivedAtSettle));
+        h.received = Money::parse(QString::fromLatin1(c.receivedAtSettle)).value();
         ASSERT_TRUE(s.rules().settle(n, h));
         if (*c.later) {
             receive(s, n, c.later);
@@ -314,7 +314,7 @@ TEST(SalesSettle, SavingAReopenedBillKeepsItsUserAndActualReceivable) {
         EXPECT_EQ(s.header(n, QStringLiteral("kv_ssje")), QString::fromLatin1(c.ssje));
         EXPECT_EQ(s.header(n, QStringLiteral("kv_sqje")), QString::fromLatin1(c.sqje));
         EXPECT_EQ(s.header(n, QStringLiteral("kv_ysje_true")), QString::fromLatin1(c.ysjeTrue));
-        EXPECT_EQ(s.rules().state(n).received.text(), Money::parseOr(QString::fromLatin1(c.ssje)).text());
+        EXPECT_EQ(s.rules().state(n).received.text(), Money::parse(QString::fromLatin1(c.ssje)).value().text());
     }
 }
 

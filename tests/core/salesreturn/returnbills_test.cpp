@@ -61,7 +61,7 @@ TEST(SalesReturnBills, AmountsAreStoredInTheirFormsWithTheirTwins) {
         const QString before = s.header(bill, QStringLiteral("kv_sqje"));
         const QString n = s.newReturn();
         s.returns().addLine(n, s.lineOf(bill, 1), QStringLiteral("1"), QStringLiteral("12.5"));
-        s.post(n, returnHeader(bill, QString::fromUtf8(c.fkfs), Money::parseOr(QString::fromLatin1(c.paid))), c.choice);
+        s.post(n, returnHeader(bill, QString::fromUtf8(c.fkfs), Money::parse(QString::fromLatin1(c.paid)).value()), c.choice);
         expectColumns([&](const QString& col) { return s.returnHeader(n, col); }, c.header, c.what);
         expectColumns([&](const QString& col) { return s.header(bill, col); }, c.bill, c.what);
         if (c.bill.empty()) {
@@ -86,7 +86,7 @@ TEST(SalesReturnBills, AReopenedBillKeepsWhatTheReturnDidToItsHeader) {
         QStringList out;
         for (const char* c : five) {
             const QString col = QString::fromLatin1(c);
-            out << Money::parseOr(s.header(bill, col)).fixed(2) + u'/' + s.header(bill, col + QStringLiteral("_px"));
+            out << Money::parse(s.header(bill, col)).value().fixed(2) + u'/' + s.header(bill, col + QStringLiteral("_px"));
         }
         return out.join(u' ');
     };

@@ -79,8 +79,8 @@ TEST(StockInAmounts, WindowStoredAndPrintedTotalsAgreeToTheCent) {
     const auto head = f.db().selectOne(QStringLiteral("SELECT * FROM vm64_rkgl_danju WHERE vm_dh = :n"), {{QStringLiteral(":n"), n}});
     ASSERT_TRUE(head);
     for (const char* c : {"vm_pjzje", "vm_pjzje_px", "vm_yfje_px", "kv_ysje_true_px"})
-        EXPECT_EQ(Money::parseOr(head->text(QString::fromLatin1(c))).fixed(2), expected) << c;
-    EXPECT_EQ(fmt::px(Money::parseOr(readStockInBillPrint(f.db(), n).vm_pjzje)), expected);
+        EXPECT_EQ(Money::parse(head->text(QString::fromLatin1(c))).value().fixed(2), expected) << c;
+    EXPECT_EQ(fmt::px(Money::parse(readStockInBillPrint(f.db(), n).vm_pjzje).value()), expected);
     // The payables journal records the same payment.
     EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT vm_sfje_px FROM vm64_cwgl_yfkjl WHERE vm_dh = :n"), {{QStringLiteral(":n"), n}}),
               expected);
