@@ -46,9 +46,9 @@ void addOrders(BillFixture& f) {
                      {QStringLiteral("dw"), QStringLiteral("个")},
                      {QStringLiteral("kcsl"), QString::fromLatin1(kcsl)},
                      {QStringLiteral("ckjj"), QString::fromLatin1(ckjj)},
-                     {QStringLiteral("ckjj_px"), Money::parseOr(QString::fromLatin1(ckjj)).fixed(2)},
+                     {QStringLiteral("ckjj_px"), Money::parse(QString::fromLatin1(ckjj)).value().fixed(2)},
                      {QStringLiteral("jh_zje"), QString::fromLatin1(jh)},
-                     {QStringLiteral("jh_zje_px"), Money::parseOr(QString::fromLatin1(jh)).fixed(2)},
+                     {QStringLiteral("jh_zje_px"), Money::parse(QString::fromLatin1(jh)).value().fixed(2)},
                      {QStringLiteral("kw"), QString::fromUtf8(kw)},
                      {QStringLiteral("kd"), QStringLiteral("0")},
                      {QStringLiteral("vm_name"), QString::fromUtf8(user)}});
