@@ -250,5 +250,6 @@ TEST(StockStatsText, LineListBytesAndFailures) {
     EXPECT_THROW(stockLineListText(head, rows, Money(), s, S("x")), Error);
     s.cstwo.kv_tzs = S("0");
     rows[0].jh_zje = S("abc");
-    EXPECT_THROW(stockLineListText(head, rows, Money(), s, S("x")), Error);
+    EXPECT_EQ(test::errorOf([&] { stockLineListText(head, rows, Money(), s, S("x")); }),
+              S("零件编码为【SCP-01】的记录中，【进货金额】“abc”不是数字，不能打印！"));
 }
