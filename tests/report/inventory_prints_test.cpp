@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace kv;
 using namespace kv::report;
 using kv::test::BillFixture;
@@ -46,9 +48,9 @@ void addOrders(BillFixture& f) {
                      {QStringLiteral("dw"), QStringLiteral("个")},
                      {QStringLiteral("kcsl"), QString::fromLatin1(kcsl)},
                      {QStringLiteral("ckjj"), QString::fromLatin1(ckjj)},
-                     {QStringLiteral("ckjj_px"), Money::parseOr(QString::fromLatin1(ckjj)).fixed(2)},
+                     {QStringLiteral("ckjj_px"), Money::parse(QString::fromLatin1(ckjj)).value().fixed(2)},
                      {QStringLiteral("jh_zje"), QString::fromLatin1(jh)},
-                     {QStringLiteral("jh_zje_px"), Money::parseOr(QString::fromLatin1(jh)).fixed(2)},
+                     {QStringLiteral("jh_zje_px"), Money::parse(QString::fromLatin1(jh)).value().fixed(2)},
                      {QStringLiteral("kw"), QString::fromUtf8(kw)},
                      {QStringLiteral("kd"), QStringLiteral("0")},
                      {QStringLiteral("vm_name"), QString::fromUtf8(user)}});
@@ -152,6 +154,38 @@ TEST(InventoryOrderPrints, TextPrintsMatchTheirExpectedBytes) {
     EXPECT_THROW(orderTextPlain(inventory::readOrderPrint(f.db(), kPlainOrder), s), Error);
 }
 
+// An order's figure that is no number stops its prints naming the order or the part, nothing is
+// printed with it as 0: the parts amount (in figures and in words) on the page and text prints,
+// a line's price or amount on the text print.
+TEST(InventoryOrderPrints, AFigureThatIsNoNumberPrintsNothing) {
+    BillFixture f;
+    addOrders(f);
+    using Print = std::function<void(const stockin::BillPrintData&)>;
+    const Print page = [&](const stockin::BillPrintData& d) { layoutOrderPrint(d, f.settings(), {}); };
+    const Print vat = [&](const stockin::BillPrintData& d) { layoutOrderPrintZzs(d, f.settings(), {}); };
+    const Print text = [&](const stockin::BillPrintData& d) { orderTextPlain(d, f.settings()); };
+    const Print textVat = [&](const stockin::BillPrintData& d) { orderTextVat(d, f.settings()); };
+    const struct {
+        const char* name;
+        std::function<void(stockin::BillPrintData&)> spoil;
+        std::vector<Print> prints;
+        QString message;
+    } cases[] = {
+        {"parts amount", [](stockin::BillPrintData& d) { d.vm_pjzje = QStringLiteral("询价"); }, {page, vat, text, textVat},
+         QStringLiteral("单据编号为【%1】的记录中，【配件金额】“询价”不是数字，不能打印！").arg(kPlainOrder)},
+        {"line price", [](stockin::BillPrintData& d) { d.lines[1].ckjj = QStringLiteral("询价"); }, {text},
+         QStringLiteral("零件编码为【SC-200】的记录中，【进货单价】“询价”不是数字，不能打印！")},
+        {"line amount", [](stockin::BillPrintData& d) { d.lines[0].jh_zje = QStringLiteral("abc"); }, {text},
+         QStringLiteral("零件编码为【JY-100】的记录中，【进货金额】“abc”不是数字，不能打印！")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stockin::BillPrintData d = inventory::readOrderPrint(f.db(), kPlainOrder);
+        c.spoil(d);
+        for (const Print& print : c.prints) EXPECT_EQ(test::errorOf([&] { print(d); }), c.message);
+    }
+}
+
 TEST(InventoryStockList, ColumnsTotalsAndDateLine) {
     StockListPrint p;
     p.title = QStringLiteral("恒通汽配汽修服务中心库存清单");
@@ -213,4 +247,12 @@ TEST(InventoryStockTake, PrintShowsTheStoredTotals) {
     for (const char* text : {"盘点日期：2026-12-14", "单号：PD20261214-0001", "-30.00", "-40.00", "A区货架", "月末盘点", "张三", "李四",
                              "admin", "Korvex软件(400-860-1234)"})
         EXPECT_NE(findText(doc, QString::fromUtf8(text)), nullptr) << text;
+
+    // A stored amount that is no number is printed as it stands, never as 0.00.
+    p.lines[1].yke = QStringLiteral("待查");
+    p.vm_yke = QStringLiteral("待查");
+    const Document spoiled = stockTakeDocument(QStringLiteral("恒通汽配汽修服务中心－盘点单"), p);
+    EXPECT_EQ(findText(spoiled, QStringLiteral("-40.00")), nullptr);
+    EXPECT_EQ(findText(spoiled, QStringLiteral("-30.00")), nullptr);
+    EXPECT_NE(findText(spoiled, QStringLiteral("待查")), nullptr);
 }

@@ -8,6 +8,7 @@
 #include "repair/repairlines.h"
 #include "repair/repairorder.h"
 #include "repair/repairprint.h"
+#include "text/amountinwords.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,8 @@ struct RepairPrintFixture {
             e.wxxmmc = QString::fromUtf8(name);
             e.bzgs = QStringLiteral("2");
             e.tcbl = QStringLiteral("10");
-            e.gsf = Money::parseOr(QString::fromLatin1(amount));
-            e.kdgs = Money::parseOr(QString::fromLatin1(billed));
+            e.gsf = Money::parse(QString::fromLatin1(amount)).value();
+            e.kdgs = Money::parse(QString::fromLatin1(billed)).value();
             return lines.saveLabour(e);
         };
         const qint64 first = labour("BY01", "小保养", "100", "120", "正常开单");
@@ -62,8 +63,8 @@ struct RepairPrintFixture {
             e.ljdh = QStringLiteral("JY-5W30");
             e.ljmc = QStringLiteral("机油5W30");
             e.dw = QStringLiteral("瓶");
-            e.sl = Money::parseOr(QString::fromLatin1(qty));
-            e.xsdj = e.kddj = Money::parseOr(QString::fromLatin1(price));
+            e.sl = Money::parse(QString::fromLatin1(qty)).value();
+            e.xsdj = e.kddj = Money::parse(QString::fromLatin1(price)).value();
             lines.addPart(e);
         };
         part("2", "55", "正常开单");
@@ -206,7 +207,7 @@ TEST(RepairPrints, TheListCountsAndTotals) {
         db.insertRow(QStringLiteral("kv_wxgl_wxd"),
                      {{QStringLiteral("vm_dh"), QStringLiteral("WX202612000%1").arg(i + 1)}, {QStringLiteral("kd"), QStringLiteral("1")},
                       {QStringLiteral("ysje"), QString::fromLatin1(amounts[i])},
-                      {QStringLiteral("ysje_px"), Money::parseOr(QString::fromLatin1(amounts[i])).fixed(2)},
+                      {QStringLiteral("ysje_px"), Money::parse(QString::fromLatin1(amounts[i])).value().fixed(2)},
                       {QStringLiteral("cphm"), QStringLiteral("浙B%1").arg(i)}});
     SettingsCache settings;
     settings.reload(db);
@@ -233,4 +234,77 @@ TEST(RepairPrints, TheListCountsAndTotals) {
     const Document emptyList = repairListDocument(db, settings, list);
     EXPECT_EQ(countText(emptyList, QStringLiteral("￥0.00")), 1);
     EXPECT_EQ(countText(emptyList, QStringLiteral("0 个客户")), 1);
+}
+
+// The reprints of a settled order (打旧单 billed, 财务单 real) compute their totals from the stored
+// header: 100 labour, 50 parts, 10 discount at 0.17 print 税金 23.80 and 163.80. A figure they are
+// computed from that is no number stops the print naming the order and the column; a column the
+// other sheet reads does not.
+TEST(RepairPrints, TheReprintsRefuseAFigureThatIsNoNumber) {
+    test::SessionFixture f;
+    Database& db = f.db();
+    const QString n = QStringLiteral("WX2026120007");
+    const auto reset = [&] {
+        db.exec(QStringLiteral("DELETE FROM kv_wxgl_wxd"));
+        db.insertRow(QStringLiteral("kv_wxgl_wxd"),
+                     {{QStringLiteral("vm_dh"), n}, {QStringLiteral("kd"), QStringLiteral("1")}, {QStringLiteral("gsf"), QStringLiteral("100")},
+                      {QStringLiteral("gsf_kd"), QStringLiteral("100")}, {QStringLiteral("clf"), QStringLiteral("50")},
+                      {QStringLiteral("clf_kd"), QStringLiteral("50")}, {QStringLiteral("qtfy"), QStringLiteral("0")},
+                      {QStringLiteral("qtfy_kd"), QStringLiteral("0")}, {QStringLiteral("wjgf"), QStringLiteral("0")},
+                      {QStringLiteral("yhje"), QStringLiteral("10")}, {QStringLiteral("se_z"), QStringLiteral("0.17")}});
+    };
+    for (const bool billed : {true, false}) {
+        SCOPED_TRACE(billed ? "billed" : "real");
+        reset();
+        const auto l = sheetLabelsFromHeader(db, n, billed);
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->se, QStringLiteral("23.80"));
+        EXPECT_EQ(l->hjje, QStringLiteral("163.80"));
+        EXPECT_EQ(l->rmbdx, kv::amountInWords(Money::parse(QStringLiteral("163.8")).value()));
+    }
+    struct Case {
+        const char* column;
+        const char* caption;
+        bool billed, real;  // the sheets that read it
+    };
+    const Case cases[] = {
+        {"se_z", "税金率", true, true},     {"wjgf", "外加工费", true, true}, {"yhje", "优惠金额", true, true},
+        {"gsf_kd", "开单工时费", true, false}, {"clf_kd", "开单材料费", true, false}, {"qtfy_kd", "其它项目开单费", true, false},
+        {"gsf", "工时费", false, true},     {"clf", "材料费", false, true},   {"qtfy", "其它项目费", false, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool billed : {true, false}) {
+            SCOPED_TRACE(std::string(c.column) + (billed ? " billed" : " real"));
+            reset();
+            db.exec(QStringLiteral("UPDATE kv_wxgl_wxd SET %1 = '17%'").arg(QLatin1String(c.column)));
+            if (billed ? c.billed : c.real) {
+                EXPECT_EQ(test::errorOf([&] { sheetLabelsFromHeader(db, n, billed); }),
+                          QStringLiteral("单据编号为【%1】的记录中，【%2】“17%”不是数字，不能打印！").arg(n, QString::fromUtf8(c.caption)));
+            } else {
+                EXPECT_EQ(sheetLabelsFromHeader(db, n, billed)->hjje, QStringLiteral("163.80"));
+            }
+        }
+    }
+    // An empty figure reads as 0, as the sums read it.
+    reset();
+    db.exec(QStringLiteral("UPDATE kv_wxgl_wxd SET yhje = '', se_z = NULL"));
+    EXPECT_EQ(sheetLabelsFromHeader(db, n, true)->hjje, QStringLiteral("150.00"));
+}
+
+// The list print's total never counts an amount that is no number: the print stops naming the
+// order, nothing is laid out.
+TEST(RepairPrints, TheListRefusesAnAmountThatIsNoNumber) {
+    test::SessionFixture f;
+    Database& db = f.db();
+    for (const char* amount : {"100", "面议"})
+        db.insertRow(QStringLiteral("kv_wxgl_wxd"), {{QStringLiteral("vm_dh"), QStringLiteral("WX-%1").arg(QString::fromUtf8(amount))},
+                                                     {QStringLiteral("kd"), QStringLiteral("1")},
+                                                     {QStringLiteral("ysje"), QString::fromUtf8(amount)}});
+    SettingsCache settings;
+    settings.reload(db);
+    RepairListPrint list;
+    list.sql = QStringLiteral("SELECT * FROM kv_wxgl_wxd WHERE kd = :kd order by id desc");
+    list.params = {{QStringLiteral(":kd"), QStringLiteral("1")}};
+    EXPECT_EQ(test::errorOf([&] { repairListDocument(db, settings, list); }),
+              QStringLiteral("单据编号为【WX-面议】的记录中，【应收金额】“面议”不是数字，不能打印！"));
 }

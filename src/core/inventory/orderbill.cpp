@@ -191,8 +191,11 @@ Status OrderBillRules::checkLine(LineDialog dialog, const OrderLineInput& in) {
 Params OrderBillRules::lineValues(LineDialog dialog, const OrderLineInput& in) const {
     const Status check = checkLine(dialog, in);
     if (!check) throw check.error();
-    const Money q = Money::parseOr(in.kcsl);
-    const Money price = Money::parseOr(in.ckjj);
+    // Numbers once checked: checkLine refuses a text that is no number; only the manual dialog lets
+    // a box stay empty, which is 0.
+    const auto checked = [](const QString& text) { return text.trimmed().isEmpty() ? Money() : *Money::parse(text); };
+    const Money q = checked(in.kcsl);
+    const Money price = checked(in.ckjj);
     limits::check(q, limits::kQuantityDigits, QStringLiteral("数量"), QStringLiteral("kcsl"));
     limits::check(price, limits::kPriceDigits, QStringLiteral("进货单价"), QStringLiteral("ckjj"));
     const Money amount = price * q;
@@ -393,7 +396,7 @@ std::optional<OrderHeader> OrderBillRules::storedHeader(const QString& number, Q
                       {&OrderHeader::zy, "zy"}, {&OrderHeader::fkfs, "vm_fkfs"}, {&OrderHeader::fplx, "vm_fplx"},
                       {&OrderHeader::fph, "vm_fph"}});
     if (state) *state = r->text(QStringLiteral("kd"));
-    if (amount) *amount = Money::parseOr(r->text(QStringLiteral("vm_pjzje")));
+    if (amount) *amount = amountsql::documentFigure(*r, QStringLiteral("vm_pjzje"), QStringLiteral("配件金额"), QStringLiteral("打开"));
     return h;
 }
 

@@ -133,7 +133,8 @@ public:
     IssueResult issue(const QString& number, const OrderHeader& h, const QString& expectedState);
 
     // --- re-opening (TForm_dhd_save) ---
-    // The stored header of an order and its state ("" when the order does not exist).
+    // The stored header of an order and its state ("" when the order does not exist), and its
+    // 配件金额 (Error naming the order when it is no number).
     std::optional<OrderHeader> storedHeader(const QString& number, QString* state = nullptr, Money* amount = nullptr) const;
     // Takes up a held or issued order in a window that shows `freshNumber`: in one transaction the
     // fresh placeholder and its lines are deleted and the stored header returned (with its state).

@@ -236,12 +236,12 @@ void OrderHistoryRules::taxSums(const QString& number, Money& goodsExTax, Money&
     goodsExTax = Money();
     tax = Money();
     const std::vector<Row> lines = s_.conn().select(
-        QStringLiteral("SELECT bhse_px, se_px FROM vm64_dhgl_dhd_kd WHERE vm_dh = :dh ORDER BY CAST(xh AS REAL), id"),
+        QStringLiteral("SELECT ljdh, ljmc, bhse_px, se_px FROM vm64_dhgl_dhd_kd WHERE vm_dh = :dh ORDER BY CAST(xh AS REAL), id"),
         {{QStringLiteral(":dh"), number.trimmed()}});
     if (lines.empty() || lines.front().text(QStringLiteral("bhse_px")).isEmpty()) return;
     for (const Row& l : lines) {
-        goodsExTax += Money::parseOr(l.text(QStringLiteral("bhse_px")));
-        tax += Money::parseOr(l.text(QStringLiteral("se_px")));
+        goodsExTax += amountsql::partFigure(l, QStringLiteral("bhse_px"), QStringLiteral("不含税额"), QStringLiteral("合计"));
+        tax += amountsql::partFigure(l, QStringLiteral("se_px"), QStringLiteral("税额"), QStringLiteral("合计"));
     }
 }
 

@@ -76,7 +76,7 @@ public:
                           const std::optional<limits::TypedAmounts>& typed = std::nullopt);
 
     // Sums of the stored lines' `bhse_px` and `se_px` of an order (zero when its first line
-    // carries no split).
+    // carries no split). A figure that is no number throws Error naming the part ("…不能合计！").
     void taxSums(const QString& number, Money& goodsExTax, Money& tax) const;
 
     // "订货询价查询－单号(查询)": page "单号" or "配件", action "查询", "删除" …

@@ -1,5 +1,6 @@
 #include "inventory/orderprint.h"
 
+#include "db/amountsql.h"
 #include "db/database.h"
 #include "text/money.h"
 
@@ -21,8 +22,9 @@ stockin::BillPrintData readOrderPrint(Database& db, const QString& number) {
         if (first) split = !p.bhse_px.isEmpty();
         first = false;
         if (split) {
-            d.bhse_hj += Money::parseOr(p.bhse_px);
-            d.se_hj += Money::parseOr(p.se_px);
+            // The printed tax split never counts a figure that is no number as 0: the print stops.
+            d.bhse_hj += amountsql::partFigure(l, QStringLiteral("bhse_px"), QStringLiteral("不含税额"), QStringLiteral("打印"));
+            d.se_hj += amountsql::partFigure(l, QStringLiteral("se_px"), QStringLiteral("税额"), QStringLiteral("打印"));
         }
         d.lines.push_back(p);
     }

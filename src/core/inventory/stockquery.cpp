@@ -325,9 +325,10 @@ std::vector<StockListRow> StockQueryRules::listRows(const Filter& selection, con
         r.cd = t(3);
         r.kcsl = t(4);
         r.dw = t(5);
-        // Rows written elsewhere may lack their twins: the price itself, as "0.00".
-        r.ckjj_px = t(6).isEmpty() ? fmt::pxOf(t(7)) : t(6);
-        r.lsjg_px = t(8).isEmpty() ? fmt::pxOf(t(9)) : t(8);
+        // Rows written elsewhere may lack their twins: the price itself, as "0.00" (a price that is
+        // no number as it stands, never "0.00").
+        r.ckjj_px = t(6).isEmpty() ? fmt::moneyCell(t(7)) : t(6);
+        r.lsjg_px = t(8).isEmpty() ? fmt::moneyCell(t(9)) : t(8);
         r.kw = t(10);
         rows.push_back(r);
     }
@@ -407,12 +408,13 @@ void StockQueryRules::updateRow(qint64 id, EditGroup group, const stock::PartRec
         p.insert(QStringLiteral(":u_ckjj"), qint64(ckjj.rounded(2).units()));
         p.insert(QStringLiteral(":u_lsjg"), qint64(lsjg.rounded(2).units()));
     }
+    // A stored quantity or price that is no number leaves its amount as it stands: the product is
+    // NULL then, and never replaces the stored text.
     const QString purchase = sql::px(sql::times(price, qty));
     const QString sales = sql::px(sql::times(retail, qty));
-    setExpr(QStringLiteral("jh_zje"), purchase);
-    setExpr(QStringLiteral("jh_zje_px"), purchase);
-    setExpr(QStringLiteral("lsjg_zje"), sales);
-    setExpr(QStringLiteral("lsjg_zje_px"), sales);
+    for (const auto& [column, amount] : {std::pair{QStringLiteral("jh_zje"), purchase}, std::pair{QStringLiteral("jh_zje_px"), purchase},
+                                         std::pair{QStringLiteral("lsjg_zje"), sales}, std::pair{QStringLiteral("lsjg_zje_px"), sales}})
+        setExpr(column, QStringLiteral("COALESCE(%1, %2)").arg(amount, column));
     const QDateTime now = s_.clock().now();
     set(QStringLiteral("vm_name"), s_.login().currentUser);
     set(QStringLiteral("vm_rq"), fmt::date(now.date()));

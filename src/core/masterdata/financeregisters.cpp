@@ -167,10 +167,10 @@ namespace {
 
 // A stored amount as a number: an empty text is 0; anything else that is not a number stops the
 // proposal with a message naming the value.
-Money number(const QString& text, const QString& what) {
+Money number(const QString& text, const QString& what, const QString& field = {}) {
     if (text.trimmed().isEmpty()) return Money();
     const std::optional<Money> m = Money::parse(text);
-    if (!m) throw Error(QStringLiteral("%1“%2”不是有效的数字，无法计算工资！").arg(what, text));
+    if (!m) throw Error(QStringLiteral("%1“%2”不是有效的数字，无法计算工资！").arg(what, text), field);
     return *m;
 }
 
@@ -200,6 +200,12 @@ WageProposal FinanceRegisterRules::proposeWage(const QString& name) const {
     p.tcgz = commission.text();
     p.sfje = (base + commission).text();
     return p;
+}
+
+QString FinanceRegisterRules::paidWage(const QString& gzje, const QString& jt, const QString& tcgz) {
+    return (number(gzje, QStringLiteral("基本工资"), QStringLiteral("gzje")) + number(jt, QStringLiteral("津贴"), QStringLiteral("jt")) +
+            number(tcgz, QStringLiteral("提成工资"), QStringLiteral("tcgz")))
+        .text();
 }
 
 }  // namespace kv

@@ -88,6 +88,10 @@ public:
     // and the commission of the settled repair labour lines ("WX" orders) the employee did from
     // the same day a month ago up to today. Throws Error when a stored amount is not a number.
     WageProposal proposeWage(const QString& name) const;
+    // 实发 of the wage dialog: 基本工资 + 津贴 + 提成工资 as the shortest decimal text, an empty box
+    // counting 0. A box that is no number ("面议") throws Error naming it, with its field, as the
+    // proposal does ("基本工资“面议”不是有效的数字，无法计算工资！"): 实发 is never computed from a 0.
+    static QString paidWage(const QString& gzje, const QString& jt, const QString& tcgz);
 
 private:
     Session& s_;

@@ -121,7 +121,11 @@ QString PartsCatalogueRules::proposedPrice(const QString& cost, const QString& f
     return fmt::px(*c * *f);
 }
 
-QString PartsCatalogueRules::priceText(const QString& box) { return fmt::pxOf(box); }
+QString PartsCatalogueRules::priceText(const QString& box) {
+    if (box.trimmed().isEmpty()) return QStringLiteral("0.00");
+    if (const auto m = Money::parse(box)) return fmt::px(*m);
+    return box;  // no number: shown as it stands, for the save to refuse until it is typed over
+}
 
 QString PartsCatalogueRules::upperLimit(const QString& box) const {
     if (!box.trimmed().isEmpty()) return box.trimmed();
@@ -179,10 +183,15 @@ bool duplicateOf(Database& db, const QStringList& key, const CataloguePart& r) {
     }
     conditions << QStringLiteral("id <> :self");
     params.insert(QStringLiteral("self"), r.id);
-    const Money cost = Money::parseOr(r.ckjj);
-    for (const Row& row : db.select(QStringLiteral("SELECT ckjj FROM vm64_ljzldy WHERE ") + conditions.join(QStringLiteral(" AND ")), params))
-        if (Money::parseOr(row.text(QStringLiteral("ckjj"))) == cost) return true;
-    return false;
+    // The cost as a number (checked before: a number, or empty for 0); a stored cost that is no
+    // number equals none.
+    const Money cost = r.ckjj.trimmed().isEmpty() ? Money() : *Money::parse(r.ckjj);
+    conditions << amountsql::compareUnits(QStringLiteral("ckjj"), QStringLiteral("="), amountsql::unitsParam(QStringLiteral(":cost")));
+    params.insert(QStringLiteral("cost"), qint64(cost.units()));
+    return db.selectOne(QStringLiteral("SELECT id FROM vm64_ljzldy WHERE ") + conditions.join(QStringLiteral(" AND ")) +
+                            QStringLiteral(" LIMIT 1"),
+                        params)
+        .has_value();
 }
 
 }  // namespace

@@ -52,6 +52,8 @@ public:
     // The condition of the empty list shown before the first query.
     static Filter nothing();
 
+    // The record of the dialog; its prices by priceText, so a stored price that is no number shows
+    // as it stands.
     std::optional<CataloguePart> load(qint64 id) const;
 
     // The columns two records must share, with the cost price, to count as the same part: those
@@ -60,7 +62,8 @@ public:
     // cost × factor with two decimals, exact; "" when the factor is empty or not a number, or the
     // cost is not a number.
     static QString proposedPrice(const QString& cost, const QString& factor);
-    // A price box as stored: two decimals; an empty box is "0.00".
+    // A price as the dialog shows it and the save stores it: two decimals, an empty text "0.00";
+    // a stored text that is no number ("询价") as it stands, never "0.00" (the save refuses it).
     static QString priceText(const QString& box);
     // The stock limits stored for the boxes: the box, else the configured default, else 100 / 1.
     QString upperLimit(const QString& box) const;

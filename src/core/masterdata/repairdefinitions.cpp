@@ -115,7 +115,12 @@ Params RepairDefinitionRules::values(const RepairEntry& entry) const {
         const QString text = entry.value(x.box);
         switch (x.kind) {
             case K::ShortCode: p.insert(x.column, QStringLiteral("@@") + text.trimmed()); break;
-            case K::Amount: p.insert(x.column, fmt::amountOf(text)); break;
+            case K::Amount: {
+                // Checked before (check): empty, or a number.
+                const auto m = Money::parse(text);
+                p.insert(x.column, m ? fmt::amount(*m) : QStringLiteral("0"));
+                break;
+            }
             case K::Percent: p.insert(x.column, text.trimmed().isEmpty() ? QStringLiteral("0") : text.trimmed()); break;
             default: p.insert(x.column, text); break;
         }
@@ -132,6 +137,11 @@ Status RepairDefinitionRules::check(const RepairEntry& entry) const {
     for (const RepairField& x : d_.fields)
         if ((x.kind == K::Name || x.kind == K::TaxRate) && entry.value(x.box).trimmed().isEmpty())
             return Error(QStringLiteral("【") + x.label + QStringLiteral("】不能为空！"), x.box);
+    // An amount shown as it was stored ("面议") is saved again only as a number typed over it,
+    // never as 0.
+    for (const RepairField& x : d_.fields)
+        if (x.kind == K::Amount && !entry.value(x.box).trimmed().isEmpty() && !Money::parse(entry.value(x.box)))
+            return Error(QStringLiteral("【") + x.label + QStringLiteral("】必须是数字！"), x.box);
     return Status::ok();
 }
 

@@ -72,7 +72,9 @@ public:
     RepairDefinitionRules(Session& session, const RepairDictionary& dictionary) : s_(session), d_(dictionary) {}
 
     // The check of 保存 and 修改: the tab's name edit (税金: the rate) may not be empty
-    // ("【维修项目名称】不能为空！", the field being that edit's object name).
+    // ("【维修项目名称】不能为空！", the field being that edit's object name), and an amount that is
+    // not empty must be a number ("【金额】必须是数字！": a stored "面议" shown in its box is refused
+    // until typed over, never saved as 0).
     Status check(const RepairEntry& entry) const;
     // 保存: a new row from the edits, also while a row is selected. Returns its id. Throws the
     // failed check.

@@ -4,7 +4,6 @@
 #include "repair/repairorder.h"
 #include "shell/numbering.h"
 #include "shell/session.h"
-#include "stock/quantitysql.h"
 #include "text/amountinwords.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
@@ -48,9 +47,6 @@ OrderHeader vehicleOf(const EstimateHeader& h) {
 // Issues the parts lines of an order from stock: each normal line with a stock row lowers that
 // row by its quantity (arithmetic in SQL) and holds what it took in `kc_sl`.
 void issueParts(Database& db, const QString& order) {
-    const QString lowered =
-        stock::unitsText(QStringLiteral("(") + stock::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" - :u)"));
-    QSqlQuery move = db.prepare(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") + lowered + QStringLiteral(" WHERE id = :glid"));
     QSqlQuery held = db.prepare(QStringLiteral("UPDATE kv_wxgl_wxd_wxpj SET kc_sl = :held WHERE id = :id"));
     for (const Row& line : db.select(QStringLiteral("SELECT id, glid, ljdh, ljmc, sl, kdd_bs, hw FROM kv_wxgl_wxd_wxpj WHERE vm_dh = :dh "
                                                     "ORDER BY id"),
@@ -61,12 +57,9 @@ void issueParts(Database& db, const QString& order) {
         const bool normal = line.text(QStringLiteral("kdd_bs")) == QStringLiteral("否");
         const bool urgent = line.text(QStringLiteral("hw")) == kUrgentLocation;
         Money holds;
-        if (normal && !urgent && glid > 0 && !qty.isZero()) {
-            move.bindValue(QStringLiteral(":u"), qint64(qty.units()));
-            move.bindValue(QStringLiteral(":glid"), glid);
-            Database::run(move);
-            if (move.numRowsAffected() > 0) holds = qty;  // a stock row that is gone holds nothing
-        }
+        // A stock quantity that is no number stops the conversion too, named; never made empty.
+        if (normal && !urgent && glid > 0 && !qty.isZero())
+            if (moveStock(db, glid, -qint64(qty.units()), QStringLiteral("转维修单")) > 0) holds = qty;  // a stock row that is gone holds nothing
         held.bindValue(QStringLiteral(":held"), fmt::amount(holds));
         held.bindValue(QStringLiteral(":id"), line.id());
         Database::run(held);
@@ -82,6 +75,8 @@ Money estimateSheetTotal(const LineSums& s, Money wjgf) { return s.billedTotal()
 QString EstimateRules::newNumber() { return reserveDocNumber(s_, DocKind::GJ); }
 
 LineSums EstimateRules::sums(const QString& number) const { return readSums(s_.conn(), number); }
+
+int EstimateRules::lines(const QString& number) const { return lineCount(s_.conn(), number); }
 
 void EstimateRules::writeHeader(Database& db, const QString& number, const EstimateHeader& h, const LineSums& s, bool finish) {
     const QString n = number.trimmed();
@@ -164,7 +159,7 @@ bool EstimateRules::abandon(const QString& number) {
     Database& db = s_.conn();
     const QString n = number.trimmed();
     Transaction tx(db);
-    if (readSums(db, n).lines() > 0) return false;
+    if (lineCount(db, n) > 0) return false;
     const int gone = db.exec(QStringLiteral("DELETE FROM kv_wxgl_wxd WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), n}});
     tx.commit();
     return gone > 0;
@@ -223,7 +218,7 @@ QString EstimateRules::convert(const QString& number, const EstimateHeader* onSc
     // Estimates copied into an order by an earlier version of the program stay as they were.
     if (est->converted())
         throw Error(QStringLiteral("估价单【%1】已转成维修单【%2】，不能重复转换！").arg(gj, est->zwxdh));
-    if (readSums(db, gj).lines() == 0) throw Error(QStringLiteral("估价单【%1】没有任何项目，不能转维修单！").arg(gj));
+    if (lineCount(db, gj) == 0) throw Error(QStringLiteral("估价单【%1】没有任何项目，不能转维修单！").arg(gj));
 
     // The estimate becomes the order in place: its header and lines take the order's number (made
     // under the write lock this transaction holds), so no row keeps the estimate's number.

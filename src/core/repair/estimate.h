@@ -41,7 +41,10 @@ public:
 
     // The next "GJ" number with its placeholder header, under the write lock.
     QString newNumber();
+    // The sums of the lines; a figure that is no number throws Error naming the line ("…不能合计！").
     LineSums sums(const QString& number) const;
+    // The number of lines, whatever they hold.
+    int lines(const QString& number) const;
 
     // 保存: writes the header of the number (save_bs "1", dqzt "估价", the boxes, the totals of
     // the lines, no discount, payment or tax) and appends a plate not yet in the vehicle file.

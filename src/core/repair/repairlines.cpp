@@ -5,7 +5,6 @@
 #include "repair/repairorder.h"
 #include "text/entrylimits.h"
 #include "shell/session.h"
-#include "stock/quantitysql.h"
 #include "text/formats.h"
 #include "text/searchcodes.h"
 
@@ -98,15 +97,6 @@ qint64 storeLine(Database& db, const Session& s, const QString& table, qint64 id
     if (id) db.updateRow(table, id, v);
     else id = db.insertRow(table, v);
     return id;
-}
-
-// Moves stock row `glid` by `units` ten-thousandths (negative lowers it), arithmetic in SQL.
-// Returns the rows changed (0 when the stock row is gone).
-int moveStock(Database& db, qint64 glid, qint64 units) {
-    const QString qty =
-        stock::unitsText(QStringLiteral("(") + stock::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" + :u)"));
-    return db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") + qty + QStringLiteral(" WHERE id = :glid"),
-                   {{QStringLiteral(":u"), units}, {QStringLiteral(":glid"), glid}});
 }
 
 // The stock row a parts line is issued from, with the figures the line takes of it: the retail
@@ -255,7 +245,7 @@ qint64 RepairLineRules::addPart(const PartsEntry& e) {
     put(v, "kc_sl", moves ? fmt::amount(e.sl) : QStringLiteral("0"));
     stamp(v, s_);
     const qint64 id = db.insertRow(lineTable(LineKind::Parts), v);
-    if (moves) moveStock(db, e.glid, -qint64(e.sl.units()));
+    if (moves) moveStock(db, e.glid, -qint64(e.sl.units()), QStringLiteral("开单"));
     requireTotalsInRange(db, e.vm_dh, e.typed);
     tx.commit();
     return id;
@@ -290,11 +280,13 @@ void RepairLineRules::editPart(const PartsEntry& e) {
         put(v, "ckjj", fmt::amount(ckjj));
         put(v, "ckjj_px", fmt::px(ckjj));
     }
-    // Stock: the line now holds its new quantity; the difference moves, computed in SQL.
-    const Money held = Money::parseOr(line->text(QStringLiteral("kc_sl")));
+    // Stock: the line now holds its new quantity; the difference moves, computed in SQL. What the
+    // line holds, and the stock quantity, must be numbers: nothing moves by a quantity taken as 0.
+    const QString action = QStringLiteral("修改");
+    const Money held = glid != 0 ? amountsql::partFigure(*line, QStringLiteral("kc_sl"), QStringLiteral("出库数量"), action) : Money();
     Money nowHeld = (!big && !estimate && !urgent && glid != 0) ? e.sl : Money();
     if (glid != 0 && nowHeld != held) {
-        if (moveStock(db, glid, held.units() - nowHeld.units()) == 0) nowHeld = Money();  // the stock row is gone
+        if (moveStock(db, glid, held.units() - nowHeld.units(), action) == 0) nowHeld = Money();  // the stock row is gone
     }
     put(v, "kc_sl", fmt::amount(nowHeld));
     stamp(v, s_);

@@ -55,15 +55,15 @@ std::unique_ptr<ListQuery> query(Database& db, const QString& table, const QList
     return q;
 }
 
-// Gives back to stock what a parts line holds (its `kc_sl`), by arithmetic in SQL.
-void giveBack(Database& db, const Row& line) {
-    const Money held = Money::parseOr(line.text(QStringLiteral("kc_sl")));
+// Gives back to stock what a parts line holds (its `kc_sl`), by arithmetic in SQL. A held quantity
+// or a stock quantity that is no number stops the command (`action`), naming it: nothing is given
+// back as 0 and no stock quantity becomes empty.
+void giveBack(Database& db, const Row& line, const QString& action) {
     const qint64 glid = line.text(QStringLiteral("glid")).toLongLong();
-    if (held.isZero() || glid == 0) return;
-    const QString qty =
-        stock::unitsText(QStringLiteral("(") + stock::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" + :u)"));
-    db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") + qty + QStringLiteral(" WHERE id = :glid"),
-            {{QStringLiteral(":u"), qint64(held.units())}, {QStringLiteral(":glid"), glid}});
+    if (glid == 0) return;
+    const Money held = amountsql::partFigure(line, QStringLiteral("kc_sl"), QStringLiteral("出库数量"), action);
+    if (held.isZero()) return;
+    moveStock(db, glid, held.units(), action);
 }
 
 // The urgent record of an urgent parts line.
@@ -131,6 +131,18 @@ std::unique_ptr<ListQuery> RepairOrderRules::linesQuery(LineKind kind, const QSt
     return nullptr;
 }
 
+int moveStock(Database& db, qint64 glid, qint64 units, const QString& action) {
+    const QString qty = stock::unitsText(QStringLiteral("(") + stock::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" + :u)"));
+    const int moved = db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") + qty + QStringLiteral(" WHERE id = :glid AND ") +
+                                  amountsql::wellFormed(QStringLiteral("kcsl")),
+                              {{QStringLiteral(":u"), units}, {QStringLiteral(":glid"), glid}});
+    if (moved > 0) return moved;
+    // Not moved: the stock row is gone, or its quantity is no number (named, nothing written).
+    const auto row = db.selectOne(QStringLiteral("SELECT ljdh, ljmc, kcsl FROM vm64_xsgl_xsd WHERE id = :glid"), {{QStringLiteral(":glid"), glid}});
+    if (row) amountsql::partFigure(*row, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
+    return 0;
+}
+
 Row requireHeader(Database& db, const QString& number) {
     const QString n = number.trimmed();
     const auto head = db.selectOne(QStringLiteral("SELECT * FROM kv_wxgl_wxd WHERE vm_dh = :dh ORDER BY id LIMIT 1"),
@@ -145,9 +157,8 @@ LineSums readSums(Database& db, const QString& number, const QString& action) {
     LineSums s;
     // A line is named by its item (labour, other) or part.
     auto m = [&action](const Row& r, const char* keyField, const char* keyCaption, const char* c, const char* caption) {
-        const QString text = r.text(QString::fromLatin1(c));
-        if (action.isEmpty()) return Money::parseOr(text);
-        return amountsql::figure(text, QString::fromUtf8(keyCaption), r.text(QString::fromLatin1(keyField)), QString::fromUtf8(caption), action);
+        return amountsql::figure(r.text(QString::fromLatin1(c)), QString::fromUtf8(keyCaption), r.text(QString::fromLatin1(keyField)),
+                                 QString::fromUtf8(caption), action);
     };
     for (const Row& r : db.select(QStringLiteral("SELECT wxxmmc, gsf, kdgs FROM kv_wxgl_wxd_wxxm WHERE vm_dh = :dh"), p)) {
         ++s.labourLines;
@@ -168,6 +179,16 @@ LineSums readSums(Database& db, const QString& number, const QString& action) {
     return s;
 }
 
+int lineCount(Database& db, const QString& number) {
+    return db
+        .scalar(QStringLiteral("SELECT (SELECT count(*) FROM kv_wxgl_wxd_wxxm WHERE vm_dh = :dh1) + "
+                               "(SELECT count(*) FROM kv_wxgl_wxd_wxpj WHERE vm_dh = :dh2) + "
+                               "(SELECT count(*) FROM kv_wxgl_wxd_qtxm WHERE vm_dh = :dh3)"),
+                {{QStringLiteral(":dh1"), number.trimmed()}, {QStringLiteral(":dh2"), number.trimmed()},
+                 {QStringLiteral(":dh3"), number.trimmed()}})
+        .toInt();
+}
+
 QList<limits::Figure> figuresOf(const OrderAmounts& a, const LineSums& s) {
     return {
         {QStringLiteral("工时费"), QStringLiteral("gsf"), a.gsf},
@@ -186,20 +207,23 @@ QList<limits::Figure> figuresOf(const OrderAmounts& a, const LineSums& s) {
 
 void requireTotalsInRange(Database& db, const QString& number, const std::optional<limits::TypedAmounts>& typed) {
     const Row head = requireHeader(db, number.trimmed());
-    const LineSums s = readSums(db, number);
+    const QString action = QStringLiteral("计算");
+    const LineSums s = readSums(db, number, action);
     limits::TypedAmounts h;
     if (typed) {
         h = *typed;
     } else {
-        h.freight = Money::parseOr(head.text(QStringLiteral("wjgf")));
-        h.discount = Money::parseOr(head.text(QStringLiteral("yhje")));
-        h.paid = Money::parseOr(head.text(QStringLiteral("ssje")));
+        h.freight = amountsql::documentFigure(head, QStringLiteral("wjgf"), QStringLiteral("外加工费"), action);
+        h.discount = amountsql::documentFigure(head, QStringLiteral("yhje"), QStringLiteral("优惠金额"), action);
+        h.paid = amountsql::documentFigure(head, QStringLiteral("ssje"), QStringLiteral("实收金额"), action);
         h.rate = taxRate(head.text(QStringLiteral("se_z")));
     }
     limits::requireEntered(figuresOf(computeOrderAmounts(s.gsf, s.clf, h.freight, s.qtfy, h.discount, h.rate, h.paid), s));
 }
 
 LineSums RepairOrderRules::sums(const QString& number) const { return readSums(s_.conn(), number); }
+
+int RepairOrderRules::lines(const QString& number) const { return lineCount(s_.conn(), number); }
 
 void renumberLines(Database& db, LineKind kind, const QString& number, const QString& xhOrder, const QString& wddOrder) {
     const QString table = lineTable(kind);
@@ -217,7 +241,7 @@ bool RepairOrderRules::deleteLine(LineKind kind, const QString& number, qint64 l
                                    {{QStringLiteral(":id"), lineId}, {QStringLiteral(":dh"), n}});
     if (!line) return false;
     if (kind == LineKind::Parts) {
-        giveBack(db, *line);
+        giveBack(db, *line, QStringLiteral("删除"));
         deleteUrgentRecord(db, n, *line);
     }
     db.exec(QStringLiteral("DELETE FROM %1 WHERE id = :id").arg(table), {{QStringLiteral(":id"), lineId}});
@@ -245,6 +269,8 @@ OrderAmounts RepairOrderRules::amounts(const QString& number, const OrderHeader&
 SaveResult RepairOrderRules::writeHeader(Database& db, const QString& number, const OrderHeader& h, bool settle) {
     const QString n = number.trimmed();
     const Row head = requireHeader(db, n);
+    // A rate that is no number (an order opened with a stored "17%") is refused before anything else.
+    taxRate(h.se_z, settle ? QStringLiteral("结算") : QStringLiteral("保存"));
     SaveResult r;
     r.sums = readSums(db, n, settle ? QStringLiteral("结算") : QStringLiteral("保存"));
     if (settle) {
@@ -252,7 +278,8 @@ SaveResult RepairOrderRules::writeHeader(Database& db, const QString& number, co
             throw Error(QStringLiteral("维修单【%1】已经结算，不能重复结算！").arg(n));
         if (r.sums.lines() == 0) throw Error(QStringLiteral("维修单【%1】没有维修项目、配件或其它项目，不能结算！").arg(n));
     }
-    r.amounts = computeOrderAmounts(r.sums.gsf, r.sums.clf, h.wjgf, r.sums.qtfy, h.yhje, taxRate(h.se_z), h.ssje);
+    const Money rate = taxRate(h.se_z, settle ? QStringLiteral("结算") : QStringLiteral("保存"));
+    r.amounts = computeOrderAmounts(r.sums.gsf, r.sums.clf, h.wjgf, r.sums.qtfy, h.yhje, rate, h.ssje);
     const OrderAmounts& a = r.amounts;
     limits::requireStored(figuresOf(a, r.sums));
     const QDateTime now = s_.clock().now();
@@ -316,7 +343,8 @@ Status RepairOrderRules::checkSettle(const OrderHeader& h) const {
     if (h.cphm.trimmed().isEmpty()) return Status::fail(QStringLiteral("【车牌号码】不能为空！"), QStringLiteral("cphm"));
     if (h.vm_fkfs.trimmed().isEmpty()) return Status::fail(QStringLiteral("【付款方式】不能为空！"), QStringLiteral("vm_fkfs"));
     if (!fmt::parseDate(h.kdrq).isValid()) return Status::fail(QStringLiteral("【开单日期】不能为空！"), QStringLiteral("kdrq"));
-    return Status::ok();
+    // The amounts the settling asks about and writes are computed with the rate.
+    return capture([&] { taxRate(h.se_z, QStringLiteral("结算")); });
 }
 
 SaveResult RepairOrderRules::settle(const QString& number, const OrderHeader& h) {
@@ -335,8 +363,8 @@ void RepairOrderRules::voidOrder(const QString& number) {
     Transaction tx(db);
     if (db.scalar(QStringLiteral("SELECT count(*) FROM kv_wxgl_cwgl_wxjsjl WHERE vm_dh = :dh"), p).toInt() > 0)
         throw Error(QStringLiteral("维修单【%1】已有收款记录，不能作废！").arg(n));
-    for (const Row& line : db.select(QStringLiteral("SELECT id, glid, kc_sl FROM kv_wxgl_wxd_wxpj WHERE vm_dh = :dh ORDER BY id"), p))
-        giveBack(db, line);
+    for (const Row& line : db.select(QStringLiteral("SELECT id, glid, ljdh, ljmc, kc_sl FROM kv_wxgl_wxd_wxpj WHERE vm_dh = :dh ORDER BY id"), p))
+        giveBack(db, line, QStringLiteral("作废"));
     db.exec(QStringLiteral("DELETE FROM kv_wxgl_wxd_wxpj WHERE vm_dh = :dh"), p);
     db.exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd_jj WHERE vm_dh = :dh"), p);
     db.exec(QStringLiteral("DELETE FROM kv_wxgl_wxd_wxxm WHERE vm_dh = :dh"), p);
@@ -349,7 +377,7 @@ bool RepairOrderRules::abandon(const QString& number) {
     Database& db = s_.conn();
     const QString n = number.trimmed();
     Transaction tx(db);
-    if (readSums(db, n).lines() > 0) return false;
+    if (lineCount(db, n) > 0) return false;
     const int gone = db.exec(QStringLiteral("DELETE FROM kv_wxgl_wxd WHERE vm_dh = :dh AND COALESCE(kd, '') <> '1'"),
                              {{QStringLiteral(":dh"), n}});
     tx.commit();
@@ -393,8 +421,9 @@ std::optional<StoredOrder> RepairOrderRules::read(const QString& number) const {
     h.vm_hfrq = t("vm_hfrq");
     h.yhje = storedHeaderFigure(*r, "yhje", "优惠金额");
     h.ssje = storedHeaderFigure(*r, "ssje", "实收金额");
+    // A rate that is no number ("17%") opens as it stands, for the window to show: 保存 and 结算
+    // refuse it until a rate is chosen, and no tax is computed from it meanwhile.
     h.se_z = t("se_z");
-    storedHeaderFigure(*r, "se_z", "税金率");  // computed with at once: refused here, once
     return o;
 }
 

@@ -76,7 +76,10 @@ public:
     // The line grids of a number, in line-number order. Extra fields: kdd_bs (and the fields
     // the edit dialogs need).
     std::unique_ptr<ListQuery> linesQuery(LineKind kind, const QString& number) const;
+    // The sums of the lines; a figure that is no number throws Error naming the line ("…不能合计！").
     LineSums sums(const QString& number) const;
+    // The number of lines, whatever they hold.
+    int lines(const QString& number) const;
     // Deletes one line of the number and numbers the rest of that table again (xh 1..n, and
     // xh_wdd 1..m over the normal lines). A parts line gives back what it took from stock, an
     // urgent line loses its urgent record. One transaction. False when the line is gone.
@@ -90,9 +93,11 @@ public:
     OrderAmounts amounts(const QString& number, const OrderHeader& h) const;
     // 保存: writes the header row of the number (save_bs "1", every field, the amounts computed
     // from the lines), stamps the labour lines (kd "1", vm_kdrq = order date) and appends a plate
-    // not yet in the vehicle file. One transaction. Throws Error when the header row is gone.
+    // not yet in the vehicle file. One transaction. Throws Error when the header row is gone, and
+    // when the tax rate is no number ("【税金率】“17%”不是数字，不能保存！", field se_z).
     SaveResult save(const QString& number, const OrderHeader& h);
-    // The checks of 结算 in their order: plate, payment method, order date (field named).
+    // The checks of 结算 in their order: plate, payment method, order date, a tax rate that is a
+    // number (field named).
     Status checkSettle(const OrderHeader& h) const;
     // 结算: the checks, the save and `kd` "1" in one transaction. Refuses an order without
     // lines and an order settled already (a settled order is never settled twice).
@@ -104,7 +109,8 @@ public:
     // Closing a window whose order has no line: deletes its header (a settled order is kept).
     bool abandon(const QString& number);
     // A stored order for its window. Throws Error when a figure the window shows and saves back
-    // (外加工费, 优惠金额, 实收金额) or computes with (税金率) is no number.
+    // (外加工费, 优惠金额, 实收金额) is no number. A tax rate that is no number is read as it stands
+    // (`se_z`): the window shows it, and save and settle refuse it until another is chosen.
     std::optional<StoredOrder> read(const QString& number) const;
 
     // --- the vehicle ---
@@ -132,11 +138,12 @@ private:
 // Error "维修单【…】已不存在…" (or "估价单【…】…") when another station voided or deleted it, so that
 // neither a save nor a line is written under a number that no longer exists.
 Row requireHeader(Database& db, const QString& number);
-// Reads the running sums of a number on `db` (inside or outside a transaction).
-// The sums of an order's or estimate's lines. With an `action` ("保存", "结算" ...) a figure that
-// is no number stops the command that writes the sums, naming the line and the column; without
-// one (the window's own display) it counts as 0.
-LineSums readSums(Database& db, const QString& number, const QString& action = {});
+// The running sums of an order's or estimate's lines on `db` (inside or outside a transaction). A
+// figure that is no number stops the reading, naming the line and the column, with `action` ("保存",
+// "结算" ...; the window's own display "合计"): it never counts as 0.
+LineSums readSums(Database& db, const QString& number, const QString& action = QStringLiteral("合计"));
+// The number of lines of an order or estimate in the three line tables, whatever they hold.
+int lineCount(Database& db, const QString& number);
 // The amounts an order or estimate stores in its header, named by their boxes (工时费 gsf ...).
 QList<limits::Figure> figuresOf(const OrderAmounts& a, const LineSums& s);
 // Every line written to an order or estimate ends here, inside its transaction: the header amounts
@@ -144,6 +151,11 @@ QList<limits::Figure> figuresOf(const OrderAmounts& a, const LineSums& s);
 // window's boxes; without it, the header row's) stay within the range of amounts, or
 // MoneyRangeError ("金额或数量超出允许的范围！") undoes the change.
 void requireTotalsInRange(Database& db, const QString& number, const std::optional<limits::TypedAmounts>& typed);
+// Moves stock row `glid` by `units` ten-thousandths (negative lowers it), by arithmetic in SQL inside
+// the caller's transaction. Returns the rows changed: 0 when the stock row is gone. A stock quantity
+// that is no number is never made empty: Error naming the part ("零件编码为【A100】的记录中，【数量】
+// “abc”不是数字，不能作废！", `action` the command), nothing moved.
+int moveStock(Database& db, qint64 glid, qint64 units, const QString& action);
 // Numbers the lines of a table again: xh 1..n in `order`, xh_wdd 1..m over the normal lines.
 void renumberLines(Database& db, LineKind kind, const QString& number, const QString& xhOrder, const QString& wddOrder);
 

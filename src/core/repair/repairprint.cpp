@@ -1,5 +1,6 @@
 #include "repair/repairprint.h"
 
+#include "db/amountsql.h"
 #include "repair/repairtypes.h"
 #include "text/amountinwords.h"
 #include "text/formats.h"
@@ -42,7 +43,11 @@ std::optional<RepairSheetLabels> sheetLabelsFromHeader(Database& db, const QStri
                                 {{QStringLiteral(":dh"), number.trimmed()}});
     if (!h) return std::nullopt;
     auto t = [&](const char* c) { return h->text(QString::fromLatin1(c)); };
-    auto m = [&](const char* c) { return Money::parseOr(t(c)); };
+    // The totals are computed from the stored figures: one that is no number stops the print,
+    // naming the order and the column; it never prints as 0.
+    auto m = [&](const char* c, const char* caption) {
+        return amountsql::documentFigure(*h, QString::fromLatin1(c), QString::fromUtf8(caption), QStringLiteral("打印"));
+    };
     RepairSheetLabels l;
     l.dh = t("vm_dh");
     l.dw = t("khmc");
@@ -65,18 +70,21 @@ std::optional<RepairSheetLabels> sheetLabelsFromHeader(Database& db, const QStri
     l.fkfs = t("vm_fkfs");
     l.fplx = t("vm_fplx");
     l.fph = t("vm_fph");
-    LineSums s;
-    s.gsf = m("gsf");
-    s.clf = m("clf");
-    s.qtfy = m("qtfy");
-    s.gsfBilled = m("gsf_kd");
-    s.clfBilled = m("clf_kd");
-    s.qtfyBilled = m("qtfy_kd");
+    const Money rate = m("se_z", "税金率");
+    const Money wjgf = m("wjgf", "外加工费");
+    const Money yhje = m("yhje", "优惠金额");
     BilledTotals b;
     if (billed) {
-        b = billedTotals(s, m("wjgf"), m("yhje"), rateOf(t("se_z")));
+        LineSums s;
+        s.gsfBilled = m("gsf_kd", "开单工时费");
+        s.clfBilled = m("clf_kd", "开单材料费");
+        s.qtfyBilled = m("qtfy_kd", "其它项目开单费");
+        b = billedTotals(s, wjgf, yhje, rate);
     } else {
-        const OrderAmounts a = computeOrderAmounts(s.gsf, s.clf, m("wjgf"), s.qtfy, m("yhje"), rateOf(t("se_z")), Money());
+        const Money gsf = m("gsf", "工时费");
+        const Money clf = m("clf", "材料费");
+        const Money qtfy = m("qtfy", "其它项目费");
+        const OrderAmounts a = computeOrderAmounts(gsf, clf, wjgf, qtfy, yhje, rate, Money());
         b = {a.gsf, a.clf, a.qtfy, a.wjgf, a.yhje, a.se, a.ysje};
     }
     l.gsf = fmt::px(b.gsf);

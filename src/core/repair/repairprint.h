@@ -35,6 +35,8 @@ RepairSheetLines readSheetLines(Database& db, RepairSheet sheet, const QString& 
 
 // The labels of a stored order or estimate (for the query screens): the header's fields and its
 // totals, billed (customer sheets) or real (the shop's sheet). nullopt when the number is gone.
+// A stored figure the totals are computed from that is no number (税金率 "17%") throws Error naming
+// the order and the column ("…不能打印！"): nothing is printed with it taken as 0.
 std::optional<RepairSheetLabels> sheetLabelsFromHeader(Database& db, const QString& number, bool billed);
 
 // The list of repair orders (or estimates) found by a query screen: the opener's statement with

@@ -20,12 +20,10 @@ QStringList titleSortFields(LineKind kind) {
     return {};
 }
 
-Money rateOf(const QString& text) { return Money::parseOr(text.trimmed()); }
-
-Money taxRate(const QString& text) {
+Money taxRate(const QString& text, const QString& action) {
     if (text.trimmed().isEmpty()) return {};
     const auto rate = Money::parse(text.trimmed());
-    if (!rate) throw Error(QStringLiteral("【税金率】“%1”不是数字，不能计算税金！").arg(text.trimmed()), QStringLiteral("se_z"));
+    if (!rate) throw Error(QStringLiteral("【税金率】“%1”不是数字，不能%2！").arg(text.trimmed(), action), QStringLiteral("se_z"));
     return *rate;
 }
 

@@ -67,11 +67,9 @@ struct BilledTotals {
 };
 BilledTotals billedTotals(const LineSums& sums, Money wjgf, Money yhje, Money rate);
 
-// A tax multiplier as stored ("0.17"); an empty or bad text is 0: for the range checks of the
-// boxes and the reprints of stored orders. A rate computed with and stored is read by taxRate.
-Money rateOf(const QString& text);
 // A tax multiplier computed with: an empty text is 0; one that is no number ("17%") throws Error
-// ("【税金率】“17%”不是数字，不能计算税金！", field se_z), never taken as no tax.
-Money taxRate(const QString& text);
+// ("【税金率】“17%”不是数字，不能计算税金！", field se_z; `action` names what cannot be done: 保存,
+// 结算 ...), never taken as no tax.
+Money taxRate(const QString& text, const QString& action = QStringLiteral("计算税金"));
 
 }  // namespace kv::repair

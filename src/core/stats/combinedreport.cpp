@@ -212,7 +212,13 @@ struct Builder {
                 out[8] = out[9] = QStringLiteral("×");
                 break;
             case CombinedSection::Sales: {
-                const Money cost = Money::parseOr(a.toString()), sale = Money::parseOr(b.toString());
+                // The profit is computed: a figure that is no number stops the report, naming the
+                // bill (the sums of the section, read first, refuse it already).
+                const auto figure = [&](const QVariant& v, int title) {
+                    return amountsql::figure(v.toString(), QString::fromUtf8(d.titles[0]), value(0).toString(),
+                                             QString::fromUtf8(d.titles[size_t(title)]), QStringLiteral("统计"));
+                };
+                const Money cost = figure(a, 6), sale = figure(b, 7);
                 out[7] = groupedAmount(cost);
                 out[8] = groupedAmount(sale);
                 out[9] = groupedAmount(sale - cost);

@@ -289,10 +289,18 @@ QString SalesStatsRules::printTitle(int tab) const {
 
 namespace {
 
-// The "0.00" twin as stored, or the amount formatted when the twin is empty.
+// The "0.00" twin as stored, or the amount formatted when the twin is empty (a text that is no
+// number as it stands, never "0.00").
 QString twin(const QSqlQuery& q, const QString& field) {
     const QString px = q.value(field + QStringLiteral("_px")).toString();
-    return px.isEmpty() ? Money::parseOr(q.value(field).toString()).fixed(2) : px;
+    return px.isEmpty() ? fmt::moneyCell(q.value(field).toString()) : px;
+}
+
+// The caption of a list's column, for the messages naming it.
+QString captionOf(const ListQuery& q, const QString& field) {
+    for (const ListColumn& c : q.columns())
+        if (c.field == field) return c.title;
+    return field;
 }
 
 PrintList printList(ListQuery& q, const QStringList& plain, const QStringList& amounts, const QStringList& summed) {
@@ -307,7 +315,9 @@ PrintList printList(ListQuery& q, const QStringList& plain, const QStringList& a
             // The printed total never counts a text that is not a number as 0.
             const QString t = twin(rows, summed[i]);
             const auto m = Money::parse(t);
-            if (!m) throw amountsql::notANumber(QStringLiteral("单据编号"), rows.value(q.columns().first().field).toString(), summed[i], t);
+            if (!m)
+                throw amountsql::notANumber(captionOf(q, q.columns().first().field), rows.value(q.columns().first().field).toString(),
+                                            captionOf(q, summed[i]), t, QStringLiteral("打印"));
             out.sums[i] += *m;
         }
         out.rows.push_back(cells);
@@ -354,9 +364,8 @@ QByteArray SalesStatsRules::billText(const Filter& bills, const BillTotals& tota
     q->setFilter(bills);
     QSqlQuery rows = q->run();
     int n = 0;
-    const auto amount = [&rows](const char* field) {
-        return Money::parseOr(rows.value(QString::fromLatin1(field)).toString()).fixed(2);
-    };
+    // A cell shows its amount "0.00", or a text that is no number as it stands.
+    const auto amount = [&rows](const char* field) { return fmt::moneyCell(rows.value(QString::fromLatin1(field)).toString()); };
     while (rows.next()) {
         const auto t = [&rows](const char* field) { return rows.value(QString::fromLatin1(field)).toString(); };
         w.line(w.padded(QString::number(++n), 5) + w.padded(t("vm_dh"), 17) + w.padded(t("vm_rq"), 11) + w.padded(t("wldw"), 24) +
@@ -394,7 +403,7 @@ QByteArray SalesStatsRules::lineText(const Filter& lines, const LineTotals& tota
     int n = 0;
     while (rows.next()) {
         const auto t = [&rows](const char* field) { return rows.value(QString::fromLatin1(field)).toString(); };
-        const auto amount = [&t](const char* field) { return Money::parseOr(t(field)).fixed(2); };
+        const auto amount = [&t](const char* field) { return fmt::moneyCell(t(field)); };
         w.line(w.padded(QString::number(++n), 5) + w.padded(t("ljdh"), 15) + w.padded(t("ljmc"), 18) + w.padded(t("cx"), 14) +
                w.padded(t("sl"), 5) + w.padded(t("sxsj_px"), 10) + w.padded(t("sxsj_hj_px"), 11) + w.padded(amount("cbj_px"), 10) +
                w.padded(amount("cbj_hj_px"), 10) + w.gbk(amount("kv_pjlr")));

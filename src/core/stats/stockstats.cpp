@@ -94,11 +94,9 @@ int wholeSetting(const QString& text, const char* name) {
     return n;
 }
 
-QString twoDecimals(const QString& stored) {
-    if (stored.trimmed().isEmpty()) return QStringLiteral("0.00");
-    const std::optional<Money> m = Money::parse(stored);
-    if (!m) throw Error(QStringLiteral("金额不是数字：%1").arg(stored));
-    return m->fixed(2);
+// A stored amount printed "0.00": one that is no number stops the print, naming its row.
+QString twoDecimals(const QString& stored, const QString& keyCaption, const QString& keyValue, const QString& caption) {
+    return amountsql::figure(stored, keyCaption, keyValue, caption, QStringLiteral("打印")).fixed(2);
 }
 
 struct TextOut {
@@ -312,7 +310,8 @@ QByteArray stockBillListText(const StockStatsPrintHead& head, const std::vector<
     int n = 0;
     for (const StockBillPrintRow& r : rows)
         out.line(padded(QString::number(++n), 5) + padded(r.vm_dh, 17) + padded(r.vm_rq, 11) + padded(r.wldw, 35) +
-                 padded(r.vm_fkfs, 10) + padded(twoDecimals(r.vm_pjzje), 14) + padded(twoDecimals(r.vm_sqje), 14));
+                 padded(r.vm_fkfs, 10) + padded(twoDecimals(r.vm_pjzje, QStringLiteral("单据编号"), r.vm_dh, QStringLiteral("配件金额")), 14) +
+                 padded(twoDecimals(r.vm_sqje, QStringLiteral("单据编号"), r.vm_dh, QStringLiteral("尚欠金额")), 14));
     out.line(QByteArray(106, '-'));
     out.line(QByteArray(65, ' ') + gbk(QStringLiteral("合计：  配件金额：￥") + partsTotal.fixed(2)));
     closing(out, settings, credit);
@@ -330,7 +329,8 @@ QByteArray stockLineListText(const StockStatsPrintHead& head, const std::vector<
     int n = 0;
     for (const StockLinePrintRow& r : rows)
         out.line(padded(QString::number(++n), 7) + padded(r.ljdh, 18) + padded(r.ljmc, 22) + padded(r.cx, 11) + padded(r.cd, 9) +
-                 padded(r.kcsl, 6) + padded(r.dw, 6) + padded(twoDecimals(r.ckjj), 13) + padded(twoDecimals(r.jh_zje), 13));
+                 padded(r.kcsl, 6) + padded(r.dw, 6) + padded(twoDecimals(r.ckjj, QStringLiteral("零件编码"), r.ljdh, QStringLiteral("进货单价")), 13) +
+                 padded(twoDecimals(r.jh_zje, QStringLiteral("零件编码"), r.ljdh, QStringLiteral("进货金额")), 13));
     out.line(QByteArray(106, '-'));
     out.line(QByteArray(65, ' ') + gbk(QStringLiteral("合计：   进货总额：￥") + purchaseTotal.fixed(2)));
     closing(out, settings, credit);

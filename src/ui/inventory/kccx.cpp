@@ -50,6 +50,13 @@ StockListWindow::StockListWindow(kv::ui::AppContext& ctx, QWidget* parent, Varia
     layout->addWidget(buildFilters());
     layout->addWidget(buildCommands());
     layout->addWidget(grid_, 1);
+    totalsNote_ = new QLabel(this);
+    totalsNote_->setObjectName(QStringLiteral("L_hjts"));
+    totalsNote_->setAccessibleName(QStringLiteral("合计"));
+    totalsNote_->setStyleSheet(QStringLiteral("QLabel { color: #c00000; }"));
+    totalsNote_->setWordWrap(true);
+    totalsNote_->hide();
+    layout->addWidget(totalsNote_);
 
     auto* hidden = form::button(QStringLiteral("Btn_xg_sx"), QStringLiteral("修改刷新"), this);
     hidden->hide();
@@ -276,8 +283,9 @@ StockTotals StockListWindow::totalsOf(const kv::Filter& f, std::optional<qint64>
 void StockListWindow::search() {
     const StockSearch s = typedSearch();
     // The rows are listed even when their totals cannot be formed (a stored figure that is no
-    // number): the footers then show no figures rather than those of the search before.
-    QString failure;
+    // number): the footers then show no figures rather than those of the search before, and the
+    // note under the grid says why (a search runs at every keystroke in the code and name boxes).
+    QString unformed, failure;
     try {
         const kv::Filter f = stockFilter(s);
         if (variant_ == Variant::Query) rules_.log(QStringLiteral("查询"));
@@ -289,22 +297,28 @@ void StockListWindow::search() {
         bool totalled = false;
         if (variant_ == Variant::Query)
             grid_->runCounted(f, [&]() -> std::optional<qint64> {
-                totals_ = totalsOf(f, std::nullopt, failure);
+                totals_ = totalsOf(f, std::nullopt, unformed);
                 totalled = true;
                 return totals_.known ? std::optional<qint64>(totals_.rows) : std::nullopt;
             });
         else
             grid_->run(f);
         search_ = s;
-        showTotals(f, failure, totalled);
+        showTotals(f, unformed, totalled);
     } catch (const kv::Error& err) {
-        if (failure.isEmpty()) failure = err.message();
+        failure = err.message();
     }
+    showTotalsNote(unformed);
     if (!failure.isEmpty()) kv::ui::error(this, kv::ui::kCaption, failure);
 }
 
+void StockListWindow::showTotalsNote(const QString& text) {
+    totalsNote_->setText(text);
+    totalsNote_->setVisible(!text.isEmpty());
+}
+
 void StockListWindow::refreshAfterEdit() {
-    QString failure;
+    QString unformed, failure;
     try {
         const kv::Filter f = stockFilter(search_);
         kv::ListQuery* old = grid_->query();
@@ -319,15 +333,16 @@ void StockListWindow::refreshAfterEdit() {
         // The totals count the rows in the same pass.
         std::optional<qint64> rows;
         if (variant_ == Variant::Query) {
-            totals_ = totalsOf(f, std::nullopt, failure);
+            totals_ = totalsOf(f, std::nullopt, unformed);
             if (totals_.known) rows = totals_.rows;
         }
         grid_->refreshKeepPosition(rows);
         grid_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(grid_->rowCount()));
-        showTotals(f, failure, variant_ == Variant::Query);
+        showTotals(f, unformed, variant_ == Variant::Query);
     } catch (const kv::Error& err) {
-        if (failure.isEmpty()) failure = err.message();
+        failure = err.message();
     }
+    showTotalsNote(unformed);
     if (!failure.isEmpty()) kv::ui::error(this, kv::ui::kCaption, failure);
 }
 
@@ -340,8 +355,15 @@ void StockListWindow::showTotals(const kv::Filter& f, QString& failure, bool kno
         grid_->paintNow();
         totals_ = totalsOf(f, rows, failure);
     }
-    // Totals that cannot be formed (a stored figure that is no number) leave the captions alone.
-    if (!totals_.known) return;
+    // Totals that cannot be formed (a stored figure that is no number) leave the captions alone,
+    // and the count of rows, which needs no figure.
+    if (!totals_.known) {
+        StockTotals counted;
+        counted.rows = rows;
+        const auto count = StockQueryRules::totalsFooters(counted).front();  // 品种总数
+        grid_->setFooterText(count.first, count.second);
+        return;
+    }
     for (const auto& [column, text] : StockQueryRules::totalsFooters(totals_)) grid_->setFooterText(column, text);
 }
 

@@ -8,6 +8,7 @@
 #include <QMap>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -72,8 +73,12 @@ private:
     bool hasRow() const;
     // 库存查询: the money totals of the listed rows into the footer (the count from the grid), read
     // now unless `known` (read with the count); when they cannot be formed the footer keeps its
-    // captions and `failure` says why.
+    // captions and the count of rows (品种总数), and `failure` says why.
     void showTotals(const kv::Filter& f, QString& failure, bool known = false);
+    // Why the totals of the listed rows cannot be formed (a stored figure that is no number), under
+    // the grid: said once a search, without a message box taking the keyboard from the typing that
+    // runs the search. Empty hides it.
+    void showTotalsNote(const QString& text);
 
     kv::ui::AppContext& ctx_;
     Variant variant_;
@@ -88,6 +93,7 @@ private:
     QMap<QString, QPushButton*> buttons_;
     QMap<QPushButton*, QString> rights_;
     kv::ui::ListGrid* grid_;
+    QLabel* totalsNote_;  // L_hjts
     bool shown_ = false;
 };
 

@@ -199,6 +199,7 @@ int TForm_rkgl_dhd::openLineCount() { return rules_.lineCount(number()); }
 void TForm_rkgl_dhd::calcTotals() {
     const OrderLineSummary s = rules_.summary(number());
     count_->setText(QString::number(s.count));
+    linesAmount_ = s.amount;
     amount_->setValue(s.amount);
 }
 
@@ -309,6 +310,7 @@ void TForm_rkgl_dhd::clearHeader() {
     ywy_->setEditText(QString());
     fkfs_->setCurrentIndex(-1);
     fplx_->setEditText(QString());
+    linesAmount_ = Money();
     amount_->setValue(Money());
     date_->setDate(ctx_.session.clock().today());
     filling_ = false;
@@ -527,7 +529,7 @@ void TForm_rkgl_dhd::issue() {
         }
     // The question shows the amount the order will keep, or none at all.
     if (!reloadLines() || lineGrid()->rowCount() == 0) return;
-    const QString question = QStringLiteral("本次开单情况如下：配件金额：￥") + kv::fmt::px(amount_->value()) +
+    const QString question = QStringLiteral("本次开单情况如下：配件金额：￥") + kv::fmt::px(linesAmount_) +
                              QStringLiteral("\n\n您确定要开单吗？\n\n是-开单并打印   否-开单不打印   取消-继续开单");
     const auto answer = kv::ui::askYesNoCancel(this, kv::ui::kBillCaption, question, QMessageBox::Warning);
     if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;

@@ -88,6 +88,7 @@ private:
     QComboBox *ywy_, *fkfs_, *fplx_;
     QLabel* count_;
     kv::ui::AmountEdit* amount_;
+    kv::Money linesAmount_;  // what amount_ shows, as computed
     kv::ui::ListGrid* searchGrid_;
     kv::ui::FieldNavigator* nav_;
     QList<QWidget*> headerOrder_;

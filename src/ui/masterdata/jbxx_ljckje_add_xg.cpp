@@ -5,7 +5,6 @@
 #include "framework/messages.h"
 #include "text/formats.h"
 
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,14 +23,9 @@ TForm_jbxx_ljckje_add_xg::TForm_jbxx_ljckje_add_xg(ui::AppContext& ctx, QWidget*
     cd_ = edit("cd");
     cbdj_ = new ui::AmountEdit(QStringLiteral("cbdj"), this, kv::limits::kPriceDigits);
     xsdj_ = new ui::AmountEdit(QStringLiteral("xsdj"), this, kv::limits::kPriceDigits);
-    sl_ = new QDoubleSpinBox(this);
-    sl_->setObjectName(QStringLiteral("sl"));
-    sl_->setRange(-1000, 10000);
-    sl_->setDecimals(2);
-    sl_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    sl_->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    connect(sl_, &QDoubleSpinBox::valueChanged, this, [this] { slTouched_ = true; });
-    if (auto* typed = sl_->findChild<QLineEdit*>()) connect(typed, &QLineEdit::textEdited, this, [this] { slTouched_ = true; });
+    // The quantity box shows what it saves: a stored quantity as it stands ("20000", or "询价",
+    // which the save refuses until a number is typed over it).
+    sl_ = new ui::AmountEdit(QStringLiteral("sl"), this, kv::limits::kQuantityDigits);
 
     // Enter order: customer, code, name, model, origin, cost, sale price, quantity, 保存.
     addField(QStringLiteral("客户名称"), khmc_, 0, 2);
@@ -79,9 +73,7 @@ void TForm_jbxx_ljckje_add_xg::startEdit(const ReferencePrice& p) {
     // A stored price that is no number shows as it is: the save refuses it until it is typed over.
     cbdj_->setStored(p.cbdj);
     xsdj_->setStored(p.xsdj);
-    sl_->setValue(Money::parseOr(p.sl).toDouble());
-    storedSl_ = p.sl;
-    slTouched_ = false;
+    sl_->setText(p.sl);
 }
 
 ReferencePrice TForm_jbxx_ljckje_add_xg::record() const {
@@ -94,10 +86,7 @@ ReferencePrice TForm_jbxx_ljckje_add_xg::record() const {
     p.cd = cd_->text();
     p.cbdj = cbdj_->text();
     p.xsdj = xsdj_->text();
-    // Exact: the spin box holds at most two decimals within ±10000, so its double lies within
-    // 10000·2^-53 of that decimal; times 10^4 the error stays far below half a unit and Money rounds
-    // to the decimal's own units.
-    p.sl = slTouched_ ? fmt::amount(Money::fromDouble(sl_->value()).rounded(2)) : storedSl_;
+    p.sl = sl_->figureText();
     return p;
 }
 
@@ -105,9 +94,7 @@ void TForm_jbxx_ljckje_add_xg::clearFields() {
     for (QLineEdit* e : {khmc_, ljdh_, ljmc_, cx_, cd_}) e->clear();
     cbdj_->setValue(Money());
     xsdj_->setValue(Money());
-    sl_->setValue(0);
-    slTouched_ = true;  // a new price takes the box's 0
-    storedSl_.clear();
+    sl_->setText(QStringLiteral("0"));  // a new price's quantity unless typed
     khmc_->setFocus();
 }
 

@@ -3,7 +3,6 @@
 #include "framework/editdialog.h"
 #include "masterdata/referenceprices.h"
 
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 
@@ -36,12 +35,9 @@ private:
     QLineEdit *id_, *allId_;
     QLineEdit *khmc_, *ljdh_, *ljmc_, *cx_, *cd_;
     kv::ui::AmountEdit *cbdj_, *xsdj_;
-    QDoubleSpinBox* sl_;
-    // The quantity as stored when the dialog opened on a price: saved again as it is while the
-    // user leaves the box alone, so a text that is no number is refused, never saved as 0, and a
-    // quantity beyond the box's range is not cut to it.
-    QString storedSl_;
-    bool slTouched_ = false;
+    // The quantity: a stored one shows as it stands and is saved as the box holds it, so a text
+    // that is no number is refused until typed over and a large quantity is never cut.
+    kv::ui::AmountEdit* sl_;
     QLabel* saved_;
     std::optional<kv::ReferencePrice> opened_;  // the price as the dialog was opened on it
 };

@@ -232,11 +232,24 @@ void RegisterDialog::clearFields() {
 }
 
 void RegisterDialog::updatePaid() {
-    const auto box = [this](const char* n) { return qobject_cast<QLineEdit*>(editors_.value(QString::fromLatin1(n))); };
-    const auto value = [&](const char* n) { return kv::Money::parseOr(box(n)->text()); };
+    // The message below takes the focus from the box just entered, which then reports leaving it.
+    if (paidRefused_) return;
+    const auto box = [this](const QString& n) { return qobject_cast<QLineEdit*>(editors_.value(n)); };
     // Leaving an emptied dialog proposes nothing.
-    if (box("gzje")->text().isEmpty() && box("jt")->text().isEmpty() && box("tcgz")->text().isEmpty()) return;
-    qobject_cast<QLineEdit*>(editors_.value(QStringLiteral("sfje")))->setText((value("gzje") + value("jt") + value("tcgz")).text());
+    if (box(QStringLiteral("gzje"))->text().isEmpty() && box(QStringLiteral("jt"))->text().isEmpty() &&
+        box(QStringLiteral("tcgz"))->text().isEmpty())
+        return;
+    try {
+        box(QStringLiteral("sfje"))
+            ->setText(kv::FinanceRegisterRules::paidWage(box(QStringLiteral("gzje"))->text(), box(QStringLiteral("jt"))->text(),
+                                                         box(QStringLiteral("tcgz"))->text()));
+    } catch (const kv::Error& e) {
+        // A stored amount that is no number ("面议"): 实发 stays as it is, the box is named.
+        paidRefused_ = true;
+        kv::ui::error(this, kv::ui::kCaption, e.message());
+        if (QLineEdit* bad = box(e.field())) bad->setFocus();
+        paidRefused_ = false;
+    }
 }
 
 void RegisterDialog::proposeWage() {

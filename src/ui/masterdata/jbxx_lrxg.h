@@ -17,8 +17,9 @@ class QSpinBox;
 // empties itself for the next one and signals rowAdded(); an edit signals rowChanged() and closes.
 //
 // The wage dialog proposes the amounts whenever the user picks or types a name (WageProposal),
-// sets 实发 to 基本工资 + 津贴 + 提成工资 on leaving one of them, and opens the labour commission
-// query with "查提成工资情况".
+// sets 实发 to 基本工资 + 津贴 + 提成工资 on leaving one of them (an amount that is no number, such
+// as a stored "面议", is named in a message and 实发 stays as it is), and opens the labour
+// commission query with "查提成工资情况".
 class RegisterDialog : public kv::ui::EditDialog {
     Q_OBJECT
 public:
@@ -56,6 +57,7 @@ private:
     QSpinBox* year_ = nullptr;
     QSpinBox* quantity_ = nullptr;
     QDateEdit* date_ = nullptr;
+    bool paidRefused_ = false;  // while 实发's refusal is shown
 };
 
 class TForm_jbxx_yggz : public RegisterDialog {

@@ -4,6 +4,7 @@
 #include "framework/messages.h"
 #include "shell/session.h"
 #include "text/entrylimits.h"
+#include "text/money.h"
 #include "text/searchcodes.h"
 
 #include <QComboBox>
@@ -183,6 +184,9 @@ void TForm_ljzldy_lr::save() {
 bool TForm_ljzldy_lr::priceEntered(QLineEdit* box) {
     const ParameterSettings& f = ctx_.session.settings().xtcs;
     const QString cost = ckjj_->text().trimmed();
+    // Prices are proposed from a cost that is a number only: a stored "询价" proposes nothing.
+    const bool costIsNumber = Money::parse(cost).has_value();
+    const auto isNumber = [](const QLineEdit* e) { return Money::parse(e->text()).has_value(); };
     auto propose = [&](QLineEdit* target, const QString& factor) {
         const QString p = PartsCatalogueRules::proposedPrice(cost, factor);
         if (!p.isEmpty()) target->setText(p);
@@ -192,8 +196,8 @@ bool TForm_ljzldy_lr::priceEntered(QLineEdit* box) {
     };
     QWidget* next = nullptr;
     if (box == ckjj_) {
-        if (cost.isEmpty()) {
-            ui::info(this, ui::kCaption, QStringLiteral("进货单价不能为空！"));
+        if (cost.isEmpty() || !costIsNumber) {
+            ui::info(this, ui::kCaption, cost.isEmpty() ? QStringLiteral("进货单价不能为空！") : QStringLiteral("进货单价必须是数字！"));
             ckjj_->setFocus();
             return false;
         }
@@ -201,13 +205,13 @@ bool TForm_ljzldy_lr::priceEntered(QLineEdit* box) {
         propose(lsjg_, f.xsjg);
         next = lsjg_;
     } else if (box == lsjg_) {
-        if (!lsjg_->text().trimmed().isEmpty() && !cost.isEmpty() && !f.pfjg.trimmed().isEmpty()) {
+        if (isNumber(lsjg_) && costIsNumber && !f.pfjg.trimmed().isEmpty()) {
             reformat(lsjg_);
             propose(pfjg_, f.pfjg);
         }
         next = pfjg_;
     } else if (box == pfjg_) {
-        if (!pfjg_->text().trimmed().isEmpty() && !cost.isEmpty() && !f.tbjg.trimmed().isEmpty()) {
+        if (isNumber(pfjg_) && costIsNumber && !f.tbjg.trimmed().isEmpty()) {
             reformat(pfjg_);
             propose(tbjg_, f.tbjg);
         }

@@ -9,7 +9,8 @@ class QLineEdit;
 // The add/edit dialog of the parts catalogue (caption "零件资料定义"). Hidden `id` is "0" for a
 // new record and "1" when editing, hidden `idz` the edited record's id. The retail, wholesale and
 // transfer prices are proposed from the cost price by the price factors as Enter leaves each
-// price box. F1 and Ctrl+S save; F4, Esc and 取消 close.
+// price box. A stored price that is no number ("询价") shows as it stands: 确定 refuses it until it
+// is typed over, and nothing is proposed from it. F1 and Ctrl+S save; F4, Esc and 取消 close.
 class TForm_ljzldy_lr : public kv::ui::EditDialog {
     Q_OBJECT
 public:

@@ -204,9 +204,12 @@ void RepairBillWindow::reloadLabourKeepRow() {
 }
 
 void RepairBillWindow::reloadAllLines() {
+    holdTotals_ = true;
     reloadLineGrid(LineKind::Labour);
     reloadLineGrid(LineKind::Parts);
     reloadLineGrid(LineKind::Other);
+    holdTotals_ = false;
+    attempt([this] { calcTotals(); });
 }
 
 std::optional<kv::limits::TypedAmounts> RepairBillWindow::typedAmounts() const {
@@ -214,7 +217,16 @@ std::optional<kv::limits::TypedAmounts> RepairBillWindow::typedAmounts() const {
 }
 
 void RepairBillWindow::showSums(bool rounded) {
-    sums_ = orders_.sums(number());
+    try {
+        sums_ = orders_.sums(number());
+    } catch (const kv::Error&) {
+        sums_ = LineSums();
+        filling_ = true;
+        for (QLineEdit* e : {gsf_, clf_, qtfy_}) e->clear();
+        kdje_->clear();
+        filling_ = false;
+        throw;
+    }
     auto shown = [rounded](int lines, Money m) { return lines ? (rounded ? m.rounded(2) : m).text() : QStringLiteral("0"); };
     filling_ = true;
     gsf_->setText(shown(sums_.labourLines, sums_.gsf));

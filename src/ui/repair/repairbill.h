@@ -80,11 +80,16 @@ protected:
     void showHeader(const kv::repair::RepairHeader& h);
     // The shared part of a cleared header: vehicle, dates today, no outside work, this operator.
     void clearHeaderFields();
-    // The sums of the lines into the amount boxes (`rounded`: to cents).
+    // The sums of the lines into the amount boxes (`rounded`: to cents). A line figure that is no
+    // number throws Error naming it; the boxes are then empty, never the sums of a document before.
     void showSums(bool rounded);
     // After a save: 保存 off, 新建 and 打开 on.
     void saved();
+    // The three line grids again, and the totals once after them (a figure that is no number is
+    // told once, not once a grid).
     void reloadAllLines();
+    // True while reloadAllLines reads the grids: calcTotals then waits for the end.
+    bool totalsHeld() const { return holdTotals_; }
     // Reads a stored document (`read` false: gone, the message `gone` names it) and claims it; the
     // untouched placeholder shown before is given back. False when it could not be taken up.
     bool claimStored(const QString& stored, const QString& gone, const std::function<bool()>& read);
@@ -103,4 +108,5 @@ protected:
 
 private:
     QString editCommand_;
+    bool holdTotals_ = false;
 };

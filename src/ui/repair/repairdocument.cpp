@@ -49,6 +49,11 @@ NumberEdit::NumberEdit(const QString& objectName, bool decimals, QWidget* parent
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
+Money NumberEdit::value() const {
+    const auto m = Money::parse(text());
+    return m ? *m : Money();
+}
+
 void markBigBillRows(ListGrid* grid) { grid->view()->setItemDelegate(new BigBillDelegate(grid->view())); }
 
 RepairLineDialog::RepairLineDialog(AppContext& ctx, QWidget* parent, const QString& objectName, const QString& caption)

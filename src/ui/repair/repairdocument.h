@@ -46,14 +46,17 @@ RepairDocument* repairDocumentOf(QWidget* w);
 namespace kv::ui {
 
 // A whole-number quantity box or an amount box of the repair dialogs: digits (and for amounts
-// two decimals); an empty box reads as 0.
+// two decimals); an empty box reads as 0. Its texts come from typing under the validator or from
+// numbers (the stored figures a dialog is given are read as numbers by the rules first).
 class NumberEdit : public QLineEdit {
     Q_OBJECT
 public:
     // `wholeDigits` > 0 bounds the whole digits (kv::limits: quantities and prices, so that their
     // products fit).
     NumberEdit(const QString& objectName, bool decimals, QWidget* parent = nullptr, int wholeDigits = 0);
-    Money value() const { return Money::parseOr(text()); }
+    // The box's number. What the validator lets in that is no number yet ("", "-", ".") is a box not
+    // filled in, and reads 0 as an empty box does.
+    Money value() const;
     void setValue(Money m) { setText(m.text()); }
 };
 

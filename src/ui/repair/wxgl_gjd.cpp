@@ -138,7 +138,7 @@ void TForm_wxgl_gjd::buildTabs() {
 
 // --- the bill window's hooks ---
 
-int TForm_wxgl_gjd::openLineCount() { return rules_.sums(number()).lines(); }
+int TForm_wxgl_gjd::openLineCount() { return rules_.lines(number()); }
 
 QString TForm_wxgl_gjd::reserveNumber() { return rules_.newNumber(); }
 
@@ -170,7 +170,13 @@ void TForm_wxgl_gjd::firstShow() {
 // --- amounts ---
 
 void TForm_wxgl_gjd::calcTotals() {
-    showSums(false);
+    if (totalsHeld()) return;
+    try {
+        showSums(false);
+    } catch (const kv::Error&) {
+        ysje_->clear();  // no amount from sums that could not be formed
+        throw;
+    }
     refreshAmount();
 }
 

@@ -285,7 +285,7 @@ bool TForm_wxgl_wxd::eventFilter(QObject* watched, QEvent* event) {
 
 // --- the bill window's hooks ---
 
-int TForm_wxgl_wxd::openLineCount() { return orders_.sums(number()).lines(); }
+int TForm_wxgl_wxd::openLineCount() { return orders_.lines(number()); }
 
 QString TForm_wxgl_wxd::reserveNumber() {
     NumberingSet ns(ctx_.session);
@@ -347,18 +347,46 @@ kv::ui::ListGrid* TForm_wxgl_wxd::currentGrid() const {
 }
 
 void TForm_wxgl_wxd::calcTotals() {
-    showSums(true);
+    if (totalsHeld()) return;
+    try {
+        showSums(true);
+    } catch (const kv::Error&) {
+        showNoAmounts();  // no figure computed from sums that could not be formed
+        throw;
+    }
     const Money before = amounts_.base;
     refreshAmounts();
     if (amounts_.base != before) markDirty();
 }
 
+std::optional<Money> TForm_wxgl_wxd::chosenRate() const {
+    const QString text = seZ_->currentText().trimmed();
+    if (text.isEmpty()) return Money();
+    return Money::parse(text);
+}
+
 std::optional<kv::limits::TypedAmounts> TForm_wxgl_wxd::typedAmounts() const {
-    return kv::limits::TypedAmounts{wjgf_->value(), yhje_->value(), ssje_->value(), rateOf(seZ_->currentText())};
+    // A rate that is no number gives no typed amounts: the line's rules then read the stored ones
+    // and refuse the stored rate, naming it.
+    const auto rate = chosenRate();
+    if (!rate) return std::nullopt;
+    return kv::limits::TypedAmounts{wjgf_->value(), yhje_->value(), ssje_->value(), *rate};
+}
+
+void TForm_wxgl_wxd::showNoAmounts() {
+    amounts_ = OrderAmounts();
+    for (QLineEdit* e : {se_, ysje_, ysjeTrue_, sqje_}) e->clear();
 }
 
 void TForm_wxgl_wxd::refreshAmounts() {
-    const Money rate = taxRate(seZ_->currentText());  // a rate that is no number is refused as one out of range
+    const auto chosen = chosenRate();
+    if (!chosen) {
+        // A stored rate that is no number ("17%"): the tax and all that follows from it stay empty
+        // until a rate is chosen, never computed as no tax; 保存 and 结算 refuse it.
+        showNoAmounts();
+        return;
+    }
+    const Money rate = *chosen;
     OrderAmounts a = computeOrderAmounts(sums_.gsf, sums_.clf, wjgf_->value(), sums_.qtfy, yhje_->value(), rate, ssje_->value());
     const bool follows = paidFollows_ && ssje_->value() != a.ysje;
     const Money paid = follows ? paidFor(fkfs_->currentText(), a.ysje) : ssje_->value();
@@ -377,7 +405,8 @@ void TForm_wxgl_wxd::paymentChosen() {
     const bool onAccount = fkfs_->currentText() == kOnAccount;
     hzrq_->tick()->setChecked(onAccount);
     paidFollows_ = !onAccount;
-    ssje_->setValue(paidFor(fkfs_->currentText(), amounts_.ysje));
+    // Without a rate what is due is unknown: the received amount follows once a rate is chosen.
+    if (onAccount || chosenRate()) ssje_->setValue(paidFor(fkfs_->currentText(), amounts_.ysje));
     attempt([this] { refreshAmounts(); });
     markDirty();
 }
@@ -589,7 +618,7 @@ RepairSheetLabels TForm_wxgl_wxd::sheetLabels(RepairSheet sheet) const {
         l.fkfs = fkfs_->currentText().trimmed();
         l.fplx = fplx_->currentText().trimmed();
         l.fph = fph_->text().trimmed();
-        const BilledTotals b = billedTotals(sums_, wjgf_->value(), yhje_->value(), taxRate(seZ_->currentText()));
+        const BilledTotals b = billedTotals(sums_, wjgf_->value(), yhje_->value(), taxRate(seZ_->currentText(), QStringLiteral("打印")));
         l.gsf = kv::fmt::px(b.gsf);
         l.clf = kv::fmt::px(b.clf);
         l.qtfy = kv::fmt::px(b.qtfy);
@@ -671,6 +700,8 @@ bool TForm_wxgl_wxd::takeUpOrder(const QString& stored) {
     command(QStringLiteral("SB_11"))->setText(kSettle);
     showOpened(true);
     setCommandEnabled(QStringLiteral("SB_3"), false);
+    // A stored rate that is no number is shown as it stands and told once, at its box.
+    if (!chosenRate()) attempt([this] { taxRate(seZ_->currentText()); });
     return true;
 }
 

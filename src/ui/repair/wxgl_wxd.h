@@ -60,6 +60,10 @@ private:
     void buildTabs();
     void buildTotals();
     void refreshAmounts();
+    // The rate the box holds: an empty box is 0; nullopt for a stored rate that is no number.
+    std::optional<kv::Money> chosenRate() const;
+    // Empties the boxes computed from the sums and the rate.
+    void showNoAmounts();
     void paymentChosen();
     void plateLeft();
     void reloadHistory();

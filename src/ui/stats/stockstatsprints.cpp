@@ -1,6 +1,7 @@
 #include "stats/stockstatsprints.h"
 
 #include "stats/statslistprint.h"
+#include "db/amountsql.h"
 
 namespace kv::ui {
 
@@ -19,7 +20,10 @@ kv::report::Document stockBillListDocument(const kv::stats::StockStatsPrintHead&
     p.title = head.title;
     p.heading = {QStringLiteral("供应商名称：") + head.supplier, head.dateText, QStringLiteral("付款方式：") + head.payment};
     for (const kv::stats::StockBillPrintRow& r : rows)
-        p.rows.push_back({r.vm_dh, r.vm_rq, r.wldw, r.vm_fkfs, kv::Money::parseOr(r.vm_pjzje).fixed(2), kv::Money::parseOr(r.vm_sqje).fixed(2)});
+        // The amounts "0.00": one that is no number stops the print, naming the bill (never 0.00).
+        p.rows.push_back({r.vm_dh, r.vm_rq, r.wldw, r.vm_fkfs,
+                          kv::amountsql::figure(r.vm_pjzje, QStringLiteral("单据编号"), r.vm_dh, QStringLiteral("配件金额"), QStringLiteral("打印")).fixed(2),
+                          kv::amountsql::figure(r.vm_sqje, QStringLiteral("单据编号"), r.vm_dh, QStringLiteral("尚欠金额"), QStringLiteral("打印")).fixed(2)});
     p.totalsCaption = QStringLiteral("合计：");
     p.totals = {{4, partsTotal.fixed(2)}, {5, owedTotal.fixed(2)}};
     return statsListDocument(p, kGeometry, QStringLiteral("入库统计打印"));

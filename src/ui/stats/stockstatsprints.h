@@ -9,7 +9,8 @@ namespace kv::ui {
 
 // The bill list of the stock-in statistics (入库统计打印): A4 portrait, the title in 18 pt, the
 // supplier, date and payment filters, one line per bill (number, date, supplier, payment,
-// parts amount, owed) and the totals of the parts and owed amounts with the maker credit.
+// parts amount, owed) and the totals of the parts and owed amounts with the maker credit. A bill's
+// amount that is no number throws Error naming the bill: nothing is printed with it as 0.00.
 kv::report::Document stockBillListDocument(const kv::stats::StockStatsPrintHead& head,
                                            const std::vector<kv::stats::StockBillPrintRow>& rows, kv::Money partsTotal,
                                            kv::Money owedTotal);

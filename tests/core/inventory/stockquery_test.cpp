@@ -278,6 +278,38 @@ TEST(StockEdit, GroupsWriteOnlyTheirFields) {
     }
 }
 
+// A group that leaves the quantity or the prices as stored recomputes the row's amounts from
+// them: a stored quantity or price that is no number leaves those amounts as they stand, never
+// empty, and the texts themselves stay.
+TEST(StockEdit, AnAmountIsNotRecomputedFromAQuantityOrPriceThatIsNoNumber) {
+    stock::PartRecord typed;
+    typed.ljdh = QStringLiteral("OLD");
+    typed.ljmc = QStringLiteral("旧名称");
+    typed.ljjm = QStringLiteral("JMC");
+    typed.cd = QStringLiteral("新产地");
+    typed.kcsl = QStringLiteral("5");
+    typed.ckjj = typed.lsjg = typed.pfjg = typed.tbjg = QStringLiteral("10");
+    const struct {
+        const char* column;
+        const char* purchase;  // jh_zje after the edit
+        const char* sales;     // lsjg_zje
+    } cases[] = {{"kcsl", "51.00", "91.00"}, {"ckjj", "51.00", "90.00"}, {"lsjg", "50.00", "91.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        test::SessionFixture f;
+        const qint64 id = stockRow(f.db(), QStringLiteral("OLD"), QStringLiteral("旧名称"), QStringLiteral("5"), QStringLiteral("10"));
+        // Amounts as stored apart from what the row computes (5 × 10, 5 × 18), to tell them apart.
+        f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET jh_zje = '51.00', jh_zje_px = '51.00', lsjg_zje = '91.00', lsjg_zje_px = '91.00'"));
+        f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET %1 = '面议'").arg(QLatin1String(c.column)));
+        StockQueryRules(f.session()).updateRow(id, EditGroup::Origin, typed, {});
+        const Row r = *f.db().selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), id}});
+        EXPECT_EQ(r.text(QStringLiteral("cd")), QStringLiteral("新产地"));
+        EXPECT_EQ(r.text(QString::fromLatin1(c.column)), QStringLiteral("面议"));
+        for (const char* amount : {"jh_zje", "jh_zje_px"}) EXPECT_EQ(r.text(QString::fromLatin1(amount)), QString::fromLatin1(c.purchase)) << amount;
+        for (const char* amount : {"lsjg_zje", "lsjg_zje_px"}) EXPECT_EQ(r.text(QString::fromLatin1(amount)), QString::fromLatin1(c.sales)) << amount;
+    }
+}
+
 TEST(StockEdit, AllWritesWhatWasTypedOverTheRowAsRead) {
     test::SessionFixture f;
     test::setParameters(f, {{QStringLiteral("kcsx"), QString()}, {QStringLiteral("kcxx"), QStringLiteral("2")}});

@@ -4,6 +4,7 @@
 #include "inventoryfixture.h"
 
 #include "inventory/orderhistory.h"
+#include "inventory/orderprint.h"
 #include "inventory/stockquery.h"
 #include "inventory/stocktake.h"
 
@@ -109,6 +110,23 @@ TEST(StoredFigures, ACopyOrComputationRefusesAFigureThatIsNoNumber) {
              s.stock.reprice(stockFilter(StockSearch()), {QStringLiteral("1.1"), QStringLiteral("1.3"), QStringLiteral("1.2"), QStringLiteral("1.1")});
          },
          "零件编码为【S2】的记录中，【进货单价】“面议”不是数字，不能调价！"},
+        {"an order line's tax that is no number in the order's print",
+         [](Shop& s) {
+             s.issue(QStringLiteral("增值税发票"));
+             s.setOrderLine("A2", "se_px", "abc");
+         },
+         [](Shop& s) { readOrderPrint(s.db(), s.order); },
+         "零件编码为【A2】的记录中，【税额】“abc”不是数字，不能打印！"},
+        {"an order line's amount without tax that is no number in the order's tax sums",
+         [](Shop& s) {
+             s.issue(QStringLiteral("增值税发票"));
+             s.setOrderLine("A1", "bhse_px", "abc");
+         },
+         [](Shop& s) {
+             Money goods, tax;
+             s.history.taxSums(s.order, goods, tax);
+         },
+         "零件编码为【A1】的记录中，【不含税额】“abc”不是数字，不能合计！"},
         {"a part without a code is named by its name",
          [](Shop& s) {
              s.setStock(s.pads, "ljdh", "");

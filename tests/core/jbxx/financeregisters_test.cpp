@@ -195,3 +195,33 @@ TEST(WageProposal, FromUserRecordAndSettledLabourOfTheLastMonth) {
         EXPECT_TRUE(e.message().contains(S("WX2026120009"))) << e.message().toStdString();
     }
 }
+
+// 实发 of the wage dialog: the three amounts added exactly, an empty one counting 0; one that is no
+// number stops the computation naming its box, never counting as 0.
+TEST(WagePaid, TheThreeAmountsAddedOrTheOneThatIsNoNumberNamed) {
+    struct Case {
+        const char *gzje, *jt, *tcgz;
+        const char* paid;     // "" when refused
+        const char* message;  // the refusal
+        const char* field;
+    };
+    const Case cases[] = {
+        {"3000", "200.5", "12.25", "3212.75", "", ""},
+        {"", "100", "50", "150", "", ""},
+        {"0.1", "0.2", "", "0.3", "", ""},
+        {"面议", "200", "50", "", "基本工资“面议”不是有效的数字，无法计算工资！", "gzje"},
+        {"3000", "abc", "50", "", "津贴“abc”不是有效的数字，无法计算工资！", "jt"},
+        {"3000", "100", "十元", "", "提成工资“十元”不是有效的数字，无法计算工资！", "tcgz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.gzje) + "/" + c.jt + "/" + c.tcgz);
+        try {
+            const QString paid = FinanceRegisterRules::paidWage(S(c.gzje), S(c.jt), S(c.tcgz));
+            EXPECT_EQ(paid, S(c.paid));
+            EXPECT_EQ(S(c.message), QString());
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), S(c.message));
+            EXPECT_EQ(e.field(), S(c.field));
+        }
+    }
+}

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace kv;
 
 namespace {
@@ -140,6 +142,36 @@ TEST(RepairDefinitions, AnEmptyNameIsRefused) {
         blank.remove(nameBox);  // an edit that is not there reads as empty
         EXPECT_EQ(rules.change(id, blank, rules.read(id)).message(), message);
         EXPECT_EQ(rules.read(id)->value(nameBox), c.typed.value(nameBox));
+    }
+}
+
+// An amount that is no number, as a row stored by hand shows it again ("面议"), is refused by
+// 保存 and 修改 at its box, and the stored text stays; it is never saved as 0.
+TEST(RepairDefinitions, AnAmountThatIsNoNumberIsRefusedNotSavedAsNothing) {
+    for (const auto& [caption, box, label] : {std::tuple{"维修项目", "gsf", "金额"}, std::tuple{"其它项目", "je", "金额"}}) {
+        SCOPED_TRACE(caption);
+        test::SessionFixture f;
+        const RepairDictionary& d = dictionary(S(caption));
+        RepairDefinitionRules rules(f.session(), d);
+        RepairEntry typed;
+        for (const Case& c : cases())
+            if (S(c.caption) == S(caption)) typed = c.typed;
+        const qint64 id = rules.add(typed);
+        f.db().exec(QStringLiteral("UPDATE %1 SET %2 = '面议'").arg(d.table, S(box)));
+        const auto shown = rules.read(id);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->value(S(box)), S("面议"));
+        const QString message = QStringLiteral("【%1】必须是数字！").arg(S(label));
+        EXPECT_EQ(rules.check(*shown).message(), message);
+        EXPECT_EQ(rules.check(*shown).field(), S(box));
+        EXPECT_EQ(rules.change(id, *shown, shown).message(), message);
+        EXPECT_THROW(rules.add(*shown), Error);
+        EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT group_concat(%2, '/') FROM %1").arg(d.table, S(box))), S("面议"));
+        // Typed over, it is saved as a number.
+        RepairEntry fixed = *shown;
+        fixed[S(box)] = S("80.50");
+        EXPECT_TRUE(rules.change(id, fixed, shown));
+        EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT %2 FROM %1").arg(d.table, S(box))), S("80.5"));
     }
 }
 

@@ -233,7 +233,7 @@ TEST(PartsCatalogue, FilterCases) {
     EXPECT_EQ(q->count(), 0);
     // Prices show two decimals; the footer sums the cost prices exactly.
     q->setFilter(Filter());
-    EXPECT_EQ(q->sum(QStringLiteral("ckjj")), Money::parseOr(QStringLiteral("182.5")));
+    EXPECT_EQ(q->sum(QStringLiteral("ckjj")), Money::parse(QStringLiteral("182.5")).value());
     QSqlQuery r = q->run();
     ASSERT_TRUE(r.next());
     EXPECT_EQ(r.value(QStringLiteral("ckjj")).toString(), QStringLiteral("60.00"));
@@ -287,4 +287,69 @@ TEST(PartsCatalogue, AnEditOfARecordChangedMeanwhileWritesNothing) {
     EXPECT_EQ(saved.message(), QStringLiteral("该零件资料已被其他用户修改，修改没有保存，请重新打开后再修改！"));
     EXPECT_EQ(rules.load(*id)->kw, QStringLiteral("二号库"));
     EXPECT_EQ(rules.load(*id)->bz, opened.bz);
+}
+
+// A stored price that is no number ("询价") is read for the dialog as it stands, never as "0.00";
+// saved back unchanged it is refused naming its box, and nothing is written; a number typed over
+// it is saved. An empty price reads "0.00" as before.
+TEST(PartsCatalogue, AStoredPriceThatIsNoNumberIsShownAsItIsAndRefusedUntilTypedOver) {
+    test::SessionFixture fx;
+    PartsCatalogueRules rules(fx.session());
+    auto id = rules.save(part(QStringLiteral("P001"), QStringLiteral("机油滤清器"), QStringLiteral("12.5")));
+    ASSERT_TRUE(id);
+    struct Case {
+        const char *column, *caption, *stored, *loaded;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"ckjj", "进货单价", "询价", "询价", true},  {"lsjg", "零售价格", "询价", "询价", true},
+        {"pfjg", "批发价格", "面议", "面议", true},  {"tbjg", "调拨价格", "abc", "abc", true},
+        {"lsjg", "零售价格", "", "0.00", false},     {"lsjg", "零售价格", "15", "15.00", false},
+    };
+    const auto logs = [&] { return fx.db().scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")).toInt(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column + std::string("=") + c.stored);
+        const QString column = QString::fromLatin1(c.column);
+        fx.db().exec(QStringLiteral("UPDATE vm64_ljzldy SET ckjj = '12.5', lsjg = '15', pfjg = '14', tbjg = '13'"));
+        fx.db().exec(QStringLiteral("UPDATE vm64_ljzldy SET %1 = :v").arg(column), {{"v", QString::fromUtf8(c.stored)}});
+        const CataloguePart loaded = *rules.load(*id);
+        const QString shown = column == QStringLiteral("ckjj")   ? loaded.ckjj
+                              : column == QStringLiteral("lsjg") ? loaded.lsjg
+                              : column == QStringLiteral("pfjg") ? loaded.pfjg
+                                                                 : loaded.tbjg;
+        EXPECT_EQ(shown, QString::fromUtf8(c.loaded));
+        const int logsBefore = logs();
+        const auto saved = rules.save(loaded, loaded);
+        if (!c.refused) {
+            EXPECT_TRUE(saved) << saved.message().toStdString();
+            continue;
+        }
+        EXPECT_EQ(saved.message(), QString::fromUtf8(c.caption) + QStringLiteral("必须是数字！"));
+        EXPECT_EQ(saved.status().field(), column);
+        EXPECT_EQ(fx.db().scalarText(QStringLiteral("SELECT %1 FROM vm64_ljzldy").arg(column)), QString::fromUtf8(c.stored));
+        EXPECT_EQ(logs(), logsBefore);
+    }
+
+    // Typed over, the price is saved.
+    fx.db().exec(QStringLiteral("UPDATE vm64_ljzldy SET lsjg = '询价'"));
+    CataloguePart edit = *rules.load(*id);
+    edit.lsjg = QStringLiteral("18");
+    ASSERT_TRUE(rules.save(edit, *rules.load(*id)));
+    EXPECT_EQ(fx.db().scalarText(QStringLiteral("SELECT lsjg || '/' || lsjg_px FROM vm64_ljzldy")), QStringLiteral("18.00/18.00"));
+}
+
+// The duplicate test compares the cost as a number: a stored cost that is no number equals no
+// cost, not 0.
+TEST(PartsCatalogue, AStoredCostThatIsNoNumberIsNoDuplicateOfACostOfNothing) {
+    test::SessionFixture fx;
+    PartsCatalogueRules rules(fx.session());
+    setFlags(fx, "1", "0", "0", "0");
+    ASSERT_TRUE(rules.save(part(QStringLiteral("P001"), QStringLiteral("机油滤清器"), QStringLiteral("10"))));
+    fx.db().exec(QStringLiteral("UPDATE vm64_ljzldy SET ckjj = '询价'"));
+    const auto saved = rules.save(part(QStringLiteral("P001"), QStringLiteral("机油滤清器"), QStringLiteral("0")));
+    EXPECT_TRUE(saved) << saved.message().toStdString();
+    // Numbers still compare as numbers, and the stored text stays.
+    EXPECT_EQ(rules.save(part(QStringLiteral("P001"), QStringLiteral("机油滤清器"), QString())).message(), PartsCatalogueRules::kDuplicate);
+    EXPECT_EQ(fx.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_ljzldy")).toInt(), 2);
+    EXPECT_EQ(fx.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_ljzldy WHERE ckjj = '询价'")).toInt(), 1);
 }

@@ -46,9 +46,9 @@ struct Workshop {
         e.ljdh = glid == oil ? QStringLiteral("JY-5W30") : QStringLiteral("LQ-01");
         e.ljmc = glid == oil ? QStringLiteral("机油5W30") : QStringLiteral("机油滤清器");
         e.dw = QStringLiteral("个");
-        e.sl = Money::parseOr(qty);
-        e.xsdj = Money::parseOr(price);
-        e.kddj = Money::parseOr(price);
+        e.sl = Money::parse(qty).value();
+        e.xsdj = Money::parse(price).value();
+        e.kddj = Money::parse(price).value();
         return e;
     }
     repair::LabourEntry labour(const QString& code, const QString& name, const QString& amount, const QString& billed,
@@ -60,8 +60,8 @@ struct Workshop {
         e.wxxmmc = name;
         e.bzgs = QStringLiteral("1.5");
         e.tcbl = tcbl;
-        e.gsf = Money::parseOr(amount);
-        e.kdgs = Money::parseOr(billed);
+        e.gsf = Money::parse(amount).value();
+        e.kdgs = Money::parse(billed).value();
         return e;
     }
     repair::OtherEntry other(const QString& name, const QString& amount, const QString& billed,
@@ -71,8 +71,8 @@ struct Workshop {
         e.mode = mode;
         e.qtxmdm = QStringLiteral("QT01");
         e.qtxmmc = name;
-        e.je = Money::parseOr(amount);
-        e.kdje = Money::parseOr(billed);
+        e.je = Money::parse(amount).value();
+        e.kdje = Money::parse(billed).value();
         return e;
     }
     repair::OrderHeader header(const QString& plate = QStringLiteral("浙B12345"), const QString& method = QStringLiteral("现金")) {

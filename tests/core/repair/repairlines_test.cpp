@@ -177,6 +177,66 @@ TEST(RepairLines, StockMayRunNegativeAndAGoneStockRowIsRefused) {
     EXPECT_EQ(w.kcsl(w.filter), QStringLiteral("-1"));
 }
 
+// Stock given back or moved by a line whose stock row's quantity is no number ("abc"), or by a line
+// whose held quantity is no number: the command is refused naming the part and the column, and
+// nothing is written; the stored texts stay (never made empty, never moved by 0). A stock row
+// that is gone still takes nothing back.
+TEST(RepairLines, StockIsNeverMovedFromOrIntoAQuantityThatIsNoNumber) {
+    struct Case {
+        const char* name;
+        const char* table;   // where the bad text is written
+        const char* column;
+        const char* message;
+        std::function<void(Workshop&, qint64 line)> run;
+    };
+    const Case cases[] = {
+        {"void", "vm64_xsgl_xsd", "kcsl", "零件编码为【JY-5W30】的记录中，【数量】“abc”不是数字，不能作废！",
+         [](Workshop& w, qint64) { RepairOrderRules(w.f.session()).voidOrder(w.order); }},
+        {"delete", "vm64_xsgl_xsd", "kcsl", "零件编码为【JY-5W30】的记录中，【数量】“abc”不是数字，不能删除！",
+         [](Workshop& w, qint64 line) { RepairOrderRules(w.f.session()).deleteLine(LineKind::Parts, w.order, line); }},
+        {"edit", "vm64_xsgl_xsd", "kcsl", "零件编码为【JY-5W30】的记录中，【数量】“abc”不是数字，不能修改！",
+         [](Workshop& w, qint64 line) {
+             PartsEntry e = w.part(w.oil, QStringLiteral("5"), QStringLiteral("55"));
+             e.id = line;
+             RepairLineRules(w.f.session()).editPart(e);
+         }},
+        {"void, held", "kv_wxgl_wxd_wxpj", "kc_sl", "零件编码为【JY-5W30】的记录中，【出库数量】“abc”不是数字，不能作废！",
+         [](Workshop& w, qint64) { RepairOrderRules(w.f.session()).voidOrder(w.order); }},
+        {"delete, held", "kv_wxgl_wxd_wxpj", "kc_sl", "零件编码为【JY-5W30】的记录中，【出库数量】“abc”不是数字，不能删除！",
+         [](Workshop& w, qint64 line) { RepairOrderRules(w.f.session()).deleteLine(LineKind::Parts, w.order, line); }},
+        {"edit, held", "kv_wxgl_wxd_wxpj", "kc_sl", "零件编码为【JY-5W30】的记录中，【出库数量】“abc”不是数字，不能修改！",
+         [](Workshop& w, qint64 line) {
+             PartsEntry e = w.part(w.oil, QStringLiteral("5"), QStringLiteral("55"));
+             e.id = line;
+             RepairLineRules(w.f.session()).editPart(e);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workshop w;
+        RepairLineRules rules(w.f.session());
+        const qint64 line = rules.addPart(w.part(w.oil, QStringLiteral("2"), QStringLiteral("55")));
+        rules.addPart(w.part(w.filter, QStringLiteral("1"), QStringLiteral("20")));
+        w.db().exec(QStringLiteral("UPDATE %1 SET %2 = 'abc' WHERE ljdh = 'JY-5W30'").arg(QLatin1String(c.table), QLatin1String(c.column)));
+        const auto snapshot = [&] {
+            return w.text(QStringLiteral("SELECT group_concat(kcsl, '/') FROM (SELECT kcsl FROM vm64_xsgl_xsd ORDER BY id)")) + u'|' +
+                   w.text(QStringLiteral("SELECT group_concat(kc_sl || ':' || sl, '/') FROM (SELECT kc_sl, sl FROM kv_wxgl_wxd_wxpj ORDER BY id)")) +
+                   u'|' + QString::number(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd")));
+        };
+        const QString before = snapshot();
+        EXPECT_EQ(test::errorOf([&] { c.run(w, line); }), QString::fromUtf8(c.message));
+        EXPECT_EQ(snapshot(), before);
+    }
+
+    // A stock row deleted meanwhile: the line goes, nothing is given back, nothing is refused.
+    Workshop w;
+    RepairLineRules rules(w.f.session());
+    const qint64 line = rules.addPart(w.part(w.oil, QStringLiteral("2"), QStringLiteral("55")));
+    w.db().exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), w.oil}});
+    EXPECT_TRUE(RepairOrderRules(w.f.session()).deleteLine(LineKind::Parts, w.order, line));
+    EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxpj")), 0);
+}
+
 TEST(RepairLines, AnUrgentLineEditSetsItsCostAndItsRecord) {
     Workshop w;
     // An urgent line as the urgent-part dialog writes it, with its record.

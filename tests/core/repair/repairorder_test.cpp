@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace kv;
 using namespace kv::repair;
 using kv::test::Workshop;
@@ -32,7 +34,7 @@ TEST(RepairAmounts, TaxOnTopOfTheBase) {
         {"100", "0", "0", "0", "120", "0.17", "0", "-20", "-3.4", "-23.4", "-23.4"},      // discount above the base
     };
     for (const Case& c : cases) {
-        auto m = [](const char* t) { return Money::parseOr(QString::fromLatin1(t)); };
+        auto m = [](const char* t) { return Money::parse(QString::fromLatin1(t)).value(); };
         const OrderAmounts a = computeOrderAmounts(m(c.gsf), m(c.clf), m(c.wjgf), m(c.qtfy), m(c.yhje), m(c.rate), m(c.ssje));
         SCOPED_TRACE(c.base);
         EXPECT_EQ(fmt::amount(a.base), QString::fromLatin1(c.base));
@@ -48,7 +50,7 @@ TEST(RepairAmounts, TaxOnTopOfTheBase) {
     s.gsfBilled = Money::fromInt(150);
     s.clfBilled = Money::fromInt(110);
     s.qtfyBilled = Money::fromInt(40);
-    const BilledTotals b = billedTotals(s, Money::fromInt(20), Money::fromInt(20), Money::parseOr(QStringLiteral("0.1")));
+    const BilledTotals b = billedTotals(s, Money::fromInt(20), Money::fromInt(20), Money::parse(QStringLiteral("0.1")).value());
     EXPECT_EQ(fmt::px(b.se), QStringLiteral("30.00"));
     EXPECT_EQ(fmt::px(b.total), QStringLiteral("330.00"));
 }
@@ -250,14 +252,14 @@ TEST(RepairOrder, AnOrderWithPaymentsIsNotVoided) {
     EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd")), 1);
 }
 
-// A stored header figure that the window shows and a save writes back, or a tax rate, that is no
-// number: the order (or estimate) is not opened, the save computes no tax as 0 and writes nothing.
-TEST(RepairOrder, AStoredHeaderFigureOrTaxRateThatIsNoNumberIsRefused) {
+// A stored header figure that the window shows and a save writes back that is no number: the
+// order (or estimate) is not opened.
+TEST(RepairOrder, AStoredHeaderFigureThatIsNoNumberIsRefused) {
     const struct {
         const char* column;
         const char* caption;
         bool estimateToo;
-    } cases[] = {{"wjgf", "外加工费", true}, {"yhje", "优惠金额", false}, {"ssje", "实收金额", false}, {"se_z", "税金率", false}};
+    } cases[] = {{"wjgf", "外加工费", true}, {"yhje", "优惠金额", false}, {"ssje", "实收金额", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.column);
         Workshop w;
@@ -275,18 +277,73 @@ TEST(RepairOrder, AStoredHeaderFigureOrTaxRateThatIsNoNumberIsRefused) {
             EXPECT_NO_THROW(estimates.read(estimate));
         }
     }
+}
 
+// A stored tax rate that is no number ("17%") opens with the order, as it stands, so the shop can
+// choose a rate and finish it; until then 保存 and 结算 refuse it naming the rate's box, compute no
+// tax as 0 and write nothing. With a rate chosen the order saves and settles.
+TEST(RepairOrder, ATaxRateThatIsNoNumberOpensAndIsRefusedBySaveAndSettleUntilChosen) {
     Workshop w;
     RepairOrderRules orders(w.f.session());
     RepairLineRules(w.f.session()).saveLabour(w.labour(QStringLiteral("BY01"), QStringLiteral("小保养"), QStringLiteral("100"), QStringLiteral("100")));
-    OrderHeader h = w.header();
-    h.se_z = QStringLiteral("17%");
-    const QString message = QStringLiteral("【税金率】“17%”不是数字，不能计算税金！");
-    EXPECT_EQ(test::errorOf([&] { orders.amounts(w.order, h); }), message);
-    EXPECT_EQ(test::errorOf([&] { orders.save(w.order, h); }), message);
-    EXPECT_EQ(w.text(QStringLiteral("SELECT COALESCE(save_bs, '') || '/' || COALESCE(se_z, '') FROM kv_wxgl_wxd WHERE vm_dh = :dh"),
-                     {{QStringLiteral(":dh"), w.order}}),
-              QStringLiteral("0/"));
-    h.se_z = QString();  // an empty rate is no tax
-    EXPECT_EQ(orders.amounts(w.order, h).ysje.text(), QStringLiteral("100"));
+    orders.save(w.order, w.header());
+    w.db().exec(QStringLiteral("UPDATE kv_wxgl_wxd SET se_z = '17%'"));
+    const QString before = w.text(QStringLiteral("SELECT se_z || '/' || se || '/' || ysje || '/' || kd FROM kv_wxgl_wxd"));
+
+    const auto stored = orders.read(w.order);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->header.se_z, QStringLiteral("17%"));
+    const OrderHeader h = stored->header;
+    const struct {
+        const char* command;
+        std::function<void()> run;
+        const char* message;
+    } cases[] = {
+        {"save", [&] { orders.save(w.order, h); }, "【税金率】“17%”不是数字，不能保存！"},
+        {"settle", [&] { orders.settle(w.order, h); }, "【税金率】“17%”不是数字，不能结算！"},
+        {"amounts", [&] { orders.amounts(w.order, h); }, "【税金率】“17%”不是数字，不能计算税金！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        try {
+            c.run();
+            ADD_FAILURE() << "not refused";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+            EXPECT_EQ(e.field(), QStringLiteral("se_z"));
+        }
+        EXPECT_EQ(w.text(QStringLiteral("SELECT se_z || '/' || se || '/' || ysje || '/' || kd FROM kv_wxgl_wxd")), before);
+    }
+    // The settling's checks name the rate too, before any question is asked.
+    const Status check = orders.checkSettle(h);
+    EXPECT_EQ(check.message(), QStringLiteral("【税金率】“17%”不是数字，不能结算！"));
+    EXPECT_EQ(check.field(), QStringLiteral("se_z"));
+
+    // A rate chosen: saved and settled with its tax.
+    OrderHeader chosen = h;
+    chosen.se_z = QStringLiteral("0.17");
+    EXPECT_TRUE(orders.checkSettle(chosen));
+    orders.settle(w.order, chosen);
+    EXPECT_EQ(w.text(QStringLiteral("SELECT se_z || '/' || se || '/' || ysje || '/' || kd FROM kv_wxgl_wxd")), QStringLiteral("0.17/17/117/1"));
+    // An empty rate is no tax.
+    OrderHeader none = h;
+    none.se_z = QString();
+    EXPECT_EQ(orders.amounts(w.order, none).ysje.text(), QStringLiteral("100"));
+}
+
+// The sums of the lines never count a figure that is no number as 0: the window's display is
+// refused naming the line; the number of lines needs no figure.
+TEST(RepairOrder, TheSumsOfTheLinesNameAFigureThatIsNoNumber) {
+    Workshop w;
+    RepairOrderRules orders(w.f.session());
+    RepairLineRules lines(w.f.session());
+    const qint64 labour =
+        lines.saveLabour(w.labour(QStringLiteral("BY01"), QStringLiteral("小保养"), QStringLiteral("100"), QStringLiteral("100")));
+    lines.addPart(w.part(w.filter, QStringLiteral("1"), QStringLiteral("20")));
+    EXPECT_EQ(orders.sums(w.order).gsf.text(), QStringLiteral("100"));
+    w.db().exec(QStringLiteral("UPDATE kv_wxgl_wxd_wxxm SET kdgs = '一百' WHERE id = :id"), {{QStringLiteral(":id"), labour}});
+    EXPECT_EQ(test::errorOf([&] { orders.sums(w.order); }), QStringLiteral("维修项目为【小保养】的记录中，【开单工时费】“一百”不是数字，不能合计！"));
+    EXPECT_EQ(orders.lines(w.order), 2);
+    // A line that is no number keeps an order with lines from being abandoned all the same.
+    EXPECT_FALSE(orders.abandon(w.order));
 }

@@ -207,6 +207,24 @@ TEST(Conversion, AFailureInTheMiddleLeavesTheEstimateAsItWas) {
     EXPECT_EQ(s.nowhere(s.gj), 0);
 }
 
+// A stock row whose quantity is no number ("abc") is never lowered into an empty quantity: the
+// conversion stops naming the part, and the estimate stays as it was with its stock text.
+TEST(Conversion, AStockQuantityThatIsNoNumberStopsTheConversion) {
+    Conversion s;
+    s.addLabour("100", "100");
+    s.addPart(s.filter, "1", "20");
+    s.addPart(s.oil, "2", "55");
+    const EstimateHeader h = s.header();
+    s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = 'abc' WHERE id = :id"), {{QStringLiteral(":id"), s.oil}});
+    EXPECT_EQ(test::errorOf([&] { s.est.convert(s.gj, &h); }),
+              QStringLiteral("零件编码为【JY-5W30】的记录中，【数量】“abc”不是数字，不能转维修单！"));
+    EXPECT_EQ(s.kcsl(s.oil), QStringLiteral("abc"));
+    EXPECT_EQ(s.kcsl(s.filter), QStringLiteral("2"));
+    EXPECT_EQ(s.nowhere(QStringLiteral("WX20261214-0001")), 0);
+    EXPECT_EQ(s.linesOf(QStringLiteral("kv_wxgl_wxd_wxpj"), s.gj), 2);
+    EXPECT_EQ(s.headerOf(s.gj, "kd"), QStringLiteral("0"));
+}
+
 // The order's header is written at the tax rate a new order window chooses (the first of the
 // dictionary), so the window that opens on it shows and computes the stored amount.
 TEST(Conversion, StoresTheTaxRateTheOrderWindowUses) {

@@ -28,7 +28,7 @@ struct EstimateShop : test::Workshop {
         h.khmc = QStringLiteral("宁波顺达物流");
         h.lxr = QStringLiteral("王师傅");
         h.lxdh = QStringLiteral("13800000000");
-        h.wjgf = Money::parseOr(QStringLiteral("30"));
+        h.wjgf = Money::parse(QStringLiteral("30")).value();
         return h;
     }
     // One labour line (100 real, 150 billed) and one parts line (1 x 50 real, 80 billed).
@@ -37,7 +37,7 @@ struct EstimateShop : test::Workshop {
         l.vm_dh = gj;
         lines.saveLabour(l);
         repair::PartsEntry p = part(oil, QStringLiteral("1"), QStringLiteral("50"), QStringLiteral("正常开单"), gj);
-        p.kddj = Money::parseOr(QStringLiteral("80"));
+        p.kddj = Money::parse(QStringLiteral("80")).value();
         lines.addPart(p);
     }
     QString head(const char* column) {

@@ -21,11 +21,11 @@ UrgentPartEntry part(const QString& number, const QString& mode, const char* fet
     e.ljdh = QStringLiteral("SC-01");
     e.ljmc = QStringLiteral("刹车片");
     e.dw = QStringLiteral("套");
-    e.sl = Money::parseOr(QString::fromLatin1(used));
-    e.nhsl = Money::parseOr(QString::fromLatin1(fetched));
-    e.sxsj = Money::parseOr(QStringLiteral("120"));
-    e.kddj = Money::parseOr(QStringLiteral("150"));
-    e.nhdj = Money::parseOr(QStringLiteral("80"));
+    e.sl = Money::parse(QString::fromLatin1(used)).value();
+    e.nhsl = Money::parse(QString::fromLatin1(fetched)).value();
+    e.sxsj = Money::parse(QStringLiteral("120")).value();
+    e.kddj = Money::parse(QStringLiteral("150")).value();
+    e.nhdj = Money::parse(QStringLiteral("80")).value();
     e.nhrq = QStringLiteral("2026-12-14");
     e.nhr = QStringLiteral("小李");
     e.ghdw = QStringLiteral("城东汽配");

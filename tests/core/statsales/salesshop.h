@@ -14,13 +14,13 @@ struct SalesShop {
     SessionFixture f;
     Database& db() { return f.db(); }
 
-    static QString px(const QString& t) { return Money::parseOr(t).fixed(2); }
+    static QString px(const QString& t) { return Money::parse(t).value().fixed(2); }
 
     // A sales bill header (kd "1" settled unless told otherwise).
     qint64 bill(const QString& number, const QString& customer, const QString& date, const char* parts, const char* cost,
                 const char* owed, const Params& extra = {}) {
         const QString P = QString::fromLatin1(parts), C = QString::fromLatin1(cost), O = QString::fromLatin1(owed);
-        const QString profit = (Money::parseOr(P) - Money::parseOr(C)).text();
+        const QString profit = (Money::parse(P).value() - Money::parse(C).value()).text();
         Params r{{QStringLiteral("vm_dh"), number},          {QStringLiteral("kd"), QStringLiteral("1")},
                  {QStringLiteral("vm_rq"), date},            {QStringLiteral("wldw"), customer},
                  {QStringLiteral("wldw_ty"), shortCode(customer)}, {QStringLiteral("khdh"), QStringLiteral("K01")},
@@ -32,7 +32,7 @@ struct SalesShop {
                  {QStringLiteral("kv_pjlr"), profit},        {QStringLiteral("kv_pjlr_px"), px(profit)},
                  {QStringLiteral("kv_ysfy"), QStringLiteral("0")}, {QStringLiteral("kv_yhje"), QStringLiteral("0")},
                  {QStringLiteral("kv_ysje"), P},             {QStringLiteral("kv_thje"), QStringLiteral("0")},
-                 {QStringLiteral("kv_ysje_true"), P},        {QStringLiteral("kv_ssje"), (Money::parseOr(P) - Money::parseOr(O)).text()},
+                 {QStringLiteral("kv_ysje_true"), P},        {QStringLiteral("kv_ssje"), (Money::parse(P).value() - Money::parse(O).value()).text()},
                  {QStringLiteral("kv_sqje"), O},             {QStringLiteral("kv_sqje_px"), px(O)}};
         for (auto it = extra.cbegin(); it != extra.cend(); ++it) r.insert(it.key(), it.value());
         return db().insertRow(QStringLiteral("vm64_xsgl_khzl"), r);
@@ -41,8 +41,8 @@ struct SalesShop {
     // A line of a sales bill: quantity, selling price, cost price.
     qint64 line(const QString& number, const QString& code, const QString& name, const char* qty, const char* price, const char* cost,
                 const QString& kd = QStringLiteral("1"), const Params& extra = {}) {
-        const Money q = Money::parseOr(QString::fromLatin1(qty)), p = Money::parseOr(QString::fromLatin1(price)),
-                    c = Money::parseOr(QString::fromLatin1(cost));
+        const Money q = Money::parse(QString::fromLatin1(qty)).value(), p = Money::parse(QString::fromLatin1(price)).value(),
+                    c = Money::parse(QString::fromLatin1(cost)).value();
         const Money amount = q * p, costAmount = q * c;
         Params r{{QStringLiteral("vm_dh"), number},
                  {QStringLiteral("kd"), kd},
@@ -96,7 +96,7 @@ struct SalesShop {
 
     qint64 returnLine(const QString& number, const QString& source, const QString& name, const char* qty, const char* price,
                       const QString& kd = QStringLiteral("0")) {
-        const Money q = Money::parseOr(QString::fromLatin1(qty)), p = Money::parseOr(QString::fromLatin1(price));
+        const Money q = Money::parse(QString::fromLatin1(qty)).value(), p = Money::parse(QString::fromLatin1(price)).value();
         return db().insertRow(QStringLiteral("vm64_xsgl_xsd_kd_th"),
                               {{QStringLiteral("vm_dh_th"), number},
                                {QStringLiteral("vm_dh"), source},

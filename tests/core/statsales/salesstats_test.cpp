@@ -279,4 +279,18 @@ TEST(SalesStatsText, BadFeedSettingIsRefusedBeforeAnythingIsWritten) {
     EXPECT_THROW(r.billText(f, r.billTotals(f), {}, {}, {}, settings), Error);
 }
 
+// The list prints show an amount "0.00" and never count one that is no number: the bill print's
+// total names the bill and the column by its caption; a cell of the text print shows it as stored.
+TEST(SalesStatsPrint, AnAmountThatIsNoNumberIsNamedOrShownAsItStands) {
+    Shop shop;
+    auto r = shop.rules();
+    const Filter f = r.billFilter(todayOnly());
+    shop.db().exec(QStringLiteral("UPDATE vm64_xsgl_khzl SET kv_pjje = '面议', kv_pjje_px = '' WHERE vm_dh = 'XS20261214-0003'"));
+    EXPECT_EQ(test::errorOf([&] { r.billPrint(f); }), QStringLiteral("单据编号为【XS20261214-0003】的记录中，【配件金额】“面议”不是数字，不能打印！"));
+    SettingsCache settings;
+    settings.cstwo.kv_tzs = QStringLiteral("0");
+    const QStringList l = decodedLines(r.billText(f, stats::BillTotals{}, QString(), QString(), QString(), settings));
+    EXPECT_TRUE(l.join(u'\n').contains(QStringLiteral("XS20261214-0003  2026-12-14 华通汽修                现金     面议"))) << l.join(u'\n').toStdString();
+}
+
 }  // namespace

@@ -185,8 +185,8 @@ TEST_F(CombinedTest, MethodsOutsideTheDictionaryAndAnEmptyDictionary) {
 }
 
 TEST(CombinedFormats, GroupedAmounts) {
-    EXPECT_EQ(groupedAmount(Money::parseOr(u"1234.5")), S("1,234.50"));
-    EXPECT_EQ(groupedAmount(Money::parseOr(u"-1234567.005")), S("-1,234,567.01"));
+    EXPECT_EQ(groupedAmount(Money::parse(u"1234.5").value()), S("1,234.50"));
+    EXPECT_EQ(groupedAmount(Money::parse(u"-1234567.005").value()), S("-1,234,567.01"));
     EXPECT_EQ(groupedAmount(Money()), S("0.00"));
     EXPECT_EQ(CombinedReportRules::empty().rowCount(), 2);
 }

@@ -48,7 +48,7 @@ TEST(OperatingStatement, RowsStatesAndDays) {
     const OperatingStatementRules rules(f.session());
 
     const OperatingFigures today = rules.compute(QDate(), QDate(2026, 12, 14));
-    EXPECT_EQ(today.sales, Money::parseOr(u"100.1"));
+    EXPECT_EQ(today.sales, Money::parse(u"100.1").value());
     EXPECT_EQ(today.salesCost, Money::fromInt(60));
     EXPECT_EQ(today.returns, Money::fromInt(10));
     EXPECT_EQ(today.returnCost, Money::fromInt(6));
@@ -59,21 +59,21 @@ TEST(OperatingStatement, RowsStatesAndDays) {
     EXPECT_EQ(today.fixedAssets, Money::fromInt(1));
     EXPECT_TRUE(today.otherExpenses.isZero());
     // 100.1 − 60 − 10 − 30 + 3 + 7 − 2 − 1 − 0 = 7.1: the return cost stays out.
-    EXPECT_EQ(today.netProfit(), Money::parseOr(u"7.1"));
-    EXPECT_EQ(today.netSalesProfit(), Money::parseOr(u"36.1"));
+    EXPECT_EQ(today.netProfit(), Money::parse(u"7.1").value());
+    EXPECT_EQ(today.netSalesProfit(), Money::parse(u"36.1").value());
 
     const OperatingFigures first = rules.compute(QDate(2026, 11, 13), QDate());
-    EXPECT_EQ(first.sales, Money::parseOr(u"0.2"));
-    EXPECT_EQ(first.otherExpenses, Money::parseOr(u"0.5"));
+    EXPECT_EQ(first.sales, Money::parse(u"0.2").value());
+    EXPECT_EQ(first.otherExpenses, Money::parse(u"0.5").value());
     EXPECT_TRUE(first.stockIn.isZero());
     EXPECT_EQ(OperatingStatementRules::label(first.stockIn), S("￥0.00"));
 
     const OperatingFigures everything = rules.compute(QDate(), QDate());
-    EXPECT_EQ(everything.sales, Money::parseOr(u"100.3"));
+    EXPECT_EQ(everything.sales, Money::parse(u"100.3").value());
     EXPECT_EQ(everything.otherIncome, Money::fromInt(1007));
 
     const OperatingFigures range = rules.compute(QDate(2026, 11, 13), QDate(2026, 12, 14));
-    EXPECT_EQ(range.sales, Money::parseOr(u"100.3"));
+    EXPECT_EQ(range.sales, Money::parse(u"100.3").value());
     EXPECT_EQ(range.otherIncome, Money::fromInt(7));
 
     rules.log();

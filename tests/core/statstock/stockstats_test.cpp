@@ -141,12 +141,12 @@ TEST_F(StockStatsTest, ReturnFilters) {
 TEST_F(StockStatsTest, TotalsAreExact) {
     const StockStatsRules r = rules(StockStatsKind::StockIn);
     const Filter all = r.billFilter({});
-    EXPECT_EQ(r.billPartsTotal(all), Money::parseOr(u"1395"));   // 100 + 1234.5 + 10 + 50.5
-    EXPECT_EQ(r.billOwedTotal(all), Money::parseOr(u"50.5"));
-    EXPECT_EQ(r.linePurchaseTotal(r.lineFilter({})), Money::parseOr(u"1395"));
+    EXPECT_EQ(r.billPartsTotal(all), Money::parse(u"1395").value());   // 100 + 1234.5 + 10 + 50.5
+    EXPECT_EQ(r.billOwedTotal(all), Money::parse(u"50.5").value());
+    EXPECT_EQ(r.linePurchaseTotal(r.lineFilter({})), Money::parse(u"1395").value());
     auto q = r.billsQuery();
     q->setFilter(all);
-    EXPECT_EQ(q->sum(QStringLiteral("vm_yhje")), Money::parseOr(u"1236.5"));
+    EXPECT_EQ(q->sum(QStringLiteral("vm_yhje")), Money::parse(u"1236.5").value());
 
     const StockStatsRules back = rules(StockStatsKind::Return);
     auto lines = back.linesQuery();
@@ -207,7 +207,7 @@ TEST(StockStatsText, BillListBytes) {
     std::vector<StockBillPrintRow> rows{{S("RK20261214-0001"), S("2026-12-14"), S("华通汽配"), S("现金"), S("100"), S("0")},
                                         {S("RK20261214-0002"), S("2026-12-14"), S("一个名字非常非常长的汽车配件供应商有限公司"), S("挂帐"),
                                          S("1234.5"), S("")}};
-    const QByteArray bytes = stockBillListText(head, rows, Money::parseOr(u"1334.5"), printSettings(), S("Korvex软件(1)"));
+    const QByteArray bytes = stockBillListText(head, rows, Money::parse(u"1334.5").value(), printSettings(), S("Korvex软件(1)"));
     const QList<QByteArray> lines = bytes.split('\n');
     ASSERT_TRUE(bytes.endsWith("\r\n"));
     EXPECT_EQ(lines[0], QByteArray("\x1b\x40\r", 3));
@@ -250,5 +250,6 @@ TEST(StockStatsText, LineListBytesAndFailures) {
     EXPECT_THROW(stockLineListText(head, rows, Money(), s, S("x")), Error);
     s.cstwo.kv_tzs = S("0");
     rows[0].jh_zje = S("abc");
-    EXPECT_THROW(stockLineListText(head, rows, Money(), s, S("x")), Error);
+    EXPECT_EQ(test::errorOf([&] { stockLineListText(head, rows, Money(), s, S("x")); }),
+              S("零件编码为【SCP-01】的记录中，【进货金额】“abc”不是数字，不能打印！"));
 }

@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -158,7 +157,7 @@ TEST(ReferencePriceScreen, TheDialogAddsPricesOneAfterAnotherAndEditsInPlace) {
         child<QLineEdit>(d, "ljdh")->setText(QStringLiteral("SP-9"));
         child<QLineEdit>(d, "ljmc")->setText(QStringLiteral("火花塞"));
         child<QLineEdit>(d, "cbdj")->setText(QStringLiteral("18.5"));
-        child<QDoubleSpinBox>(d, "sl")->setValue(4);
+        child<QLineEdit>(d, "sl")->setText(QStringLiteral("4"));
         test::press(d, Qt::Key_F1);
         // Saved: the fields are empty for the next price, the list ran its query.
         EXPECT_TRUE(d->isVisible());
@@ -194,9 +193,9 @@ TEST(ReferencePriceScreen, TheDialogAddsPricesOneAfterAnotherAndEditsInPlace) {
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")), 0);
 }
 
-// The quantity box holds a number within ±10000: a stored quantity it cannot show is saved again
-// as it stands while the box is left alone, so a text that is no number is refused until a number
-// is typed, and a quantity beyond the box is not cut to it.
+// The quantity box shows a stored quantity as it stands and saves what it shows: a quantity
+// beyond the old box's ±10000 is neither cut nor shown otherwise, a text that is no number shows
+// as it is (never 0.00) and is refused until a number is typed over it.
 TEST(ReferencePriceScreen, AnEditLeavesAStoredQuantityTheBoxCannotShowAsItIs) {
     test::Messages msg;
     test::App app;
@@ -221,6 +220,7 @@ TEST(ReferencePriceScreen, AnEditLeavesAStoredQuantityTheBoxCannotShowAsItIs) {
     };
 
     editRow(QStringLiteral("前刹车片"), [&](TForm_jbxx_ljckje_add_xg* d) {
+        EXPECT_EQ(child<QLineEdit>(d, "sl")->text(), QStringLiteral("20000"));
         child<QLineEdit>(d, "cbdj")->setText(QStringLiteral("86"));
         test::press(d, Qt::Key_F1);
         EXPECT_FALSE(d->isVisible());
@@ -228,12 +228,15 @@ TEST(ReferencePriceScreen, AnEditLeavesAStoredQuantityTheBoxCannotShowAsItIs) {
     EXPECT_EQ(stored("前刹车片"), QStringLiteral("86|20000"));
 
     editRow(QStringLiteral("机油滤清器"), [&](TForm_jbxx_ljckje_add_xg* d) {
+        EXPECT_EQ(child<QLineEdit>(d, "sl")->text(), QStringLiteral("询价"));
         child<QLineEdit>(d, "cbdj")->setText(QStringLiteral("13"));
         test::press(d, Qt::Key_F1);
         EXPECT_EQ(msg.last(), QStringLiteral("【数量】必须是数字！"));
         EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(d, "sl"));
+        EXPECT_EQ(stored("机油滤清器"), QStringLiteral("12.5|询价"));
         // A number typed into the box is saved.
-        auto* sl = child<QDoubleSpinBox>(d, "sl");
+        auto* sl = child<QLineEdit>(d, "sl");
         sl->setFocus();
         QTest::keyClick(sl, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(sl, QStringLiteral("3"));

@@ -592,7 +592,10 @@ TEST(OrderTransferWindow, RefusedWholeWhenTheBillWindowsTypedFiguresWouldLeaveTh
         const auto figures = [&] {
             QStringList f;
             // As numbers: a box left may show its typed figure with two decimals.
-            for (const char* box : {"vm_pjzje", "vm_yf", "vm_yfje", "vm_sfje", "vm_sqje"}) f << Money::parseOr(child<QLineEdit>(bill, box)->text()).text();
+            for (const char* box : {"vm_pjzje", "vm_yf", "vm_yfje", "vm_sfje", "vm_sqje"}) {
+                const QString t = child<QLineEdit>(bill, box)->text();
+                f << (t.trimmed().isEmpty() ? QStringLiteral("0") : Money::parse(t).value().text());
+            }
             return f.join(u'/');
         };
 

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -176,8 +177,9 @@ TEST(StockQueryWindow, PricesWithThousandsSeparatorsAndBlueFooterFigures) {
 }
 
 // A retail price that is no number keeps the money totals from being formed: the search still
-// lists its rows, the footers keep their captions and show no figures (never those of the search
-// before), and the message names the part; mended, the figures come back on the refresh.
+// lists its rows, the footers keep their captions and the count of rows and show no money figures
+// (never those of the search before), and the note under the grid names the part, without a
+// message box; mended, the figures come back on the refresh and the note goes.
 TEST(StockQueryWindow, APriceThatIsNoNumberLeavesNoFiguresOfTheSearchBefore) {
     Messages msg;
     App app;
@@ -185,37 +187,75 @@ TEST(StockQueryWindow, APriceThatIsNoNumberLeavesNoFiguresOfTheSearchBefore) {
     row(app, "JY-200", "机油", "@@JY", "2", "30", "40", "A-02");
     TForm_main main(app.ctx);
     onModal<TForm_kccx>([&](TForm_kccx* w) {
+        auto* note = child<QLabel>(w, "L_hjts");
         child<QLineEdit>(w, "ljdh")->setText(QStringLiteral("JY"));
         ASSERT_EQ(w->grid()->rowCount(), 2);
         EXPECT_EQ(w->grid()->footerText(9), QStringLiteral("￥125.00"));
+        EXPECT_FALSE(note->isVisible());
 
         app.f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET lsjg = '待定' WHERE ljdh = 'JY-100'"));
         msg.texts.clear();
         w->search();
-        ASSERT_EQ(msg.texts.size(), 1);
-        EXPECT_TRUE(msg.last().contains(QStringLiteral("JY-100"))) << msg.last().toStdString();
-        EXPECT_TRUE(msg.last().contains(QStringLiteral("待定"))) << msg.last().toStdString();
+        EXPECT_TRUE(msg.texts.isEmpty());
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(), QStringLiteral("零件编码为【JY-100】的记录中，【零售价格】“待定”不是数字，不能合计！"));
         ASSERT_EQ(w->grid()->rowCount(), 2);
         EXPECT_EQ(w->grid()->view()->model()->index(1, 8).data().toString(), QStringLiteral("待定"));  // 零售价格
         EXPECT_FALSE(w->totals().known);
         const QStringList captions{QStringLiteral("合计"), QStringLiteral("品种总数："), QStringLiteral("总数量："),
                                    QStringLiteral("进货总金额："), QStringLiteral("销售总金额："), QStringLiteral("利润：")};
         for (int c : {0, 2, 4, 6, 8, 10}) EXPECT_EQ(w->grid()->footerText(c), captions[c / 2]) << c;
-        for (int c : {3, 5, 7, 9, 11}) EXPECT_EQ(w->grid()->footerText(c), QString()) << c;
+        EXPECT_EQ(w->grid()->footerText(3), QStringLiteral("2"));  // 品种总数 counts rows, no figure
+        for (int c : {5, 7, 9, 11}) EXPECT_EQ(w->grid()->footerText(c), QString()) << c;
 
         app.f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET lsjg = '15' WHERE ljdh = 'JY-100'"));
-        msg.texts.clear();
         w->refreshAfterEdit();
         EXPECT_TRUE(msg.texts.isEmpty());
+        EXPECT_FALSE(note->isVisible());
         EXPECT_EQ(w->grid()->footerText(3), QStringLiteral("2"));
         EXPECT_EQ(w->grid()->footerText(9), QStringLiteral("￥125.00"));
 
         // The same on the refresh: no figures of the list before it.
         app.f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET ckjj = '?' WHERE ljdh = 'JY-200'"));
         w->refreshAfterEdit();
-        EXPECT_EQ(msg.texts.size(), 1);
+        EXPECT_TRUE(msg.texts.isEmpty());
+        EXPECT_EQ(note->text(), QStringLiteral("零件编码为【JY-200】的记录中，【进货单价】“?”不是数字，不能合计！"));
         EXPECT_EQ(w->grid()->rowCount(), 2);
-        for (int c : {3, 5, 7, 9, 11}) EXPECT_EQ(w->grid()->footerText(c), QString()) << c;
+        EXPECT_EQ(w->grid()->footerText(3), QStringLiteral("2"));
+        for (int c : {5, 7, 9, 11}) EXPECT_EQ(w->grid()->footerText(c), QString()) << c;
+        w->reject();
+    });
+    main.runItem(QStringLiteral("N3_1"));
+}
+
+// A search runs at every keystroke in the name box: with a stored quantity that is no number each
+// one is listed and told under the grid, no message box takes the keyboard, and every character
+// typed stays in the box.
+TEST(StockQueryWindow, TypingASearchOverAQuantityThatIsNoNumberLosesNoCharacter) {
+    Messages msg;
+    App app;
+    row(app, "SC-100", "刹车片", "@@SCP", "abc", "10", "15", "A-01");
+    row(app, "SC-200", "刹车盘", "@@SCP", "2", "30", "40", "A-02");
+    row(app, "JY-300", "机油", "@@JY", "1", "30", "40", "A-03");
+    TForm_main main(app.ctx);
+    onModal<TForm_kccx>([&](TForm_kccx* w) {
+        auto* name = child<QLineEdit>(w, "ljmc");
+        QApplication::setActiveWindow(w);
+        name->setFocus();
+        msg.texts.clear();
+        // Each character as an input method commits it, to whatever holds the keyboard then.
+        for (const QChar c : QStringLiteral("刹车")) {
+            QInputMethodEvent e;
+            e.setCommitString(QString(c));
+            QApplication::sendEvent(QApplication::focusWidget(), &e);
+        }
+        EXPECT_EQ(name->text(), QStringLiteral("刹车"));
+        EXPECT_EQ(QApplication::focusWidget(), name);
+        EXPECT_TRUE(msg.texts.isEmpty()) << msg.texts.join(u'|').toStdString();
+        ASSERT_EQ(w->grid()->rowCount(), 2);
+        EXPECT_EQ(child<QLabel>(w, "L_hjts")->text(), QStringLiteral("零件编码为【SC-100】的记录中，【数量】“abc”不是数字，不能合计！"));
+        EXPECT_EQ(w->grid()->footerText(3), QStringLiteral("2"));
+        EXPECT_EQ(w->grid()->footerText(5), QString());
         w->reject();
     });
     main.runItem(QStringLiteral("N3_1"));
@@ -386,12 +426,13 @@ TEST(StockQueryWindow, OneSearchRunsTheListAndTheCountOnceAndHoldsAFewPages) {
     EXPECT_EQ(first, QStringLiteral("车型0"));
 
     // A price that is no number: the statement of the totals fails, the grid counts the list by
-    // itself, the footers keep their captions and the message names the part.
+    // itself, the footers keep their captions and the count, and the note names the part.
     app.f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET lsjg = '待定' WHERE ljdh = 'P01500'"));
     msg.texts.clear();
     w.search();
-    ASSERT_EQ(msg.texts.size(), 1);
-    EXPECT_TRUE(msg.last().contains(QStringLiteral("P01500"))) << msg.last().toStdString();
+    EXPECT_TRUE(msg.texts.isEmpty());
+    EXPECT_TRUE(child<QLabel>(&w, "L_hjts")->text().contains(QStringLiteral("P01500"))) << child<QLabel>(&w, "L_hjts")->text().toStdString();
+    EXPECT_EQ(w.grid()->footerText(3), QStringLiteral("3000"));
     EXPECT_EQ(w.grid()->rowCount(), n);
     EXPECT_EQ(w.grid()->countLabel()->text(), QStringLiteral("共有[3000]条记录"));
     EXPECT_FALSE(w.totals().known);

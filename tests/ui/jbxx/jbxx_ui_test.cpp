@@ -387,6 +387,41 @@ TEST(RegistersScreen, WagesProposedSavedAndEdited) {
     EXPECT_EQ(app.log(), (QStringList{S("员工工资(查询)"), S("员工工资(新增)"), S("员工工资(查询)"), S("员工工资(修改)")}));
 }
 
+// A wage row stored with 基本工资 "面议": leaving 津贴 after typing over it names 基本工资 once and
+// leaves 实发 as it was, never computed with 面议 as 0; typed over, 实发 follows again.
+TEST(RegistersScreen, APaidAmountIsNeverComputedFromAnAmountThatIsNoNumber) {
+    App app;
+    Messages msg;
+    app.db().exec(QStringLiteral("INSERT INTO vm64_users_gzb (xm, gzje, jt, tcgz, sfje, gcffyf, gcffnf, ffrq) VALUES "
+                                 "('李四', '面议', '100', '50', '150', '12', '2026', '2026-12-10')"));
+    auto w = app.open<TForm_jbxx>("N2_3");
+    w->query();
+    ASSERT_EQ(w->grid()->rowCount(), 1);
+    bool closed = false;
+    onModal<RegisterDialog>([&](RegisterDialog* d) {
+        EXPECT_EQ(child(d, "gzje")->text(), S("面议"));
+        msg.texts.clear();
+        QLineEdit* jt = child(d, "jt");
+        jt->setFocus();
+        jt->selectAll();
+        QTest::keyClicks(jt, QStringLiteral("200"));
+        QTest::keyClick(jt, Qt::Key_Tab);
+        EXPECT_EQ(msg.texts, QStringList{S("基本工资“面议”不是有效的数字，无法计算工资！")});
+        EXPECT_EQ(child(d, "sfje")->text(), QStringLiteral("150"));
+        EXPECT_EQ(QApplication::focusWidget(), child(d, "gzje"));
+        // Typed over, the paid amount follows.
+        child(d, "gzje")->setText(QStringLiteral("3000"));
+        QTest::keyClick(child(d, "gzje"), Qt::Key_Return);
+        EXPECT_EQ(child(d, "sfje")->text(), QStringLiteral("3250"));
+        EXPECT_EQ(msg.texts.size(), 1);
+        child<QPushButton>(d, "Btn_qd")->click();
+        closed = !d->isVisible();
+    });
+    QTest::keyClick(w->grid()->view(), Qt::Key_Return);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT gzje || '|' || jt || '|' || tcgz || '|' || sfje FROM vm64_users_gzb")), S("3000|200|50|3250"));
+}
+
 TEST(RegistersScreen, FixedAssetsExpensesAndIncome) {
     App app;
     Messages msg;

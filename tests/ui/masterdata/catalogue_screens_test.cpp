@@ -206,3 +206,84 @@ TEST(CatalogueScreens, PricesBeyondTheSystemsLimitAreRefused) {
     EXPECT_EQ(s.db().scalarText(QStringLiteral("SELECT ckjj || '/' || lsjg || '/' || kcsx FROM vm64_ljzldy")),
               QStringLiteral("99999999.99/180.00/123456"));
 }
+
+// A stored price that is no number shows in its box as it stands: 确定 without typing refuses it
+// at its box and stores nothing; Enter in a cost that is no number proposes nothing over the
+// retail price and keeps the focus; typed over, the prices are saved and proposed again.
+TEST(CatalogueScreens, AStoredPriceThatIsNoNumberIsShownRefusedAndNeverProposedFrom) {
+    test::Screens s;
+    test::Messages messages;
+    s.db().exec(QStringLiteral("UPDATE vm64_xtsz_xtcs SET xsjg = '1.5', pfjg = '1.2', tbjg = '1.1'"));
+    s.fx.session().reloadSettings();
+    PartsCatalogueRules rules(s.fx.session());
+    CataloguePart p;
+    p.ljdh = QStringLiteral("P001");
+    p.ljmc = QStringLiteral("机油滤清器");
+    p.ljjm = QStringLiteral("JYLQQ");
+    p.ckjj = QStringLiteral("10");
+    const auto id = rules.save(p);
+    ASSERT_TRUE(id);
+    const auto stored = [&] {
+        return s.db().scalarText(QStringLiteral("SELECT ckjj || '/' || lsjg || '/' || pfjg || '/' || tbjg FROM vm64_ljzldy"));
+    };
+
+    // 零售价格 "询价": shown, refused by 确定 at its box, nothing stored.
+    s.db().exec(QStringLiteral("UPDATE vm64_ljzldy SET lsjg = '询价', lsjg_px = '询价'"));
+    {
+        TForm_ljzldy_lr d(s.ctx, nullptr);
+        d.startEdit(*rules.load(*id));
+        d.show();
+        QApplication::setActiveWindow(&d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        EXPECT_EQ(child(&d, "lsjg")->text(), QStringLiteral("询价"));
+        EXPECT_EQ(child(&d, "ckjj")->text(), QStringLiteral("10.00"));
+        const QString before = stored();
+        child<QPushButton>(&d, "Btn_qd")->click();
+        EXPECT_EQ(messages.texts.value(messages.texts.size() - 1), QStringLiteral("零售价格必须是数字！"));
+        EXPECT_EQ(QApplication::focusWidget(), child(&d, "lsjg"));
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(stored(), QStringLiteral("10.00/询价/0.00/0.00"));
+        // Leaving the box by Enter keeps the text (the cost is a number: the wholesale price follows
+        // only a retail price that is a number).
+        QTest::keyClick(child(&d, "lsjg"), Qt::Key_Return);
+        EXPECT_EQ(child(&d, "lsjg")->text(), QStringLiteral("询价"));
+        EXPECT_EQ(child(&d, "pfjg")->text(), QStringLiteral("0.00"));
+        // Typed over, it is saved.
+        child(&d, "lsjg")->setText(QStringLiteral("16"));
+        child<QPushButton>(&d, "Btn_qd")->click();
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(stored(), QStringLiteral("10.00/16.00/0.00/0.00"));
+    }
+
+    // 进货单价 "询价" and 零售价格 15: Enter in the cost proposes nothing and keeps the focus.
+    s.db().exec(QStringLiteral("UPDATE vm64_ljzldy SET ckjj = '询价', lsjg = '15'"));
+    {
+        TForm_ljzldy_lr d(s.ctx, nullptr);
+        d.startEdit(*rules.load(*id));
+        d.show();
+        QApplication::setActiveWindow(&d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QLineEdit* cost = child(&d, "ckjj");
+        EXPECT_EQ(cost->text(), QStringLiteral("询价"));
+        EXPECT_EQ(child(&d, "lsjg")->text(), QStringLiteral("15.00"));
+        cost->setFocus();
+        messages.texts.clear();
+        QTest::keyClick(cost, Qt::Key_Return);
+        EXPECT_EQ(messages.texts, QStringList{QStringLiteral("进货单价必须是数字！")});
+        EXPECT_EQ(cost->text(), QStringLiteral("询价"));
+        EXPECT_EQ(child(&d, "lsjg")->text(), QStringLiteral("15.00"));
+        EXPECT_EQ(QApplication::focusWidget(), cost);
+        // Enter in the retail price proposes no wholesale price from it either.
+        QTest::keyClick(child(&d, "lsjg"), Qt::Key_Return);
+        EXPECT_EQ(child(&d, "pfjg")->text(), QStringLiteral("0.00"));
+        child<QPushButton>(&d, "Btn_qd")->click();
+        EXPECT_EQ(messages.texts.value(messages.texts.size() - 1), QStringLiteral("进货单价必须是数字！"));
+        EXPECT_EQ(stored(), QStringLiteral("询价/15/0.00/0.00"));
+        // A cost typed over it proposes the prices again.
+        cost->setText(QStringLiteral("20"));
+        QTest::keyClick(cost, Qt::Key_Return);
+        EXPECT_EQ(child(&d, "lsjg")->text(), QStringLiteral("30.00"));
+        d.reject();
+    }
+}

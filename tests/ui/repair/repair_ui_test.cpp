@@ -514,7 +514,6 @@ TEST(RepairOrderWindow, ShowsComputesAndKeepsTheStoredTaxRate) {
     };
     order("WX2026110001", "0.13", "100", "113");  // 0.13 was removed from the tax list since
     order("WX2026110002", "0.17", "200", "234");
-    order("WX2026110003", "17%", "200", "234");  // written by hand
     TForm_main main(app.ctx);
     TForm_wxgl_wxd* w = openOrder(app, main);
     ASSERT_TRUE(w);
@@ -524,9 +523,6 @@ TEST(RepairOrderWindow, ShowsComputesAndKeepsTheStoredTaxRate) {
                QString::number(rate->count());
     };
 
-    // A stored rate that is no number: the order does not open, told once.
-    EXPECT_FALSE(w->takeUpOrder(QStringLiteral("WX2026110003")));
-    EXPECT_EQ(msg.texts, QStringList{QStringLiteral("单据编号为【WX2026110003】的记录中，【税金率】“17%”不是数字，不能打开！")});
     ASSERT_TRUE(w->takeUpOrder(QStringLiteral("WX2026110001")));
     EXPECT_EQ(shown(), QStringLiteral("0.13|13|113|3"));
     EXPECT_FALSE(w->command(QStringLiteral("SB_3"))->isEnabled());  // nothing changed
@@ -546,6 +542,69 @@ TEST(RepairOrderWindow, ShowsComputesAndKeepsTheStoredTaxRate) {
     EXPECT_EQ(rate->count(), 2);
     EXPECT_EQ(rate->currentText(), QStringLiteral("0"));
     EXPECT_EQ(app.text(QStringLiteral("SELECT se_z FROM kv_wxgl_wxd WHERE vm_dh = 'WX2026110001'")), QStringLiteral("0.13"));
+    msg.answers = {QMessageBox::No};
+    w->close();
+}
+
+// An order whose stored tax rate is no number ("17%", written by hand) opens, showing the rate as it
+// stands and told once; its tax, due and owing stay empty (never computed as no tax); 保存 and 结算
+// refuse it at the rate's box and write nothing, before any question. A rate chosen, it saves with
+// its tax.
+TEST(RepairOrderWindow, AStoredTaxRateThatIsNoNumberOpensAndWaitsForARate) {
+    Messages msg;
+    App app;
+    Database& db = app.f.db();
+    db.insertRow(QStringLiteral("kv_wxgl_wxd"),
+                 {{QStringLiteral("vm_dh"), QStringLiteral("WX2026110003")}, {QStringLiteral("save_bs"), QStringLiteral("1")},
+                  {QStringLiteral("kd"), QStringLiteral("0")}, {QStringLiteral("dqzt"), QStringLiteral("在修")},
+                  {QStringLiteral("cphm"), QStringLiteral("京A1")}, {QStringLiteral("se_z"), QStringLiteral("17%")},
+                  {QStringLiteral("kdrq"), QStringLiteral("2026-12-10")}, {QStringLiteral("vm_fkfs"), QStringLiteral("现金")},
+                  {QStringLiteral("gsf"), QStringLiteral("200")}, {QStringLiteral("ysje"), QStringLiteral("234")},
+                  {QStringLiteral("wjgf"), QStringLiteral("0")}, {QStringLiteral("yhje"), QStringLiteral("0")},
+                  {QStringLiteral("ssje"), QStringLiteral("0")}, {QStringLiteral("sqje"), QStringLiteral("234")}});
+    db.insertRow(QStringLiteral("kv_wxgl_wxd_wxxm"),
+                 {{QStringLiteral("vm_dh"), QStringLiteral("WX2026110003")}, {QStringLiteral("xh"), QStringLiteral("1")},
+                  {QStringLiteral("xh_wdd"), QStringLiteral("1")}, {QStringLiteral("wxxmmc"), QStringLiteral("小保养")},
+                  {QStringLiteral("gsf"), QStringLiteral("200")}, {QStringLiteral("kdgs"), QStringLiteral("200")},
+                  {QStringLiteral("kdd_bs"), QStringLiteral("否")}});
+    const auto stored = [&] {
+        return app.text(QStringLiteral("SELECT se_z || '/' || se || '/' || ysje || '/' || kd FROM kv_wxgl_wxd WHERE vm_dh = 'WX2026110003'"));
+    };
+    const QString before = stored();
+    TForm_main main(app.ctx);
+    TForm_wxgl_wxd* w = openOrder(app, main);
+    ASSERT_TRUE(w);
+    auto* rate = child<QComboBox>(w, "se_z");
+    msg.texts.clear();
+    ASSERT_TRUE(w->takeUpOrder(QStringLiteral("WX2026110003")));
+    EXPECT_EQ(msg.texts, QStringList{QStringLiteral("【税金率】“17%”不是数字，不能计算税金！")});
+    EXPECT_EQ(rate->currentText(), QStringLiteral("17%"));
+    EXPECT_EQ(child<QLineEdit>(w, "gsf")->text(), QStringLiteral("200"));
+    for (const char* box : {"se", "ysje", "sqje"}) EXPECT_EQ(child<QLineEdit>(w, box)->text(), QString()) << box;
+
+    // 保存 and 结算: refused at the rate's box, nothing written, nothing asked.
+    msg.texts.clear();
+    EXPECT_FALSE(w->save());
+    EXPECT_EQ(msg.texts, QStringList{QStringLiteral("【税金率】“17%”不是数字，不能保存！")});
+    EXPECT_EQ(QApplication::focusWidget(), rate);
+    msg.texts.clear();
+    w->command(QStringLiteral("SB_11"))->trigger();  // 结算
+    EXPECT_EQ(msg.texts, QStringList{QStringLiteral("【税金率】“17%”不是数字，不能结算！")});
+    EXPECT_EQ(stored(), before);
+    // Typing another figure computes nothing from the rate either.
+    auto* discount = child<QLineEdit>(w, "yhje");
+    discount->setFocus();
+    discount->selectAll();
+    QTest::keyClicks(discount, QStringLiteral("10"));
+    EXPECT_EQ(discount->text(), QStringLiteral("10"));
+    EXPECT_EQ(child<QLineEdit>(w, "se")->text(), QString());
+
+    // A rate chosen: the tax is computed and saved.
+    rate->setCurrentIndex(rate->findText(QStringLiteral("0.17")));
+    EXPECT_EQ(child<QLineEdit>(w, "se")->text(), QStringLiteral("32.3"));
+    EXPECT_EQ(child<QLineEdit>(w, "ysje")->text(), QStringLiteral("222.3"));
+    ASSERT_TRUE(w->save());
+    EXPECT_EQ(stored(), QStringLiteral("0.17/32.3/222.3/0"));
     msg.answers = {QMessageBox::No};
     w->close();
 }
@@ -740,14 +799,14 @@ TEST(RepairOrderWindow, OnlyCodeAndNameTitlesSortTheLinesAndNumberThem) {
         l.mode = repair::kNormalMode;
         l.wxxmbm = QString::fromLatin1(code);
         l.wxxmmc = QStringLiteral("项目") + QString::fromLatin1(code);
-        l.gsf = l.kdgs = Money::parseOr(QString::fromLatin1(amount));
+        l.gsf = l.kdgs = Money::parse(QString::fromLatin1(amount)).value();
         rules.saveLabour(l);
         repair::OtherEntry o;
         o.vm_dh = n;
         o.mode = repair::kNormalMode;
         o.qtxmdm = QString::fromLatin1(code);
         o.qtxmmc = QStringLiteral("其它") + QString::fromLatin1(code);
-        o.je = o.kdje = Money::parseOr(QString::fromLatin1(amount));
+        o.je = o.kdje = Money::parse(QString::fromLatin1(amount)).value();
         rules.saveOther(o);
     }
     for (auto [stock, code, qty] : {std::tuple{app.oil, "JY-5W30", "3"}, {filter, "AA-01", "1"}}) {
@@ -757,7 +816,7 @@ TEST(RepairOrderWindow, OnlyCodeAndNameTitlesSortTheLinesAndNumberThem) {
         p.mode = repair::kNormalMode;
         p.ljdh = QString::fromLatin1(code);
         p.ljmc = QString::fromLatin1(code);
-        p.sl = Money::parseOr(QString::fromLatin1(qty));
+        p.sl = Money::parse(QString::fromLatin1(qty)).value();
         rules.addPart(p);
     }
     const struct {

@@ -17,6 +17,7 @@
 #include "framework/preview.h"
 #include "stats/cwgl_jyqkbb.h"
 #include "stats/cwgl_rktj.h"
+#include "stats/stockstatsprints.h"
 #include "stats/zh_tj.h"
 
 #include <QApplication>
@@ -412,4 +413,23 @@ TEST(StockInStatisticsScreen, LookupsWriteBackAndTheTextPrintReachesTheDevice) {
     press(w.get(), Qt::Key_F9);
     EXPECT_EQ(msg.texts, QStringList{S("确定要打印吗？")});
     EXPECT_EQ(app.log().size(), before);
+}
+
+// The bill list print shows the amounts "0.00"; a bill's amount that is no number stops the print
+// naming the bill and the column, never printed as 0.00.
+TEST(StockInStatisticsPrint, ABillAmountThatIsNoNumberPrintsNothing) {
+    const kv::stats::StockStatsPrintHead head{QStringLiteral("入库统计"), QStringLiteral("华通汽配"), QStringLiteral("入库日期：未指定日期"),
+                                              QStringLiteral("全部方式")};
+    std::vector<kv::stats::StockBillPrintRow> rows{
+        {QStringLiteral("RK2026120001"), QStringLiteral("2026-12-01"), QStringLiteral("华通汽配"), QStringLiteral("现金"), QStringLiteral("100.5"),
+         QStringLiteral("")}};
+    const kv::report::Document doc = kv::ui::stockBillListDocument(head, rows, kv::Money::fromInt(100), kv::Money());
+    EXPECT_GT(doc.pageCount(), 0);
+    for (const auto& [column, caption] : {std::pair{&kv::stats::StockBillPrintRow::vm_pjzje, "配件金额"},
+                                          std::pair{&kv::stats::StockBillPrintRow::vm_sqje, "尚欠金额"}}) {
+        auto spoiled = rows;
+        spoiled[0].*column = QStringLiteral("abc");
+        EXPECT_EQ(kv::test::errorOf([&] { kv::ui::stockBillListDocument(head, spoiled, kv::Money(), kv::Money()); }),
+                  QStringLiteral("单据编号为【RK2026120001】的记录中，【%1】“abc”不是数字，不能打印！").arg(QString::fromUtf8(caption)));
+    }
 }

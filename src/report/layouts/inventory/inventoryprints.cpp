@@ -115,7 +115,8 @@ Document stockTakeDocument(const QString& title, const inventory::StockTakePrint
     report.setPageHeader(header);
 
     for (const inventory::StockTakePrint::Line& l : p.lines) {
-        const QString cells[n] = {l.ljdh, l.ljmc, l.cx, l.cd, l.kw, l.dw, l.sl, l.sjs, l.yks, fmt::pxOf(l.yke)};
+        // The stored texts; the amount "0.00", or as it stands when it is no number (never "0.00").
+        const QString cells[n] = {l.ljdh, l.ljmc, l.cx, l.cd, l.kw, l.dw, l.sl, l.sjs, l.yks, fmt::moneyCell(l.yke)};
         Band line(rowHeight);
         line.addVLine(0, 0, rowHeight);
         for (int i = 0; i < n; ++i) {
@@ -129,7 +130,7 @@ Document stockTakeDocument(const QString& title, const inventory::StockTakePrint
 
     Band summary(116);
     summary.addText(QRectF(x[5], 4, x[6] - x[5] + 20, 18), QStringLiteral("合计："), style(10, true), kLeft);
-    const QString totals[4] = {p.vm_zcs, p.vm_sjs, p.vm_yks, fmt::pxOf(p.vm_yke)};
+    const QString totals[4] = {p.vm_zcs, p.vm_sjs, p.vm_yks, fmt::moneyCell(p.vm_yke)};
     for (int i = 0; i < 4; ++i) summary.addText(QRectF(x[6 + i] + 3, 4, cols[6 + i].width - 6, 18), totals[i], base, kRight);
     summary.addHLine(26, 0, width);
     summary.addText(QRectF(0, 32, 80, 18), QStringLiteral("盘点范围："), base, kLeft);

@@ -1,5 +1,6 @@
 #include "layouts/inventory/orderprints.h"
 
+#include "db/amountsql.h"
 #include "db/error.h"
 #include "layouts/billprinttemplate.h"
 #include "layouts/stockin/stockinbillprints.h"
@@ -19,8 +20,20 @@ using namespace textprint;
 
 const QString kCaption = QStringLiteral("订货单");
 
+// The order's parts amount, printed in figures and in words: one that is no number stops the print,
+// naming the order, never printed as 0.
+Money partsAmount(const BillPrintData& o) {
+    return amountsql::figure(o.vm_pjzje, QStringLiteral("单据编号"), o.vm_dh, QStringLiteral("配件金额"), QStringLiteral("打印"));
+}
+
+// A line's figure printed "0.00": one that is no number stops the print, naming the part.
+Money lineFigure(const BillPrintLine& l, const QString& text, const QString& caption) {
+    return amountsql::figure(text, l.ljdh.trimmed().isEmpty() ? QStringLiteral("零件名称") : QStringLiteral("零件编码"),
+                             l.ljdh.trimmed().isEmpty() ? l.ljmc : l.ljdh, caption, QStringLiteral("打印"));
+}
+
 T::Labels labels(const BillPrintData& o, bool vat) {
-    const Money amount = Money::parseOr(o.vm_pjzje);
+    const Money amount = partsAmount(o);
     T::Labels l;
     l.setDocument(QStringLiteral("订 货 单"), QStringLiteral("供货单位："), o.vm_dh, o, o.vm_ywy);
     l.invoiceNo = o.fph;
@@ -30,13 +43,6 @@ T::Labels labels(const BillPrintData& o, bool vat) {
 }
 
 // --- text prints ---
-
-Money amountOf(const QString& text) {
-    if (text.trimmed().isEmpty()) return Money();
-    const auto m = Money::parse(text);
-    if (!m) throw Error(kPrinterFaultPrefix + QStringLiteral("金额“%1”不是有效的数字，未打印。").arg(text));
-    return *m;
-}
 
 QByteArray footerNote(const SettingsCache& s, int width) {
     return padded(QStringLiteral("*** ") + s.qyxx.zjxx + QStringLiteral(" ***"), width) + gbk(brandCredit());
@@ -87,11 +93,11 @@ QByteArray orderTextPlain(const BillPrintData& o, const SettingsCache& s) {
     int n = 0;
     for (const BillPrintLine& l : o.lines) {
         out.line(padded(QString::number(++n), 7) + padded(l.ljdh, 18) + padded(l.ljmc, 22) + padded(l.cx, 12) + padded(l.cd, 9) +
-                padded(l.dw, 6) + padded(l.kcsl, 6) + padded(amountOf(l.ckjj).fixed(2), 10) +
-                padded(amountOf(l.jh_zje).fixed(2), 12) + gbk(l.kw));
+                padded(l.dw, 6) + padded(l.kcsl, 6) + padded(lineFigure(l, l.ckjj, QStringLiteral("进货单价")).fixed(2), 10) +
+                padded(lineFigure(l, l.jh_zje, QStringLiteral("进货金额")).fixed(2), 12) + gbk(l.kw));
     }
     out.line(rule());
-    const Money amount = amountOf(o.vm_pjzje);
+    const Money amount = partsAmount(o);
     out.line(gbk(QStringLiteral("金额大写：")) + padded(amountInWords(amount), 72) + gbk(QStringLiteral("合计：")) +
             gbk(QStringLiteral("￥") + amount.fixed(2)));
     out.line(rule());
@@ -126,7 +132,7 @@ QByteArray orderTextVat(const BillPrintData& o, const SettingsCache& s) {
     out.line(rule());
     out.line(gbk(QStringLiteral("【货款：")) + padded(QStringLiteral("￥") + o.bhse_hj.fixed(4), 15) + gbk(QStringLiteral("税款：")) +
             gbk(QStringLiteral("￥") + o.se_hj.fixed(4) + QStringLiteral("】")));
-    const Money amount = amountOf(o.vm_pjzje);
+    const Money amount = partsAmount(o);
     out.line(gbk(QStringLiteral("金额大写：")) + padded(amountInWords(amount), 72) + gbk(QStringLiteral("合计：")) +
             gbk(QStringLiteral("￥") + amount.fixed(4)));
     out.line(rule());

@@ -1,5 +1,6 @@
 #include "layouts/repair/repairprints.h"
 
+#include "db/amountsql.h"
 #include "db/database.h"
 #include "engine/band.h"
 #include "engine/printfont.h"
@@ -358,7 +359,8 @@ Document repairListDocument(Database& db, const SettingsCache& settings, const r
     int n = 0;
     while (q.next()) {
         Row r(q.record());
-        total += Money::parseOr(r.text(QStringLiteral("ysje")));
+        // The total never counts a figure that is no number as 0: it stops the print, naming the order.
+        total += amountsql::documentFigure(r, QStringLiteral("ysje"), QStringLiteral("应收金额"), QStringLiteral("打印"));
         ++n;
         report.addDetail(lineBand(s, cols, r, form.detailHeight()));
     }

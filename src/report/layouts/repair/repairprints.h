@@ -30,7 +30,8 @@ QString repairSheetCaption(repair::RepairSheet sheet);
 QString repairSheetTitle(repair::RepairSheet sheet);
 
 // TForm_wxd_print_all "维修清单－打印": the orders a query screen found, with the count and the
-// total of ysje. Throws Error when the statement fails.
+// total of ysje. Throws Error when the statement fails, and when an order's ysje is no number
+// (naming the order: the total is never formed with it as 0).
 Document repairListDocument(Database& db, const SettingsCache& settings, const repair::RepairListPrint& list);
 
 }  // namespace kv::report
