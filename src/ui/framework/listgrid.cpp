@@ -5,14 +5,18 @@
 #include "text/formats.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
 #include <QSqlRecord>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -171,6 +175,68 @@ private:
     QList<int> indexes_;
 };
 
+// The frozen part: a second view over the grid's model and selection lying over the grid's left
+// edge. It never scrolls up or down on its own: it shows the rows at the grid's own vertical
+// offset, taken after every move of the grid. (A scroll bar of its own, set to the grid's value,
+// would not do: at the end of a list the last row is put flush with the bottom edge, an offset that
+// no value of the bar names, so the frozen cells would sit off their rows there.)
+class FrozenView : public QTableView {
+public:
+    explicit FrozenView(QTableView* grid) : QTableView(grid), grid_(grid) {}
+
+    void setWidth(int width) {
+        width_ = width;
+        follow();
+    }
+
+    // Takes the grid's place (from the top of its titles to the bottom of its rows, never over its
+    // scroll bar), its vertical offset and its row height.
+    void follow() {
+        const int frame = grid_->frameWidth();
+        const QRect rows = grid_->viewport()->geometry();
+        const QRect place(frame, frame, width_, std::max(0, rows.bottom() + 1 - frame));
+        const int titles = std::max(0, rows.top() - frame);
+        if (horizontalHeader()->minimumHeight() != titles || horizontalHeader()->maximumHeight() != titles)
+            horizontalHeader()->setFixedHeight(titles);
+        if (geometry() != place) setGeometry(place);
+        QHeaderView* mine = verticalHeader();
+        const QHeaderView* theirs = grid_->verticalHeader();
+        if (mine->defaultSectionSize() != theirs->defaultSectionSize()) mine->setDefaultSectionSize(theirs->defaultSectionSize());
+        bool moved = false;
+        if (mine->offset() != theirs->offset()) {
+            mine->setOffset(theirs->offset());
+            moved = true;
+        }
+        // Sideways it always shows its first columns.
+        if (horizontalHeader()->offset() != 0) {
+            horizontalHeader()->setOffset(0);
+            moved = true;
+        }
+        if (moved) viewport()->update();
+    }
+
+protected:
+    void scrollContentsBy(int dx, int dy) override {
+        QTableView::scrollContentsBy(dx, dy);
+        follow();
+    }
+    void updateGeometries() override {
+        QTableView::updateGeometries();
+        follow();
+    }
+    // The grid brings a row into view; this part follows it.
+    void scrollTo(const QModelIndex&, ScrollHint) override {}
+    // The wheel over the frozen part scrolls the grid.
+    void wheelEvent(QWheelEvent* e) override {
+        QCoreApplication::sendEvent(grid_->viewport(), e);
+        e->accept();
+    }
+
+private:
+    QTableView* grid_;
+    int width_ = 0;
+};
+
 // The grid's own view. With frozen columns it scrolls sideways a whole column at a time and
 // places the first scrolling column right beside the frozen part, so that no column is ever
 // shown cut by the frozen part's edge ("55.00" for 555.00).
@@ -178,8 +244,9 @@ class GridView : public QTableView {
 public:
     using QTableView::QTableView;
 
-    void setFrozen(int n) {
+    void setFrozen(int n, FrozenView* part) {
         frozen_ = n;
+        part_ = part;
         if (n > 0) setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
         updateGeometries();
     }
@@ -187,23 +254,26 @@ public:
 protected:
     void updateGeometries() override {
         QTableView::updateGeometries();
-        if (frozen_ <= 0) return;
-        // The last value shows the last columns whole in the room beside the frozen part.
-        const QList<int> cols = scrolling();
-        const QHeaderView* h = horizontalHeader();
-        const int room = viewport()->width() - frozenWidth(cols);
-        int first = int(cols.size());
-        for (int used = 0; first > 0 && used + h->sectionSize(cols[first - 1]) <= room; --first)
-            used += h->sectionSize(cols[first - 1]);
-        const int last = std::max(0, std::min(first, int(cols.size()) - 1));
-        horizontalScrollBar()->setRange(0, last);
-        horizontalScrollBar()->setPageStep(std::max(1, int(cols.size()) - first));
-        placeColumns();
+        if (frozen_ > 0) {
+            // The last value shows the last columns whole in the room beside the frozen part.
+            const QList<int> cols = scrolling();
+            const QHeaderView* h = horizontalHeader();
+            const int room = viewport()->width() - frozenWidth(cols);
+            int first = int(cols.size());
+            for (int used = 0; first > 0 && used + h->sectionSize(cols[first - 1]) <= room; --first)
+                used += h->sectionSize(cols[first - 1]);
+            const int last = std::max(0, std::min(first, int(cols.size()) - 1));
+            horizontalScrollBar()->setRange(0, last);
+            horizontalScrollBar()->setPageStep(std::max(1, int(cols.size()) - first));
+            placeColumns();
+        }
+        if (part_) part_->follow();  // the rows may have moved (the last row kept at the bottom)
     }
 
     void scrollContentsBy(int dx, int dy) override {
         QTableView::scrollContentsBy(dx, dy);
         if (frozen_ > 0 && dx) placeColumns();
+        if (part_ && dy) part_->follow();
     }
 
     void scrollTo(const QModelIndex& index, ScrollHint hint) override {
@@ -254,6 +324,7 @@ private:
     }
 
     int frozen_ = 0;
+    FrozenView* part_ = nullptr;
 };
 
 }  // namespace
@@ -275,6 +346,7 @@ ListGrid::ListGrid(const QString& name, const QString& caption, QWidget* parent)
     view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     view_->horizontalHeader()->setHighlightSections(false);
     view_->installEventFilter(this);
+    view_->viewport()->installEventFilter(this);  // the rows' room changes with the scroll bars
     footer_ = new FooterBar(view_, this);
     footer_->setObjectName(name + QStringLiteral("_footer"));
     count_ = new QLabel(QStringLiteral("共有[0]条记录"), this);
@@ -507,7 +579,7 @@ void ListGrid::setFrozenColumns(int n) {
     if (n > 0 && !frozen_) {
         // A second view over the same model and selection lies over the left edge of the grid and
         // shows only the frozen columns; it scrolls up and down with the grid, never sideways.
-        frozen_ = new QTableView(view_);
+        frozen_ = new FrozenView(view_);
         frozen_->setObjectName(view_->objectName() + QStringLiteral("_frozen"));
         frozen_->setModel(model_);
         frozen_->setSelectionModel(view_->selectionModel());
@@ -527,6 +599,7 @@ void ListGrid::setFrozenColumns(int n) {
         frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         frozen_->setVerticalScrollMode(view_->verticalScrollMode());
+        frozen_->setAutoScroll(false);  // the grid scrolls, this part follows it
         frozen_->verticalHeader()->hide();
         frozen_->verticalHeader()->setDefaultSectionSize(view_->verticalHeader()->defaultSectionSize());
         frozen_->horizontalHeader()->setSectionsClickable(true);
@@ -546,14 +619,12 @@ void ListGrid::setFrozenColumns(int n) {
         connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { syncFrozen(); });
         connect(view_->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { syncFrozen(); });
         connect(view_->horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { syncFrozen(); });
-        connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
-        connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, view_->verticalScrollBar(), &QScrollBar::setValue);
         connect(frozen_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { emit activated(i.row()); });
         footer_->setFrozen(frozen_);
         frozen_->show();
     }
     if (frozen_) frozen_->setVisible(n > 0);
-    static_cast<GridView*>(view_)->setFrozen(n);
+    static_cast<GridView*>(view_)->setFrozen(n, n > 0 ? static_cast<FrozenView*>(frozen_) : nullptr);
     syncFrozen();
 }
 
@@ -581,10 +652,7 @@ void ListGrid::syncFrozen() {
         width += view_->columnWidth(logical);
         ++shown;
     }
-    frozen_->horizontalHeader()->setFixedHeight(h->height());
-    const int frame = view_->frameWidth();
-    frozen_->setGeometry(frame, frame, width, view_->viewport()->height() + h->height());
-    frozen_->verticalScrollBar()->setValue(view_->verticalScrollBar()->value());
+    static_cast<FrozenView*>(frozen_)->setWidth(width);
     footer_->update();
     syncingFrozen_ = false;
 }
@@ -611,7 +679,7 @@ std::unique_ptr<report::TableSource> ListGrid::allRows() const {
 }
 
 bool ListGrid::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_ && event->type() == QEvent::Resize) syncFrozen();
+    if ((watched == view_ || watched == view_->viewport()) && event->type() == QEvent::Resize) syncFrozen();
     if (watched == view_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && currentRow() >= 0) {

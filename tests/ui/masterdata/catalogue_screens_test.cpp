@@ -1,6 +1,8 @@
 // The parts catalogue screens: the list, the dialog with its proposed prices, the name look-up.
 #include "uihelpers.h"
 
+#include "support/frozenrows.h"
+
 #include "masterdata/ljmc_search.h"
 #include "masterdata/ljzldy.h"
 #include "masterdata/ljzldy_lr.h"
@@ -12,8 +14,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -205,4 +209,60 @@ TEST(CatalogueScreens, PricesBeyondTheSystemsLimitAreRefused) {
     child<QPushButton>(&d, "Btn_qd")->click();
     EXPECT_EQ(s.db().scalarText(QStringLiteral("SELECT ckjj || '/' || lsjg || '/' || kcsx FROM vm64_ljzldy")),
               QStringLiteral("99999999.99/180.00/123456"));
+}
+
+// A catalogue longer than a page of rows and wider than its window: 零件编码 and 零件名称 stay in
+// place sideways and level with their rows up and down, to the last row (Down and Ctrl+End).
+TEST(CatalogueScreens, FrozenCodeAndNameStayLevelOnALongList) {
+    test::Screens s;
+    test::Messages messages;
+    const int n = 700;
+    {
+        Transaction tx(s.db());
+        for (int i = 1; i <= n; ++i)
+            s.db().insertRow(QStringLiteral("vm64_ljzldy"), {{QStringLiteral("ljdh"), QStringLiteral("P%1").arg(i, 4, 10, QChar(u'0'))},
+                                                            {QStringLiteral("ljmc"), QStringLiteral("机油滤清器")},
+                                                            {QStringLiteral("cx"), QStringLiteral("桑塔纳")},
+                                                            {QStringLiteral("ckjj"), QString::number(i)},
+                                                            {QStringLiteral("bz"), QStringLiteral("备注%1").arg(i)}});
+        tx.commit();
+    }
+    std::unique_ptr<TForm_ljzldy> list(qobject_cast<TForm_ljzldy*>(s.catalog.create(QStringLiteral("TForm_ljzldy"), s.ctx, nullptr, {})));
+    ASSERT_TRUE(list);
+    list->resize(560, 520);
+    list->show();
+    QApplication::setActiveWindow(list.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+    list->query();
+    ui::ListGrid* g = list->grid();
+    ASSERT_EQ(g->rowCount(), n);
+    QTableView* v = g->view();
+    EXPECT_TRUE(v->horizontalScrollBar()->isVisible());
+    test::expectFrozenRowsLevel(g, QStringLiteral("at the start"));
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(2, 4)).center());
+    ASSERT_EQ(g->currentRow(), 2);
+    for (int i = 0; i < 30; ++i) QTest::keyClick(v, Qt::Key_Down);
+    test::expectFrozenRowsLevel(g, QStringLiteral("Down past the first screen"));
+    g->setCurrentRow(n / 2);
+    test::expectFrozenRowsLevel(g, QStringLiteral("the middle"));
+    QTest::keyClick(v, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(g->currentRow(), n - 1);
+    test::expectFrozenRowsLevel(g, QStringLiteral("Ctrl+End"));
+    EXPECT_EQ(g->currentText(QStringLiteral("ljdh")), QStringLiteral("P0001"));  // newest first
+    const QRect last = g->frozenView()->visualRect(v->model()->index(n - 1, 1));
+    EXPECT_EQ(g->frozenView()->indexAt(last.center()).data().toString(), QStringLiteral("P0001"));
+    QTest::keyClick(v, Qt::Key_Up);
+    test::expectFrozenRowsLevel(g, QStringLiteral("Up from the end"));
+    v->verticalScrollBar()->setValue(v->verticalScrollBar()->maximum() - 3);
+    test::expectFrozenRowsLevel(g, QStringLiteral("scroll bar short of its end"), false);
+    v->verticalScrollBar()->setValue(v->verticalScrollBar()->maximum());
+    test::expectFrozenRowsLevel(g, QStringLiteral("scroll bar at its end"), false);
+    // The wheel over the frozen part moves the grid, and the frozen part with it.
+    const int at = v->verticalScrollBar()->value();
+    QWheelEvent up(QPointF(10, 30), g->frozenView()->viewport()->mapToGlobal(QPointF(10, 30)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(g->frozenView()->viewport(), &up);
+    EXPECT_LT(v->verticalScrollBar()->value(), at);
+    test::expectFrozenRowsLevel(g, QStringLiteral("wheel over the frozen part"), false);
+    test::saveScreenshot(list.get(), QStringLiteral("ljzldy_list_end"));
 }
