@@ -76,7 +76,10 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
     return QIdentityProxyModel::headerData(section, orientation, role);
 }
 
-// The footer row under the grid: one text per column, placed under its section.
+// The footer row under the grid: one text per column, placed under its section. A text is drawn
+// whole or, where its column is too narrow or partly out of view, shortened with a visible mark
+// ("…") and shown whole as the cell's tip: never cut at an edge, where a figure would read as
+// another one ("0,009,388.04" for 22,100,009,388.04).
 class FooterBar : public QWidget {
 public:
     FooterBar(QTableView* view, QWidget* parent) : QWidget(parent), view_(view) {
@@ -88,44 +91,78 @@ public:
         update();
     }
     QString text(int column) const { return texts_.value(column); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const QBrush background = background_.isValid() ? QBrush(background_) : palette().window();
-        p.fillRect(rect(), background);
-        p.setPen(palette().color(QPalette::Mid));
-        p.drawLine(rect().topLeft(), rect().topRight());
-        const int x0 = view_->frameWidth() + (view_->verticalHeader()->isVisible() ? view_->verticalHeader()->width() : 0);
-        const bool hasFrozen = frozen_ && frozen_->isVisible();
-        // The columns that scroll first, then the frozen ones over them in their fixed place.
-        paintTexts(p, view_->horizontalHeader(), x0, [&](int i) { return !hasFrozen || frozen_->isColumnHidden(i + 1); });
-        if (hasFrozen) {
-            p.fillRect(QRect(x0, 1, frozen_->width(), height() - 1), background);
-            paintTexts(p, frozen_->horizontalHeader(), x0, [&](int i) { return !frozen_->isColumnHidden(i + 1); });
-        }
+    // The text as drawn now ("" when its column is out of view).
+    QString shownText(int column) const {
+        const QRect cell = visibleCell(column);
+        return cell.isEmpty() ? QString() : shown(column, cell.width());
     }
-
-private:
-    template <class Take>
-    void paintTexts(QPainter& p, const QHeaderView* h, int x0, Take take) {
-        for (int i = 0; i < texts_.size() && i < columns_.size(); ++i) {
-            if (texts_[i].isEmpty() || h->isSectionHidden(i + 1) || !take(i)) continue;
-            const QRect r(x0 + h->sectionViewportPosition(i + 1) + 3, 0, h->sectionSize(i + 1) - 6, height());
-            p.setPen(columns_[i].footerColor.isEmpty() ? palette().color(QPalette::WindowText) : QColor(columns_[i].footerColor));
-            p.drawText(r, alignmentOf(columns_[i].align == ListColumn::Align::Left ? ListColumn::Align::Right : columns_[i].align),
-                       texts_[i]);
-        }
+    // The room a footer text needs in its column: the text and the margins either side.
+    int widthFor(int column) const {
+        const QString t = texts_.value(column);
+        return t.isEmpty() ? 0 : fontMetrics().horizontalAdvance(t) + 2 * kMargin + 1;
     }
-
-public:
     void setFrozen(QTableView* frozen) { frozen_ = frozen; }
     void setBackground(const QColor& c) {
         background_ = c;
         update();
     }
 
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), background_.isValid() ? QBrush(background_) : palette().window());
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(rect().topLeft(), rect().topRight());
+        for (int i = 0; i < texts_.size() && i < columns_.size(); ++i) {
+            const QRect cell = visibleCell(i);
+            if (texts_[i].isEmpty() || cell.width() <= 2 * kMargin) continue;
+            p.setPen(columns_[i].footerColor.isEmpty() ? palette().color(QPalette::WindowText) : QColor(columns_[i].footerColor));
+            p.drawText(cell.adjusted(kMargin, 0, -kMargin, 0),
+                       alignmentOf(columns_[i].align == ListColumn::Align::Left ? ListColumn::Align::Right : columns_[i].align),
+                       shown(i, cell.width()));
+        }
+    }
+
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::ToolTip) return QWidget::event(e);
+        const auto* help = static_cast<QHelpEvent*>(e);
+        int column = -1;
+        for (int i = 0; i < texts_.size() && column < 0; ++i)
+            if (visibleCell(i).contains(help->pos())) column = i;
+        const QString t = texts_.value(column);
+        if (column >= 0 && shownText(column) != t)
+            QToolTip::showText(help->globalPos(), t, this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
 private:
+    static constexpr int kMargin = 3;
+
+    // The text in a cell `width` wide: whole when it fits, else shortened with the mark.
+    QString shown(int column, int width) const {
+        const QString t = texts_.value(column);
+        const int room = width - 2 * kMargin;
+        if (t.isEmpty() || fontMetrics().horizontalAdvance(t) <= room) return t;
+        return fontMetrics().elidedText(t, Qt::ElideRight, std::max(0, room));
+    }
+
+    // The part of column i's footer cell in view: a frozen column in the frozen part, the others
+    // in the room beside it (empty when hidden or scrolled out of view).
+    QRect visibleCell(int i) const {
+        const bool hasFrozen = frozen_ && frozen_->isVisibleTo(view_);
+        const bool inFrozen = hasFrozen && !frozen_->isColumnHidden(i + 1);
+        const QHeaderView* h = inFrozen ? frozen_->horizontalHeader() : view_->horizontalHeader();
+        if (i < 0 || h->isSectionHidden(i + 1)) return {};
+        const int x0 = view_->frameWidth() + (view_->verticalHeader()->isVisible() ? view_->verticalHeader()->width() : 0);
+        const int from = x0 + (inFrozen || !hasFrozen ? 0 : frozen_->width());
+        const int to = x0 + (inFrozen ? frozen_->width() : view_->viewport()->width());
+        const int left = std::max(from, x0 + h->sectionViewportPosition(i + 1));
+        const int right = std::min(to, x0 + h->sectionViewportPosition(i + 1) + h->sectionSize(i + 1));
+        return right > left ? QRect(left, 0, right - left, height()) : QRect();
+    }
+
     QTableView* view_;
     QTableView* frozen_ = nullptr;
     QColor background_;
@@ -504,13 +541,24 @@ QString ListGrid::currentText(const QString& field) const {
     return v.isNull() ? QString() : v.toString();
 }
 
-QString ListGrid::footerText(int column) const { return footer_->text(column); }  // as painted
+QString ListGrid::footerText(int column) const { return footer_->text(column); }
+
+QString ListGrid::footerShown(int column) const { return footer_->shownText(column); }
+
+void ListGrid::fitFooter() {
+    // A footer text wider than its column widens the column: a figure is shown whole.
+    for (int i = 0; i < footerTexts_.size(); ++i) {
+        const int needed = footer_->widthFor(i);
+        if (!view_->isColumnHidden(i + 1) && needed > view_->columnWidth(i + 1)) view_->setColumnWidth(i + 1, needed);
+    }
+}
 
 void ListGrid::setFooterText(int column, const QString& text) {
     if (!query_ || column < 0 || column >= footerTexts_.size()) return;
     footerTexts_[column] = text;
     footer_->setVisible(true);
     footer_->setTexts(footerTexts_, query_->columns());
+    fitFooter();
 }
 
 QStringList ListGrid::summedFields() const {
@@ -553,6 +601,7 @@ void ListGrid::updateFooter(const std::optional<QList<Money>>& known) {
     }
     footerTexts_ = withSums;
     footer_->setTexts(footerTexts_, cols);
+    fitFooter();
 }
 
 void ListGrid::sortBy(int column) {

@@ -86,7 +86,12 @@ public:
     QTableView* view() const { return view_; }
     ListModel* model() const { return model_; }
     QLabel* countLabel() const { return count_; }
+    // The footer's text of a column, and that text as drawn under the column now: a text wider than
+    // its column widens the column; where the user narrowed the column again or it is partly out of
+    // view, the text is shortened with a visible mark ("…") and shown whole as the cell's tip, never
+    // cut at an edge.
     QString footerText(int column) const;
+    QString footerShown(int column) const;
     // The footer's sum of a field as read with the last search (none when it failed or the field
     // is not summed).
     std::optional<Money> footerSum(const QString& field) const;
@@ -119,6 +124,7 @@ private:
     void showLoaded(int keepRow);
     // The footer's texts; its sums read now unless given (read with the count).
     void updateFooter(const std::optional<QList<Money>>& sums = std::nullopt);
+    void fitFooter();
     // The fields the footer sums, in the order of its columns.
     QStringList summedFields() const;
     // The list's count and its footer's sums in one statement; when the sums fail (a text that is no

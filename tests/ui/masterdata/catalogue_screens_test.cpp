@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -265,4 +266,80 @@ TEST(CatalogueScreens, FrozenCodeAndNameStayLevelOnALongList) {
     EXPECT_LT(v->verticalScrollBar()->value(), at);
     test::expectFrozenRowsLevel(g, QStringLiteral("wheel over the frozen part"), false);
     test::saveScreenshot(list.get(), QStringLiteral("ljzldy_list_end"));
+}
+
+// A footer figure is never shown cut: a sum wider than its column widens the column; in a column
+// the user narrowed again it is shortened with a visible mark and shown whole as the cell's tip.
+TEST(CatalogueScreens, AFooterFigureIsShownWholeNeverCut) {
+    struct Case {
+        const char* name;
+        QStringList prices;
+        const char* footer;
+        bool widens;
+    };
+    const Case cases[] = {
+        {"a small sum fits its column", {"10.1"}, "￥10.10", false},
+        {"eleven digits", {"22100000000", "9388.04"}, "￥22,100,009,388.04", true},
+        {"a negative sum", {"-22100000000", "-9388.04"}, "-￥22,100,009,388.04", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Screens s;
+        test::Messages messages;
+        for (const QString& p : c.prices)
+            s.db().insertRow(QStringLiteral("vm64_ljzldy"),
+                             {{QStringLiteral("ljdh"), QStringLiteral("A1")}, {QStringLiteral("ljmc"), QStringLiteral("机油")}, {QStringLiteral("ckjj"), p}});
+        std::unique_ptr<TForm_ljzldy> list(qobject_cast<TForm_ljzldy*>(s.catalog.create(QStringLiteral("TForm_ljzldy"), s.ctx, nullptr, {})));
+        ASSERT_TRUE(list);
+        list->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+        ui::ListGrid* g = list->grid();
+        const int before = g->view()->columnWidth(6);  // 进货单价 (the hidden id is column 0)
+        list->query();
+        ASSERT_EQ(g->footerText(5), QString::fromUtf8(c.footer));
+        QTableView* v = g->view();
+        v->scrollTo(v->model()->index(0, 6));
+        EXPECT_EQ(g->footerShown(5), QString::fromUtf8(c.footer));
+        EXPECT_EQ(g->footerShown(4), QStringLiteral("合计"));
+        QWidget* bar = nullptr;
+        for (QWidget* w : g->findChildren<QWidget*>())
+            if (w->objectName().endsWith(QStringLiteral("_footer"))) bar = w;
+        ASSERT_TRUE(bar);
+        const QFontMetrics fm = bar->fontMetrics();
+        EXPECT_GE(v->columnWidth(6), fm.horizontalAdvance(QString::fromUtf8(c.footer)) + 6);
+        EXPECT_EQ(v->columnWidth(6) > before, c.widens);
+        if (c.widens) test::saveScreenshot(list.get(), QStringLiteral("ljzldy_wide_footer"));
+
+        // Narrowed by the user: shortened with a mark, never the figure's last digits alone.
+        v->setColumnWidth(6, 60);
+        const QString shown = g->footerShown(5);
+        if (fm.horizontalAdvance(QString::fromUtf8(c.footer)) + 6 > 60) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(QString::fromUtf8(c.footer).startsWith(shown.chopped(1))) << shown.toStdString();
+            EXPECT_LE(fm.horizontalAdvance(shown), 60 - 6);
+        } else {
+            EXPECT_EQ(shown, QString::fromUtf8(c.footer));
+        }
+        // A new search widens it again.
+        list->query();
+        v->scrollTo(v->model()->index(0, 6));
+        EXPECT_EQ(g->footerShown(5), QString::fromUtf8(c.footer));
+
+        // Partly out of view at the grid's right edge: shortened with the mark too.
+        v->horizontalScrollBar()->setValue(0);
+        const QHeaderView* h = v->horizontalHeader();
+        bool partly = false;
+        for (int width = 300; width < 1400 && !partly; width += 7) {
+            list->resize(width, list->height());
+            QCoreApplication::processEvents();
+            const int left = h->sectionViewportPosition(6);
+            partly = left + 40 < v->viewport()->width() && v->viewport()->width() < left + h->sectionSize(6) - 10;
+        }
+        ASSERT_TRUE(partly);
+        const QString cut = g->footerShown(5);
+        if (fm.horizontalAdvance(QString::fromUtf8(c.footer)) + 6 > v->viewport()->width() - h->sectionViewportPosition(6)) {
+            EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+            EXPECT_TRUE(QString::fromUtf8(c.footer).startsWith(cut.chopped(1))) << cut.toStdString();
+        }
+    }
 }
