@@ -606,7 +606,8 @@ void ListGrid::updateFooter(const std::optional<QList<Money>>& known) {
 
 void ListGrid::sortBy(int column) {
     if (!query_ || column < 0 || column >= query_->columns().size()) return;
-    if (sortable_ && !sortable_->contains(query_->columns()[column].field)) {
+    const QString& field = query_->columns()[column].field;
+    if ((sortable_ && !sortable_->contains(field)) || unsortable_.contains(field)) {
         showSortMarker();  // the header moved its marker on the click: it goes back
         return;
     }

@@ -61,6 +61,8 @@ public:
     // Only the titles of these fields sort the grid; a click on any other title leaves the grid and
     // its sort marker as they are. By default every title sorts.
     void sortOnlyBy(const QStringList& fields) { sortable_ = fields; }
+    // Every title sorts but those of these fields (a click leaves the grid and its marker as they are).
+    void sortExcept(const QStringList& fields) { unsortable_ = fields; }
 
     // Runs the query with this filter: the first row current, count and footers anew. The first
     // rows are drawn before a long list is counted; a list of less than a page is counted by its
@@ -149,6 +151,7 @@ private:
     int frozenCount_ = 0;
     bool syncingFrozen_ = false;
     std::optional<QStringList> sortable_;
+    QStringList unsortable_;
     int column_ = 1;  // the model column last current (the hidden id is column 0)
 };
 

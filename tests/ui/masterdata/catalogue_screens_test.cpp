@@ -2,7 +2,9 @@
 #include "uihelpers.h"
 
 #include "support/frozenrows.h"
+#include "support/titleclicks.h"
 
+#include "framework/listscreen.h"
 #include "masterdata/ljmc_search.h"
 #include "masterdata/ljzldy.h"
 #include "masterdata/ljzldy_lr.h"
@@ -341,5 +343,60 @@ TEST(CatalogueScreens, AFooterFigureIsShownWholeNeverCut) {
             EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
             EXPECT_TRUE(QString::fromUtf8(c.footer).startsWith(cut.chopped(1))) << cut.toStdString();
         }
+    }
+}
+
+// The titles that do not sort: 备注 of the catalogue, 保险费日期 of the vehicle file. A click on
+// one leaves the rows and the sort marker as they were; the other titles sort.
+TEST(CatalogueScreens, TitlesThatDoNotSort) {
+    struct Case {
+        const char* window;
+        const char* table;
+        const char* fixed;
+        const char* sorting;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"TForm_ljzldy", "vm64_ljzldy", "bz", "ljmc", "ljdh"},
+        {"TForm_khgl_clda", "kv_khgl_clda", "bxfrq", "khmc", "cphm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        test::Screens s;
+        test::Messages messages;
+        // Three rows whose 备注 / date order differs from their entry order and from the names'.
+        const char* keys[] = {"K2", "K3", "K1"};
+        const char* names[] = {"b", "c", "a"};
+        const char* fixed[] = {"2026-12-13", "2026-12-11", "2026-12-12"};
+        for (int i = 0; i < 3; ++i)
+            s.db().insertRow(QString::fromLatin1(c.table), {{QString::fromLatin1(c.key), QString::fromLatin1(keys[i])},
+                                                            {QString::fromLatin1(c.sorting), QString::fromLatin1(names[i])},
+                                                            {QString::fromLatin1(c.fixed), QString::fromLatin1(fixed[i])}});
+        std::unique_ptr<ui::ListScreen> list(qobject_cast<ui::ListScreen*>(s.catalog.create(QString::fromLatin1(c.window), s.ctx, nullptr, {})));
+        ASSERT_TRUE(list);
+        list->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+        ui::ListGrid* g = list->grid();
+        g->run(Filter());
+        const QStringList shown = test::gridColumn(g, QString::fromLatin1(c.key));
+        ASSERT_EQ(shown.size(), 3);
+        QHeaderView* h = g->view()->horizontalHeader();
+        const auto section = [&](const char* field) {
+            const auto& cols = g->query()->columns();
+            for (int i = 0; i < cols.size(); ++i)
+                if (cols[i].field == QLatin1String(field)) return i + 1;
+            ADD_FAILURE() << field;
+            return -1;
+        };
+        const int markerBefore = h->sortIndicatorSection();
+        g->view()->scrollTo(g->view()->model()->index(0, section(c.fixed)));
+        for (int click = 0; click < 2; ++click) {
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(section(c.fixed)) + 20, h->height() / 2));
+            EXPECT_EQ(test::gridColumn(g, QString::fromLatin1(c.key)), shown) << "click " << click;
+            EXPECT_EQ(h->sortIndicatorSection(), markerBefore);
+        }
+        h->sectionClicked(section(c.sorting));
+        EXPECT_EQ(test::gridColumn(g, QString::fromLatin1(c.key)), QStringList({"K1", "K2", "K3"}));
+        EXPECT_EQ(h->sortIndicatorSection(), section(c.sorting));
     }
 }

@@ -674,3 +674,41 @@ TEST(StockInReturnWindow, OneTotalForLinesEndingInHalfAFen) {
               QStringLiteral("6.875+1.005+0.225+10"));
     EXPECT_TRUE(w->close());
 }
+
+// The search's 可退数 title does not sort (a click leaves the rows and the marker); 零件编码 sorts.
+TEST(StockInReturnWindow, TheSearchsReturnableTitleDoesNotSort) {
+    Messages msg;
+    App app;
+    app.f.db().exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET sl_kts = CASE ljdh WHEN 'A100' THEN '7' WHEN 'B200' THEN '1' ELSE '3' END"));
+    TForm_main main(app.ctx);
+    TForm_rkgl_thd* w = openReturn(app, main);
+    ASSERT_TRUE(w);
+    bool checked = false;
+    onModal<TForm_rkgl_rkth_cx>([&](TForm_rkgl_rkth_cx* s) {
+        ui::ListGrid* g = s->grid();
+        const QStringList listed = test::gridColumn(g, QStringLiteral("ljdh"));
+        EXPECT_EQ(listed, QStringList({"A100", "B200", "C300"}));
+        QHeaderView* h = g->view()->horizontalHeader();
+        const auto& cols = g->query()->columns();
+        int returnable = -1, code = -1;
+        for (int i = 0; i < cols.size(); ++i) {
+            if (cols[i].field == QLatin1String("sl_kts")) returnable = i + 1;
+            if (cols[i].field == QLatin1String("ljdh")) code = i + 1;
+        }
+        ASSERT_GT(returnable, 0);
+        g->view()->scrollTo(g->view()->model()->index(0, returnable));
+        for (int click = 0; click < 2; ++click) {
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(returnable) + 20, h->height() / 2));
+            EXPECT_EQ(test::gridColumn(g, QStringLiteral("ljdh")), listed) << click;
+            EXPECT_NE(h->sortIndicatorSection(), returnable);
+        }
+        h->sectionClicked(code);
+        h->sectionClicked(code);  // descending
+        EXPECT_EQ(test::gridColumn(g, QStringLiteral("ljdh")), QStringList({"C300", "B200", "A100"}));
+        checked = true;
+        s->reject();
+    });
+    press(w, Qt::Key_Insert);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(w->close());
+}
