@@ -119,7 +119,8 @@ std::unique_ptr<ListQuery> RepairOrderRules::linesQuery(LineKind kind, const QSt
             return query(db, lineTable(kind),
                          {num("xh", "序号", 40), col("ljdh", "零件编码", 100), col("ljmc", "零件名称", 150),
                           col("cx", "车型", 80), col("cd", "产地", 60), col("dw", "单位", 40), num("sl", "数量", 50, true),
-                          money("xsdj", "销售单价", 75, false), money("kddj", "开单单价", 75, false), col("hw", "货位", 60)},
+                          // The real price's title in these grids reads 销售单位.
+                          money("xsdj", "销售单位", 75, false), money("kddj", "开单单价", 75, false), col("hw", "货位", 60)},
                          {QStringLiteral("kdd_bs"), QStringLiteral("glid"), QStringLiteral("ckjj"), QStringLiteral("ljmc_ty")},
                          order, cond, p);
         case LineKind::Other:

@@ -150,12 +150,10 @@ bool SalesReturnRules::billOwes(const QString& billNumber) const {
 
 std::unique_ptr<ListQuery> SalesReturnRules::linesQuery(const QString& number) const {
     using A = ListColumn::Align;
+    // No amount per line and no footer: the return's totals are 应退金额 (rounded once from the
+    // exact line amounts) and 退货总数 beside it.
     ListColumn price{QStringLiteral("thdj"), QStringLiteral("退货单价"), 75, A::Right, true};
     price.money = true;
-    ListColumn amount{QStringLiteral("thdj_hj_px"), QStringLiteral("退货金额"), 80, A::Right, true, true};
-    amount.money = true;
-    ListColumn quantity{QStringLiteral("sl"), QStringLiteral("数量"), 55, A::Right, true, true};
-    quantity.plainSum = true;
     auto q = std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_xsgl_xsd_kd_th"),
                                          QList<ListColumn>{
                                              {QStringLiteral("xh"), QStringLiteral("序号"), 40, A::Center, true},
@@ -163,10 +161,9 @@ std::unique_ptr<ListQuery> SalesReturnRules::linesQuery(const QString& number) c
                                              {QStringLiteral("ljmc"), QStringLiteral("零件名称"), 150},
                                              {QStringLiteral("cx"), QStringLiteral("车型"), 70},
                                              {QStringLiteral("cd"), QStringLiteral("产地"), 60},
-                                             quantity,
+                                             {QStringLiteral("sl"), QStringLiteral("数量"), 55, A::Right, true},
                                              {QStringLiteral("dw"), QStringLiteral("单位"), 40},
                                              price,
-                                             amount,
                                              {QStringLiteral("kw"), QStringLiteral("货位"), 60},
                                              {QStringLiteral("vm_dh"), QStringLiteral("单据编号"), 130},
                                          },

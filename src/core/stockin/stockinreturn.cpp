@@ -151,8 +151,10 @@ std::optional<ReturnSource> StockInReturnRules::supplierByEnter(SupplierKey key,
 
 std::unique_ptr<ListQuery> StockInReturnRules::linesQuery(const QString& number) const {
     using A = ListColumn::Align;
-    ListColumn amount{QStringLiteral("thdj_hj_px"), QStringLiteral("退货金额"), 80, A::Right, true, true};
-    amount.money = true;
+    // No amount per line and no footer: the return's one total is 应退金额, rounded once from the
+    // exact line amounts (the rounded line amounts added may differ from it by a fen).
+    ListColumn price{QStringLiteral("thdj"), QStringLiteral("退货单价"), 75, A::Right, true};
+    price.money = true;
     auto q = std::make_unique<ListQuery>(s_.conn(), QStringLiteral("FROM vm64_rkgl_rkd_kd_th"),
                                          QList<ListColumn>{
                                              {QStringLiteral("xh"), QStringLiteral("序号"), 40, A::Center, true},
@@ -162,8 +164,7 @@ std::unique_ptr<ListQuery> StockInReturnRules::linesQuery(const QString& number)
                                              {QStringLiteral("cd"), QStringLiteral("产地"), 60},
                                              {QStringLiteral("sl"), QStringLiteral("数量"), 55, A::Right, true},
                                              {QStringLiteral("dw"), QStringLiteral("单位"), 40},
-                                             {QStringLiteral("thdj_px"), QStringLiteral("退货单价"), 75, A::Right, true},
-                                             amount,
+                                             price,
                                              {QStringLiteral("kw"), QStringLiteral("货位"), 60},
                                              {QStringLiteral("vm_dh"), QStringLiteral("单据编号"), 130},
                                          },

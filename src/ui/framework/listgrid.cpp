@@ -5,14 +5,18 @@
 #include "text/formats.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
 #include <QSqlRecord>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -72,7 +76,10 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
     return QIdentityProxyModel::headerData(section, orientation, role);
 }
 
-// The footer row under the grid: one text per column, placed under its section.
+// The footer row under the grid: one text per column, placed under its section. A text is drawn
+// whole or, where its column is too narrow or partly out of view, shortened with a visible mark
+// ("…") and shown whole as the cell's tip: never cut at an edge, where a figure would read as
+// another one ("0,009,388.04" for 22,100,009,388.04).
 class FooterBar : public QWidget {
 public:
     FooterBar(QTableView* view, QWidget* parent) : QWidget(parent), view_(view) {
@@ -84,44 +91,78 @@ public:
         update();
     }
     QString text(int column) const { return texts_.value(column); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const QBrush background = background_.isValid() ? QBrush(background_) : palette().window();
-        p.fillRect(rect(), background);
-        p.setPen(palette().color(QPalette::Mid));
-        p.drawLine(rect().topLeft(), rect().topRight());
-        const int x0 = view_->frameWidth() + (view_->verticalHeader()->isVisible() ? view_->verticalHeader()->width() : 0);
-        const bool hasFrozen = frozen_ && frozen_->isVisible();
-        // The columns that scroll first, then the frozen ones over them in their fixed place.
-        paintTexts(p, view_->horizontalHeader(), x0, [&](int i) { return !hasFrozen || frozen_->isColumnHidden(i + 1); });
-        if (hasFrozen) {
-            p.fillRect(QRect(x0, 1, frozen_->width(), height() - 1), background);
-            paintTexts(p, frozen_->horizontalHeader(), x0, [&](int i) { return !frozen_->isColumnHidden(i + 1); });
-        }
+    // The text as drawn now ("" when its column is out of view).
+    QString shownText(int column) const {
+        const QRect cell = visibleCell(column);
+        return cell.isEmpty() ? QString() : shown(column, cell.width());
     }
-
-private:
-    template <class Take>
-    void paintTexts(QPainter& p, const QHeaderView* h, int x0, Take take) {
-        for (int i = 0; i < texts_.size() && i < columns_.size(); ++i) {
-            if (texts_[i].isEmpty() || h->isSectionHidden(i + 1) || !take(i)) continue;
-            const QRect r(x0 + h->sectionViewportPosition(i + 1) + 3, 0, h->sectionSize(i + 1) - 6, height());
-            p.setPen(columns_[i].footerColor.isEmpty() ? palette().color(QPalette::WindowText) : QColor(columns_[i].footerColor));
-            p.drawText(r, alignmentOf(columns_[i].align == ListColumn::Align::Left ? ListColumn::Align::Right : columns_[i].align),
-                       texts_[i]);
-        }
+    // The room a footer text needs in its column: the text and the margins either side.
+    int widthFor(int column) const {
+        const QString t = texts_.value(column);
+        return t.isEmpty() ? 0 : fontMetrics().horizontalAdvance(t) + 2 * kMargin + 1;
     }
-
-public:
     void setFrozen(QTableView* frozen) { frozen_ = frozen; }
     void setBackground(const QColor& c) {
         background_ = c;
         update();
     }
 
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), background_.isValid() ? QBrush(background_) : palette().window());
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(rect().topLeft(), rect().topRight());
+        for (int i = 0; i < texts_.size() && i < columns_.size(); ++i) {
+            const QRect cell = visibleCell(i);
+            if (texts_[i].isEmpty() || cell.width() <= 2 * kMargin) continue;
+            p.setPen(columns_[i].footerColor.isEmpty() ? palette().color(QPalette::WindowText) : QColor(columns_[i].footerColor));
+            p.drawText(cell.adjusted(kMargin, 0, -kMargin, 0),
+                       alignmentOf(columns_[i].align == ListColumn::Align::Left ? ListColumn::Align::Right : columns_[i].align),
+                       shown(i, cell.width()));
+        }
+    }
+
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::ToolTip) return QWidget::event(e);
+        const auto* help = static_cast<QHelpEvent*>(e);
+        int column = -1;
+        for (int i = 0; i < texts_.size() && column < 0; ++i)
+            if (visibleCell(i).contains(help->pos())) column = i;
+        const QString t = texts_.value(column);
+        if (column >= 0 && shownText(column) != t)
+            QToolTip::showText(help->globalPos(), t, this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
 private:
+    static constexpr int kMargin = 3;
+
+    // The text in a cell `width` wide: whole when it fits, else shortened with the mark.
+    QString shown(int column, int width) const {
+        const QString t = texts_.value(column);
+        const int room = width - 2 * kMargin;
+        if (t.isEmpty() || fontMetrics().horizontalAdvance(t) <= room) return t;
+        return fontMetrics().elidedText(t, Qt::ElideRight, std::max(0, room));
+    }
+
+    // The part of column i's footer cell in view: a frozen column in the frozen part, the others
+    // in the room beside it (empty when hidden or scrolled out of view).
+    QRect visibleCell(int i) const {
+        const bool hasFrozen = frozen_ && frozen_->isVisibleTo(view_);
+        const bool inFrozen = hasFrozen && !frozen_->isColumnHidden(i + 1);
+        const QHeaderView* h = inFrozen ? frozen_->horizontalHeader() : view_->horizontalHeader();
+        if (i < 0 || h->isSectionHidden(i + 1)) return {};
+        const int x0 = view_->frameWidth() + (view_->verticalHeader()->isVisible() ? view_->verticalHeader()->width() : 0);
+        const int from = x0 + (inFrozen || !hasFrozen ? 0 : frozen_->width());
+        const int to = x0 + (inFrozen ? frozen_->width() : view_->viewport()->width());
+        const int left = std::max(from, x0 + h->sectionViewportPosition(i + 1));
+        const int right = std::min(to, x0 + h->sectionViewportPosition(i + 1) + h->sectionSize(i + 1));
+        return right > left ? QRect(left, 0, right - left, height()) : QRect();
+    }
+
     QTableView* view_;
     QTableView* frozen_ = nullptr;
     QColor background_;
@@ -171,6 +212,68 @@ private:
     QList<int> indexes_;
 };
 
+// The frozen part: a second view over the grid's model and selection lying over the grid's left
+// edge. It never scrolls up or down on its own: it shows the rows at the grid's own vertical
+// offset, taken after every move of the grid. (A scroll bar of its own, set to the grid's value,
+// would not do: at the end of a list the last row is put flush with the bottom edge, an offset that
+// no value of the bar names, so the frozen cells would sit off their rows there.)
+class FrozenView : public QTableView {
+public:
+    explicit FrozenView(QTableView* grid) : QTableView(grid), grid_(grid) {}
+
+    void setWidth(int width) {
+        width_ = width;
+        follow();
+    }
+
+    // Takes the grid's place (from the top of its titles to the bottom of its rows, never over its
+    // scroll bar), its vertical offset and its row height.
+    void follow() {
+        const int frame = grid_->frameWidth();
+        const QRect rows = grid_->viewport()->geometry();
+        const QRect place(frame, frame, width_, std::max(0, rows.bottom() + 1 - frame));
+        const int titles = std::max(0, rows.top() - frame);
+        if (horizontalHeader()->minimumHeight() != titles || horizontalHeader()->maximumHeight() != titles)
+            horizontalHeader()->setFixedHeight(titles);
+        if (geometry() != place) setGeometry(place);
+        QHeaderView* mine = verticalHeader();
+        const QHeaderView* theirs = grid_->verticalHeader();
+        if (mine->defaultSectionSize() != theirs->defaultSectionSize()) mine->setDefaultSectionSize(theirs->defaultSectionSize());
+        bool moved = false;
+        if (mine->offset() != theirs->offset()) {
+            mine->setOffset(theirs->offset());
+            moved = true;
+        }
+        // Sideways it always shows its first columns.
+        if (horizontalHeader()->offset() != 0) {
+            horizontalHeader()->setOffset(0);
+            moved = true;
+        }
+        if (moved) viewport()->update();
+    }
+
+protected:
+    void scrollContentsBy(int dx, int dy) override {
+        QTableView::scrollContentsBy(dx, dy);
+        follow();
+    }
+    void updateGeometries() override {
+        QTableView::updateGeometries();
+        follow();
+    }
+    // The grid brings a row into view; this part follows it.
+    void scrollTo(const QModelIndex&, ScrollHint) override {}
+    // The wheel over the frozen part scrolls the grid.
+    void wheelEvent(QWheelEvent* e) override {
+        QCoreApplication::sendEvent(grid_->viewport(), e);
+        e->accept();
+    }
+
+private:
+    QTableView* grid_;
+    int width_ = 0;
+};
+
 // The grid's own view. With frozen columns it scrolls sideways a whole column at a time and
 // places the first scrolling column right beside the frozen part, so that no column is ever
 // shown cut by the frozen part's edge ("55.00" for 555.00).
@@ -178,8 +281,9 @@ class GridView : public QTableView {
 public:
     using QTableView::QTableView;
 
-    void setFrozen(int n) {
+    void setFrozen(int n, FrozenView* part) {
         frozen_ = n;
+        part_ = part;
         if (n > 0) setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
         updateGeometries();
     }
@@ -187,23 +291,26 @@ public:
 protected:
     void updateGeometries() override {
         QTableView::updateGeometries();
-        if (frozen_ <= 0) return;
-        // The last value shows the last columns whole in the room beside the frozen part.
-        const QList<int> cols = scrolling();
-        const QHeaderView* h = horizontalHeader();
-        const int room = viewport()->width() - frozenWidth(cols);
-        int first = int(cols.size());
-        for (int used = 0; first > 0 && used + h->sectionSize(cols[first - 1]) <= room; --first)
-            used += h->sectionSize(cols[first - 1]);
-        const int last = std::max(0, std::min(first, int(cols.size()) - 1));
-        horizontalScrollBar()->setRange(0, last);
-        horizontalScrollBar()->setPageStep(std::max(1, int(cols.size()) - first));
-        placeColumns();
+        if (frozen_ > 0) {
+            // The last value shows the last columns whole in the room beside the frozen part.
+            const QList<int> cols = scrolling();
+            const QHeaderView* h = horizontalHeader();
+            const int room = viewport()->width() - frozenWidth(cols);
+            int first = int(cols.size());
+            for (int used = 0; first > 0 && used + h->sectionSize(cols[first - 1]) <= room; --first)
+                used += h->sectionSize(cols[first - 1]);
+            const int last = std::max(0, std::min(first, int(cols.size()) - 1));
+            horizontalScrollBar()->setRange(0, last);
+            horizontalScrollBar()->setPageStep(std::max(1, int(cols.size()) - first));
+            placeColumns();
+        }
+        if (part_) part_->follow();  // the rows may have moved (the last row kept at the bottom)
     }
 
     void scrollContentsBy(int dx, int dy) override {
         QTableView::scrollContentsBy(dx, dy);
         if (frozen_ > 0 && dx) placeColumns();
+        if (part_ && dy) part_->follow();
     }
 
     void scrollTo(const QModelIndex& index, ScrollHint hint) override {
@@ -254,6 +361,7 @@ private:
     }
 
     int frozen_ = 0;
+    FrozenView* part_ = nullptr;
 };
 
 }  // namespace
@@ -275,6 +383,7 @@ ListGrid::ListGrid(const QString& name, const QString& caption, QWidget* parent)
     view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     view_->horizontalHeader()->setHighlightSections(false);
     view_->installEventFilter(this);
+    view_->viewport()->installEventFilter(this);  // the rows' room changes with the scroll bars
     footer_ = new FooterBar(view_, this);
     footer_->setObjectName(name + QStringLiteral("_footer"));
     count_ = new QLabel(QStringLiteral("共有[0]条记录"), this);
@@ -432,13 +541,24 @@ QString ListGrid::currentText(const QString& field) const {
     return v.isNull() ? QString() : v.toString();
 }
 
-QString ListGrid::footerText(int column) const { return footer_->text(column); }  // as painted
+QString ListGrid::footerText(int column) const { return footer_->text(column); }
+
+QString ListGrid::footerShown(int column) const { return footer_->shownText(column); }
+
+void ListGrid::fitFooter() {
+    // A footer text wider than its column widens the column: a figure is shown whole.
+    for (int i = 0; i < footerTexts_.size(); ++i) {
+        const int needed = footer_->widthFor(i);
+        if (!view_->isColumnHidden(i + 1) && needed > view_->columnWidth(i + 1)) view_->setColumnWidth(i + 1, needed);
+    }
+}
 
 void ListGrid::setFooterText(int column, const QString& text) {
     if (!query_ || column < 0 || column >= footerTexts_.size()) return;
     footerTexts_[column] = text;
     footer_->setVisible(true);
     footer_->setTexts(footerTexts_, query_->columns());
+    fitFooter();
 }
 
 QStringList ListGrid::summedFields() const {
@@ -481,11 +601,13 @@ void ListGrid::updateFooter(const std::optional<QList<Money>>& known) {
     }
     footerTexts_ = withSums;
     footer_->setTexts(footerTexts_, cols);
+    fitFooter();
 }
 
 void ListGrid::sortBy(int column) {
     if (!query_ || column < 0 || column >= query_->columns().size()) return;
-    if (sortable_ && !sortable_->contains(query_->columns()[column].field)) {
+    const QString& field = query_->columns()[column].field;
+    if ((sortable_ && !sortable_->contains(field)) || unsortable_.contains(field)) {
         showSortMarker();  // the header moved its marker on the click: it goes back
         return;
     }
@@ -507,7 +629,7 @@ void ListGrid::setFrozenColumns(int n) {
     if (n > 0 && !frozen_) {
         // A second view over the same model and selection lies over the left edge of the grid and
         // shows only the frozen columns; it scrolls up and down with the grid, never sideways.
-        frozen_ = new QTableView(view_);
+        frozen_ = new FrozenView(view_);
         frozen_->setObjectName(view_->objectName() + QStringLiteral("_frozen"));
         frozen_->setModel(model_);
         frozen_->setSelectionModel(view_->selectionModel());
@@ -527,6 +649,7 @@ void ListGrid::setFrozenColumns(int n) {
         frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         frozen_->setVerticalScrollMode(view_->verticalScrollMode());
+        frozen_->setAutoScroll(false);  // the grid scrolls, this part follows it
         frozen_->verticalHeader()->hide();
         frozen_->verticalHeader()->setDefaultSectionSize(view_->verticalHeader()->defaultSectionSize());
         frozen_->horizontalHeader()->setSectionsClickable(true);
@@ -546,14 +669,12 @@ void ListGrid::setFrozenColumns(int n) {
         connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { syncFrozen(); });
         connect(view_->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { syncFrozen(); });
         connect(view_->horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { syncFrozen(); });
-        connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
-        connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, view_->verticalScrollBar(), &QScrollBar::setValue);
         connect(frozen_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { emit activated(i.row()); });
         footer_->setFrozen(frozen_);
         frozen_->show();
     }
     if (frozen_) frozen_->setVisible(n > 0);
-    static_cast<GridView*>(view_)->setFrozen(n);
+    static_cast<GridView*>(view_)->setFrozen(n, n > 0 ? static_cast<FrozenView*>(frozen_) : nullptr);
     syncFrozen();
 }
 
@@ -581,10 +702,7 @@ void ListGrid::syncFrozen() {
         width += view_->columnWidth(logical);
         ++shown;
     }
-    frozen_->horizontalHeader()->setFixedHeight(h->height());
-    const int frame = view_->frameWidth();
-    frozen_->setGeometry(frame, frame, width, view_->viewport()->height() + h->height());
-    frozen_->verticalScrollBar()->setValue(view_->verticalScrollBar()->value());
+    static_cast<FrozenView*>(frozen_)->setWidth(width);
     footer_->update();
     syncingFrozen_ = false;
 }
@@ -611,7 +729,7 @@ std::unique_ptr<report::TableSource> ListGrid::allRows() const {
 }
 
 bool ListGrid::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_ && event->type() == QEvent::Resize) syncFrozen();
+    if ((watched == view_ || watched == view_->viewport()) && event->type() == QEvent::Resize) syncFrozen();
     if (watched == view_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && currentRow() >= 0) {

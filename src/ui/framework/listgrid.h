@@ -61,6 +61,8 @@ public:
     // Only the titles of these fields sort the grid; a click on any other title leaves the grid and
     // its sort marker as they are. By default every title sorts.
     void sortOnlyBy(const QStringList& fields) { sortable_ = fields; }
+    // Every title sorts but those of these fields (a click leaves the grid and its marker as they are).
+    void sortExcept(const QStringList& fields) { unsortable_ = fields; }
 
     // Runs the query with this filter: the first row current, count and footers anew. The first
     // rows are drawn before a long list is counted; a list of less than a page is counted by its
@@ -86,7 +88,12 @@ public:
     QTableView* view() const { return view_; }
     ListModel* model() const { return model_; }
     QLabel* countLabel() const { return count_; }
+    // The footer's text of a column, and that text as drawn under the column now: a text wider than
+    // its column widens the column; where the user narrowed the column again or it is partly out of
+    // view, the text is shortened with a visible mark ("…") and shown whole as the cell's tip, never
+    // cut at an edge.
     QString footerText(int column) const;
+    QString footerShown(int column) const;
     // The footer's sum of a field as read with the last search (none when it failed or the field
     // is not summed).
     std::optional<Money> footerSum(const QString& field) const;
@@ -119,6 +126,7 @@ private:
     void showLoaded(int keepRow);
     // The footer's texts; its sums read now unless given (read with the count).
     void updateFooter(const std::optional<QList<Money>>& sums = std::nullopt);
+    void fitFooter();
     // The fields the footer sums, in the order of its columns.
     QStringList summedFields() const;
     // The list's count and its footer's sums in one statement; when the sums fail (a text that is no
@@ -143,6 +151,7 @@ private:
     int frozenCount_ = 0;
     bool syncingFrozen_ = false;
     std::optional<QStringList> sortable_;
+    QStringList unsortable_;
     int column_ = 1;  // the model column last current (the hidden id is column 0)
 };
 

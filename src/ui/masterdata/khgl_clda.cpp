@@ -17,6 +17,7 @@ TForm_khgl_clda::TForm_khgl_clda(ui::AppContext& ctx, QWidget* parent)
       rules_(ctx.session) {
     grid()->view()->setObjectName(QStringLiteral("DBGridEh_cl"));
     grid()->setFrozenColumns(1);
+    grid()->sortExcept({QStringLiteral("bxfrq")});  // the insurance date's title does not sort
     cphm_ = filterEdit(QStringLiteral("cphm"));
     khmc_ = filterEdit(QStringLiteral("khmc"));
     khdm_ = filterEdit(QStringLiteral("khdm"));

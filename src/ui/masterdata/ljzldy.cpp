@@ -20,6 +20,7 @@ TForm_ljzldy::TForm_ljzldy(ui::AppContext& ctx, QWidget* parent)
       rules_(ctx.session) {
     grid()->view()->setObjectName(QStringLiteral("DBGridEh_lj"));
     grid()->setFrozenColumns(2);
+    grid()->sortExcept({QStringLiteral("bz")});  // 备注 is no order to sort by
     ljdh_ = filterEdit(QStringLiteral("ljdh"));
     ljmc_ = ui::form::edit(QStringLiteral("ljmc"), this);
     ljmc_->setPlaceholderText(QStringLiteral("名称/简码/五笔码"));

@@ -114,6 +114,7 @@ ReturnSearchDialog::ReturnSearchDialog(kv::ui::AppContext& ctx, const Variant& v
 
     grid_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_cx"), U(v_.gridCaption), this);
     grid_->setFrozenColumns(1);
+    grid_->sortExcept({QStringLiteral("sl_kts")});  // 可退数 has no sort button
     connect(grid_, &kv::ui::ListGrid::activated, this, &ReturnSearchDialog::choose);
     if (!v_.showCount) grid_->countLabel()->hide();
 

@@ -1,4 +1,5 @@
 #include "support/fixture.h"
+#include "support/frozenrows.h"
 #include "support/screenshots.h"
 #include "support/titleclicks.h"
 
@@ -269,7 +270,7 @@ TEST(ListGrid, FrozenColumnsStayWhileTheGridScrollsSideways) {
     EXPECT_GT(ink, 10);
     EXPECT_EQ(QColor(bar.pixel(bar.width() / 2, bar.height() / 2)), QColor(Qt::yellow));
     grid.setCurrentRow(200);
-    EXPECT_EQ(frozen->verticalScrollBar()->value(), grid.view()->verticalScrollBar()->value());
+    test::expectFrozenRowsLevel(&grid, QStringLiteral("row 200 current"));
     EXPECT_EQ(frozen->currentIndex().row(), 200);
     // A click on a row of the frozen part makes it the grid's current row.
     const QModelIndex shown = frozen->indexAt(QPoint(10, 10));

@@ -1,6 +1,10 @@
 // The parts catalogue screens: the list, the dialog with its proposed prices, the name look-up.
 #include "uihelpers.h"
 
+#include "support/frozenrows.h"
+#include "support/titleclicks.h"
+
+#include "framework/listscreen.h"
 #include "masterdata/ljmc_search.h"
 #include "masterdata/ljzldy.h"
 #include "masterdata/ljzldy_lr.h"
@@ -8,12 +12,15 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -285,5 +292,192 @@ TEST(CatalogueScreens, AStoredPriceThatIsNoNumberIsShownRefusedAndNeverProposedF
         QTest::keyClick(cost, Qt::Key_Return);
         EXPECT_EQ(child(&d, "lsjg")->text(), QStringLiteral("30.00"));
         d.reject();
+    }
+}
+
+// A catalogue longer than a page of rows and wider than its window: 零件编码 and 零件名称 stay in
+// place sideways and level with their rows up and down, to the last row (Down and Ctrl+End).
+TEST(CatalogueScreens, FrozenCodeAndNameStayLevelOnALongList) {
+    test::Screens s;
+    test::Messages messages;
+    const int n = 700;
+    {
+        Transaction tx(s.db());
+        for (int i = 1; i <= n; ++i)
+            s.db().insertRow(QStringLiteral("vm64_ljzldy"), {{QStringLiteral("ljdh"), QStringLiteral("P%1").arg(i, 4, 10, QChar(u'0'))},
+                                                            {QStringLiteral("ljmc"), QStringLiteral("机油滤清器")},
+                                                            {QStringLiteral("cx"), QStringLiteral("桑塔纳")},
+                                                            {QStringLiteral("ckjj"), QString::number(i)},
+                                                            {QStringLiteral("bz"), QStringLiteral("备注%1").arg(i)}});
+        tx.commit();
+    }
+    std::unique_ptr<TForm_ljzldy> list(qobject_cast<TForm_ljzldy*>(s.catalog.create(QStringLiteral("TForm_ljzldy"), s.ctx, nullptr, {})));
+    ASSERT_TRUE(list);
+    list->resize(560, 520);
+    list->show();
+    QApplication::setActiveWindow(list.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+    list->query();
+    ui::ListGrid* g = list->grid();
+    ASSERT_EQ(g->rowCount(), n);
+    QTableView* v = g->view();
+    EXPECT_TRUE(v->horizontalScrollBar()->isVisible());
+    test::expectFrozenRowsLevel(g, QStringLiteral("at the start"));
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(2, 4)).center());
+    ASSERT_EQ(g->currentRow(), 2);
+    for (int i = 0; i < 30; ++i) QTest::keyClick(v, Qt::Key_Down);
+    test::expectFrozenRowsLevel(g, QStringLiteral("Down past the first screen"));
+    g->setCurrentRow(n / 2);
+    test::expectFrozenRowsLevel(g, QStringLiteral("the middle"));
+    QTest::keyClick(v, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(g->currentRow(), n - 1);
+    test::expectFrozenRowsLevel(g, QStringLiteral("Ctrl+End"));
+    EXPECT_EQ(g->currentText(QStringLiteral("ljdh")), QStringLiteral("P0001"));  // newest first
+    const QRect last = g->frozenView()->visualRect(v->model()->index(n - 1, 1));
+    EXPECT_EQ(g->frozenView()->indexAt(last.center()).data().toString(), QStringLiteral("P0001"));
+    QTest::keyClick(v, Qt::Key_Up);
+    test::expectFrozenRowsLevel(g, QStringLiteral("Up from the end"));
+    v->verticalScrollBar()->setValue(v->verticalScrollBar()->maximum() - 3);
+    test::expectFrozenRowsLevel(g, QStringLiteral("scroll bar short of its end"), false);
+    v->verticalScrollBar()->setValue(v->verticalScrollBar()->maximum());
+    test::expectFrozenRowsLevel(g, QStringLiteral("scroll bar at its end"), false);
+    // The wheel over the frozen part moves the grid, and the frozen part with it.
+    const int at = v->verticalScrollBar()->value();
+    QWheelEvent up(QPointF(10, 30), g->frozenView()->viewport()->mapToGlobal(QPointF(10, 30)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(g->frozenView()->viewport(), &up);
+    EXPECT_LT(v->verticalScrollBar()->value(), at);
+    test::expectFrozenRowsLevel(g, QStringLiteral("wheel over the frozen part"), false);
+    test::saveScreenshot(list.get(), QStringLiteral("ljzldy_list_end"));
+}
+
+// A footer figure is never shown cut: a sum wider than its column widens the column; in a column
+// the user narrowed again it is shortened with a visible mark and shown whole as the cell's tip.
+TEST(CatalogueScreens, AFooterFigureIsShownWholeNeverCut) {
+    struct Case {
+        const char* name;
+        QStringList prices;
+        const char* footer;
+        bool widens;
+    };
+    const Case cases[] = {
+        {"a small sum fits its column", {"10.1"}, "￥10.10", false},
+        {"eleven digits", {"22100000000", "9388.04"}, "￥22,100,009,388.04", true},
+        {"a negative sum", {"-22100000000", "-9388.04"}, "-￥22,100,009,388.04", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Screens s;
+        test::Messages messages;
+        for (const QString& p : c.prices)
+            s.db().insertRow(QStringLiteral("vm64_ljzldy"),
+                             {{QStringLiteral("ljdh"), QStringLiteral("A1")}, {QStringLiteral("ljmc"), QStringLiteral("机油")}, {QStringLiteral("ckjj"), p}});
+        std::unique_ptr<TForm_ljzldy> list(qobject_cast<TForm_ljzldy*>(s.catalog.create(QStringLiteral("TForm_ljzldy"), s.ctx, nullptr, {})));
+        ASSERT_TRUE(list);
+        list->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+        ui::ListGrid* g = list->grid();
+        const int before = g->view()->columnWidth(6);  // 进货单价 (the hidden id is column 0)
+        list->query();
+        ASSERT_EQ(g->footerText(5), QString::fromUtf8(c.footer));
+        QTableView* v = g->view();
+        v->scrollTo(v->model()->index(0, 6));
+        EXPECT_EQ(g->footerShown(5), QString::fromUtf8(c.footer));
+        EXPECT_EQ(g->footerShown(4), QStringLiteral("合计"));
+        QWidget* bar = nullptr;
+        for (QWidget* w : g->findChildren<QWidget*>())
+            if (w->objectName().endsWith(QStringLiteral("_footer"))) bar = w;
+        ASSERT_TRUE(bar);
+        const QFontMetrics fm = bar->fontMetrics();
+        EXPECT_GE(v->columnWidth(6), fm.horizontalAdvance(QString::fromUtf8(c.footer)) + 6);
+        EXPECT_EQ(v->columnWidth(6) > before, c.widens);
+        if (c.widens) test::saveScreenshot(list.get(), QStringLiteral("ljzldy_wide_footer"));
+
+        // Narrowed by the user: shortened with a mark, never the figure's last digits alone.
+        v->setColumnWidth(6, 60);
+        const QString shown = g->footerShown(5);
+        if (fm.horizontalAdvance(QString::fromUtf8(c.footer)) + 6 > 60) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(QString::fromUtf8(c.footer).startsWith(shown.chopped(1))) << shown.toStdString();
+            EXPECT_LE(fm.horizontalAdvance(shown), 60 - 6);
+        } else {
+            EXPECT_EQ(shown, QString::fromUtf8(c.footer));
+        }
+        // A new search widens it again.
+        list->query();
+        v->scrollTo(v->model()->index(0, 6));
+        EXPECT_EQ(g->footerShown(5), QString::fromUtf8(c.footer));
+
+        // Partly out of view at the grid's right edge: shortened with the mark too.
+        v->horizontalScrollBar()->setValue(0);
+        const QHeaderView* h = v->horizontalHeader();
+        bool partly = false;
+        for (int width = 300; width < 1400 && !partly; width += 7) {
+            list->resize(width, list->height());
+            QCoreApplication::processEvents();
+            const int left = h->sectionViewportPosition(6);
+            partly = left + 40 < v->viewport()->width() && v->viewport()->width() < left + h->sectionSize(6) - 10;
+        }
+        ASSERT_TRUE(partly);
+        const QString cut = g->footerShown(5);
+        if (fm.horizontalAdvance(QString::fromUtf8(c.footer)) + 6 > v->viewport()->width() - h->sectionViewportPosition(6)) {
+            EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+            EXPECT_TRUE(QString::fromUtf8(c.footer).startsWith(cut.chopped(1))) << cut.toStdString();
+        }
+    }
+}
+
+// The titles that do not sort: 备注 of the catalogue, 保险费日期 of the vehicle file. A click on
+// one leaves the rows and the sort marker as they were; the other titles sort.
+TEST(CatalogueScreens, TitlesThatDoNotSort) {
+    struct Case {
+        const char* window;
+        const char* table;
+        const char* fixed;
+        const char* sorting;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"TForm_ljzldy", "vm64_ljzldy", "bz", "ljmc", "ljdh"},
+        {"TForm_khgl_clda", "kv_khgl_clda", "bxfrq", "khmc", "cphm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        test::Screens s;
+        test::Messages messages;
+        // Three rows whose 备注 / date order differs from their entry order and from the names'.
+        const char* keys[] = {"K2", "K3", "K1"};
+        const char* names[] = {"b", "c", "a"};
+        const char* fixed[] = {"2026-12-13", "2026-12-11", "2026-12-12"};
+        for (int i = 0; i < 3; ++i)
+            s.db().insertRow(QString::fromLatin1(c.table), {{QString::fromLatin1(c.key), QString::fromLatin1(keys[i])},
+                                                            {QString::fromLatin1(c.sorting), QString::fromLatin1(names[i])},
+                                                            {QString::fromLatin1(c.fixed), QString::fromLatin1(fixed[i])}});
+        std::unique_ptr<ui::ListScreen> list(qobject_cast<ui::ListScreen*>(s.catalog.create(QString::fromLatin1(c.window), s.ctx, nullptr, {})));
+        ASSERT_TRUE(list);
+        list->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+        ui::ListGrid* g = list->grid();
+        g->run(Filter());
+        const QStringList shown = test::gridColumn(g, QString::fromLatin1(c.key));
+        ASSERT_EQ(shown.size(), 3);
+        QHeaderView* h = g->view()->horizontalHeader();
+        const auto section = [&](const char* field) {
+            const auto& cols = g->query()->columns();
+            for (int i = 0; i < cols.size(); ++i)
+                if (cols[i].field == QLatin1String(field)) return i + 1;
+            ADD_FAILURE() << field;
+            return -1;
+        };
+        const int markerBefore = h->sortIndicatorSection();
+        g->view()->scrollTo(g->view()->model()->index(0, section(c.fixed)));
+        for (int click = 0; click < 2; ++click) {
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(section(c.fixed)) + 20, h->height() / 2));
+            EXPECT_EQ(test::gridColumn(g, QString::fromLatin1(c.key)), shown) << "click " << click;
+            EXPECT_EQ(h->sortIndicatorSection(), markerBefore);
+        }
+        h->sectionClicked(section(c.sorting));
+        EXPECT_EQ(test::gridColumn(g, QString::fromLatin1(c.key)), QStringList({"K1", "K2", "K3"}));
+        EXPECT_EQ(h->sortIndicatorSection(), section(c.sorting));
     }
 }

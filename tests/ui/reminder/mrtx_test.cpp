@@ -1,4 +1,5 @@
 #include "support/fixture.h"
+#include "support/frozenrows.h"
 #include "support/screenshots.h"
 
 #include "admin/xtgl_mrtx.h"
@@ -10,6 +11,7 @@
 #include "framework/windowregistry.h"
 #include "shell/shellrules.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -159,4 +162,73 @@ TEST(DailyReminder, InsurancePageKeepsThePlateInPlace) {
     EXPECT_EQ(frozen->indexAt(QPoint(5, 5)).data().toString(), QStringLiteral("京B1"));
     EXPECT_EQ(g->view()->horizontalHeader()->sectionViewportPosition(2) + g->view()->columnWidth(2) <= frozen->width(), true);
     for (Page p : {Page::RepairDebt, Page::SalesDebt, Page::StockShort}) EXPECT_EQ(w.grid(p)->frozenView(), nullptr);
+}
+
+// 保险到期 with forty vehicles: a click on a row, then Down to the last row and Ctrl+End. At every
+// step the frozen plates lie level with their rows, with and without the sideways scroll bar.
+TEST(DailyReminder, FrozenPlatesStayLevelWithTheirRowsToTheEnd) {
+    Ctx c;
+    {
+        Transaction tx(c.f.db());
+        for (int i = 1; i <= 40; ++i)
+            c.f.db().insertRow(QStringLiteral("kv_khgl_clda"),
+                               {{QStringLiteral("cphm"), QStringLiteral("京B%1").arg(i, 3, 10, QChar(u'0'))},
+                                {QStringLiteral("khmc"), QStringLiteral("车队%1").arg(i)},
+                                {QStringLiteral("bxfrq"), QStringLiteral("2026-11-%1").arg(1 + i % 28, 2, 10, QChar(u'0'))},
+                                {QStringLiteral("gsdz"), QStringLiteral("北京市朝阳区")}});
+        tx.commit();
+    }
+    struct Case {
+        int width;
+        bool sidewaysBar;
+    };
+    for (const Case& k : {Case{600, true}, Case{1700, false}}) {
+        SCOPED_TRACE(k.sidewaysBar ? "sideways scroll bar shown" : "no sideways scroll bar");
+        TForm_xtgl_mrtx w(c.ctx);
+        w.resize(k.width, 420);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.showPage(5);
+        ui::ListGrid* g = w.grid(Page::Insurance);
+        ASSERT_EQ(g->rowCount(), 40);
+        QTableView* v = g->view();
+        ASSERT_EQ(v->horizontalScrollBar()->isVisible(), k.sidewaysBar);
+        ASSERT_LT(v->rowAt(v->viewport()->height() - 1), 39) << "the list reaches past the grid";
+        test::expectFrozenRowsLevel(g, QStringLiteral("at the start"));
+
+        // A click on the second row, then Down row by row to the last one.
+        const QRect second = v->visualRect(v->model()->index(1, 3));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, second.center());
+        ASSERT_EQ(g->currentRow(), 1);
+        for (int row = 2; row < 40; ++row) {
+            QTest::keyClick(v, Qt::Key_Down);
+            ASSERT_EQ(g->currentRow(), row);
+            test::expectFrozenRowsLevel(g, QStringLiteral("Down to row %1").arg(row));
+        }
+        EXPECT_GT(v->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(v->verticalScrollBar()->value(), v->verticalScrollBar()->maximum());
+        // The last plate is drawn once, in its own row.
+        const QRect last = g->frozenView()->visualRect(v->model()->index(39, 1));
+        EXPECT_EQ(g->frozenView()->indexAt(last.center()).data().toString(), g->currentText(QStringLiteral("cphm")));
+
+        // Back to the top, to the middle, then Ctrl+End: the last row and the last column.
+        QTest::keyClick(v, Qt::Key_Home, Qt::ControlModifier);
+        ASSERT_EQ(g->currentRow(), 0);
+        test::expectFrozenRowsLevel(g, QStringLiteral("Ctrl+Home"));
+        g->setCurrentRow(20);
+        test::expectFrozenRowsLevel(g, QStringLiteral("the middle"));
+        QTest::keyClick(v, Qt::Key_End, Qt::ControlModifier);
+        ASSERT_EQ(g->currentRow(), 39);
+        test::expectFrozenRowsLevel(g, QStringLiteral("Ctrl+End"));
+        if (k.sidewaysBar) {
+            EXPECT_EQ(v->horizontalScrollBar()->value(), v->horizontalScrollBar()->maximum());
+            test::saveScreenshot(&w, QStringLiteral("xtgl_mrtx_insurance_end"));
+        }
+        // Up a few rows from the end, and the wheel over the frozen part.
+        for (int i = 0; i < 3; ++i) QTest::keyClick(v, Qt::Key_Up);
+        test::expectFrozenRowsLevel(g, QStringLiteral("Up from the end"));
+        v->verticalScrollBar()->setValue(v->verticalScrollBar()->maximum() - 1);
+        test::expectFrozenRowsLevel(g, QStringLiteral("scroll bar one short of its end"), false);
+    }
 }

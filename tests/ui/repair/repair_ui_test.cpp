@@ -776,7 +776,7 @@ TEST(RepairOrderWindow, TheTaxRateListTakesTheColourBoxKeys) {
     w->close();
 }
 
-// In the three line grids only the code and name titles sort, and a sort numbers the lines in the
+// The three line grids' titles. Only the code and name titles sort, and a sort numbers the lines in the
 // order shown, so a reload and the prints list them so; a click on any other title (金额, 数量 ...)
 // leaves the grid, its sort mark and the stored numbers as they were.
 TEST(RepairOrderWindow, OnlyCodeAndNameTitlesSortTheLinesAndNumberThem) {
@@ -826,16 +826,21 @@ TEST(RepairOrderWindow, OnlyCodeAndNameTitlesSortTheLinesAndNumberThem) {
         const char* otherTitles[2];
         const char* entered;  // the codes as entered
         const char* sorted;   // ascending by code
+        const char* titles;   // the grid's titles (the parts' real price reads 销售单位)
     } cases[] = {
-        {repair::LineKind::Labour, "kv_wxgl_wxd_wxxm", "wxxmbm", {"gsf", "kdgs"}, "C A B", "A B C"},
-        {repair::LineKind::Parts, "kv_wxgl_wxd_wxpj", "ljdh", {"sl", "kddj"}, "JY-5W30 AA-01", "AA-01 JY-5W30"},
-        {repair::LineKind::Other, "kv_wxgl_wxd_qtxm", "qtxmdm", {"je", "kdje"}, "C A B", "A B C"},
+        {repair::LineKind::Labour, "kv_wxgl_wxd_wxxm", "wxxmbm", {"gsf", "kdgs"}, "C A B", "A B C", "序号 维修项目代码 维修项目 标准工时 金额 开单金额 主修人"},
+        {repair::LineKind::Parts, "kv_wxgl_wxd_wxpj", "ljdh", {"sl", "kddj"}, "JY-5W30 AA-01", "AA-01 JY-5W30",
+         "序号 零件编码 零件名称 车型 产地 单位 数量 销售单位 开单单价 货位"},
+        {repair::LineKind::Other, "kv_wxgl_wxd_qtxm", "qtxmdm", {"je", "kdje"}, "C A B", "A B C", "序号 其它项目代码 其它项目名称 金额 开单金额"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
         w->tabs()->setCurrentIndex(int(c.kind));
         w->reloadLineGrid(c.kind);
         ui::ListGrid* g = w->grid(c.kind);
+        QStringList titles;
+        for (int col = 1; col <= g->query()->columns().size(); ++col) titles << g->view()->model()->headerData(col, Qt::Horizontal).toString();
+        EXPECT_EQ(titles.join(u' '), QString::fromUtf8(c.titles));
         const QString stored = QStringLiteral("SELECT group_concat(%1, ' ') FROM (SELECT %1 FROM %2 WHERE vm_dh = :dh ORDER BY CAST(xh AS INTEGER))")
                                    .arg(QString::fromLatin1(c.codeField), QString::fromLatin1(c.table));
         const Params dh{{QStringLiteral(":dh"), n}};

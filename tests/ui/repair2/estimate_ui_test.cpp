@@ -492,8 +492,9 @@ TEST(EstimateWindow, ButtonHintsNameTheirKeys) {
     EXPECT_TRUE(w->close());
 }
 
-// The estimate shares the order's line grids: only the code and name titles sort, numbering the
-// lines as shown (数量 sorts nothing), and a stock row whose 销售单价 is no number opens no dialog.
+// The estimate shares the order's line grids: their titles, only the code and name titles sort,
+// numbering the lines as shown (数量 sorts nothing), and a stock row whose 销售单价 is no number
+// opens no dialog.
 TEST(EstimateWindow, LineTitlesAndStoredPricesAsOnTheRepairOrder) {
     Messages msg;
     App app;
@@ -506,6 +507,11 @@ TEST(EstimateWindow, LineTitlesAndStoredPricesAsOnTheRepairOrder) {
     w->tabs()->setCurrentIndex(1);
     w->reloadLineGrid(LineKind::Parts);
     kv::ui::ListGrid* g = w->grid(LineKind::Parts);
+    // The real price's title reads 销售单位 here, as on the order; the history's reads 销售单价.
+    QStringList titles;
+    for (int c = 1; c < g->view()->model()->columnCount() && c <= g->query()->columns().size(); ++c)
+        titles << g->view()->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles.join(u' '), QStringLiteral("序号 零件编码 零件名称 车型 产地 单位 数量 销售单位 开单单价 货位"));
     auto shown = [g](const char* field) {
         QStringList out;
         const auto& cols = g->query()->columns();

@@ -710,3 +710,65 @@ TEST(SalesReturnWindow, ButtonHintsAndHomeEndFromInsideABox) {
     EXPECT_EQ(wldw->cursorPosition(), 1);  // the key was the window's, not the box's
     EXPECT_TRUE(w->close());
 }
+
+// Four lines whose amounts end in half a fen or less: one total on screen, 应退金额, the refund
+// rounded once from the exact line amounts (6.875 + 1.005 + 0.225 + 10 = 18.105 → 18.11), and no
+// line amount or footer beside it adding the rounded amounts (18.12). The lower grid shows the
+// return's own columns; 零件编码, 零件名称 and 单据编号 sort.
+TEST(SalesReturnWindow, OneTotalForLinesEndingInHalfAFen) {
+    Messages msg;
+    App app;
+    // A second bill sold at the four prices.
+    const QString bill = app.shop.newBill();
+    app.shop.sell(bill, app.shop.a100, QStringLiteral("2"), QStringLiteral("13.75"));
+    app.shop.sell(bill, app.shop.b200, QStringLiteral("2"), QStringLiteral("3.35"));
+    app.shop.sell(bill, app.shop.c300, QStringLiteral("2"), QStringLiteral("0.15"));
+    app.shop.sell(bill, app.shop.stock(QStringLiteral("D400"), QStringLiteral("垫片"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("10")),
+                  QStringLiteral("2"), QStringLiteral("10"));
+    app.shop.rules().settle(bill, test::salesHeader(QStringLiteral("张记修理厂"), QStringLiteral("挂帐")));
+    TForm_main main(app.ctx);
+    TForm_xsgl_thd* w = openReturn(app, main);
+    ASSERT_TRUE(w);
+    chooseBill(w, bill);
+    ASSERT_EQ(w->upperGrid()->rowCount(), 4);
+    returnLine(w, 0, QStringLiteral("0.5"));  // at 13.75
+    returnLine(w, 1, QStringLiteral("0.3"));  // at 3.35
+    returnLine(w, 2, QStringLiteral("1.5"));  // at 0.15
+    returnLine(w, 3, QStringLiteral("1"));    // at 10.00
+    ui::ListGrid* lower = w->lineGrid();
+    ASSERT_EQ(lower->rowCount(), 4);
+    EXPECT_EQ(lower->view()->objectName(), QStringLiteral("DBGridEh_th"));
+    EXPECT_EQ(child<QLineEdit>(w, "kv_ytje")->text(), QStringLiteral("18.11"));
+    EXPECT_EQ(child<QLabel>(w, "L_thzs")->text(), QStringLiteral("3.3"));
+
+    QStringList titles, fields;
+    for (const ListColumn& c : lower->query()->columns()) {
+        titles << c.title;
+        fields << c.field;
+    }
+    EXPECT_EQ(fields, QStringList({"xh", "ljdh", "ljmc", "cx", "cd", "sl", "dw", "thdj", "kw", "vm_dh"}));
+    EXPECT_EQ(titles, QStringList({"序号", "零件编码", "零件名称", "车型", "产地", "数量", "单位", "退货单价", "货位", "单据编号"}));
+    EXPECT_FALSE(child(w, "DBGridEh_th_footer")->isVisible());
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        QString text;
+        if (auto* e = qobject_cast<QLineEdit*>(c)) text = e->text();
+        if (auto* l = qobject_cast<QLabel*>(c)) text = l->text();
+        EXPECT_FALSE(text.contains(QStringLiteral("18.12"))) << c->objectName().toStdString();
+    }
+    test::saveScreenshot(w, QStringLiteral("salesreturn-one-total"));
+
+    child<QComboBox>(w, "vm_fkfs")->setCurrentText(QStringLiteral("现金"));
+    EXPECT_EQ(child<QLineEdit>(w, "kv_bcfk")->text(), QStringLiteral("18.11"));
+    msg.texts.clear();
+    msg.answers = {QMessageBox::No};  // 开单不打印
+    onModal<TForm_xsgl_thd_sel>([](TForm_xsgl_thd_sel* d) { QTest::keyClick(d, Qt::Key_F1); });
+    press(w, Qt::Key_F1);
+    ASSERT_FALSE(msg.texts.isEmpty());
+    EXPECT_TRUE(msg.texts.first().startsWith(QStringLiteral("本次退款情况如下：应退金额：￥18.11   \n"))) << msg.texts.first().toStdString();
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kd || '@' || kv_ytje || '@' || kv_bcfk FROM vm64_xsgl_khzl_th WHERE vm_dh_th = :n"),
+                       {{QStringLiteral(":n"), QStringLiteral("XSTH20261214-0001")}}),
+              QStringLiteral("1@18.11@18.11"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(thdj_hj, '+') FROM (SELECT thdj_hj FROM vm64_xsgl_xsd_kd_th ORDER BY xh)")),
+              QStringLiteral("6.875+1.005+0.225+10"));
+    EXPECT_TRUE(w->close());
+}

@@ -2,6 +2,7 @@
 // shop assistant would, from the main menu, with the database checked afterwards.
 #include "support/fixture.h"
 #include "support/screenshots.h"
+#include "support/titleclicks.h"
 
 #include "db/dataplace.h"
 #include "framework/billwindow.h"
@@ -26,6 +27,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -573,5 +575,140 @@ TEST(StockInReturnWindow, ATakenOverReturnWithoutLinesSearchesAtOnce) {
     EXPECT_TRUE(w->isCommandVisible(QStringLiteral("SB_1")));
     QApplication::processEvents();  // the tool bar lays its buttons out
     EXPECT_TRUE(child<QToolButton>(w, "SB_1")->isVisible());
+    EXPECT_TRUE(w->close());
+}
+
+// Four lines whose amounts end in half a fen or less: the return shows one total, 应退金额, the
+// refund rounded once from the exact line amounts (6.875 + 1.005 + 0.225 + 10 = 18.105 → 18.11),
+// and no line amount or footer beside it that adds the rounded amounts (18.12). The lower grid
+// shows the return's own columns, only 零件编码 and 零件名称 sort.
+TEST(StockInReturnWindow, OneTotalForLinesEndingInHalfAFen) {
+    Messages msg;
+    App app;
+    // A second bill bought at the four prices.
+    const QString bill = reserveDocNumber(app.f.session(), DocKind::RK);
+    {
+        stockin::StockInBillRules b(app.f.session());
+        const char* parts[][3] = {{"D100", "机油", "13.75"}, {"D200", "刹车片", "3.35"}, {"D300", "垫片", "0.15"}, {"D400", "火花塞", "10"}};
+        for (const auto& p : parts) {
+            stockin::PartRecord r;
+            r.ljdh = QString::fromLatin1(p[0]);
+            r.ljmc = QString::fromUtf8(p[1]);
+            r.dw = QStringLiteral("个");
+            r.kcsl = QStringLiteral("5");
+            r.ckjj = QString::fromLatin1(p[2]);
+            r.lsjg = r.pfjg = r.tbjg = QStringLiteral("20");
+            r.ljjm = pinyinInitials(r.ljmc);
+            b.addLine(bill, r);
+        }
+        stockin::BillHeader h;
+        h.vm_rq = QStringLiteral("2026-12-14");
+        h.wldw = QStringLiteral("宏达汽配");
+        h.fkfs = QStringLiteral("挂帐");
+        stock::StockPosting(app.f.session()).post(bill, h);
+    }
+    TForm_main main(app.ctx);
+    TForm_rkgl_thd* w = openReturn(app, main);
+    ASSERT_TRUE(w);
+    onModal<TForm_rkgl_rkth_cx>([bill](TForm_rkgl_rkth_cx* s) {
+        for (int r = 0; r < s->grid()->rowCount(); ++r) {
+            s->grid()->setCurrentRow(r);
+            if (s->grid()->currentText(QStringLiteral("vm_dh")) == bill) break;
+        }
+        EXPECT_EQ(s->grid()->currentText(QStringLiteral("vm_dh")), bill);
+        QTest::keyClick(s->grid()->view(), Qt::Key_Return);
+    });
+    press(w, Qt::Key_Insert);
+    ASSERT_EQ(w->upperGrid()->rowCount(), 4);
+    returnLine(w, 0, QStringLiteral("0.5"));  // at 13.75
+    returnLine(w, 1, QStringLiteral("0.3"));  // at 3.35
+    returnLine(w, 2, QStringLiteral("1.5"));  // at 0.15
+    returnLine(w, 3, QStringLiteral("1"));    // at 10.00
+    ui::ListGrid* lower = w->lineGrid();
+    ASSERT_EQ(lower->rowCount(), 4);
+    EXPECT_EQ(lower->view()->objectName(), QStringLiteral("DBGridEh_th"));
+    EXPECT_EQ(child<QLineEdit>(w, "kv_ytje")->text(), QStringLiteral("18.11"));
+
+    QStringList titles, fields;
+    for (const ListColumn& c : lower->query()->columns()) {
+        titles << c.title;
+        fields << c.field;
+    }
+    EXPECT_EQ(fields, QStringList({"xh", "ljdh", "ljmc", "cx", "cd", "sl", "dw", "thdj", "kw", "vm_dh"}));
+    EXPECT_EQ(titles, QStringList({"序号", "零件编码", "零件名称", "车型", "产地", "数量", "单位", "退货单价", "货位", "单据编号"}));
+    EXPECT_FALSE(child(w, "DBGridEh_th_footer")->isVisible());
+    // The prices as entered, two decimals.
+    QStringList prices;
+    for (int r = 0; r < 4; ++r) prices << lower->model()->index(r, fields.indexOf(QStringLiteral("thdj")) + 1).data().toString();
+    EXPECT_EQ(prices, QStringList({"13.75", "3.35", "0.15", "10.00"}));
+    // No text of the window shows the other figure.
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        QString text;
+        if (auto* e = qobject_cast<QLineEdit*>(c)) text = e->text();
+        if (auto* l = qobject_cast<QLabel*>(c)) text = l->text();
+        EXPECT_FALSE(text.contains(QStringLiteral("18.12"))) << c->objectName().toStdString();
+    }
+    // Titles: 零件编码 and 零件名称 sort (and number the lines), the others leave the order.
+    const QStringList before = test::gridColumn(lower, QStringLiteral("ljdh"));
+    for (const char* field : {"cx", "sl", "thdj", "vm_dh"}) {
+        lower->view()->horizontalHeader()->sectionClicked(int(fields.indexOf(QString::fromLatin1(field))) + 1);
+        EXPECT_EQ(test::gridColumn(lower, QStringLiteral("ljdh")), before) << field;
+    }
+    lower->view()->horizontalHeader()->sectionClicked(int(fields.indexOf(QStringLiteral("ljmc"))) + 1);
+    EXPECT_NE(test::gridColumn(lower, QStringLiteral("ljdh")), before);
+    test::saveScreenshot(w, QStringLiteral("stockreturn-one-total"));
+
+    // 18.11 is what is refunded and stored.
+    child<QComboBox>(w, "vm_fkfs")->setCurrentText(QStringLiteral("现金"));
+    EXPECT_EQ(child<QLineEdit>(w, "kv_bcfk")->text(), QStringLiteral("18.11"));
+    msg.texts.clear();
+    msg.answers = {QMessageBox::No};  // 开单不打印
+    onModal<TForm_rkgl_thd_sel>([](TForm_rkgl_thd_sel* d) { QTest::keyClick(d, Qt::Key_F1); });
+    press(w, Qt::Key_F1);
+    ASSERT_FALSE(msg.texts.isEmpty());
+    EXPECT_TRUE(msg.texts.first().startsWith(QStringLiteral("本次退款情况如下：应退金额：￥18.11   \n"))) << msg.texts.first().toStdString();
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kd || '@' || kv_ytje || '@' || kv_bcfk FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :n"),
+                       {{QStringLiteral(":n"), QStringLiteral("RKTH20261214-0001")}}),
+              QStringLiteral("1@18.11@18.11"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(thdj_hj, '+') FROM (SELECT thdj_hj FROM vm64_rkgl_rkd_kd_th ORDER BY ljdh)")),
+              QStringLiteral("6.875+1.005+0.225+10"));
+    EXPECT_TRUE(w->close());
+}
+
+// The search's 可退数 title does not sort (a click leaves the rows and the marker); 零件编码 sorts.
+TEST(StockInReturnWindow, TheSearchsReturnableTitleDoesNotSort) {
+    Messages msg;
+    App app;
+    app.f.db().exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET sl_kts = CASE ljdh WHEN 'A100' THEN '7' WHEN 'B200' THEN '1' ELSE '3' END"));
+    TForm_main main(app.ctx);
+    TForm_rkgl_thd* w = openReturn(app, main);
+    ASSERT_TRUE(w);
+    bool checked = false;
+    onModal<TForm_rkgl_rkth_cx>([&](TForm_rkgl_rkth_cx* s) {
+        ui::ListGrid* g = s->grid();
+        const QStringList listed = test::gridColumn(g, QStringLiteral("ljdh"));
+        EXPECT_EQ(listed, QStringList({"A100", "B200", "C300"}));
+        QHeaderView* h = g->view()->horizontalHeader();
+        const auto& cols = g->query()->columns();
+        int returnable = -1, code = -1;
+        for (int i = 0; i < cols.size(); ++i) {
+            if (cols[i].field == QLatin1String("sl_kts")) returnable = i + 1;
+            if (cols[i].field == QLatin1String("ljdh")) code = i + 1;
+        }
+        ASSERT_GT(returnable, 0);
+        g->view()->scrollTo(g->view()->model()->index(0, returnable));
+        for (int click = 0; click < 2; ++click) {
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(returnable) + 20, h->height() / 2));
+            EXPECT_EQ(test::gridColumn(g, QStringLiteral("ljdh")), listed) << click;
+            EXPECT_NE(h->sortIndicatorSection(), returnable);
+        }
+        h->sectionClicked(code);
+        h->sectionClicked(code);  // descending
+        EXPECT_EQ(test::gridColumn(g, QStringLiteral("ljdh")), QStringList({"C300", "B200", "A100"}));
+        checked = true;
+        s->reject();
+    });
+    press(w, Qt::Key_Insert);
+    EXPECT_TRUE(checked);
     EXPECT_TRUE(w->close());
 }
