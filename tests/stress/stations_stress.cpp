@@ -44,6 +44,15 @@ using namespace kv;
 
 namespace {
 
+// A stored figure as the checks read it: empty is 0, a text that is no number is a fault of its own.
+Money stored(const QString& text) {
+    if (text.trimmed().isEmpty()) return {};
+    const auto m = Money::parse(text);
+    if (!m) throw Error(QStringLiteral("“%1”不是数字").arg(text));
+    return *m;
+}
+
+
 const QStringList kParts{QStringLiteral("P100"), QStringLiteral("P200"), QStringLiteral("P300"), QStringLiteral("P400")};
 
 void say(const QString& text) {
@@ -263,7 +272,7 @@ private:
         const auto shown = rules.bill(id);
         if (!shown) return;
         // Part of what is owed, or all of it.
-        const Money owed = Money::parseOr(shown->owed);
+        const Money owed = stored(shown->owed);
         const Money pay = rng_.bounded(2) ? owed : Money::fromUnits(std::max<qint64>(owed.units() / 3, Money::fromInt(1).units()));
         finance::PaymentInput in;
         in.amount = pay.text();
@@ -282,7 +291,7 @@ private:
 
 Money sum(Database& db, const QString& sql, const Params& p = {}) {
     Money total;
-    for (const Row& r : db.select(sql, p)) total += Money::parseOr(r.text(QStringLiteral("v")));
+    for (const Row& r : db.select(sql, p)) total += stored(r.text(QStringLiteral("v")));
     return total;
 }
 
@@ -331,9 +340,9 @@ QStringList check(Database& db, const std::map<QString, Money>& start, const QSt
                 sum(db, QStringLiteral("SELECT %1 AS v FROM %2 WHERE vm_dh = :n").arg(QLatin1String(k.journalPaid), QLatin1String(k.journal)), n);
             Money setOff;
             for (const Row& r : db.select(QStringLiteral("SELECT kv_ssje, kv_bcfk FROM %1 WHERE kd = '1' AND vm_dh = :n").arg(QLatin1String(k.returns)), n))
-                setOff += Money::parseOr(r.text(QStringLiteral("kv_ssje"))) - Money::parseOr(r.text(QStringLiteral("kv_bcfk")));
-            const Money full = Money::parseOr(b.text(QStringLiteral("f"))), paid = Money::parseOr(b.text(QStringLiteral("p"))),
-                        owed = Money::parseOr(b.text(QStringLiteral("o")));
+                setOff += stored(r.text(QStringLiteral("kv_ssje"))) - stored(r.text(QStringLiteral("kv_bcfk")));
+            const Money full = stored(b.text(QStringLiteral("f"))), paid = stored(b.text(QStringLiteral("p"))),
+                        owed = stored(b.text(QStringLiteral("o")));
             // The paid column holds the payments, except after a full payment of a bill kind whose
             // paid column then takes the whole amount (set-offs included).
             const bool paidRight = paid == payments || (owed.isZero() && paid == full);
@@ -345,8 +354,8 @@ QStringList check(Database& db, const std::map<QString, Money>& start, const QSt
     }
     for (const char* table : {"vm64_xsgl_khzl_th", "vm64_rkgl_khzl_th"}) {
         for (const Row& r : db.select(QStringLiteral("SELECT vm_dh_th, kv_ytje, kv_ssje, kv_sqje FROM %1 WHERE kd = '1'").arg(QLatin1String(table)))) {
-            const Money full = Money::parseOr(r.text(QStringLiteral("kv_ytje"))), paid = Money::parseOr(r.text(QStringLiteral("kv_ssje"))),
-                        owed = Money::parseOr(r.text(QStringLiteral("kv_sqje")));
+            const Money full = stored(r.text(QStringLiteral("kv_ytje"))), paid = stored(r.text(QStringLiteral("kv_ssje"))),
+                        owed = stored(r.text(QStringLiteral("kv_sqje")));
             if (owed != full - paid)
                 faults << QStringLiteral("退货单%1：应退%2 已退%3 尚欠%4").arg(r.text(QStringLiteral("vm_dh_th")), full.text(), paid.text(), owed.text());
         }

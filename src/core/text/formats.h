@@ -19,9 +19,6 @@ inline QString amount(Money m) { return m.text(); }
 inline QString px(Money m) { return m.fixed(2); }
 // Tax amounts: four decimals.
 inline QString tax(Money m) { return m.fixed(4); }
-// Re-formats an amount text into its plain / `_px` forms; an empty or bad text counts as 0.
-inline QString amountOf(const QString& text) { return amount(Money::parseOr(text)); }
-inline QString pxOf(const QString& text) { return px(Money::parseOr(text)); }
 
 // Dates and times.
 inline QString date(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : kEmptyDate; }

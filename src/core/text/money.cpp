@@ -85,13 +85,6 @@ std::optional<Money> Money::parse(QStringView text) {
     return fromUnits(static_cast<std::int64_t>(units));
 }
 
-Money Money::parseOr(QStringView text) { return parseOr(text, Money()); }
-
-Money Money::parseOr(QStringView text, Money fallback) {
-    const auto m = parse(text);
-    return m ? *m : fallback;
-}
-
 Money Money::rounded(int decimals) const {
     if (decimals >= kDecimals) return *this;
     const std::int64_t step = pow10(kDecimals - decimals);

@@ -35,9 +35,6 @@ public:
     // Parses a stored or typed amount: optional sign, digits, optional "." and decimals,
     // surrounding blanks allowed. Decimals beyond the fourth are rounded. Empty or bad -> nullopt.
     static std::optional<Money> parse(QStringView text);
-    // As parse, but an empty or bad text reads as `fallback` (stored texts of old rows).
-    static Money parseOr(QStringView text, Money fallback);
-    static Money parseOr(QStringView text);
 
     constexpr std::int64_t units() const { return units_; }
     double toDouble() const { return double(units_) / double(kScale); }

@@ -229,8 +229,8 @@ TEST(StockInImport, ImportedLinesPostIntoStock) {
     EXPECT_EQ(r.lines, 3);
     const auto stock = b.f.db().selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd WHERE ljdh = 'AB-12'"));
     ASSERT_TRUE(stock);
-    EXPECT_EQ(Money::parseOr(stock->text(QStringLiteral("kcsl"))).text(), QStringLiteral("2"));
-    EXPECT_EQ(Money::parseOr(stock->text(QStringLiteral("ckjj"))).text(), QStringLiteral("12.5"));
+    EXPECT_EQ(Money::parse(stock->text(QStringLiteral("kcsl"))).value().text(), QStringLiteral("2"));
+    EXPECT_EQ(Money::parse(stock->text(QStringLiteral("ckjj"))).value().text(), QStringLiteral("12.5"));
 }
 
 // Each quantity, price and stock limit as far as its box in the line dialog goes, and one step
@@ -269,7 +269,7 @@ TEST(StockInImport, EachFigureGoesOnlyAsFarAsItsBox) {
         try {
             EXPECT_EQ(StockInImportRules(b.f.session()).importLines(b.number, s, map), 3);
             EXPECT_EQ(c.refused, nullptr);
-            EXPECT_EQ(Money::parseOr(b.lines().back().text(QString::fromLatin1(c.target))), *importNumber(QString::fromUtf8(c.cell)));
+            EXPECT_EQ(Money::parse(b.lines().back().text(QString::fromLatin1(c.target))).value(), *importNumber(QString::fromUtf8(c.cell)));
         } catch (const ImportRefused& e) {
             ASSERT_NE(c.refused, nullptr) << e.message().toStdString();
             ASSERT_EQ(e.problems().size(), 1);

@@ -50,9 +50,9 @@ TEST(Money, ArithmeticIsExact) {
     EXPECT_EQ(fmt::amount(*Money::parse(u"3") * *Money::parse(u"0.5")), QStringLiteral("1.5"));
     EXPECT_EQ(fmt::amount(Money::fromInt(10) / Money::fromInt(3)), QStringLiteral("3.3333"));
     EXPECT_EQ(fmt::amount(Money::fromInt(10) / Money()), QStringLiteral("0"));
-    EXPECT_EQ(Money::parseOr(u"bad", Money::fromInt(7)), Money::fromInt(7));
-    EXPECT_EQ(fmt::pxOf(QStringLiteral("")), QStringLiteral("0.00"));
-    EXPECT_EQ(fmt::amountOf(QStringLiteral("05.10")), QStringLiteral("5.1"));
+    EXPECT_FALSE(Money::parse(u"bad"));
+    EXPECT_FALSE(Money::parse(u""));
+    EXPECT_EQ(fmt::amount(*Money::parse(u"05.10")), QStringLiteral("5.1"));
 }
 
 TEST(Formats, DatesTimesAndYuan) {

@@ -148,7 +148,7 @@ TEST(AmountSql, ReadsEveryTextAsMoneyDoes) {
         EXPECT_EQ(r->value(QStringLiteral("nz")).toInt() == 1, !k.zero);  // a text that is no number owes something
         EXPECT_EQ(amountsql::isZeroText(text), k.zero);                    // one test, in SQL and on the client
         if (k.number) {
-            EXPECT_EQ(r->value(QStringLiteral("u")).toLongLong(), Money::parseOr(text).units());
+            EXPECT_EQ(r->value(QStringLiteral("u")).toLongLong(), Money::parse(text).value_or(Money()).units());
         } else {
             EXPECT_TRUE(r->isNull(QStringLiteral("u")));
         }
@@ -160,7 +160,7 @@ TEST(AmountSql, ReadsEveryTextAsMoneyDoes) {
     // The "0.00" form rounds half away from zero, as Money does.
     for (const char* v : {"2.345", "-2.345", "0.005", "99999999999999.995", "12"})
         EXPECT_EQ(db.scalarText(QStringLiteral("SELECT %1").arg(amountsql::px(c)), {{p, QString::fromLatin1(v)}}),
-                  Money::parseOr(QString::fromLatin1(v)).fixed(2))
+                  Money::parse(QString::fromLatin1(v)).value().fixed(2))
             << v;
 }
 

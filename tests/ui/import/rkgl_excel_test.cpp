@@ -196,7 +196,7 @@ TEST(StockInExcelImport, RefusedWholeWhenTheWindowsTypedFiguresWouldLeaveTheirRa
         const auto figures = [&] {
             QStringList f;
             // As numbers: a box left may show its typed figure with two decimals.
-            for (const char* box : {"vm_pjzje", "vm_yf", "vm_yfje", "vm_sfje", "vm_sqje"}) f << Money::parseOr(child<QLineEdit>(bill, box)->text()).text();
+            for (const char* box : {"vm_pjzje", "vm_yf", "vm_yfje", "vm_sfje", "vm_sqje"}) f << Money::parse(child<QLineEdit>(bill, box)->text()).value().text();
             return f.join(u'/');
         };
 
