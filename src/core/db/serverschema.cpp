@@ -26,6 +26,25 @@ struct Storage {
 };
 constexpr Storage kStorage[] = {{"vm64_xsgl_xsd", 85}, {"vm64_xsgl_xsd_kd_th", 40}, {"vm64_rkgl_rkd_kd_th", 40}};
 
+// An index keeps NULL where SQLite keeps it, before every value (after it, descending): a list
+// sorts NULL so on both back ends (Database::nullsAsSmallest), and only an index that keeps the
+// same order serves its pages; the server's own placement is the other way round. The case-free
+// indexes serve matches, never an order: they stay as they are.
+QString nullsAsOnFile(const QString& statement) {
+    static const QRegularExpression index(QStringLiteral(R"(^(\s*CREATE\s+(UNIQUE\s+)?INDEX\s+(IF\s+NOT\s+EXISTS\s+)?\w+\s+ON\s+\w+\s*\()(.*)\)\s*$)"),
+                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression ownPlacement(QStringLiteral(R"(\b(NOCASE|NULLS)\b)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression descending(QStringLiteral(R"(\sDESC$)"), QRegularExpression::CaseInsensitiveOption);
+    const auto m = index.match(statement);
+    if (!m.hasMatch()) return statement;
+    QStringList columns;
+    for (const QString& c : orderByItems(m.captured(4))) {
+        if (ownPlacement.match(c).hasMatch()) columns << c;
+        else columns << c + (descending.match(c).hasMatch() ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+    }
+    return m.captured(1) + columns.join(QStringLiteral(", ")) + u')';
+}
+
 }  // namespace
 
 QString serverStatement(const QString& statement) {
@@ -47,6 +66,7 @@ QString serverStatement(const QString& statement) {
             if (created.compare(QLatin1String(st.table), Qt::CaseInsensitive) == 0 && s.trimmed().endsWith(u')'))
                 s = s.trimmed() + QStringLiteral(" WITH (fillfactor = %1)").arg(st.fillfactor);
     }
+    s = nullsAsOnFile(s);
     static const QRegularExpression blob(QStringLiteral(R"(\bBLOB\b)"));
     s.replace(blob, QStringLiteral("BYTEA"));
     // Today's date and time as the texts the rows keep.
@@ -562,6 +582,40 @@ QStringList refreshServerStorage(Database& db) {
         db.exec(QStringLiteral("ALTER TABLE %1 SET (fillfactor = %2)").arg(checkedIdentifier(table)).arg(st.fillfactor));
         changed << QStringLiteral("storage %1").arg(table);
     }
+    return changed;
+}
+
+QStringList refreshServerIndexOrder(Database& db, const std::vector<Database::SchemaObject>& wanted) {
+    QStringList changed;
+    if (!db.onServer()) return changed;
+    struct Have {
+        QString definition;
+        bool mine = false;
+    };
+    QHash<QString, Have> have;
+    for (const Row& r : db.select(QStringLiteral("SELECT i.relname AS name, pg_get_indexdef(x.indexrelid) AS def, pg_has_role(t.relowner, 'USAGE') AS mine "
+                                                 "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_class t ON t.oid = x.indrelid "
+                                                 "JOIN pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname = current_schema()")))
+        have.insert(r.text(QStringLiteral("name")).toLower(), {r.text(QStringLiteral("def")), r.value(QStringLiteral("mine")).toBool()});
+    static const QRegularExpression nulls(QStringLiteral(R"(\bNULLS\b)"), QRegularExpression::CaseInsensitiveOption);
+    QList<std::pair<QString, QString>> remake;  // name, statement
+    for (const Database::SchemaObject& o : wanted) {
+        if (o.type != QLatin1String("index")) continue;
+        const QString own = serverStatement(o.sql);
+        const auto it = have.constFind(o.name.toLower());
+        // A missing index is added with the others; one of another owner stays as it is (it
+        // serves matches alike, only a list's order no more).
+        if (it == have.constEnd() || !it->mine || !nulls.match(own).hasMatch() || nulls.match(it->definition).hasMatch()) continue;
+        remake.push_back({o.name, own});
+    }
+    if (remake.isEmpty()) return changed;
+    Transaction tx(db);
+    for (const auto& [name, own] : remake) {
+        db.exec(QStringLiteral("DROP INDEX %1").arg(checkedIdentifier(name)));
+        db.execScript(own);
+        changed << QStringLiteral("index %1").arg(name);
+    }
+    tx.commit();
     return changed;
 }
 
