@@ -503,10 +503,36 @@ int Database::updateRows(const QString& table, const QList<std::pair<qint64, Par
 int Database::numberRows(const QString& table, const QString& column, const QString& where, const Params& params, const QString& order) {
     QList<std::pair<qint64, Params>> numbers;
     int n = 0;
-    for (const Row& r : select(QStringLiteral("SELECT id FROM %1 WHERE %2 ORDER BY %3").arg(checkedIdentifier(table), where, order), params))
+    // Numbered in the order a list sorted so shows them, NULLs where the list has them.
+    for (const Row& r : select(QStringLiteral("SELECT id FROM %1 WHERE %2 ORDER BY %3").arg(checkedIdentifier(table), where, withNullsAsSmallest(order)), params))
         numbers.push_back({r.id(), {{checkedIdentifier(column), QString::number(++n)}}});
     updateRows(table, numbers);
     return n;
+}
+
+QStringList orderByItems(const QString& order) {
+    QStringList items;
+    QString item;
+    int depth = 0;
+    QChar quote;
+    for (const QChar c : order) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (c == u',' && depth == 0) {
+            items << item.trimmed();
+            item.clear();
+            continue;
+        }
+        item += c;
+    }
+    if (!item.trimmed().isEmpty()) items << item.trimmed();
+    return items;
 }
 
 QStringList splitSqlScript(const QString& script) {

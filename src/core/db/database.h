@@ -105,9 +105,15 @@ public:
     QString columnDeclaration(const QString& table, const QString& column);
     // A schema statement written in SQLite's words, in this database's words.
     QString ownWords(const QString& schemaStatement) const;
-    // Where NULL sorts in an ascending ORDER BY: SQLite before every value, the server after it
-    // (and the other way round descending).
-    bool nullsFirstAscending() const { return !onServer(); }
+    // The words after an item of ORDER BY that sort NULL before every value ascending and after
+    // every value descending, as SQLite does by itself; the server, left alone, sorts NULL the
+    // other way round. Its indexes that serve a list's order keep NULL in the same place.
+    QString nullsAsSmallest(bool descending) const {
+        return !onServer() ? QString() : descending ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+    }
+    // An ORDER BY text with NULL so placed in every item that may be NULL (the row's id never is;
+    // an item that places NULL itself keeps its own placement).
+    QString withNullsAsSmallest(const QString& order) const;
     // The words that end a derived table (after its WHERE) so that it is computed as written, each
     // of its columns once a row, and not folded into the statement around it, which would compute
     // an expression again wherever that names its column. The server folds such tables unless they
@@ -182,6 +188,9 @@ private:
     int level_;
     bool done_ = false;
 };
+
+// The items of an ORDER BY text, split on the commas outside brackets and quotes.
+QStringList orderByItems(const QString& order);
 
 // The statements of a script, split on ';' outside quotes, comments and dollar quotes.
 QStringList splitSqlScript(const QString& script);

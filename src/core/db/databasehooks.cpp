@@ -3,6 +3,7 @@
 #include "db/serverschema.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace kv {
 
@@ -69,6 +70,24 @@ bool Database::sameDatabase(const Database& other) const {
     if (onServer()) return path_ == other.path_;
     const QString a = QFileInfo(path_).canonicalFilePath();
     return !a.isEmpty() && a == QFileInfo(other.path_).canonicalFilePath();
+}
+
+QString Database::withNullsAsSmallest(const QString& order) const {
+    if (!onServer()) return order;  // SQLite's own placement
+    static const QRegularExpression item(QStringLiteral(R"(^(.*?)(\s+(ASC|DESC))?$)"),
+                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression nulls(QStringLiteral(R"(\bNULLS\s+(FIRST|LAST)\s*$)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression rowId(QStringLiteral(R"(^(\w+\.)?id$)"), QRegularExpression::CaseInsensitiveOption);
+    QStringList items;
+    for (const QString& i : orderByItems(order)) {
+        const auto m = item.match(i);
+        if (nulls.match(i).hasMatch() || rowId.match(m.captured(1).trimmed()).hasMatch()) {
+            items << i;
+            continue;
+        }
+        items << i + nullsAsSmallest(m.captured(3).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0);
+    }
+    return items.join(QStringLiteral(", "));
 }
 
 void Database::checkpoint() {

@@ -153,7 +153,12 @@ QString DataPlace::serverTemplate(const QString& templatePath, const Progress& p
     for (const QString& f : inputs) {
         QFile file(f);
         if (!file.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("无法读取：%1").arg(f));
-        h.addData(file.readAll());
+        const QByteArray bytes = file.readAll();
+        h.addData(bytes);
+        // The statements as the server runs them: a template made by a version that put them into
+        // the server's words otherwise (an index's order, a table's storage) is not used.
+        if (f != templatePath)
+            for (const QString& statement : splitSqlScript(QString::fromUtf8(bytes))) h.addData(serverStatement(statement).toUtf8());
     }
     h.addData(serverPreamble().toUtf8());
     auto admin = openMaintenance();

@@ -95,35 +95,6 @@ QString columnSortOrder(const QString& field, bool numeric, bool descending) {
     return key + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) + QStringLiteral(", id");
 }
 
-namespace {
-
-// The items of an ORDER BY text, split on the commas outside brackets and quotes.
-QStringList orderItems(const QString& order) {
-    QStringList items;
-    QString item;
-    int depth = 0;
-    QChar quote;
-    for (const QChar c : order) {
-        if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u'(') {
-            ++depth;
-        } else if (c == u')') {
-            --depth;
-        } else if (c == u',' && depth == 0) {
-            items << item.trimmed();
-            item.clear();
-            continue;
-        }
-        item += c;
-    }
-    if (!item.trimmed().isEmpty()) items << item.trimmed();
-    return items;
-}
-
-}  // namespace
 
 QString ListQuery::currentOrder() const {
     return sortColumn_ >= 0 ? columnSortOrder(columns_[sortColumn_].field, columns_[sortColumn_].numeric, sortDesc_) : defaultOrder_;
@@ -133,13 +104,13 @@ QString ListQuery::totalOrder() const {
     const QString order = currentOrder();
     // The row's id decides last; an order that ends with it is total already.
     static const QRegularExpression byId(QStringLiteral(R"(^id(\s+(ASC|DESC))?$)"), QRegularExpression::CaseInsensitiveOption);
-    const QStringList items = orderItems(order);
+    const QStringList items = orderByItems(order);
     if (!items.isEmpty() && byId.match(items.last()).hasMatch()) return order;
     return items.isEmpty() ? QStringLiteral("id") : order + QStringLiteral(", id");
 }
 
 QString ListQuery::sql() const {
-    const QString order = currentOrder();
+    const QString order = placedOrder(currentOrder());
     QString s = QStringLiteral("SELECT %1 %2 %3").arg(select_, from_, filter_.where());
     if (!order.isEmpty()) s += QStringLiteral(" ORDER BY ") + order;
     if (limit_ > 0) s += QStringLiteral(" LIMIT %1").arg(limit_);
@@ -151,22 +122,24 @@ QString ListQuery::pageSql(qint64 offset, int rows) const {
     qint64 n = std::max(0, rows);
     if (limit_ > 0) n = std::max<qint64>(0, std::min<qint64>(n, limit_ - offset));
     return QStringLiteral("SELECT %1 %2 %3 ORDER BY %4 LIMIT %5 OFFSET %6")
-        .arg(select_, from_, filter_.where(), totalOrder())
+        .arg(select_, from_, filter_.where(), placedOrder(totalOrder()))
         .arg(n)
         .arg(offset);
 }
 
-QList<ListQuery::OrderKey> ListQuery::orderKeys() const {
+namespace {
+
+// The items of an ORDER BY text with their directions; empty when an item places NULLs itself
+// (such an order is left to OFFSET and to the back end's own placement).
+QList<ListQuery::OrderKey> keysOf(const QString& order) {
     static const QRegularExpression direction(QStringLiteral(R"(^(.*?)\s+(ASC|DESC)$)"),
                                               QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression nulls(QStringLiteral(R"(\bNULLS\b)"), QRegularExpression::CaseInsensitiveOption);
-    QList<OrderKey> keys;
-    for (const QString& item : orderItems(totalOrder())) {
-        // An order that places NULLs itself is left to OFFSET: the keys below follow the back
-        // end's own placement.
+    QList<ListQuery::OrderKey> keys;
+    for (const QString& item : orderByItems(order)) {
         if (item.isEmpty() || nulls.match(item).hasMatch()) return {};
         const auto m = direction.match(item);
-        OrderKey k;
+        ListQuery::OrderKey k;
         k.expression = m.hasMatch() ? m.captured(1).trimmed() : item;
         k.descending = m.hasMatch() && m.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
         keys << k;
@@ -174,18 +147,29 @@ QList<ListQuery::OrderKey> ListQuery::orderKeys() const {
     return keys;
 }
 
-namespace {
-
 // The row's id is every list's key and never NULL.
 bool neverNull(const QString& expression) { return expression.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
+QList<ListQuery::OrderKey> ListQuery::orderKeys() const { return keysOf(totalOrder()); }
+
+QString ListQuery::placed(const QString& expression, bool descending, bool nullable) const {
+    return expression + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
+           (nullable ? db_.nullsAsSmallest(descending) : QString());
+}
+
+QString ListQuery::placedOrder(const QString& order) const {
+    // NULL sorts as the smallest value on both back ends, every list alike: a list starts and ends
+    // with the same rows on a file and on the server, and its pages read by key agree with it.
+    return db_.withNullsAsSmallest(order);
+}
+
 bool ListQuery::nullsFirstWhenRead(int key, bool backward) const {
     const QList<OrderKey> keys = orderKeys();
     if (key < 0 || key >= keys.size()) return true;
-    // Read towards larger values: NULL first where the back end sorts it first ascending.
-    return (keys[key].descending == backward) == db_.nullsFirstAscending();
+    // NULL is the smallest value: it comes first when read towards larger values.
+    return keys[key].descending == backward;
 }
 
 bool ListQuery::firstKeyNullsFollow(const QVariantList& after, bool backward) const {
@@ -226,11 +210,12 @@ QString ListQuery::keyedPageSql(const QVariantList& after, qint64 offset, int ro
     QStringList keyed, order, keyedOrder;
     for (int i = 0; i < keys.size(); ++i) {
         const QString alias = QStringLiteral("kv_key%1").arg(i);
-        const QString dir = (keys[i].descending != backward) ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+        const bool descending = keys[i].descending != backward;
+        const bool nullable = !neverNull(keys[i].expression);
         select += QStringLiteral(", %1 AS %2").arg(keys[i].expression, alias);
         keyed << QStringLiteral("%1 AS %2").arg(keys[i].expression, alias);
-        order << keys[i].expression + dir;
-        keyedOrder << alias + dir;
+        order << placed(keys[i].expression, descending, nullable);
+        keyedOrder << placed(alias, descending, nullable);
     }
     // What the conditions and the order below name a key by.
     auto key = [&](int i) { return perRow ? QStringLiteral("kv_key%1").arg(i) : keys[i].expression; };
@@ -245,8 +230,8 @@ QString ListQuery::keyedPageSql(const QVariantList& after, qint64 offset, int ro
         // The rows that sort after the key (before it, backward), written from the last item to the
         // first: an item beyond its value, or equal to it and the items after it beyond theirs.
         // The first item's value bounds the rows on its own ("ljmc >= :k AND (...)"), so that an
-        // index on it serves the page wherever it lies. NULL sorts where the back end's ORDER BY
-        // puts it; NULLs of the first item that follow its values are read apart (firstKeyNulls).
+        // index on it serves the page wherever it lies. NULL sorts as the smallest value, as the
+        // ORDER BY places it; NULLs of the first item that follow its values are read apart (firstKeyNulls).
         QString rest;  // the condition on the items after the current one ("" : none is beyond)
         for (int i = int(keys.size()) - 1; i >= 0; --i) {
             const QString e = key(i);

@@ -95,7 +95,8 @@ public:
         bool descending = false;
     };
     // The items of the total order, the row's id last; empty when the order cannot be split into
-    // them (the list is then paged by offset only).
+    // them (the list is then paged by offset only). Every statement of the list sorts NULL as the
+    // smallest value of an item, on both back ends.
     QList<OrderKey> orderKeys() const;
     // A page of the list read by its sort key. The rows after the row whose key is `after` (its
     // values one per orderKeys(), a NULL as an invalid QVariant), or from `offset` when `after` is
@@ -131,6 +132,10 @@ public:
 
 private:
     QString currentOrder() const;
+    // An item of ORDER BY with its direction and, where it may be NULL, NULL placed as the
+    // smallest value; an ORDER BY text with every item so placed.
+    QString placed(const QString& expression, bool descending, bool nullable) const;
+    QString placedOrder(const QString& order) const;
     QList<amountsql::Summed> summed(const QStringList& fields) const;
     amountsql::Summed sumKey() const;
     // Whether NULL comes before the values of key `key` in the direction read.

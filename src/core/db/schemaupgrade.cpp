@@ -18,13 +18,16 @@ QStringList upgradeToTemplate(Database& db, const QString& templatePath) {
     // How the server keeps the tables of sets made before this version (its words only).
     added << refreshServerStorage(db);
 
+    const std::vector<Database::SchemaObject> wanted = tmpl->schemaObjects();
+    // The server's indexes keep NULL where this version's lists sort it.
+    added << refreshServerIndexOrder(db, wanted);
+
     // Names compared without case: the server keeps them in lower case.
     QSet<QString> haveTables;
     QSet<QString> haveIndexes;
     for (const Database::SchemaObject& o : db.schemaObjects())
         (o.type == QLatin1String("table") ? haveTables : haveIndexes).insert(o.name.toLower());
 
-    const std::vector<Database::SchemaObject> wanted = tmpl->schemaObjects();
     // What is missing, asked first: on the server only the tables' owner may add to them.
     QStringList changedTables;
     bool newTables = false;

@@ -26,6 +26,25 @@ struct Storage {
 };
 constexpr Storage kStorage[] = {{"vm64_xsgl_xsd", 85}, {"vm64_xsgl_xsd_kd_th", 40}, {"vm64_rkgl_rkd_kd_th", 40}};
 
+// An index keeps NULL where SQLite keeps it, before every value (after it, descending): a list
+// sorts NULL so on both back ends (Database::nullsAsSmallest), and only an index that keeps the
+// same order serves its pages; the server's own placement is the other way round. The case-free
+// indexes serve matches, never an order: they stay as they are.
+QString nullsAsOnFile(const QString& statement) {
+    static const QRegularExpression index(QStringLiteral(R"(^(\s*CREATE\s+(UNIQUE\s+)?INDEX\s+(IF\s+NOT\s+EXISTS\s+)?\w+\s+ON\s+\w+\s*\()(.*)\)\s*$)"),
+                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression ownPlacement(QStringLiteral(R"(\b(NOCASE|NULLS)\b)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression descending(QStringLiteral(R"(\sDESC$)"), QRegularExpression::CaseInsensitiveOption);
+    const auto m = index.match(statement);
+    if (!m.hasMatch()) return statement;
+    QStringList columns;
+    for (const QString& c : orderByItems(m.captured(4))) {
+        if (ownPlacement.match(c).hasMatch()) columns << c;
+        else columns << c + (descending.match(c).hasMatch() ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+    }
+    return m.captured(1) + columns.join(QStringLiteral(", ")) + u')';
+}
+
 }  // namespace
 
 QString serverStatement(const QString& statement) {
@@ -47,6 +66,7 @@ QString serverStatement(const QString& statement) {
             if (created.compare(QLatin1String(st.table), Qt::CaseInsensitive) == 0 && s.trimmed().endsWith(u')'))
                 s = s.trimmed() + QStringLiteral(" WITH (fillfactor = %1)").arg(st.fillfactor);
     }
+    s = nullsAsOnFile(s);
     static const QRegularExpression blob(QStringLiteral(R"(\bBLOB\b)"));
     s.replace(blob, QStringLiteral("BYTEA"));
     // Today's date and time as the texts the rows keep.
@@ -312,7 +332,10 @@ BEGIN
     IF s !~ '^[+-]?[0-9]*[.]?[0-9]*$' OR s !~ '[0-9]' THEN RETURN NULL; END IF;
     negative := left(s, 1) = '-';
     IF left(s, 1) IN ('+', '-') THEN s := substr(s, 2); END IF;
-    whole := split_part(s, '.', 1);
+    -- A whole part of more than 15 digits is beyond the range: told by its length, as the server
+    -- would refuse a number of some hundred thousand digits.
+    whole := ltrim(split_part(s, '.', 1), '0');
+    IF octet_length(whole) > 15 THEN RETURN NULL; END IF;
     frac := rpad(split_part(s, '.', 2), 5, '0');
     u := (CASE WHEN whole = '' THEN 0 ELSE whole::numeric END) * 10000 + substr(frac, 1, 4)::numeric
          + CASE WHEN substr(frac, 5, 1) >= '5' THEN 1 ELSE 0 END;
@@ -346,24 +369,70 @@ $f$;
 
 -- CAST to a number as SQLite does it: the leading number of a text (after blanks, with its sign,
 -- its decimals and, but for INTEGER, its exponent), 0 when it has none; a whole number beyond the
--- 64 bits stops at the nearest end. The *_parse functions read every text so, by a pattern match
+-- 64 bits stops at the nearest end. A number beyond what a double holds reads as the largest or
+-- the smallest there is (infinity), one too close to 0 as 0: the server's own conversion would
+-- fail the whole statement instead (a list sorted by such a column would come up empty), so no
+-- text ever reaches it unbounded. The *_parse functions read every text so, by a pattern match
 -- that costs the server microseconds a row: too much for a list sorted by a number column, which
 -- converts the column of every row it selects. The texts the rows hold are nearly always plain
 -- numbers, though: what is left of one without its digits ('' a whole number, '.' a decimal, '-'
--- and '-.' the same below zero) and the place of the sign tell it, and the server's own
--- conversion reads it at once, in an expression the planner inlines into the statement (a whole
--- number of up to 18 digits as a 64-bit integer, the quickest, which the double then holds as
--- closely as reading the text as a double would). The list's sort by a number reads it for
--- every row: a whole number of up to three digits, as nearly every quantity and stock limit is,
--- is found among all such texts by its hash, quicker still than taking out its digits.
+-- and '-.' the same below zero), the place of the sign and its length tell it, and the server's
+-- own conversion reads it at once, in an expression the planner inlines into the statement (a
+-- whole number of up to 18 digits as a 64-bit integer, the quickest, which the double then holds
+-- as closely as reading the text as a double would; up to 300 characters, a plain number is well
+-- within a double's range). The list's sort by a number reads it for every row: a whole number of
+-- up to three digits, as nearly every quantity and stock limit is, is found among all such texts
+-- by its hash, quicker still than taking out its digits.
+-- The planner charges every branch of kv_real's CASE to every row it converts; this one is reached
+-- by texts that are no plain number, rare among a shop's rows, so its share of a row's cost is
+-- about an operator's (COST 1). Charged at a plpgsql function's usual cost, a list's page sorted
+-- by a number would look long enough to the planner to be split over helper processes, whose
+-- start costs more than the page and which wait for free processors on a busy server.
 CREATE OR REPLACE FUNCTION kv_real_parse(t text) RETURNS double precision
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE COST 1 AS $f$
+DECLARE
+    m text[];
+    whole text;
+    frac text;
+    digits text;
+    ex text;
+    place bigint;
+    v numeric;
+BEGIN
+    IF t IS NULL THEN RETURN NULL; END IF;
+    m := regexp_match(t, '^[[:space:]]*([+-]?)([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?');
+    IF m IS NULL THEN RETURN 0; END IF;
+    whole := ltrim(split_part(m[2], '.', 1), '0');
+    frac := split_part(m[2], '.', 2);
+    digits := ltrim(whole || frac, '0');
+    IF digits = '' THEN RETURN 0; END IF;
+    -- The number is 0.<digits> times ten to the power `place`: the place of its first digit that
+    -- is not 0, moved by the exponent (one of more than nine digits moves it past any end).
+    place := CASE WHEN whole <> '' THEN octet_length(whole) ELSE octet_length(digits) - octet_length(frac) END;
+    IF m[3] IS NOT NULL THEN
+        ex := ltrim(substr(m[3], 2), '+-');
+        ex := ltrim(ex, '0');
+        place := place + CASE WHEN octet_length(ex) > 9 THEN 1000000000 WHEN ex = '' THEN 0 ELSE ex::bigint END
+                         * CASE WHEN substr(m[3], 2, 1) = '-' THEN -1 ELSE 1 END;
+    END IF;
+    IF place > 309 THEN RETURN CASE WHEN m[1] = '-' THEN '-Infinity'::double precision ELSE 'Infinity'::double precision END; END IF;
+    IF place < -324 THEN RETURN 0; END IF;
+    v := (m[1] || '0.' || left(digits, 40) || 'e' || place)::numeric;
+    RETURN kv_real(v);
+END
+$f$;
+CREATE OR REPLACE FUNCTION kv_real(n numeric) RETURNS double precision
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
-SELECT CASE WHEN t IS NULL THEN NULL ELSE coalesce(
-    substring(t from '^[[:space:]]*([+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?)')::double precision, 0) END
+SELECT CASE WHEN n >= 1.7976931348623158e308 THEN 'Infinity'::double precision
+    WHEN n <= -1.7976931348623158e308 THEN '-Infinity'::double precision
+    WHEN n > -2.4703282292062328e-324 AND n < 2.4703282292062328e-324 THEN 0
+    ELSE n::double precision END
 $f$;
 CREATE OR REPLACE FUNCTION kv_real(t text) RETURNS double precision
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
-SELECT CASE WHEN octet_length(t) <= 3 AND t = ANY (@SHORT_WHOLE_NUMBERS@::text[]) THEN t::bigint::double precision
+SELECT CASE WHEN t IS NULL THEN NULL
+    WHEN octet_length(t) <= 3 AND t = ANY (@SHORT_WHOLE_NUMBERS@::text[]) THEN t::bigint::double precision
+    WHEN octet_length(t) > 300 THEN kv_real_parse(t)
     ELSE CASE translate(t, '0123456789', '')
     WHEN '' THEN CASE WHEN octet_length(t) BETWEEN 1 AND 18 THEN t::bigint::double precision WHEN t = '' THEN 0
                       ELSE t::double precision END
@@ -372,48 +441,63 @@ SELECT CASE WHEN octet_length(t) <= 3 AND t = ANY (@SHORT_WHOLE_NUMBERS@::text[]
     WHEN '-.' THEN CASE WHEN t LIKE '-%' AND octet_length(t) > 2 THEN t::double precision ELSE kv_real_parse(t) END
     ELSE kv_real_parse(t) END END
 $f$;
-CREATE OR REPLACE FUNCTION kv_real(n numeric) RETURNS double precision
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT n::double precision $f$;
 CREATE OR REPLACE FUNCTION kv_real(n double precision) RETURNS double precision
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT n $f$;
+-- As SQLite's NUMERIC: a plain number exactly, one with an exponent or beyond 300 characters as
+-- the double above reads it.
 CREATE OR REPLACE FUNCTION kv_num_parse(t text) RETURNS numeric
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
-SELECT CASE WHEN t IS NULL THEN NULL ELSE coalesce(
-    substring(t from '^[[:space:]]*([+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?)')::numeric, 0) END
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE COST 1 AS $f$
+DECLARE
+    m text;
+BEGIN
+    IF t IS NULL THEN RETURN NULL; END IF;
+    m := substring(t from '^[[:space:]]*([+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?)');
+    IF m IS NULL THEN RETURN 0; END IF;
+    IF octet_length(m) <= 300 AND strpos(lower(m), 'e') = 0 THEN RETURN m::numeric; END IF;
+    RETURN kv_real_parse(t)::numeric;
+END
 $f$;
 CREATE OR REPLACE FUNCTION kv_num(t text) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
-SELECT CASE translate(t, '0123456789', '')
+SELECT CASE WHEN t IS NULL THEN NULL WHEN octet_length(t) > 300 THEN kv_num_parse(t) ELSE CASE translate(t, '0123456789', '')
     WHEN '' THEN CASE WHEN t = '' THEN 0 ELSE t::numeric END
     WHEN '.' THEN CASE WHEN t = '.' THEN 0 ELSE t::numeric END
     WHEN '-' THEN CASE WHEN t LIKE '-_%' THEN t::numeric ELSE kv_num_parse(t) END
     WHEN '-.' THEN CASE WHEN t LIKE '-%' AND octet_length(t) > 2 THEN t::numeric ELSE kv_num_parse(t) END
-    ELSE kv_num_parse(t) END
+    ELSE kv_num_parse(t) END END
 $f$;
 CREATE OR REPLACE FUNCTION kv_num(n numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT n $f$;
 CREATE OR REPLACE FUNCTION kv_num(n double precision) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT n::numeric $f$;
+-- A whole number of more than 19 digits is beyond the 64 bits whatever it is: told by its length.
 CREATE OR REPLACE FUNCTION kv_int_parse(t text) RETURNS bigint
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
-SELECT CASE WHEN t IS NULL THEN NULL ELSE greatest(least(
-    coalesce(substring(t from '^[[:space:]]*([+-]?[0-9]+)')::numeric, 0), 9223372036854775807), -9223372036854775808)::bigint END
+SELECT CASE WHEN t IS NULL THEN NULL
+    WHEN octet_length(substring(t from '^[[:space:]]*[+-]?0*([0-9]*)')) > 19
+        THEN CASE WHEN substring(t from '^[[:space:]]*([+-]?)') = '-' THEN -9223372036854775808 ELSE 9223372036854775807 END
+    ELSE greatest(least(coalesce(substring(t from '^[[:space:]]*([+-]?[0-9]+)')::numeric, 0), 9223372036854775807),
+                  -9223372036854775808)::bigint END
 $f$;
 -- A decimal is read to its point: its whole part, the sign kept.
 CREATE OR REPLACE FUNCTION kv_int(t text) RETURNS bigint
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
-SELECT CASE translate(t, '0123456789', '')
+SELECT CASE WHEN t IS NULL THEN NULL ELSE CASE translate(t, '0123456789', '')
     WHEN '' THEN CASE WHEN t = '' THEN 0 WHEN octet_length(t) <= 18 THEN t::bigint ELSE kv_int_parse(t) END
     WHEN '.' THEN CASE WHEN strpos(t, '.') BETWEEN 2 AND 19 THEN left(t, strpos(t, '.') - 1)::bigint ELSE kv_int_parse(t) END
     WHEN '-' THEN CASE WHEN t LIKE '-_%' AND octet_length(t) <= 19 THEN t::bigint ELSE kv_int_parse(t) END
     WHEN '-.' THEN CASE WHEN t LIKE '-%' AND strpos(t, '.') BETWEEN 3 AND 20 THEN left(t, strpos(t, '.') - 1)::bigint
                         ELSE kv_int_parse(t) END
-    ELSE kv_int_parse(t) END
+    ELSE kv_int_parse(t) END END
 $f$;
+-- A number beyond the 64 bits (infinity too) stops at the nearest end, as SQLite's does.
 CREATE OR REPLACE FUNCTION kv_int(n numeric) RETURNS bigint
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT trunc(n)::bigint $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT greatest(least(trunc(n), 9223372036854775807), -9223372036854775808)::bigint $f$;
 CREATE OR REPLACE FUNCTION kv_int(n double precision) RETURNS bigint
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT trunc(n)::bigint $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT CASE WHEN n >= 9223372036854775807 THEN 9223372036854775807 WHEN n <= -9223372036854775808 THEN -9223372036854775808
+    ELSE trunc(n)::bigint END
+$f$;
 
 -- SQLite's instr and group_concat.
 CREATE OR REPLACE FUNCTION instr(a text, b text) RETURNS integer
@@ -498,6 +582,40 @@ QStringList refreshServerStorage(Database& db) {
         db.exec(QStringLiteral("ALTER TABLE %1 SET (fillfactor = %2)").arg(checkedIdentifier(table)).arg(st.fillfactor));
         changed << QStringLiteral("storage %1").arg(table);
     }
+    return changed;
+}
+
+QStringList refreshServerIndexOrder(Database& db, const std::vector<Database::SchemaObject>& wanted) {
+    QStringList changed;
+    if (!db.onServer()) return changed;
+    struct Have {
+        QString definition;
+        bool mine = false;
+    };
+    QHash<QString, Have> have;
+    for (const Row& r : db.select(QStringLiteral("SELECT i.relname AS name, pg_get_indexdef(x.indexrelid) AS def, pg_has_role(t.relowner, 'USAGE') AS mine "
+                                                 "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_class t ON t.oid = x.indrelid "
+                                                 "JOIN pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname = current_schema()")))
+        have.insert(r.text(QStringLiteral("name")).toLower(), {r.text(QStringLiteral("def")), r.value(QStringLiteral("mine")).toBool()});
+    static const QRegularExpression nulls(QStringLiteral(R"(\bNULLS\b)"), QRegularExpression::CaseInsensitiveOption);
+    QList<std::pair<QString, QString>> remake;  // name, statement
+    for (const Database::SchemaObject& o : wanted) {
+        if (o.type != QLatin1String("index")) continue;
+        const QString own = serverStatement(o.sql);
+        const auto it = have.constFind(o.name.toLower());
+        // A missing index is added with the others; one of another owner stays as it is (it
+        // serves matches alike, only a list's order no more).
+        if (it == have.constEnd() || !it->mine || !nulls.match(own).hasMatch() || nulls.match(it->definition).hasMatch()) continue;
+        remake.push_back({o.name, own});
+    }
+    if (remake.isEmpty()) return changed;
+    Transaction tx(db);
+    for (const auto& [name, own] : remake) {
+        db.exec(QStringLiteral("DROP INDEX %1").arg(checkedIdentifier(name)));
+        db.execScript(own);
+        changed << QStringLiteral("index %1").arg(name);
+    }
+    tx.commit();
     return changed;
 }
 

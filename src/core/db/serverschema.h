@@ -1,11 +1,13 @@
 #pragma once
 
+#include "db/database.h"
+
 #include <QString>
 #include <QStringList>
 
-namespace kv {
+#include <vector>
 
-class Database;
+namespace kv {
 
 // The schema files are written once, in SQLite's words. A database of the shop's PostgreSQL
 // server is made from the same files: each statement is put into the server's words here
@@ -32,6 +34,13 @@ bool refreshServerFunctions(Database& db);
 // this version makes them with (serverStatement) when they lack them and the login owns them;
 // returns the tables changed ("storage t"). Nothing on a file.
 QStringList refreshServerStorage(Database& db);
+
+// Makes anew the indexes of a server database made by an earlier version that keep NULL after
+// every value where this version keeps it before every value, as SQLite does (serverStatement),
+// so that they serve the lists' order again; `wanted` are the template's tables and indexes (in
+// SQLite's words). Only indexes the login owns; returns those made anew ("index i"). Nothing on a
+// file.
+QStringList refreshServerIndexOrder(Database& db, const std::vector<Database::SchemaObject>& wanted);
 
 // The schema files the program carries (in the order they run).
 QStringList serverSchemaFiles();

@@ -312,7 +312,7 @@ std::vector<StockListRow> StockQueryRules::listRows(const Filter& selection, con
     const QString dir = descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
     QSqlQuery q = s_.conn().prepare(
         QStringLiteral("SELECT ljdh, ljmc, cx, cd, kcsl, dw, ckjj_px, ckjj, lsjg_px, lsjg, kw FROM vm64_xsgl_xsd ") + selection.where() +
-            QStringLiteral(" ORDER BY ") + key + dir + QStringLiteral(", id") + dir,
+            QStringLiteral(" ORDER BY ") + key + dir + s_.conn().nullsAsSmallest(descending) + QStringLiteral(", id") + dir,
         selection.params());
     Database::run(q);
     std::vector<StockListRow> rows;

@@ -276,7 +276,7 @@ RepairListPrint RepairQueryRules::listPrint(const Filter& f, const ListQuery& sh
     QString order = QStringLiteral("id DESC");
     if (shown.sortColumn() >= 0) {
         const ListColumn& c = shown.columns().at(shown.sortColumn());
-        order = columnSortOrder(c.field, c.numeric, shown.sortDescending());
+        order = shown.database().withNullsAsSmallest(columnSortOrder(c.field, c.numeric, shown.sortDescending()));
     }
     // The print follows the order shown on the screen, so the statement carries its own ORDER BY.
     p.sql = QStringLiteral("SELECT * FROM kv_wxgl_wxd %1 ORDER BY %2").arg(f.where(), order);

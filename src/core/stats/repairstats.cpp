@@ -152,7 +152,7 @@ repair::RepairListPrint RepairStatsRules::listPrint(const ListQuery& listed, con
     QString order = QStringLiteral("id DESC");
     if (listed.sortColumn() >= 0) {
         const ListColumn& c = listed.columns().at(listed.sortColumn());
-        order = columnSortOrder(c.field, c.numeric, listed.sortDescending());
+        order = listed.database().withNullsAsSmallest(columnSortOrder(c.field, c.numeric, listed.sortDescending()));
     }
     repair::RepairListPrint p;
     p.sql = QStringLiteral("SELECT * %1 %2 ORDER BY %3").arg(QString::fromLatin1(kOrders), listed.filter().where(), order);

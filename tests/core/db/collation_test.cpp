@@ -133,7 +133,8 @@ TEST(NameCollation, EveryConnectionKnowsItAndTheNameIndexesServe) {
     // index can serve shows when scanning the table is the dearer way.
     if (t.db().onServer()) t.db().exec(QStringLiteral("SET enable_seqscan = off"));
 
-    // The first page of a list by name comes straight from the index, with no sort of all rows.
+    // The first page of a list by name comes straight from the index, with no sort of all rows
+    // (NULL placed as the lists place it, as the smallest name).
     struct Case {
         const char* table;
         const char* column;
@@ -145,7 +146,7 @@ TEST(NameCollation, EveryConnectionKnowsItAndTheNameIndexesServe) {
                           {"kv_khgl_gysda", "khmc", "ix_kv_khgl_gysda_khmc_zh"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
-        const QString order = columnSortOrder(QString::fromLatin1(c.column), false, false);
+        const QString order = t.db().withNullsAsSmallest(columnSortOrder(QString::fromLatin1(c.column), false, false));
         QStringList plan;
         const bool server = t.db().onServer();
         for (const Row& r : t.db().select(QStringLiteral("%1 SELECT * FROM %2 ORDER BY %3 LIMIT 50")

@@ -5,6 +5,7 @@
 #include "db/listpages.h"
 #include "db/listquery.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -169,7 +170,8 @@ namespace {
 
 // Stock rows whose sort keys have gaps: names, quantities and bill numbers NULL, empty or
 // repeating, so that an order on them has ties and NULLs that the id breaks; quantities also
-// below zero, whole, empty and no number at all (read as 0).
+// below zero, whole, empty, no number at all (read as 0) and beyond what a double holds (read as
+// the largest or the smallest number, or 0).
 void addStockWithGaps(Database& db, int n) {
     Transaction tx(db);
     QSqlQuery q = db.prepare(QStringLiteral("INSERT INTO vm64_xsgl_xsd (ljdh, ljmc, cx, kcsl) VALUES (:d, :m, :c, :s)"));
@@ -180,6 +182,9 @@ void addStockWithGaps(Database& db, int n) {
         q.bindValue(QStringLiteral(":m"), i % 11 == 0 ? QVariant() : i % 13 == 0 ? QVariant(QStringLiteral("")) : QVariant(names[i % 4] + QString::number(i % 3)));
         q.bindValue(QStringLiteral(":c"), i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("车型%1").arg(i % 5)));
         const QString quantity = i % 19 == 0   ? QString()
+                                 : i % 37 == 0 ? QStringLiteral("1e400")
+                                 : i % 41 == 0 ? QStringLiteral("-1e400")
+                                 : i % 43 == 0 ? QStringLiteral("1e-400")
                                  : i % 23 == 0 ? QStringLiteral("-%1").arg(i % 9)
                                  : i % 29 == 0 ? QStringLiteral("约%1").arg(i % 4)
                                  : i % 31 == 0 ? QString::number(i % 40)
@@ -206,7 +211,9 @@ QList<qint64> idsThrough(const ListPages& pages, int from, int to) {
 // A page next to a held one is read from that page's sort key, never by skipping rows: down the
 // list from its start, up from its end (Ctrl+End), and around a jump to its middle, which alone
 // is read by offset. The rows are those of the list read in one statement, in its order, with
-// NULLs, empty texts, ties and the name collation placed as the ORDER BY places them.
+// NULLs, empty texts, ties and the name collation placed as the ORDER BY places them; and that
+// order is one on both back ends: NULL sorts as the smallest value (first ascending, last
+// descending), as an order that ranks the NULLs itself says.
 TEST(ListPages, NeighbourPagesAreReadByTheirSortKey) {
     test::TempDb t;
     const int n = 2345;
@@ -216,23 +223,30 @@ TEST(ListPages, NeighbourPagesAreReadByTheirSortKey) {
         const char* order;  // the list's own order
         int sortColumn;     // a column sorted by a title click (-1: none)
         bool descending;
+        const char* reference;  // the same order with the NULLs ranked by the order itself
         const char* from = "FROM vm64_xsgl_xsd";
         bool filtered = false;  // only the rows of the first five parts' codes left out
     };
+#define KV_NULLS_FIRST(e) "CASE WHEN " e " IS NULL THEN 0 ELSE 1 END, "
+#define KV_NULLS_LAST(e) "CASE WHEN " e " IS NULL THEN 1 ELSE 0 END, "
     const Case cases[] = {
-        {"newest first", "id DESC", -1, false},
-        {"name ascending", "id DESC", 1, false},
-        {"name descending", "id DESC", 1, true},
-        {"quantity as a number, ascending", "id DESC", 2, false},
-        {"quantity as a number, descending", "id DESC", 2, true},
-        {"two text keys, one descending", "cx DESC, ljmc", -1, false},
-        {"a number and a name", "CAST(kcsl AS REAL), ljmc COLLATE zh DESC, id DESC", -1, false},
-        {"a whole number descending", "CAST(kcsl AS INTEGER) DESC, id", -1, false},
+        {"newest first", "id DESC", -1, false, "id DESC"},
+        {"name ascending", "id DESC", 1, false, KV_NULLS_FIRST("ljmc") "ljmc COLLATE zh, id"},
+        {"name descending", "id DESC", 1, true, KV_NULLS_LAST("ljmc") "ljmc COLLATE zh DESC, id"},
+        {"quantity as a number, ascending", "id DESC", 2, false, KV_NULLS_FIRST("kcsl") "CAST(kcsl AS REAL), id"},
+        {"quantity as a number, descending", "id DESC", 2, true, KV_NULLS_LAST("kcsl") "CAST(kcsl AS REAL) DESC, id"},
+        {"two text keys, one descending", "cx DESC, ljmc", -1, false, KV_NULLS_LAST("cx") "cx DESC, " KV_NULLS_FIRST("ljmc") "ljmc, id"},
+        {"a number and a name", "CAST(kcsl AS REAL), ljmc COLLATE zh DESC, id DESC", -1, false,
+         KV_NULLS_FIRST("kcsl") "CAST(kcsl AS REAL), " KV_NULLS_LAST("ljmc") "ljmc COLLATE zh DESC, id DESC"},
+        {"a whole number descending", "CAST(kcsl AS INTEGER) DESC, id", -1, false, KV_NULLS_LAST("kcsl") "CAST(kcsl AS INTEGER) DESC, id"},
         // A list over a join (as the histories and statistics are) and a filtered list.
-        {"quantity as a number over a join", "id DESC", 2, false,
+        {"quantity as a number over a join", "id DESC", 2, false, KV_NULLS_FIRST("kcsl") "CAST(kcsl AS REAL), id",
          "FROM (SELECT s.id AS id, s.ljdh, s.ljmc, s.kcsl, s.cx FROM vm64_xsgl_xsd s LEFT JOIN vm64_zd_jldw d ON d.jldw = s.dw) AS t"},
-        {"quantity as a number, filtered", "id DESC", 2, true, "FROM vm64_xsgl_xsd", true},
+        {"quantity as a number, filtered", "id DESC", 2, true, KV_NULLS_LAST("kcsl") "CAST(kcsl AS REAL) DESC, id", "FROM vm64_xsgl_xsd",
+         true},
     };
+#undef KV_NULLS_FIRST
+#undef KV_NULLS_LAST
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ListQuery list(t.db(), QString::fromLatin1(c.from),
@@ -253,6 +267,12 @@ TEST(ListPages, NeighbourPagesAreReadByTheirSortKey) {
         const QList<qint64> expected = idsInOneGo(list);
         const int rows = n - (c.filtered ? 5 : 0);
         ASSERT_EQ(expected.size(), rows);
+        QList<qint64> ranked;
+        for (const Row& r : t.db().select(QStringLiteral("SELECT id %1 %2 ORDER BY %3")
+                                              .arg(QString::fromLatin1(c.from), list.filter().where(), QString::fromLatin1(c.reference)),
+                                          list.filter().params()))
+            ranked << r.id();
+        EXPECT_EQ(expected, ranked);
 
         ListPages pages(nullptr, 100, 3);
         StatementLog log;
@@ -276,6 +296,35 @@ TEST(ListPages, NeighbourPagesAreReadByTheirSortKey) {
         EXPECT_EQ(idsThrough(pages, 2099, 2000), expected.mid(2000, 100));
         EXPECT_EQ(idsThrough(pages, 2200, rows - 1), expected.mid(2200, rows - 2200));
     }
+}
+
+// On the server a list sorted by name, with NULL as the smallest name, reads its pages through the
+// name index, from either end: no page sorts the whole list (checked on the statements the grid
+// sends, as the server would run them over many rows).
+TEST(ListPages, OnTheServerANameSortedPageIsReadThroughTheNameIndex) {
+    if (!test::onServer()) GTEST_SKIP() << "needs the server (KV_TEST_SERVER)";
+    test::TempDb t;
+    Database& db = t.db();
+    addStockWithGaps(db, 2000);
+    db.exec(QStringLiteral("ANALYZE vm64_xsgl_xsd"));
+    db.exec(QStringLiteral("SET enable_seqscan = off"));
+    static const QRegularExpression fullSort(QStringLiteral(R"((^|->)\s*Sort\s+\()"), QRegularExpression::MultilineOption);
+    for (const bool descending : {false, true}) {
+        ListQuery list = stockList(db, QStringLiteral("id DESC"));
+        list.setSort(1, descending);
+        for (const bool fromEnd : {false, true}) {
+            SCOPED_TRACE(std::string(descending ? "descending" : "ascending") + (fromEnd ? ", from the end" : ", from the start"));
+            Params params;
+            const QString sql = list.keyedPageSql({}, 0, 256, fromEnd, false, &params);
+            ASSERT_TRUE(params.isEmpty());
+            QStringList plan;
+            for (const Row& r : db.select(QStringLiteral("EXPLAIN ") + sql)) plan << r.record().value(0).toString();
+            const QString text = plan.join(u'\n');
+            EXPECT_TRUE(text.contains(QStringLiteral("ix_vm64_xsgl_xsd_ljmc_zh"))) << text.toStdString();
+            EXPECT_FALSE(fullSort.match(text).hasMatch()) << text.toStdString();
+        }
+    }
+    db.exec(QStringLiteral("RESET enable_seqscan"));
 }
 
 // A list cut by its limit ends where the limit says, read down or jumped to its end.

@@ -57,6 +57,37 @@ TEST(SchemaUpgrade, OnTheServerAnEarlierVersionsFunctionsAreMadeAnew) {
     EXPECT_TRUE(upgradeToTemplate(db, test::templatePath()).isEmpty());
 }
 
+// On the server an index keeps NULL before every value, as SQLite does and as every list sorts
+// it, so that it serves a list's order; a set made before that, whose indexes keep NULL after
+// every value, gets its indexes made anew when it is opened (the case-free ones serve matches
+// only and stay as they are).
+TEST(SchemaUpgrade, OnTheServerIndexesKeepNullWhereTheListsSortIt) {
+    if (!test::onServer()) GTEST_SKIP() << "needs the server (KV_TEST_SERVER)";
+    test::TempDb t;
+    Database& db = t.db();
+    const auto definition = [&](const char* index) {
+        return db.scalarText(QStringLiteral("SELECT pg_get_indexdef(to_regclass(:i))"), {{QStringLiteral(":i"), QString::fromLatin1(index)}});
+    };
+    EXPECT_TRUE(definition("ix_vm64_xsgl_xsd_ljmc_zh").endsWith(QStringLiteral("(ljmc COLLATE zh NULLS FIRST)")));
+    EXPECT_TRUE(definition("ix_vm64_xsgl_xsd_kd_vm_dh_kd_vm_name").endsWith(QStringLiteral("(vm_dh NULLS FIRST, kd NULLS FIRST, vm_name NULLS FIRST)")));
+    EXPECT_FALSE(definition("ix_vm64_xsgl_xsd_ljmc_nocase").contains(QStringLiteral("NULLS")));
+
+    // As an earlier version made them; rows present.
+    db.exec(QStringLiteral("INSERT INTO vm64_xsgl_xsd (ljdh, ljmc) VALUES ('P1', NULL), ('P2', '机油')"));
+    db.exec(QStringLiteral("DROP INDEX ix_vm64_xsgl_xsd_ljmc_zh"));
+    db.exec(QStringLiteral("CREATE INDEX ix_vm64_xsgl_xsd_ljmc_zh ON vm64_xsgl_xsd (ljmc COLLATE zh)"));
+    db.exec(QStringLiteral("DROP INDEX ix_vm64_xsgl_xsd_kd_vm_dh_kd_vm_name"));
+    db.exec(QStringLiteral("CREATE INDEX ix_vm64_xsgl_xsd_kd_vm_dh_kd_vm_name ON vm64_xsgl_xsd_kd (vm_dh, kd, vm_name)"));
+    const QStringList made = upgradeToTemplate(db, test::templatePath());
+    EXPECT_EQ(made.size(), 2) << made.join(u',').toStdString();
+    EXPECT_TRUE(made.contains(QStringLiteral("index ix_vm64_xsgl_xsd_ljmc_zh")));
+    EXPECT_TRUE(made.contains(QStringLiteral("index ix_vm64_xsgl_xsd_kd_vm_dh_kd_vm_name")));
+    EXPECT_TRUE(definition("ix_vm64_xsgl_xsd_ljmc_zh").endsWith(QStringLiteral("(ljmc COLLATE zh NULLS FIRST)")));
+    EXPECT_TRUE(definition("ix_vm64_xsgl_xsd_kd_vm_dh_kd_vm_name").endsWith(QStringLiteral("(vm_dh NULLS FIRST, kd NULLS FIRST, vm_name NULLS FIRST)")));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd")).toInt(), 2);
+    EXPECT_TRUE(upgradeToTemplate(db, test::templatePath()).isEmpty());
+}
+
 // On the server the stock table keeps room in its pages: a change of quantities, which touches no
 // indexed column, stays in the row's page and leaves the table's many indexes alone. A set made
 // before that, with full pages, gets the room when it is opened.

@@ -138,20 +138,42 @@ TEST(AmountSql, ReadsEveryTextAsMoneyDoes) {
     const QString c = QStringLiteral("CAST(:t AS TEXT)");
     const QString sql = QStringLiteral("SELECT %1 AS w, %2 AS z, %3 AS nz, %4 AS u")
                             .arg(amountsql::wellFormed(c), amountsql::isZero(c), amountsql::isNotZero(c), amountsql::units(c));
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.text);
-        const QString text = QString::fromLatin1(k.text);
+    const auto check = [&](const QString& text, bool number, bool zero) {
         const auto r = db.selectOne(sql, {{p, text}});
         ASSERT_TRUE(r);
-        EXPECT_EQ(r->value(QStringLiteral("w")).toInt() == 1, k.number);
-        EXPECT_EQ(r->value(QStringLiteral("z")).toInt() == 1, k.zero);
-        EXPECT_EQ(r->value(QStringLiteral("nz")).toInt() == 1, !k.zero);  // a text that is no number owes something
-        EXPECT_EQ(amountsql::isZeroText(text), k.zero);                    // one test, in SQL and on the client
-        if (k.number) {
+        EXPECT_EQ(r->value(QStringLiteral("w")).toInt() == 1, number);
+        EXPECT_EQ(r->value(QStringLiteral("z")).toInt() == 1, zero);
+        EXPECT_EQ(r->value(QStringLiteral("nz")).toInt() == 1, !zero);  // a text that is no number owes something
+        EXPECT_EQ(amountsql::isZeroText(text), zero);                    // one test, in SQL and on the client
+        if (number) {
             EXPECT_EQ(r->value(QStringLiteral("u")).toLongLong(), Money::parse(text).value_or(Money()).units());
         } else {
             EXPECT_TRUE(r->isNull(QStringLiteral("u")));
         }
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        check(QString::fromLatin1(k.text), k.number, k.zero);
+    }
+    // Texts of hundreds of thousands of characters: a whole number far beyond the range (more
+    // digits than the server's own decimals hold) is no amount; leading zeros and decimals beyond
+    // the fourth change nothing.
+    const struct {
+        QString text;
+        bool number;
+        bool zero;
+    } longTexts[] = {
+        {QString(400, u'9'), false, false},
+        {QStringLiteral("-") + QString(200000, u'9'), false, false},
+        {QString(200000, u'7') + QStringLiteral(".5"), false, false},
+        {QString(300000, u'0') + QStringLiteral("12.5"), true, false},
+        {QStringLiteral("0.") + QString(300000, u'0') + QStringLiteral("1"), true, true},
+        {QStringLiteral("3.") + QString(300000, u'9'), true, false},
+        {QStringLiteral("1e400"), false, false},
+    };
+    for (const auto& k : longTexts) {
+        SCOPED_TRACE(k.text.left(12).toStdString() + "... (" + std::to_string(k.text.size()) + " characters)");
+        check(k.text, k.number, k.zero);
     }
     // NULL reads as an empty amount: zero.
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT %1").arg(amountsql::isZero(QStringLiteral("NULL")))).toInt(), 1);
