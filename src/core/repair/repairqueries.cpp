@@ -263,7 +263,7 @@ bool RepairQueryRules::deleteDocument(const QString& number) {
     const Params p{{QStringLiteral(":dh"), n}};
     Transaction tx(db);
     int gone = 0;
-    for (const char* table : {"kv_wxgl_wxd_wxxm", "kv_wxgl_wxd_wxpj", "kv_wxgl_wxd_qtxm", "vm64_xsgl_xsd_jj", "kv_wxgl_cwgl_wxjsjl"})
+    for (const char* table : {"kv_wxgl_wxd_wxxm", "kv_wxgl_wxd_wxpj", "kv_wxgl_wxd_qtxm"})
         gone += db.exec(QStringLiteral("DELETE FROM %1 WHERE vm_dh = :dh").arg(QLatin1String(table)), p);
     gone += db.exec(QStringLiteral("DELETE FROM kv_wxgl_wxd WHERE vm_dh = :dh"), p);
     tx.commit();

@@ -83,9 +83,9 @@ public:
     // line number; extra field kdd_bs marks BigBillMode lines.
     std::unique_ptr<ListQuery> linesQuery(LineKind kind, const QString& number) const;
 
-    // 删除 of an order or estimate from a list: its lines, its urgent-part records and payment
-    // records, then its header, in one transaction. Stock is never moved. False when the number
-    // has no rows any more.
+    // 删除 of an order or estimate from a list: its lines, then its header, in one transaction.
+    // Stock is never moved, and the urgent-part and payment records made for it stay (what was
+    // bought in and what was paid remain on record). False when the number has no rows any more.
     bool deleteDocument(const QString& number);
 
     // The list print of what a list shows: every header column of the rows the filter finds, in

@@ -206,7 +206,7 @@ TEST(RepairLists, OpeningDates) {
     EXPECT_EQ(repair::dateRangeText({}, {}), QStringLiteral("日期：未指定日期"));
 }
 
-TEST(RepairLists, DeleteRemovesTheDocumentAndWhatIsLinkedByNumberButNoStock) {
+TEST(RepairLists, DeleteRemovesTheDocumentAndItsLinesButNoStockNorPaymentsNorUrgentParts) {
     Shop s;
     Database& db = s.db();
     const qint64 stock = db.insertRow(QStringLiteral("vm64_xsgl_xsd"), {{QStringLiteral("ljmc"), QStringLiteral("机油")}, {QStringLiteral("kcsl"), QStringLiteral("8")}});
@@ -220,8 +220,12 @@ TEST(RepairLists, DeleteRemovesTheDocumentAndWhatIsLinkedByNumberButNoStock) {
 
     RepairQueryRules rules(s.f.session());
     EXPECT_TRUE(rules.deleteDocument(n));
-    for (const char* table : {"kv_wxgl_wxd", "kv_wxgl_wxd_wxxm", "kv_wxgl_wxd_wxpj", "kv_wxgl_wxd_qtxm", "vm64_xsgl_xsd_jj", "kv_wxgl_cwgl_wxjsjl"})
+    for (const char* table : {"kv_wxgl_wxd", "kv_wxgl_wxd_wxxm", "kv_wxgl_wxd_wxpj", "kv_wxgl_wxd_qtxm"})
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE vm_dh = :dh").arg(QLatin1String(table)), {{QStringLiteral(":dh"), n}}).toInt(), 0)
+            << table;
+    // What was bought in for it and what was paid on it stay on record.
+    for (const char* table : {"vm64_xsgl_xsd_jj", "kv_wxgl_cwgl_wxjsjl"})
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE vm_dh = :dh").arg(QLatin1String(table)), {{QStringLiteral(":dh"), n}}).toInt(), 1)
             << table;
     EXPECT_EQ(db.scalarText(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), stock}}), QStringLiteral("8"));
     // Another document that names it stays as it is; so do the other orders.
