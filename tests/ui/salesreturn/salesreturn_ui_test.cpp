@@ -1,6 +1,7 @@
 // The sales return window with its search, line dialogs and settle choice, used offscreen as a
 // shop assistant would, from the main menu, with the database checked afterwards.
 #include "core/sales/salesfixture.h"
+#include "support/returntotals.h"
 #include "support/screenshots.h"
 
 #include "db/dataplace.h"
@@ -736,25 +737,8 @@ TEST(SalesReturnWindow, OneTotalForLinesEndingInHalfAFen) {
     returnLine(w, 2, QStringLiteral("1.5"));  // at 0.15
     returnLine(w, 3, QStringLiteral("1"));    // at 10.00
     ui::ListGrid* lower = w->lineGrid();
-    ASSERT_EQ(lower->rowCount(), 4);
-    EXPECT_EQ(lower->view()->objectName(), QStringLiteral("DBGridEh_th"));
-    EXPECT_EQ(child<QLineEdit>(w, "kv_ytje")->text(), QStringLiteral("18.11"));
+    ASSERT_NO_FATAL_FAILURE(test::expectOneReturnTotal(w, lower));
     EXPECT_EQ(child<QLabel>(w, "L_thzs")->text(), QStringLiteral("3.3"));
-
-    QStringList titles, fields;
-    for (const ListColumn& c : lower->query()->columns()) {
-        titles << c.title;
-        fields << c.field;
-    }
-    EXPECT_EQ(fields, QStringList({"xh", "ljdh", "ljmc", "cx", "cd", "sl", "dw", "thdj", "kw", "vm_dh"}));
-    EXPECT_EQ(titles, QStringList({"序号", "零件编码", "零件名称", "车型", "产地", "数量", "单位", "退货单价", "货位", "单据编号"}));
-    EXPECT_FALSE(child(w, "DBGridEh_th_footer")->isVisible());
-    for (QWidget* c : w->findChildren<QWidget*>()) {
-        QString text;
-        if (auto* e = qobject_cast<QLineEdit*>(c)) text = e->text();
-        if (auto* l = qobject_cast<QLabel*>(c)) text = l->text();
-        EXPECT_FALSE(text.contains(QStringLiteral("18.12"))) << c->objectName().toStdString();
-    }
     test::saveScreenshot(w, QStringLiteral("salesreturn-one-total"));
 
     child<QComboBox>(w, "vm_fkfs")->setCurrentText(QStringLiteral("现金"));

@@ -1,6 +1,7 @@
 // The stock-in return window with its search, line dialogs and settle choice, used offscreen as a
 // shop assistant would, from the main menu, with the database checked afterwards.
 #include "support/fixture.h"
+#include "support/returntotals.h"
 #include "support/screenshots.h"
 #include "support/titleclicks.h"
 
@@ -625,29 +626,13 @@ TEST(StockInReturnWindow, OneTotalForLinesEndingInHalfAFen) {
     returnLine(w, 2, QStringLiteral("1.5"));  // at 0.15
     returnLine(w, 3, QStringLiteral("1"));    // at 10.00
     ui::ListGrid* lower = w->lineGrid();
-    ASSERT_EQ(lower->rowCount(), 4);
-    EXPECT_EQ(lower->view()->objectName(), QStringLiteral("DBGridEh_th"));
-    EXPECT_EQ(child<QLineEdit>(w, "kv_ytje")->text(), QStringLiteral("18.11"));
-
-    QStringList titles, fields;
-    for (const ListColumn& c : lower->query()->columns()) {
-        titles << c.title;
-        fields << c.field;
-    }
-    EXPECT_EQ(fields, QStringList({"xh", "ljdh", "ljmc", "cx", "cd", "sl", "dw", "thdj", "kw", "vm_dh"}));
-    EXPECT_EQ(titles, QStringList({"序号", "零件编码", "零件名称", "车型", "产地", "数量", "单位", "退货单价", "货位", "单据编号"}));
-    EXPECT_FALSE(child(w, "DBGridEh_th_footer")->isVisible());
+    ASSERT_NO_FATAL_FAILURE(test::expectOneReturnTotal(w, lower));
+    QStringList fields;
+    for (const ListColumn& c : lower->query()->columns()) fields << c.field;
     // The prices as entered, two decimals.
     QStringList prices;
     for (int r = 0; r < 4; ++r) prices << lower->model()->index(r, fields.indexOf(QStringLiteral("thdj")) + 1).data().toString();
     EXPECT_EQ(prices, QStringList({"13.75", "3.35", "0.15", "10.00"}));
-    // No text of the window shows the other figure.
-    for (QWidget* c : w->findChildren<QWidget*>()) {
-        QString text;
-        if (auto* e = qobject_cast<QLineEdit*>(c)) text = e->text();
-        if (auto* l = qobject_cast<QLabel*>(c)) text = l->text();
-        EXPECT_FALSE(text.contains(QStringLiteral("18.12"))) << c->objectName().toStdString();
-    }
     // Titles: 零件编码 and 零件名称 sort (and number the lines), the others leave the order.
     const QStringList before = test::gridColumn(lower, QStringLiteral("ljdh"));
     for (const char* field : {"cx", "sl", "thdj", "vm_dh"}) {
