@@ -102,6 +102,7 @@ void onModal(std::function<void(T*)> act) {
         if (!w || !w->isVisible()) return;
         timer->stop();
         timer->deleteLater();
+        QApplication::setActiveWindow(w);  // its keys and focus changes reach it
         act(w);
     });
     timer->start();
