@@ -149,6 +149,10 @@ Money partFigure(const Row& row, const QString& column, const QString& caption, 
                        caption, action);
 }
 
+void checkPartFigures(const Row& row, std::span<const FigureColumn> columns, const QString& action) {
+    for (const FigureColumn& c : columns) partFigure(row, QString::fromLatin1(c.column), QString::fromUtf8(c.caption), action);
+}
+
 Money documentFigure(const Row& row, const QString& column, const QString& caption, const QString& action) {
     return figure(row.text(column), QStringLiteral("单据编号"), row.text(QStringLiteral("vm_dh")), caption, action);
 }

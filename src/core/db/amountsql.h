@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <span>
+
 // Exact arithmetic on amounts stored as text, in the database and on the client, and the one test of
 // "owes nothing". No floating point anywhere: a text becomes whole ten-thousandths (kv::Money units).
 //
@@ -99,6 +101,14 @@ Money partFigure(const Row& row, const QString& column, const QString& caption, 
 // The same for a part read into a record of texts before (a line of a print), named by its code, or
 // by its name when it has no code.
 Money partFigure(const QString& text, const QString& code, const QString& name, const QString& caption, const QString& action);
+// A column of a part's row that a command reads as a figure, and the caption its refusal names.
+struct FigureColumn {
+    const char* column;
+    const char* caption;  // UTF-8
+};
+// Each of `columns` of a part's row read as partFigure reads it, in their order: the first that is
+// no number stops the command (`action`) before anything is written or printed.
+void checkPartFigures(const Row& row, std::span<const FigureColumn> columns, const QString& action);
 // The same for a row named by a code column, or by a name column when its code is empty (a labour
 // or other item: "维修项目代码为【W01】…", "维修项目名称为【换机油】…").
 Money keyedFigure(const Row& row, const QString& codeColumn, const QString& codeCaption, const QString& nameColumn,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/amountsql.h"
 #include "db/database.h"
 #include "db/listquery.h"
 #include "shell/numbering.h"
@@ -93,6 +94,13 @@ struct BillLineQuantities {
 // the part and the column ("零件编码为【A100】的记录中，【可退数量】“abc”不是数字，不能退货！"), never
 // read as 0 (so never lets a return through).
 BillLineQuantities billLineQuantities(const Row& billLine, const QString& action);
+
+// The figures of a return line that its prints show or compute with, and the tax split that only
+// the VAT forms print: the lines of both returns hold these columns.
+inline constexpr amountsql::FigureColumn kPrintedLineFigures[] = {
+    {"sl", "数量"}, {"thdj", "退货单价"}, {"thdj_px", "退货单价"}, {"thdj_hj", "退货金额"}, {"thdj_hj_px", "退货金额"}};
+inline constexpr amountsql::FigureColumn kPrintedTaxSplit[] = {
+    {"bhsj_px", "不含税价"}, {"bhse_px", "不含税额"}, {"se_px", "税额"}, {"hsdj_px", "含税单价"}};
 
 // A stored figure shown in a box of a line dialog: a number in its short form ("12.50" shows 12.5),
 // any other text as it stands (the dialog's check refuses it until it is typed over).

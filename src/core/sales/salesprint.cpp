@@ -16,13 +16,12 @@ const QString kPrint = QStringLiteral("打印");
 
 // The figures of a line the prints show or compute with, checked before anything is printed.
 void checkLineFigures(const Row& r, bool vat) {
-    const std::pair<const char*, const char*> plain[] = {
+    static constexpr amountsql::FigureColumn plain[] = {
         {"sl", "数量"}, {"kddj", "开单单价"}, {"kddj_px", "开单单价"}, {"kddj_hj", "开单金额"}, {"kddj_hj_px", "开单金额"}};
-    const std::pair<const char*, const char*> split[] = {
+    static constexpr amountsql::FigureColumn split[] = {
         {"bhsj_px_kddj", "不含税价"}, {"bhse_px_kddj", "不含税额"}, {"se_px_kddj", "税额"}, {"kddj_px_zzs", "含税单价"}};
-    for (const auto& [column, caption] : plain) amountsql::partFigure(r, QString::fromLatin1(column), QString::fromUtf8(caption), kPrint);
-    if (vat)
-        for (const auto& [column, caption] : split) amountsql::partFigure(r, QString::fromLatin1(column), QString::fromUtf8(caption), kPrint);
+    amountsql::checkPartFigures(r, plain, kPrint);
+    if (vat) amountsql::checkPartFigures(r, split, kPrint);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "db/amountsql.h"
 #include "db/database.h"
 #include "db/rowfields.h"
+#include "returns/returnrules.h"
 
 namespace kv::sales {
 
@@ -12,12 +13,8 @@ const QString kPrint = QStringLiteral("打印");
 
 // The figures of a line the prints show or compute with, checked before anything is printed.
 void checkLineFigures(const Row& r, bool vat) {
-    const std::pair<const char*, const char*> plain[] = {
-        {"sl", "数量"}, {"thdj", "退货单价"}, {"thdj_px", "退货单价"}, {"thdj_hj", "退货金额"}, {"thdj_hj_px", "退货金额"}};
-    const std::pair<const char*, const char*> split[] = {{"bhsj_px", "不含税价"}, {"bhse_px", "不含税额"}, {"se_px", "税额"}, {"hsdj_px", "含税单价"}};
-    for (const auto& [column, caption] : plain) amountsql::partFigure(r, QString::fromLatin1(column), QString::fromUtf8(caption), kPrint);
-    if (vat)
-        for (const auto& [column, caption] : split) amountsql::partFigure(r, QString::fromLatin1(column), QString::fromUtf8(caption), kPrint);
+    amountsql::checkPartFigures(r, returns::kPrintedLineFigures, kPrint);
+    if (vat) amountsql::checkPartFigures(r, returns::kPrintedTaxSplit, kPrint);
 }
 
 }  // namespace

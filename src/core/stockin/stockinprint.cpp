@@ -3,6 +3,7 @@
 #include "db/amountsql.h"
 #include "db/database.h"
 #include "db/rowfields.h"
+#include "returns/returnrules.h"
 
 #include <span>
 
@@ -39,15 +40,11 @@ const QString kPrint = QStringLiteral("打印");
 // The figures of a line the prints show or compute with, checked before anything is printed: a
 // text that is no number stops the print, naming the part and the column.
 void checkLineFigures(const Row& r, bool isReturn, bool vat) {
-    const std::pair<const char*, const char*> stockIn[] = {
+    static constexpr amountsql::FigureColumn stockIn[] = {
         {"kcsl", "数量"}, {"ckjj", "进货单价"}, {"ckjj_px", "进货单价"}, {"jh_zje", "进货金额"}, {"jh_zje_px", "进货金额"}};
-    const std::pair<const char*, const char*> returned[] = {
-        {"sl", "数量"}, {"thdj", "退货单价"}, {"thdj_px", "退货单价"}, {"thdj_hj", "退货金额"}, {"thdj_hj_px", "退货金额"}};
-    const std::pair<const char*, const char*> split[] = {{"bhsj_px", "不含税价"}, {"bhse_px", "不含税额"}, {"se_px", "税额"}, {"hsdj_px", "含税单价"}};
-    for (const auto& [column, caption] : isReturn ? std::span(returned) : std::span(stockIn))
-        amountsql::partFigure(r, QString::fromLatin1(column), QString::fromUtf8(caption), kPrint);
-    if (vat)
-        for (const auto& [column, caption] : split) amountsql::partFigure(r, QString::fromLatin1(column), QString::fromUtf8(caption), kPrint);
+    amountsql::checkPartFigures(r, isReturn ? std::span(returns::kPrintedLineFigures) : std::span(stockIn), kPrint);
+    // The stock-in lines hold the same tax split as the return lines.
+    if (vat) amountsql::checkPartFigures(r, returns::kPrintedTaxSplit, kPrint);
 }
 
 std::vector<BillPrintLine> readPrintLines(Database& db, const QString& table, const QString& numberColumn, const QString& number,
