@@ -429,11 +429,9 @@ void SettlementScreen::openLookup(const QString& screen, int page) {
 void SettlementScreen::refreshAfterChange() {
     try {
         bills_->refreshKeepPosition();
-        bills_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(bills_->rowCount()));
         refreshRecords();
         if (tabs_->currentIndex() != 1) return;
         history_->refreshKeepPosition();
-        history_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(history_->rowCount()));
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
     }

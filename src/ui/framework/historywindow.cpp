@@ -97,6 +97,8 @@ void HistoryWindow::addBillPages(const Grids& grids, std::unique_ptr<ListQuery> 
 
     parts_ = new ListGrid(grids.parts, grids.partsTitle, this);
     parts_->setQuery(std::move(partsQuery));
+    // The lines of every bill: the bill's number stays in view while the grid scrolls sideways.
+    parts_->setFrozenColumns(1);
     addPage(tabTitles.value(1), parts_, parts_);
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
         if (shown_) pageShown(index);

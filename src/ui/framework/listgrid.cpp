@@ -474,6 +474,8 @@ void ListGrid::refreshKeepPosition(std::optional<qint64> rows) {
     else
         sums = countWithSums();
     fill(row < 0 ? 0 : row);
+    // The count is the list's as read now: a row added or deleted in place changes it.
+    count_->setText(QStringLiteral("共有[%1]条记录").arg(total_));
     updateFooter(sums);
 }
 

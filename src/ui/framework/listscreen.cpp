@@ -179,7 +179,6 @@ void ListScreen::removeCurrentRow(const std::function<Status(qint64)>& del) {
     }
     if (!s) error(this, kCaption, s.message());
     refreshKeepPosition();
-    grid_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(grid_->rowCount()));
 }
 
 void ListScreen::refreshKeepPosition() {

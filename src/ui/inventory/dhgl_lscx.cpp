@@ -102,6 +102,7 @@ TForm_dhgl_lscx::TForm_dhgl_lscx(kv::ui::AppContext& ctx, QWidget* parent) : QDi
     partPage->setObjectName(QStringLiteral("TabSheet2"));
     parts_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_xspj"), QStringLiteral("订货配件"), partPage);
     parts_->setQuery(rules.partsQuery());
+    parts_->setFrozenColumns(1);
     auto* partLayout = new QHBoxLayout(partPage);
     partLayout->addWidget(buildFilters(1));
     partLayout->addWidget(parts_, 1);
@@ -304,7 +305,6 @@ void TForm_dhgl_lscx::deleteBill() {
     try {
         OrderHistoryRules(ctx_.session).deleteOrder(n);
         bills_->refreshKeepPosition();
-        bills_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(bills_->rowCount()));
         followBill();
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());

@@ -337,7 +337,6 @@ void StockListWindow::refreshAfterEdit() {
             if (totals_.known) rows = totals_.rows;
         }
         grid_->refreshKeepPosition(rows);
-        grid_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(grid_->rowCount()));
         showTotals(f, unformed, variant_ == Variant::Query);
     } catch (const kv::Error& err) {
         failure = err.message();

@@ -182,7 +182,6 @@ void TForm_kcgl_pd_lscx::deleteTake() {
     try {
         StockTakeRules(ctx_.session).deleteStockTake(n);
         headers_->refreshKeepPosition();
-        headers_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(headers_->rowCount()));
         follow();
     } catch (const kv::Error& err) {
         kv::ui::error(this, kv::ui::kCaption, err.message());

@@ -82,6 +82,8 @@ TForm_jbxx::TForm_jbxx(kv::ui::AppContext& ctx, QWidget* parent, RegisterKind ki
     }
 
     setQuery(rules_.listQuery());
+    // The wages and the fixed assets keep their first column (the name) in view sideways.
+    if (kind == RegisterKind::Wages || kind == RegisterKind::FixedAssets) grid()->setFrozenColumns(1);
     fillChoices(people_, [this] { return rules_.people(); });
     resetPeriod();
     resize(kind == RegisterKind::Wages ? 1040 : 960, 600);

@@ -336,7 +336,6 @@ void TForm_jbxx_wxsjdy::removeEntry() {
     try {
         RepairDefinitionRules(ctx_.session, *p.d).remove(p.grid->currentId());
         p.grid->refreshKeepPosition();
-        p.grid->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(p.grid->rowCount()));
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
     }

@@ -100,7 +100,6 @@ SalesHistoryWindow::SalesHistoryWindow(kv::ui::AppContext& ctx, QWidget* parent,
     addBillPages({QStringLiteral("DBGridEh_dh"), returns ? QStringLiteral("销售退货单") : QStringLiteral("单据"), QStringLiteral("DBGridEh_pj"),
                   QStringLiteral("DBGridEh_xspj"), v.pageTitles.value(1)},
                  r.billsQuery(), r.billLinesQuery(), r.partsQuery(), v.pageTitles);
-    parts_->setFrozenColumns(1);
 
     if (!returns) {
         statement_ = new kv::ui::ListGrid(QStringLiteral("DBGridEh_xsdz"), v.pageTitles.value(2), this);

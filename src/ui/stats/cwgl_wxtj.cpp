@@ -323,7 +323,6 @@ void TForm_cwgl_wxtj::removeOrder() {
     if (!s) kv::ui::error(this, kv::ui::kCaption, s.message());
     try {
         grid_->refreshKeepPosition();
-        grid_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(grid_->rowCount()));
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
     }

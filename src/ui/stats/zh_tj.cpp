@@ -95,6 +95,11 @@ QVariant CombinedReportModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+QVariant CombinedReportModel::headerData(int, Qt::Orientation, int role) const {
+    if (role == Qt::DisplayRole) return QString();
+    return {};
+}
+
 bool CombinedReportModel::isAmount(int row, int column) const {
     return row > 0 && column > 0 && row < report_.rowCount() && column < CombinedReport::kColumns &&
            look(row, column).align.testFlag(Qt::AlignRight);
@@ -260,11 +265,15 @@ TForm_zh_tj::TForm_zh_tj(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(par
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::ContiguousSelection);
     grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
-    grid_->horizontalHeader()->hide();
-    grid_->verticalHeader()->hide();
+    // The fixed row and column stay in place while the report scrolls: the grid's headers draw
+    // them (grey, empty), and the report's own empty first row and column are not shown twice.
+    grid_->horizontalHeader()->setFixedHeight(20);
+    grid_->verticalHeader()->setFixedWidth(kWidths[0]);
     grid_->horizontalHeader()->setSectionsMovable(true);
     grid_->verticalHeader()->setDefaultSectionSize(20);
     grid_->setWordWrap(false);
+    grid_->setRowHidden(0, true);
+    grid_->setColumnHidden(0, true);
     grid_->hide();
     auto* panelLayout = new QVBoxLayout(panel_);
     panelLayout->setContentsMargins(1, 1, 1, 1);
@@ -354,6 +363,8 @@ void TForm_zh_tj::search() {
         return;
     }
     for (int c = 0; c < CombinedReport::kColumns; ++c) grid_->setColumnWidth(c, kWidths[size_t(c)]);
+    grid_->setRowHidden(0, true);
+    grid_->setColumnHidden(0, true);
 }
 
 void TForm_zh_tj::clear() {

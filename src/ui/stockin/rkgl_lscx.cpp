@@ -174,7 +174,6 @@ void StockInHistoryWindow::deleteBill() {
     try {
         rules().deleteBill(n);
         bills_->refreshKeepPosition();
-        bills_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(bills_->rowCount()));
         followBill();
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());

@@ -6,6 +6,7 @@
 #include "framework/listgrid.h"
 #include "framework/messages.h"
 
+#include <QLabel>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -76,6 +77,7 @@ TEST(DictionaryScreen, EveryTabAddsChangesAndDeletes) {
         page->findChild<QPushButton*>(QStringLiteral("Btn_xz") + v.suffix)->click();
         ASSERT_TRUE(msg.texts.isEmpty()) << msg.last().toStdString();
         EXPECT_EQ(grid->rowCount(), before + 1);
+        EXPECT_EQ(grid->countLabel()->text(), QStringLiteral("共有[%1]条记录").arg(before + 1));
         // The panel shows the selected row again.
         EXPECT_EQ(name->text(), grid->currentText(v.nameColumn));
         EXPECT_EQ(id->text(), QString::number(grid->currentId()));
@@ -115,6 +117,7 @@ TEST(DictionaryScreen, EveryTabAddsChangesAndDeletes) {
         msg.answer = QMessageBox::Yes;
         QTest::keyClick(&w, Qt::Key_F3);
         EXPECT_EQ(app.db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(v.table)).toInt(), before);
+        EXPECT_EQ(grid->countLabel()->text(), QStringLiteral("共有[%1]条记录").arg(before));
         EXPECT_EQ(app.lastLog(), v.caption + QStringLiteral("(删除)"));
         msg.texts.clear();
 

@@ -84,13 +84,21 @@ TEST(ListGrid, SortFilterCountAndPositionOnAThousandRows) {
     t.db().exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd WHERE CAST(kcsl AS INTEGER) > 100"));
     grid.refreshKeepPosition();
     EXPECT_EQ(grid.currentRow(), 49);
+    // The count is the list's own after a refresh in place, as after a search.
+    EXPECT_EQ(grid.countLabel()->text(), QStringLiteral("共有[50]条记录"));
+    t.db().insertRow(QStringLiteral("vm64_xsgl_xsd"), {{QStringLiteral("ljdh"), QStringLiteral("P9999")},
+                                                      {QStringLiteral("ljmc"), QStringLiteral("刹车片")},
+                                                      {QStringLiteral("kcsl"), QStringLiteral("2")}});
+    grid.refreshKeepPosition();
+    EXPECT_EQ(grid.countLabel()->text(), QStringLiteral("共有[51]条记录"));
+    EXPECT_EQ(grid.currentRow(), 49);
 
     // Export and print read every row, not only the fetched ones.
     grid.run(Filter());
     auto rows = grid.allRows();
     int n = 0;
     while (rows->next()) ++n;
-    EXPECT_EQ(n, 100);
+    EXPECT_EQ(n, 101);
     EXPECT_EQ(rows->columns().size(), 3);
     EXPECT_EQ(rows->columns()[0].title, QStringLiteral("零件编码"));
 }

@@ -179,6 +179,9 @@ TEST(StockInHistoryScreen, MenuOpensTodaysBillsReprintsAndDeletes) {
     press(w.get(), Qt::Key_Insert);
     EXPECT_EQ(column(w->partGrid(), "vm_dh"), (QStringList{QStringLiteral("RK20261214-0001"), QStringLiteral("RK20261201-0002")}));
     EXPECT_EQ(w->partGrid()->footerText(9), QStringLiteral("13"));
+    // The bill's number stays in view while the lines scroll sideways.
+    ASSERT_NE(w->partGrid()->frozenView(), nullptr);
+    EXPECT_TRUE(w->partGrid()->frozenView()->isVisible());
     test::saveScreenshot(w.get(), QStringLiteral("rkgl_lscx_parts"));
     // F3 does nothing on the part page.
     press(w.get(), Qt::Key_F3);
@@ -285,9 +288,12 @@ TEST(StockInReturnHistoryScreen, ListsPostedReturnsReprintsAndDeletes) {
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd_th WHERE vm_dh_th = 'RKTH20261214-0001'")), 0);
     EXPECT_EQ(app.count(QStringLiteral("SELECT sl_th FROM vm64_rkgl_rkd_kd WHERE vm_dh = 'RK20261214-0001' AND ljdh = 'JY-5W30'")), 2);
 
-    // The part page: End goes to 发票类型, Enter runs along to 查询.
+    // The part page: End goes to 发票类型, Enter runs along to 查询. Its first column, the return's
+    // number, stays in view sideways.
     w->pages()->setCurrentIndex(1);
     EXPECT_EQ(QApplication::focusWidget(), child(w.get(), "ljdh"));
+    ASSERT_NE(w->partGrid()->frozenView(), nullptr);
+    EXPECT_TRUE(w->partGrid()->frozenView()->isVisible());
     press(w.get(), Qt::Key_End);
     EXPECT_EQ(QApplication::focusWidget(), child<QComboBox>(w.get(), "vm_fplx1"));
     EXPECT_EQ(app.log(), (QStringList{S("入库退货查询－单号(查询)"), S("入库退货查询－单号(查询)"), S("入库退货查询－单号(查询)"),

@@ -306,6 +306,7 @@ TEST(OrderTransferWindow, IssuedOrderGoesIntoTheStockInBillThatAsked) {
         press(h, Qt::Key_F1);
         h->pages()->setCurrentIndex(1);  // the part page searches as it is shown
         EXPECT_EQ(h->partGrid()->rowCount(), 2);
+        ASSERT_NE(h->partGrid()->frozenView(), nullptr);  // the order's number stays in view sideways
         h->reject();
     });
     main.runItem(QStringLiteral("N4_4"));

@@ -1,6 +1,7 @@
 // The repair data definitions and the four registers (wages, fixed assets, other expenses and
 // income), used offscreen as a shop assistant would, opened with the main menu's arguments.
 #include "support/fixture.h"
+#include "support/frozenrows.h"
 #include "support/screenshots.h"
 
 #include "db/dataplace.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -482,5 +484,54 @@ TEST(RegistersScreen, FixedAssetsExpensesAndIncome) {
         EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(p.table))), 0);
         EXPECT_EQ(app.log().last(), S(p.caption) + S("(删除)"));
         EXPECT_EQ(w->grid()->rowCount(), 0);
+    }
+}
+
+TEST(RegistersScreen, TheNameStaysInViewOnTheWageAndFixedAssetPages) {
+    App app;
+    Messages msg;
+    {
+        Transaction tx(app.db());
+        for (int i = 1; i <= 60; ++i) {
+            const QString n = QStringLiteral("员工%1").arg(i, 2, 10, QChar(u'0'));
+            app.db().insertRow(QStringLiteral("vm64_users_gzb"), {{QStringLiteral("xm"), n}, {QStringLiteral("gzje"), QStringLiteral("3000")},
+                                                                 {QStringLiteral("sfje"), QStringLiteral("3000")},
+                                                                 {QStringLiteral("gcffyf"), QStringLiteral("12")},
+                                                                 {QStringLiteral("gcffnf"), QStringLiteral("2026")}});
+            app.db().insertRow(QStringLiteral("vqnd_cwgl_gdzc"), {{QStringLiteral("zcmc"), QStringLiteral("资产%1").arg(i)}});
+        }
+        tx.commit();
+    }
+    struct Page {
+        const char* item;
+        const char* first;  // the field of the first column
+        bool frozen;
+    };
+    // Other expenses and income keep no column in view: their lists are narrow.
+    for (const Page& p : {Page{"N2_3", "xm", true}, Page{"N2_4", "zcmc", true}, Page{"N2_5", "zcmc", false}}) {
+        SCOPED_TRACE(p.item);
+        auto w = app.open<TForm_jbxx>(p.item);
+        w->resize(520, 400);  // narrower than the list: the grid scrolls sideways
+        ui::ListGrid* g = w->grid();
+        if (!p.frozen) {
+            EXPECT_EQ(g->frozenView(), nullptr);
+            continue;
+        }
+        ASSERT_NE(g->frozenView(), nullptr);
+        press(w.get(), Qt::Key_Insert);
+        ASSERT_EQ(g->rowCount(), 60);
+        QTableView* v = g->view();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(2, 3)).center());
+        QTest::keyClick(v, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(g->currentRow(), 59);
+        EXPECT_GT(v->horizontalScrollBar()->value(), 0);  // the grid moved sideways to its last column
+        QTableView* f = g->frozenView();
+        EXPECT_TRUE(f->isVisible());
+        int shown = 0;
+        for (int c = 0; c < f->model()->columnCount(); ++c) shown += f->isColumnHidden(c) ? 0 : 1;
+        EXPECT_EQ(shown, 1);
+        const QRect current = v->visualRect(v->model()->index(59, 1));
+        EXPECT_EQ(f->indexAt(QPoint(5, current.center().y())).data().toString(), g->currentText(QString::fromLatin1(p.first)));
+        test::expectFrozenRowsLevel(g, QString::fromLatin1(p.item));
     }
 }
