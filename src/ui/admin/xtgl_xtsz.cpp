@@ -98,20 +98,8 @@ R guarded(F&& f) {
 }  // namespace
 
 DefaultSpinBox::DefaultSpinBox(int minimum, int maximum, int fallback, QWidget* parent)
-    : QSpinBox(parent), fallback_(fallback) {
-    setRange(minimum, maximum);
-    setValue(fallback);
-}
-
-void DefaultSpinBox::setStoredText(const QString& text) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    setValue(ok && v >= minimum() && v <= maximum() ? v : fallback_);
-}
-
-void DefaultSpinBox::fixup(QString& input) const {
-    if (input.trimmed().isEmpty()) input = QString::number(fallback_);
-    else QSpinBox::fixup(input);
+    : WholeNumberBox(QString(), minimum, maximum, fallback, parent) {
+    setEmptyTakesFallback(true);
 }
 
 TForm_xtgl_xtsz::TForm_xtgl_xtsz(kv::ui::AppContext& ctx, QWidget* parent)
@@ -559,11 +547,18 @@ void TForm_xtgl_xtsz::savePrint() {
     b.kv_dyys = dyys_->currentText();
     b.kv_font = font_->currentText();
     b.kv_btys = btys_->currentText();
-    b.kv_size = size_->text();
-    b.kv_hhjj = hhjj_->text();
+    try {
+        // A stored size or count the box cannot take is refused until typed over: nothing is saved.
+        b.kv_size = size_->figure();
+        b.kv_hhjj = hhjj_->figure();
+        b.kv_zzs = zzs_->figure();
+        b.kv_tzs = tzs_->figure();
+    } catch (const kv::Error& e) {
+        kv::ui::info(this, kv::ui::kCaption, e.message());
+        if (auto* box = findChild<QWidget*>(e.field())) box->setFocus();
+        return;
+    }
     b.kv_dyj = dyj_->text();
-    b.kv_zzs = zzs_->text();
-    b.kv_tzs = tzs_->text();
     b.kv_ztdx_tz = ztdx_->currentText();
     kv::ui::info(this, kv::ui::kCaption, b.kv_dyys == QStringLiteral("打印退纸") ? QStringLiteral("请设置[打印退纸]中的项目，以保证打印的正确性！")
                                                           : QStringLiteral("请注意：[打印退纸]项目中的设置将不起作用！"));
