@@ -6,6 +6,7 @@
 #include "admin/xtgl_xtsz_zj.h"
 #include "db/dataplace.h"
 #include "framework/dialogframe.h"
+#include "framework/datebox.h"
 #include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
@@ -704,10 +705,7 @@ QWidget* TForm_xtgl_xtsz::buildAccountTab() {
 
     ztdm_ = form::edit(QStringLiteral("ztdm"), page);
     ztmc_ = form::edit(QStringLiteral("ztmc"), page);
-    ztsj_ = new QDateEdit(page);
-    ztsj_->setObjectName(QStringLiteral("ztsj"));
-    ztsj_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    ztsj_->setCalendarPopup(true);
+    ztsj_ = new kv::ui::DateBox(QStringLiteral("ztsj"), page);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("帐套编号"), ztdm_);
     form->addRow(QStringLiteral("帐套名称"), ztmc_);
@@ -745,13 +743,19 @@ void TForm_xtgl_xtsz::followSet() {
         setRead_.insert(QString::fromLatin1(c), sets_->currentText(QString::fromLatin1(c)));
     ztdm_->setText(sets_->currentText(QStringLiteral("ztdm")));
     ztmc_->setText(sets_->currentText(QStringLiteral("ztmc")));
-    const QDate d = kv::fmt::parseDate(sets_->currentText(QStringLiteral("ztsj")));
-    if (d.isValid()) ztsj_->setDate(d);
+    // A stored date that is no "yyyy-MM-dd" date shows as it stands and is saved unchanged.
+    ztsj_->setStored(sets_->currentText(QStringLiteral("ztsj")));
+}
+
+kv::AccountSetForm TForm_xtgl_xtsz::setForm() const {
+    kv::AccountSetForm form{ztdm_->text(), ztmc_->text(), ztsj_->date(), std::nullopt};
+    if (ztsj_->holdsStored()) form.keptDate = ztsj_->storedText();
+    return form;
 }
 
 void TForm_xtgl_xtsz::addSet() {
     kv::AccountSetRules rules(ctx_.session.connAll(), ctx_.place);
-    const kv::AccountSetForm form{ztdm_->text(), ztmc_->text(), ztsj_->date()};
+    const kv::AccountSetForm form = setForm();
     const auto r = guarded<kv::Result<kv::AccountSet>>(
         [&] { return rules.create(form, kv::findTemplate()); });
     if (!r) {
@@ -771,7 +775,7 @@ void TForm_xtgl_xtsz::addSet() {
 void TForm_xtgl_xtsz::renameSet() {
     if (sets_->rowCount() == 0) return;
     kv::AccountSetRules rules(ctx_.session.connAll(), ctx_.place);
-    const kv::AccountSetForm form{ztdm_->text(), ztmc_->text(), ztsj_->date()};
+    const kv::AccountSetForm form = setForm();
     const kv::Status s = guarded<kv::Status>([&] { 
         const qint64 id = sets_->currentId();
         return rules.rename(id, form, id == setReadId_ ? setRead_ : kv::Params());

@@ -71,6 +71,8 @@ private:
     void showPicture(int row);
     void pictureCellChanged(int row, int column);
     void followSet();
+    // The account-set edits as the rules take them.
+    kv::AccountSetForm setForm() const;
     void onF1();
     void failed(const kv::Status& s);
 
@@ -102,7 +104,7 @@ private:
     // 帐套管理
     kv::ui::ListGrid* sets_;
     QLineEdit *ztdm_, *ztmc_;
-    QDateEdit* ztsj_;
+    kv::ui::DateBox* ztsj_;
     qint64 setReadId_ = 0;
     kv::Params setRead_;  // the chosen set's columns as the list showed them
 };

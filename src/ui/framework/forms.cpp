@@ -1,5 +1,6 @@
 #include "framework/forms.h"
 
+#include "framework/datebox.h"
 #include "text/entrylimits.h"
 
 #include <QComboBox>
@@ -77,13 +78,7 @@ void place(QGridLayout* g, int row, int col, const QString& caption, QWidget* bo
     }
 }
 
-QDateEdit* dateEdit(const QString& objectName, QWidget* parent) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(objectName);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
+DateBox* dateEdit(const QString& objectName, QWidget* parent) { return new DateBox(objectName, parent); }
 
 void placeRows(QGridLayout* g, int columns, std::initializer_list<std::pair<QString, QWidget*>> fields, int firstRow) {
     int i = 0;
