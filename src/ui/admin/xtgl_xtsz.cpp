@@ -520,19 +520,22 @@ void TForm_xtgl_xtsz::loadPrintTab() {
         return;
     }
     printRead_ = b;
+    // Each switch shows what the prints do with its text, so that saving keeps it: the pictures
+    // print only for "是", the title and the three columns unless "否" (an empty or other text
+    // prints them, and is saved "是", never turned into "否").
     dyhb_->setChecked(b.kv_dyhb == u"是");
-    dybt_->setChecked(b.kv_dybt == u"是");
-    dycx_->setChecked(b.kv_dycx == u"是");
-    dycd_->setChecked(b.kv_dycd == u"是");
-    dyhw_->setChecked(b.kv_dyhw == u"是");
+    dybt_->setChecked(b.kv_dybt != u"否");
+    dycx_->setChecked(b.kv_dycx != u"否");
+    dycd_->setChecked(b.kv_dycd != u"否");
+    dyhw_->setChecked(b.kv_dyhw != u"否");
     showStored(dyys_, b.kv_dyys);
     showStored(font_, b.kv_font);
     showStored(btys_, b.kv_btys);
     showStored(ztdx_, b.kv_ztdx_tz);
-    size_->setStoredText(b.kv_size);
-    hhjj_->setStoredText(b.kv_hhjj);
-    zzs_->setStoredText(b.kv_zzs);
-    tzs_->setStoredText(b.kv_tzs);
+    size_->setStored(b.kv_size);
+    hhjj_->setStored(b.kv_hhjj);
+    zzs_->setStored(b.kv_zzs);
+    tzs_->setStored(b.kv_tzs);
     dyj_->setText(b.kv_dyj);
     printLoaded_ = true;
 }

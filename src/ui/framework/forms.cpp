@@ -143,8 +143,16 @@ void fillValueFirst(QComboBox* c, const QString& value, const QStringList& items
 }
 
 void setComboText(QComboBox* c, const QString& text) {
-    if (c->isEditable()) c->setEditText(text);
-    else c->setCurrentIndex(c->findText(text));
+    if (c->isEditable()) {
+        c->setEditText(text);
+        return;
+    }
+    int at = c->findText(text);
+    if (at < 0 && !text.isEmpty()) {
+        c->insertItem(0, text);
+        at = 0;
+    }
+    c->setCurrentIndex(at);
 }
 
 void key(QWidget* window, const QKeySequence& k, const std::function<void()>& run) {

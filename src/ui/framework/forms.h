@@ -51,6 +51,9 @@ void placePair(QGridLayout* g, int row, int col, const QString& caption, const Q
 void fill(QComboBox* c, const QStringList& items);
 // The list holds `value` first, then the other items (the line dialogs' drop-downs).
 void fillValueFirst(QComboBox* c, const QString& value, const QStringList& items);
+// Shows a stored text: typed into an editable box; chosen in a list, where a text the list lacks
+// (an item removed from its dictionary since) is put at its top and chosen, never dropped for
+// no choice or another item. An empty text chooses nothing.
 void setComboText(QComboBox* c, const QString& text);
 // A key of a window that runs `run` while the window (or a child) has the focus, also from inside
 // its input boxes (letWindowKeysWin).
