@@ -67,7 +67,7 @@ Result<AccountSet> AccountSetRules::create(const AccountSetForm& form, const QSt
     set.ztdm = form.ztdm;
     set.ztmc = form.ztmc;
     set.ztsjk = DataPlace::kMainDb + QString::number(n);
-    set.ztsj = fmt::date(form.ztsj);
+    set.ztsj = form.keptDate ? *form.keptDate : fmt::date(form.ztsj);
     set.id = db_.insertRow(QStringLiteral("vm64_ztgl"), {{QStringLiteral("ztbh"), QString::number(n)},
                                                         {QStringLiteral("ztdm"), set.ztdm},
                                                         {QStringLiteral("ztmc"), set.ztmc},
@@ -105,7 +105,7 @@ Status AccountSetRules::rename(qint64 id, const AccountSetForm& form, const Para
     const int changed = db_.updateRow(QStringLiteral("vm64_ztgl"), id,
                                       {{QStringLiteral("ztdm"), form.ztdm},
                                        {QStringLiteral("ztmc"), form.ztmc},
-                                       {QStringLiteral("ztsj"), fmt::date(form.ztsj)}});
+                                       {QStringLiteral("ztsj"), form.keptDate ? *form.keptDate : fmt::date(form.ztsj)}});
     tx.commit();
     if (changed == 0) return Error(kGone);
     return Status::ok();

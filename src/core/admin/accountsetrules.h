@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace kv {
 
@@ -20,6 +21,9 @@ struct AccountSetForm {
     QString ztdm;  // "帐套编号"
     QString ztmc;  // "帐套名称"
     QDate ztsj;    // "创建日期"
+    // A stored 创建日期 that is no "yyyy-MM-dd" date, shown and kept as it stands while nobody picks
+    // a date: written unchanged in place of `ztsj`.
+    std::optional<QString> keptDate;
 };
 
 // The account-set list vm64_ztgl of the main database and the set databases of the data

@@ -20,8 +20,10 @@ DunningRules::Dates DunningRules::load(const Session& s, Bill bill, qint64 id) {
     if (!row) return d;
     const QString mode = row->text(QStringLiteral("nd_sj_bs"));
     d.mode = mode == QStringLiteral("1") ? 1 : mode == QStringLiteral("2") ? 2 : mode == QStringLiteral("3") ? 3 : 0;
-    d.first = fmt::parseDate(row->text(QStringLiteral("nd_sj1")));
-    d.second = fmt::parseDate(row->text(QStringLiteral("nd_sj2")));
+    d.firstText = row->text(QStringLiteral("nd_sj1"));
+    d.secondText = row->text(QStringLiteral("nd_sj2"));
+    d.first = fmt::parseDate(d.firstText);
+    d.second = fmt::parseDate(d.secondText);
     return d;
 }
 

@@ -3,6 +3,7 @@
 #include "db/error.h"
 
 #include <QDate>
+#include <QString>
 
 namespace kv {
 
@@ -17,6 +18,7 @@ public:
         int mode = 0;  // 0: none set
         QDate first, second;
         QDate oneDay;  // the one-day picker's date, whatever the mode (invalid: `first`)
+        QString firstText, secondText;  // nd_sj1 and nd_sj2 as stored (load)
     };
 
     static Dates load(const Session& s, Bill bill, qint64 id);

@@ -19,36 +19,7 @@
 
 namespace kv::ui {
 
-namespace {
-const QDate kZeroDate(1899, 12, 30);
-}
-
-OptionalDateEdit::OptionalDateEdit(QWidget* parent) : QDateEdit(parent) {
-    setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    setMinimumDate(kZeroDate);
-    setSpecialValueText(QStringLiteral(" "));
-    setCalendarPopup(true);
-    setDate(kZeroDate);
-    calendarWidget()->installEventFilter(this);
-}
-
-QString OptionalDateEdit::text() const { return date() == kZeroDate ? QString() : fmt::date(date()); }
-
-void OptionalDateEdit::setText(const QString& stored) {
-    const QDate d = fmt::parseDate(stored);
-    setDate(d.isValid() ? d : kZeroDate);
-}
-
-void OptionalDateEdit::clear() { setDate(kZeroDate); }
-
-bool OptionalDateEdit::eventFilter(QObject* watched, QEvent* event) {
-    // An empty box opens its calendar on today's month, not on 1899.
-    if (watched == calendarWidget() && event->type() == QEvent::Show && date() == kZeroDate) {
-        const QDate today = QDate::currentDate();
-        calendarWidget()->setCurrentPage(today.year(), today.month());
-    }
-    return QDateEdit::eventFilter(watched, event);
-}
+OptionalDateEdit::OptionalDateEdit(QWidget* parent) : DateBox(QString(), parent) { clearDate(); }
 
 UserFields::UserFields(QWidget* parent) : QWidget(parent) {
     const auto line = [this](const char* name) { return form::edit(QString::fromLatin1(name), this); };

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "admin/userrules.h"
+#include "framework/datebox.h"
 
-#include <QDateEdit>
 #include <QWidget>
 
 class QComboBox;
@@ -13,18 +13,16 @@ namespace kv::ui {
 
 class FieldNavigator;
 
-// A date box that can be empty: the empty state is the zero date 1899-12-30, shown blank.
-class OptionalDateEdit : public QDateEdit {
+// A date box that can be empty (shown blank). A stored date that is no "yyyy-MM-dd" date shows
+// and is saved as it stands unless a date is picked.
+class OptionalDateEdit : public DateBox {
     Q_OBJECT
 public:
     explicit OptionalDateEdit(QWidget* parent = nullptr);
-    // "yyyy-MM-dd", or "" when empty.
-    QString text() const;
-    void setText(const QString& stored);
-    void clear() override;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // "yyyy-MM-dd", "" when empty, or the stored text the box holds.
+    QString text() const { return storedText(); }
+    void setText(const QString& stored) { setStored(stored); }
+    void clear() override { clearDate(); }
 };
 
 // The fields of a user, in the order Enter walks them: 姓名, short code, 密码, 确认密码, 性别 …

@@ -6,6 +6,7 @@
 #include "admin/xtgl_xtsz_zj.h"
 #include "db/dataplace.h"
 #include "framework/dialogframe.h"
+#include "framework/datebox.h"
 #include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
@@ -98,20 +99,8 @@ R guarded(F&& f) {
 }  // namespace
 
 DefaultSpinBox::DefaultSpinBox(int minimum, int maximum, int fallback, QWidget* parent)
-    : QSpinBox(parent), fallback_(fallback) {
-    setRange(minimum, maximum);
-    setValue(fallback);
-}
-
-void DefaultSpinBox::setStoredText(const QString& text) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    setValue(ok && v >= minimum() && v <= maximum() ? v : fallback_);
-}
-
-void DefaultSpinBox::fixup(QString& input) const {
-    if (input.trimmed().isEmpty()) input = QString::number(fallback_);
-    else QSpinBox::fixup(input);
+    : WholeNumberBox(QString(), minimum, maximum, fallback, parent) {
+    setEmptyTakesFallback(true);
 }
 
 TForm_xtgl_xtsz::TForm_xtgl_xtsz(kv::ui::AppContext& ctx, QWidget* parent)
@@ -531,19 +520,22 @@ void TForm_xtgl_xtsz::loadPrintTab() {
         return;
     }
     printRead_ = b;
+    // Each switch shows what the prints do with its text, so that saving keeps it: the pictures
+    // print only for "是", the title and the three columns unless "否" (an empty or other text
+    // prints them, and is saved "是", never turned into "否").
     dyhb_->setChecked(b.kv_dyhb == u"是");
-    dybt_->setChecked(b.kv_dybt == u"是");
-    dycx_->setChecked(b.kv_dycx == u"是");
-    dycd_->setChecked(b.kv_dycd == u"是");
-    dyhw_->setChecked(b.kv_dyhw == u"是");
+    dybt_->setChecked(b.kv_dybt != u"否");
+    dycx_->setChecked(b.kv_dycx != u"否");
+    dycd_->setChecked(b.kv_dycd != u"否");
+    dyhw_->setChecked(b.kv_dyhw != u"否");
     showStored(dyys_, b.kv_dyys);
     showStored(font_, b.kv_font);
     showStored(btys_, b.kv_btys);
     showStored(ztdx_, b.kv_ztdx_tz);
-    size_->setStoredText(b.kv_size);
-    hhjj_->setStoredText(b.kv_hhjj);
-    zzs_->setStoredText(b.kv_zzs);
-    tzs_->setStoredText(b.kv_tzs);
+    size_->setStored(b.kv_size);
+    hhjj_->setStored(b.kv_hhjj);
+    zzs_->setStored(b.kv_zzs);
+    tzs_->setStored(b.kv_tzs);
     dyj_->setText(b.kv_dyj);
     printLoaded_ = true;
 }
@@ -559,11 +551,18 @@ void TForm_xtgl_xtsz::savePrint() {
     b.kv_dyys = dyys_->currentText();
     b.kv_font = font_->currentText();
     b.kv_btys = btys_->currentText();
-    b.kv_size = size_->text();
-    b.kv_hhjj = hhjj_->text();
+    try {
+        // A stored size or count the box cannot take is refused until typed over: nothing is saved.
+        b.kv_size = size_->figure();
+        b.kv_hhjj = hhjj_->figure();
+        b.kv_zzs = zzs_->figure();
+        b.kv_tzs = tzs_->figure();
+    } catch (const kv::Error& e) {
+        kv::ui::info(this, kv::ui::kCaption, e.message());
+        if (auto* box = findChild<QWidget*>(e.field())) box->setFocus();
+        return;
+    }
     b.kv_dyj = dyj_->text();
-    b.kv_zzs = zzs_->text();
-    b.kv_tzs = tzs_->text();
     b.kv_ztdx_tz = ztdx_->currentText();
     kv::ui::info(this, kv::ui::kCaption, b.kv_dyys == QStringLiteral("打印退纸") ? QStringLiteral("请设置[打印退纸]中的项目，以保证打印的正确性！")
                                                           : QStringLiteral("请注意：[打印退纸]项目中的设置将不起作用！"));
@@ -709,10 +708,7 @@ QWidget* TForm_xtgl_xtsz::buildAccountTab() {
 
     ztdm_ = form::edit(QStringLiteral("ztdm"), page);
     ztmc_ = form::edit(QStringLiteral("ztmc"), page);
-    ztsj_ = new QDateEdit(page);
-    ztsj_->setObjectName(QStringLiteral("ztsj"));
-    ztsj_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    ztsj_->setCalendarPopup(true);
+    ztsj_ = new kv::ui::DateBox(QStringLiteral("ztsj"), page);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("帐套编号"), ztdm_);
     form->addRow(QStringLiteral("帐套名称"), ztmc_);
@@ -750,13 +746,19 @@ void TForm_xtgl_xtsz::followSet() {
         setRead_.insert(QString::fromLatin1(c), sets_->currentText(QString::fromLatin1(c)));
     ztdm_->setText(sets_->currentText(QStringLiteral("ztdm")));
     ztmc_->setText(sets_->currentText(QStringLiteral("ztmc")));
-    const QDate d = kv::fmt::parseDate(sets_->currentText(QStringLiteral("ztsj")));
-    if (d.isValid()) ztsj_->setDate(d);
+    // A stored date that is no "yyyy-MM-dd" date shows as it stands and is saved unchanged.
+    ztsj_->setStored(sets_->currentText(QStringLiteral("ztsj")));
+}
+
+kv::AccountSetForm TForm_xtgl_xtsz::setForm() const {
+    kv::AccountSetForm form{ztdm_->text(), ztmc_->text(), ztsj_->date(), std::nullopt};
+    if (ztsj_->holdsStored()) form.keptDate = ztsj_->storedText();
+    return form;
 }
 
 void TForm_xtgl_xtsz::addSet() {
     kv::AccountSetRules rules(ctx_.session.connAll(), ctx_.place);
-    const kv::AccountSetForm form{ztdm_->text(), ztmc_->text(), ztsj_->date()};
+    const kv::AccountSetForm form = setForm();
     const auto r = guarded<kv::Result<kv::AccountSet>>(
         [&] { return rules.create(form, kv::findTemplate()); });
     if (!r) {
@@ -776,7 +778,7 @@ void TForm_xtgl_xtsz::addSet() {
 void TForm_xtgl_xtsz::renameSet() {
     if (sets_->rowCount() == 0) return;
     kv::AccountSetRules rules(ctx_.session.connAll(), ctx_.place);
-    const kv::AccountSetForm form{ztdm_->text(), ztmc_->text(), ztsj_->date()};
+    const kv::AccountSetForm form = setForm();
     const kv::Status s = guarded<kv::Status>([&] { 
         const qint64 id = sets_->currentId();
         return rules.rename(id, form, id == setReadId_ ? setRead_ : kv::Params());

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "admin/accountsetrules.h"
 #include "admin/settingsrules.h"
 #include "db/database.h"
+#include "framework/quantitybox.h"
 #include "framework/screens.h"
 
 #include <QDialog>
@@ -18,23 +20,16 @@ class QTabWidget;
 class QTableWidget;
 
 namespace kv::ui {
+class DateBox;
 class ListGrid;
 }
 
-// A spin box that gets its default back when it is left empty.
-class DefaultSpinBox : public QSpinBox {
+// A spin box of the print settings: an empty box (stored or left empty) shows its default; a
+// stored text it cannot take ("abc", "300") shows as it stands and 保存 refuses it until typed over.
+class DefaultSpinBox : public kv::ui::WholeNumberBox {
     Q_OBJECT
 public:
     DefaultSpinBox(int minimum, int maximum, int fallback, QWidget* parent = nullptr);
-    // A stored text: its number, or the default when it is none.
-    void setStoredText(const QString& text);
-    int fallback() const { return fallback_; }
-
-protected:
-    void fixup(QString& input) const override;
-
-private:
-    int fallback_;
 };
 
 // "系统设置": company data, parameters, print settings with the print pictures, and the
@@ -76,6 +71,8 @@ private:
     void showPicture(int row);
     void pictureCellChanged(int row, int column);
     void followSet();
+    // The account-set edits as the rules take them.
+    kv::AccountSetForm setForm() const;
     void onF1();
     void failed(const kv::Status& s);
 
@@ -107,7 +104,7 @@ private:
     // 帐套管理
     kv::ui::ListGrid* sets_;
     QLineEdit *ztdm_, *ztmc_;
-    QDateEdit* ztsj_;
+    kv::ui::DateBox* ztsj_;
     qint64 setReadId_ = 0;
     kv::Params setRead_;  // the chosen set's columns as the list showed them
 };

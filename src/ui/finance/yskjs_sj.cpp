@@ -1,5 +1,6 @@
 #include "finance/yskjs_sj.h"
 
+#include "framework/datebox.h"
 #include "framework/keyboard.h"
 #include "framework/messages.h"
 #include "shell/session.h"
@@ -18,13 +19,11 @@
 #include <QVBoxLayout>
 
 namespace {
-QDateEdit* dateEdit(QWidget* parent, const char* name) {
-    auto* e = new QDateEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    e->setCalendarPopup(true);
-    return e;
-}
+kv::ui::DateBox* dateEdit(QWidget* parent, const char* name) { return new kv::ui::DateBox(QLatin1String(name), parent); }
+
+// A picker's date for the rules: none while it shows a stored text that is no date, so that
+// 确定 asks for one ("请选择追款日期！") instead of saving a date nobody chose.
+QDate chosen(const kv::ui::DateBox* box) { return box->holdsStored() ? QDate() : box->date(); }
 }  // namespace
 
 TForm_yskjs_sj::TForm_yskjs_sj(kv::ui::AppContext& ctx, kv::DunningRules::Bill bill, qint64 id, const QString& caption,
@@ -91,7 +90,8 @@ TForm_yskjs_sj::TForm_yskjs_sj(kv::ui::AppContext& ctx, kv::DunningRules::Bill b
 void TForm_yskjs_sj::load(qint64 id) {
     id_ = id;
     idBox_->setText(QString::number(id));
-    // A mode's pickers show the stored dates when that mode is stored, else today (and tomorrow).
+    // A mode's pickers show the stored dates when that mode is stored, else today (and tomorrow);
+    // a stored date that is no "yyyy-MM-dd" date (or none) shows as it stands.
     const QDate today = ctx_.session.clock().today();
     kv::DunningRules::Dates d;
     try {
@@ -99,11 +99,14 @@ void TForm_yskjs_sj::load(qint64 id) {
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
     }
-    auto stored = [](const QDate& date, const QDate& fallback) { return date.isValid() ? date : fallback; };
-    day_->setDate(d.mode == 1 ? stored(d.first, today) : today);
-    rangeFrom_->setDate(d.mode == 2 ? stored(d.first, today) : today);
-    rangeTo_->setDate(d.mode == 2 ? stored(d.second, today.addDays(1)) : today.addDays(1));
-    fromDay_->setDate(d.mode == 3 ? stored(d.first, today) : today);
+    const auto show = [](kv::ui::DateBox* box, bool storedMode, const QString& stored, const QDate& otherwise) {
+        if (storedMode) box->setStored(stored);
+        else box->setDate(otherwise);
+    };
+    show(day_, d.mode == 1, d.firstText, today);
+    show(rangeFrom_, d.mode == 2, d.firstText, today);
+    show(rangeTo_, d.mode == 2, d.secondText, today.addDays(1));
+    show(fromDay_, d.mode == 3, d.firstText, today);
     QButtonGroup* group = oneDay_->group();
     group->setExclusive(false);  // lets every choice be cleared
     for (QRadioButton* r : {oneDay_, range_, from_}) r->setChecked(false);
@@ -115,10 +118,10 @@ void TForm_yskjs_sj::load(qint64 id) {
 
 void TForm_yskjs_sj::confirm() {
     kv::DunningRules::Dates d;
-    if (oneDay_->isChecked()) d = {1, day_->date(), {}, {}};
-    else if (range_->isChecked()) d = {2, rangeFrom_->date(), rangeTo_->date(), {}};
-    else if (from_->isChecked()) d = {3, fromDay_->date(), {}, {}};
-    d.oneDay = day_->date();  // a repair order's repayment date, in every mode
+    if (oneDay_->isChecked()) d = {1, chosen(day_), {}, {}};
+    else if (range_->isChecked()) d = {2, chosen(rangeFrom_), chosen(rangeTo_), {}};
+    else if (from_->isChecked()) d = {3, chosen(fromDay_), {}, {}};
+    d.oneDay = chosen(day_);  // a repair order's repayment date, in every mode
     kv::Status s;
     try {
         s = kv::DunningRules::save(ctx_.session, bill_, id_, d);

@@ -5,10 +5,13 @@
 
 #include <QDialog>
 
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+
+namespace kv::ui {
+class DateBox;
+}
 
 // The debt-chasing date dialog "设置追款时间" of a sales bill (TXs_yskjs_sj_Form) or a repair
 // order (TWx_yskjs_sj_Form): one day, a period, or from a day on. The opener hands over the bill
@@ -30,8 +33,8 @@ private:
     QRadioButton* oneDay_;
     QRadioButton* range_;
     QRadioButton* from_;
-    QDateEdit* day_;
-    QDateEdit* rangeFrom_;
-    QDateEdit* rangeTo_;
-    QDateEdit* fromDay_;
+    kv::ui::DateBox* day_;
+    kv::ui::DateBox* rangeFrom_;
+    kv::ui::DateBox* rangeTo_;
+    kv::ui::DateBox* fromDay_;
 };

@@ -1,5 +1,7 @@
 #include "framework/datefield.h"
 
+#include "framework/datebox.h"
+
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -9,10 +11,7 @@ namespace kv::ui {
 DateField::DateField(const QString& name, QWidget* parent) : QWidget(parent) {
     tick_ = new QCheckBox(this);
     tick_->setObjectName(QStringLiteral("C_") + name);
-    edit_ = new QDateEdit(this);
-    edit_->setObjectName(name);
-    edit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edit_->setCalendarPopup(true);
+    edit_ = new DateBox(name, this);
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(tick_);
@@ -27,6 +26,14 @@ void DateField::set(const QDate& date, bool ticked) {
     edit_->setDate(date);
     tick_->setChecked(ticked);
 }
+
+void DateField::setStored(const QString& text) {
+    const QSignalBlocker b(edit_);
+    edit_->setStored(text);
+    tick_->setChecked(true);
+}
+
+QString DateField::storedText() const { return isTicked() ? edit_->storedText() : QString(); }
 
 QDate DateField::date() const { return edit_->date(); }
 bool DateField::isTicked() const { return tick_->isChecked(); }

@@ -1,5 +1,6 @@
 #include "framework/forms.h"
 
+#include "framework/datebox.h"
 #include "text/entrylimits.h"
 
 #include <QComboBox>
@@ -77,13 +78,7 @@ void place(QGridLayout* g, int row, int col, const QString& caption, QWidget* bo
     }
 }
 
-QDateEdit* dateEdit(const QString& objectName, QWidget* parent) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(objectName);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
+DateBox* dateEdit(const QString& objectName, QWidget* parent) { return new DateBox(objectName, parent); }
 
 void placeRows(QGridLayout* g, int columns, std::initializer_list<std::pair<QString, QWidget*>> fields, int firstRow) {
     int i = 0;
@@ -148,8 +143,16 @@ void fillValueFirst(QComboBox* c, const QString& value, const QStringList& items
 }
 
 void setComboText(QComboBox* c, const QString& text) {
-    if (c->isEditable()) c->setEditText(text);
-    else c->setCurrentIndex(c->findText(text));
+    if (c->isEditable()) {
+        c->setEditText(text);
+        return;
+    }
+    int at = c->findText(text);
+    if (at < 0 && !text.isEmpty()) {
+        c->insertItem(0, text);
+        at = 0;
+    }
+    c->setCurrentIndex(at);
 }
 
 void key(QWidget* window, const QKeySequence& k, const std::function<void()>& run) {

@@ -9,7 +9,6 @@
 #include <utility>
 
 class QComboBox;
-class QDateEdit;
 class QEvent;
 class QGridLayout;
 class QLayout;
@@ -17,6 +16,10 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QWidget;
+
+namespace kv::ui {
+class DateBox;
+}
 
 // Small building blocks of the windows' forms: named boxes, captions as buddies, key helpers.
 namespace kv::ui::form {
@@ -30,8 +33,8 @@ QPushButton* button(const QString& name, const QString& text, QWidget* parent);
 QToolButton* lookupButton(const QString& name, QWidget* parent);
 // A label and its box in a grid (label as the box's buddy), an optional button beside the box.
 void place(QGridLayout* g, int row, int col, const QString& caption, QWidget* box, QWidget* extra = nullptr, int span = 1);
-// A date box shown "yyyy-MM-dd" with its calendar.
-QDateEdit* dateEdit(const QString& objectName, QWidget* parent);
+// A date box shown "yyyy-MM-dd" with its calendar; a stored date goes in by DateBox::setStored.
+DateBox* dateEdit(const QString& objectName, QWidget* parent);
 // The small dialogs (line entry and the like): no help or maximise button, a fixed size; a grid for
 // their fields (spacing 8 across, 5 down); their layout: the fields, an optional widget under them,
 // then the buttons right-aligned.
@@ -48,6 +51,9 @@ void placePair(QGridLayout* g, int row, int col, const QString& caption, const Q
 void fill(QComboBox* c, const QStringList& items);
 // The list holds `value` first, then the other items (the line dialogs' drop-downs).
 void fillValueFirst(QComboBox* c, const QString& value, const QStringList& items);
+// Shows a stored text: typed into an editable box; chosen in a list, where a text the list lacks
+// (an item removed from its dictionary since) is put at its top and chosen, never dropped for
+// no choice or another item. An empty text chooses nothing.
 void setComboText(QComboBox* c, const QString& text);
 // A key of a window that runs `run` while the window (or a child) has the focus, also from inside
 // its input boxes (letWindowKeysWin).

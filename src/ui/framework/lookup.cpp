@@ -1,5 +1,9 @@
 #include "framework/lookup.h"
 
+#include "framework/datebox.h"
+#include "framework/forms.h"
+#include "framework/quantitybox.h"
+
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -24,13 +28,14 @@ bool deliverLookup(QWidget* opener, const CallerTag& tag, const LookupRecord& re
         targets.append({w, record.value(field)});
     }
     for (const auto& [w, value] : targets) {
+        // A record's figure goes in as it stands: a list keeps a text it lacks, a number box shows
+        // one it cannot take as it is (and refuses it until typed over), never 0 or its minimum.
         if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(value);
-        else if (auto* c = qobject_cast<QComboBox*>(w)) {
-            if (c->isEditable()) c->setEditText(value);
-            else c->setCurrentIndex(c->findText(value));
-        } else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(value);
-        else if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) d->setValue(value.toDouble());
-        else if (auto* s = qobject_cast<QSpinBox*>(w)) s->setValue(value.toInt());
+        else if (auto* c = qobject_cast<QComboBox*>(w)) form::setComboText(c, value);
+        else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(value);
+        else if (auto* q = qobject_cast<QuantityBox*>(w)) q->setStored(value);
+        else if (auto* n = qobject_cast<WholeNumberBox*>(w)) n->setStored(value);
+        else if (auto* d = qobject_cast<DateBox*>(w)) d->setStored(value);
     }
     if (!tag.focusAfter.isEmpty())
         if (QWidget* f = opener->findChild<QWidget*>(tag.focusAfter)) f->setFocus();

@@ -1,11 +1,23 @@
 #pragma once
 
 #include <QDoubleSpinBox>
+#include <QSpinBox>
+
+#include <optional>
 
 namespace kv::ui {
 
-// The quantity spin box of the line dialogs: a decimal number within a range, shown as the number
-// itself ("1", "2.5", "-3"), not padded to its decimals. A box left empty shows `fallback` again.
+// The number spin boxes of the dialogs, filled from stored figures by setStored():
+// a stored text the box can take (a number within its range, with no more decimals than the box
+// shows; an empty text counts as 0) shows as that number. Any other text ("面议", "12.5" in a box of
+// whole numbers, "200000" beyond the range, "0" below it) shows as it stands and stays so until
+// the user types over it or steps the box; until then figure() refuses it with a message naming
+// the box. A figure the user did not type is never clamped, rounded or replaced by a default.
+//
+// Typed input keeps the spin box's own look and keys: the range, the arrows, and the fallback an
+// emptied box shows again when it is left.
+
+// Decimal quantities, shown as the number itself ("1", "2.5", "-3"), not padded to its decimals.
 class QuantityBox : public QDoubleSpinBox {
     Q_OBJECT
 public:
@@ -14,11 +26,58 @@ public:
     void setFallback(double value) { fallback_ = value; }
     double fallback() const { return fallback_; }
 
+    void setStored(const QString& text);
+    // Whether the box shows a stored text it cannot take (nothing typed over it yet).
+    bool holdsStored() const { return held_.has_value(); }
+    // The figure as it is saved: the number without trailing zeros ("2.5"). Throws kv::Error
+    // (field: the box's object name) while the box holds a stored text it cannot take.
+    QString figure() const;
+
     QString textFromValue(double value) const override;
+    double valueFromText(const QString& text) const override;
+    QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
+    void stepBy(int steps) override;
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
 
 private:
+    void release();
     double fallback_;
+    std::optional<QString> held_;
+};
+
+// Whole numbers (a count, a month, a year, a size in points).
+class WholeNumberBox : public QSpinBox {
+    Q_OBJECT
+public:
+    WholeNumberBox(const QString& objectName, int minimum, int maximum, int fallback, QWidget* parent = nullptr);
+    void setFallback(int value) { fallback_ = value; }
+    int fallback() const { return fallback_; }
+    // A stored empty text shows the fallback, as an emptied box does when it is left (settings
+    // whose empty text no reader takes); otherwise it counts as 0 like any empty figure.
+    void setEmptyTakesFallback(bool on) { emptyTakesFallback_ = on; }
+
+    void setStored(const QString& text);
+    bool holdsStored() const { return held_.has_value(); }
+    // The figure as it is saved ("12"); throws kv::Error as QuantityBox::figure does.
+    QString figure() const;
+
+    QString textFromValue(int value) const override;
+    int valueFromText(const QString& text) const override;
+    QValidator::State validate(QString& input, int& pos) const override;
+    void fixup(QString& input) const override;
+    void stepBy(int steps) override;
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+
+private:
+    void release();
+    int fallback_;
+    bool emptyTakesFallback_ = false;
+    std::optional<QString> held_;
 };
 
 }  // namespace kv::ui

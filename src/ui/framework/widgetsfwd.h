@@ -15,9 +15,11 @@ class QToolButton;
 
 namespace kv::ui {
 class AmountEdit;
+class DateBox;
 class DateField;
 class FieldNavigator;
 class FilterPanel;
 class ListGrid;
 class QuantityBox;
+class WholeNumberBox;
 }  // namespace kv::ui

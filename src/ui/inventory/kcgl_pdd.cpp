@@ -1,5 +1,6 @@
 #include "inventory/kcgl_pdd.h"
 
+#include "framework/datebox.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"

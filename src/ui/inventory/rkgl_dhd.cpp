@@ -1,5 +1,6 @@
 #include "inventory/rkgl_dhd.h"
 
+#include "framework/datebox.h"
 #include "framework/fieldkeys.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
@@ -291,7 +292,7 @@ bool TForm_rkgl_dhd::eventFilter(QObject* watched, QEvent* event) {
 
 kv::inventory::OrderHeader TForm_rkgl_dhd::header() const {
     OrderHeader h;
-    h.vm_rq = date_->date().isValid() ? kv::fmt::date(date_->date()) : QString();
+    h.vm_rq = date_->storedText();  // a reopened order's stored date stays as it is unless one is picked
     h.wldw = wldw_->text().trimmed();
     h.wldw_code = wldwCode_->text().trimmed();
     h.lxr = lxr_->text().trimmed();
@@ -494,8 +495,9 @@ bool TForm_rkgl_dhd::takeUpOrder(const QString& order) {
     lxdh_->setText(h.lxdh);
     wldwCode_->setText(h.wldw_code);
     ywy_->setEditText(h.vm_ywy);
-    const QDate d = kv::fmt::parseDate(h.vm_rq);
-    date_->setDate(d.isValid() ? d : ctx_.session.clock().today());
+    // The order's own date as it is stored: one that is no "yyyy-MM-dd" date shows as it stands
+    // and is kept (never today) until the user picks one; issuing asks for one.
+    date_->setStored(h.vm_rq);
     zy_->setText(h.zy);
     form::setComboText(fkfs_, h.fkfs);
     fplx_->setEditText(h.fplx);
@@ -514,16 +516,20 @@ bool TForm_rkgl_dhd::takeUpOrder(const QString& order) {
 void TForm_rkgl_dhd::issue() {
     if (!command(QStringLiteral("SB_7"))->isEnabled()) return;
     const OrderHeader h = header();
+    // A stored date that is no date (kept as it stands while the order is only saved) is
+    // refused here: an issued order carries a date.
+    const QString noDate = h.vm_rq.isEmpty() ? QStringLiteral("订货日期不能为空！")
+                                             : date_->noDateMessage(QStringLiteral("订货日期"), QStringLiteral("订货日期不能为空！"));
     const struct {
         bool empty;
-        const char* message;
+        QString message;
         QWidget* field;
-    } checks[] = {{h.wldw.isEmpty(), "供应商名称不能为空！", wldw_},
-                  {h.vm_rq.isEmpty(), "订货日期不能为空！", date_},
-                  {h.fkfs.isEmpty(), "付款方式不能为空！", fkfs_}};
+    } checks[] = {{h.wldw.isEmpty(), QStringLiteral("供应商名称不能为空！"), wldw_},
+                  {!noDate.isEmpty(), noDate, date_},
+                  {h.fkfs.isEmpty(), QStringLiteral("付款方式不能为空！"), fkfs_}};
     for (const auto& c : checks)
         if (c.empty) {
-            kv::ui::info(this, kv::ui::kCaption, QString::fromUtf8(c.message));
+            kv::ui::info(this, kv::ui::kCaption, c.message);
             c.field->setFocus();
             return;
         }

@@ -83,7 +83,7 @@ private:
     kv::inventory::IssueResult lastSums_;
     bool filling_ = false;
 
-    QDateEdit* date_;
+    kv::ui::DateBox* date_;
     QLineEdit *wldw_, *wldwTy_, *lxr_, *lxrTy_, *lxdh_, *wldwCode_, *zy_, *fph_, *rate_, *sfcx_, *kd_, *saveOk_;
     QComboBox *ywy_, *fkfs_, *fplx_;
     QLabel* count_;

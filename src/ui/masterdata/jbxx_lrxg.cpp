@@ -1,18 +1,18 @@
 #include "masterdata/jbxx_lrxg.h"
 
 #include "framework/billwindow.h"
+#include "framework/datebox.h"
 #include "framework/messages.h"
+#include "framework/quantitybox.h"
 #include "shell/session.h"
 #include "text/entrylimits.h"
 #include "text/formats.h"
 #include "text/money.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSpinBox>
 
 using kv::RegisterKind;
 
@@ -26,12 +26,12 @@ RegisterDialog::RegisterDialog(kv::ui::AppContext& ctx, QWidget* parent, Registe
     old_->hide();
 
     const auto date = [this](const QString& name) {
-        date_ = new QDateEdit(this);
-        date_->setObjectName(name);
-        date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        date_->setCalendarPopup(true);
+        date_ = new kv::ui::DateBox(name, this);
         return date_;
     };
+    // The month, year and quantity boxes show a stored figure as it stands (setStored); one they
+    // cannot take is refused until the user types over it. Left empty they take their fallback.
+    const QDate today = ctx.session.clock().today();
     const auto add = [this](const char* label, const QString& column, QWidget* w) {
         editors_.insert(column, w);
         addField(QString::fromUtf8(label), w, 0, 2);
@@ -45,13 +45,9 @@ RegisterDialog::RegisterDialog(kv::ui::AppContext& ctx, QWidget* parent, Registe
             add("津    贴", QStringLiteral("jt"), amount(QStringLiteral("jt")));
             add("提成工资", QStringLiteral("tcgz"), amount(QStringLiteral("tcgz")));
             add("实    发", QStringLiteral("sfje"), amount(QStringLiteral("sfje")));
-            month_ = new QSpinBox(this);
-            month_->setObjectName(QStringLiteral("gcffyf"));
-            month_->setRange(1, 12);
+            month_ = new kv::ui::WholeNumberBox(QStringLiteral("gcffyf"), 1, 12, today.month(), this);
             add("月    份", QStringLiteral("gcffyf"), month_);
-            year_ = new QSpinBox(this);
-            year_->setObjectName(QStringLiteral("gcffnf"));
-            year_->setRange(1980, 2200);
+            year_ = new kv::ui::WholeNumberBox(QStringLiteral("gcffnf"), 1980, 2200, today.year(), this);
             add("年    份", QStringLiteral("gcffnf"), year_);
             add("日    期", QStringLiteral("ffrq"), date(QStringLiteral("ffrq")));
             add("经 手 人", QStringLiteral("jsr"), line(QStringLiteral("jsr")));
@@ -71,9 +67,7 @@ RegisterDialog::RegisterDialog(kv::ui::AppContext& ctx, QWidget* parent, Registe
         }
         case RegisterKind::FixedAssets: {
             add("资产名称", QStringLiteral("zcmc"), line(QStringLiteral("zcmc")));
-            quantity_ = new QSpinBox(this);
-            quantity_->setObjectName(QStringLiteral("sl"));
-            quantity_->setRange(1, 100000);
+            quantity_ = new kv::ui::WholeNumberBox(QStringLiteral("sl"), 1, 100000, 1, this);
             add("数    量", QStringLiteral("sl"), quantity_);
             add("金    额", QStringLiteral("je"), amount(QStringLiteral("je")));
             people_ = peopleCombo(QStringLiteral("cgr"));
@@ -136,9 +130,15 @@ QComboBox* RegisterDialog::peopleCombo(const QString& name) {
 void RegisterDialog::setToday() {
     const QDate today = ctx_.session.clock().today();
     date_->setDate(today);
-    if (month_) month_->setValue(today.month());
-    if (year_) year_->setValue(today.year());
-    if (quantity_) quantity_->setValue(1);
+    if (month_) {
+        month_->setFallback(today.month());
+        month_->setStored(QString::number(today.month()));
+    }
+    if (year_) {
+        year_->setFallback(today.year());
+        year_->setStored(QString::number(today.year()));
+    }
+    if (quantity_) quantity_->setStored(QStringLiteral("1"));
 }
 
 void RegisterDialog::startNew() {
@@ -153,24 +153,16 @@ void RegisterDialog::startEdit(const kv::RegisterRecord& r) {
     setWindowTitle(rules_.variant().caption + QStringLiteral("【修改】"));
     opened_ = r;
     id_->setText(QString::number(r.id));
-    const QDate today = ctx_.session.clock().today();
+    // Every stored value shows as it stands: a month, year or quantity the box cannot take is
+    // refused by 确定 until typed over, a date that is no "yyyy-MM-dd" date is kept unless one is
+    // picked; none becomes today, the current month or 1.
     for (auto it = editors_.cbegin(); it != editors_.cend(); ++it) {
         const QString value = r.value(it.key());
         if (it.value() == people_) continue;
         if (auto* e = qobject_cast<QLineEdit*>(it.value())) e->setText(value);
         else if (auto* c = qobject_cast<QComboBox*>(it.value())) c->setEditText(value);
-        else if (auto* s = qobject_cast<QSpinBox*>(it.value())) {
-            bool ok = false;
-            const int n = value.trimmed().toInt(&ok);
-            // A value outside the box's range (an old row without it) shows the current one.
-            s->setValue(ok && n >= s->minimum() && n <= s->maximum() ? n
-                        : s == month_                                ? today.month()
-                        : s == year_                                 ? today.year()
-                                                                     : 1);
-        } else if (auto* d = qobject_cast<QDateEdit*>(it.value())) {
-            const QDate day = kv::fmt::parseDate(value);
-            d->setDate(day.isValid() ? day : today);
-        }
+        else if (auto* s = qobject_cast<kv::ui::WholeNumberBox*>(it.value())) s->setStored(value);
+        else if (auto* d = qobject_cast<kv::ui::DateBox*>(it.value())) d->setStored(value);
     }
     // The stored person first in the combo, and chosen; none chosen when there is none.
     const QString person = r.value(rules_.variant().peopleColumn);
@@ -192,15 +184,22 @@ kv::RegisterRecord RegisterDialog::record() const {
         QString value;
         if (auto* e = qobject_cast<QLineEdit*>(it.value())) value = e->text().trimmed();
         else if (auto* c = qobject_cast<QComboBox*>(it.value())) value = c->currentText().trimmed();
-        else if (auto* s = qobject_cast<QSpinBox*>(it.value())) value = QString::number(s->value());
-        else if (auto* d = qobject_cast<QDateEdit*>(it.value())) value = kv::fmt::date(d->date());
+        else if (auto* s = qobject_cast<kv::ui::WholeNumberBox*>(it.value())) value = s->figure();
+        else if (auto* d = qobject_cast<kv::ui::DateBox*>(it.value())) value = d->storedText();
         r.values.insert(it.key(), value);
     }
     return r;
 }
 
 void RegisterDialog::save() {
-    const kv::RegisterRecord r = record();
+    kv::RegisterRecord r;
+    try {
+        r = record();
+    } catch (const kv::Error& e) {
+        // A stored figure the box cannot take, not typed over yet: nothing is written.
+        showFailure(e);
+        return;
+    }
     kv::Result<qint64> saved = kv::Error(QString());
     try {
         saved = rules_.save(r, r.id != 0 ? opened_ : std::nullopt);

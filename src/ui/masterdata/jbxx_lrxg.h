@@ -6,9 +6,12 @@
 #include <QMap>
 
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
-class QSpinBox;
+
+namespace kv::ui {
+class DateBox;
+class WholeNumberBox;
+}  // namespace kv::ui
 
 // The add/edit dialog of the four registers: one design driven by the register's variant
 // (TForm_jbxx_yggz, TForm_jbxx_gdzc, TForm_jbxx_qtzc, TForm_jbxx_qtsr). Hidden `id` "0" for a new
@@ -20,6 +23,11 @@ class QSpinBox;
 // sets 实发 to 基本工资 + 津贴 + 提成工资 on leaving one of them (an amount that is no number, such
 // as a stored "面议", is named in a message and 实发 stays as it is), and opens the labour
 // commission query with "查提成工资情况".
+//
+// An edit shows every stored value as it stands. The month, year and quantity boxes are spin boxes
+// for what is typed; a stored figure they cannot take ("面议", "12.5", "200000", "0" as a quantity)
+// shows as it is and 确定 refuses it, naming the box, until the user types over it. A stored date
+// that is no "yyyy-MM-dd" date shows as it is and is saved unchanged unless a date is picked.
 class RegisterDialog : public kv::ui::EditDialog {
     Q_OBJECT
 public:
@@ -27,6 +35,7 @@ public:
 
     void startNew();
     void startEdit(const kv::RegisterRecord& r);
+    // The row as the dialog holds it; throws kv::Error for a stored figure a box cannot take.
     kv::RegisterRecord record() const;
 
     void save() override;
@@ -53,10 +62,10 @@ private:
     QLineEdit* old_;  // xm_old / cgr_old / jbr_old
     QMap<QString, QWidget*> editors_;  // column -> editor
     QComboBox* people_ = nullptr;
-    QSpinBox* month_ = nullptr;
-    QSpinBox* year_ = nullptr;
-    QSpinBox* quantity_ = nullptr;
-    QDateEdit* date_ = nullptr;
+    kv::ui::WholeNumberBox* month_ = nullptr;
+    kv::ui::WholeNumberBox* year_ = nullptr;
+    kv::ui::WholeNumberBox* quantity_ = nullptr;
+    kv::ui::DateBox* date_ = nullptr;
     bool paidRefused_ = false;  // while 实发's refusal is shown
 };
 

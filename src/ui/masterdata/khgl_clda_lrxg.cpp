@@ -1,5 +1,6 @@
 #include "masterdata/khgl_clda_lrxg.h"
 
+#include "framework/datebox.h"
 #include "framework/forms.h"
 #include "framework/messages.h"
 #include "masterdata/partnerfile.h"
@@ -9,16 +10,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
 using namespace kv;
-
-namespace {
-const QDate kNoDate(1899, 12, 30);  // an empty date box
-}
 
 TForm_khgl_clda_lrxg::TForm_khgl_clda_lrxg(ui::AppContext& ctx, QWidget* parent)
     : RecordDialog(ctx, parent, QStringLiteral("TForm_khgl_clda_lrxg"), VehicleFileRules::kCaption), rules_(ctx.session) {
@@ -88,24 +84,21 @@ TForm_khgl_clda_lrxg::TForm_khgl_clda_lrxg(ui::AppContext& ctx, QWidget* parent)
     resize(680, sizeHint().height());
 }
 
-QDateEdit* TForm_khgl_clda_lrxg::date(const char* name) {
-    auto* d = new QDateEdit(this);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    d->setMinimumDate(kNoDate);
-    d->setSpecialValueText(QStringLiteral(" "));  // the empty date shows blank
+ui::DateBox* TForm_khgl_clda_lrxg::date(const char* name) {
+    auto* d = new ui::DateBox(QString::fromLatin1(name), this);  // the empty date shows blank
     d->setDate(ctx_.session.clock().today());
     return d;
 }
 
-void TForm_khgl_clda_lrxg::setDate(QDateEdit* d, const QString& stored) {
-    const QDate day = fmt::parseDate(stored);
-    d->setDate(day.isValid() ? day : kNoDate);
+void TForm_khgl_clda_lrxg::setDate(ui::DateBox* d, const QString& stored) {
+    // A stored date that is no "yyyy-MM-dd" date shows as it stands and is saved unchanged.
+    d->setStored(stored);
 }
 
-QString TForm_khgl_clda_lrxg::dateText(const QDateEdit* d) const {
-    return d->date() == kNoDate ? fmt::kEmptyDate : fmt::date(d->date());
+QString TForm_khgl_clda_lrxg::dateText(const ui::DateBox* d) const {
+    // An empty box writes the empty date, as it always has.
+    const QString t = d->storedText();
+    return t.trimmed().isEmpty() ? fmt::kEmptyDate : t;
 }
 
 void TForm_khgl_clda_lrxg::startNew() {
@@ -113,7 +106,7 @@ void TForm_khgl_clda_lrxg::startNew() {
     id_->setText(QStringLiteral("0"));
     setWindowTitle(VehicleFileRules::kCaption + QStringLiteral("【新增】"));
     const QDate today = ctx_.session.clock().today();
-    for (QDateEdit* d : {ccrq_, nsrq_, jfrq_, bxfrq_}) d->setDate(today);
+    for (ui::DateBox* d : {ccrq_, nsrq_, jfrq_, bxfrq_}) d->setDate(today);
 }
 
 void TForm_khgl_clda_lrxg::startEdit(const VehicleRecord& r) {
@@ -195,7 +188,7 @@ void TForm_khgl_clda_lrxg::clearFields() {
     EditDialog::clearFields();
     khbs_->setChecked(owner);
     const QDate today = ctx_.session.clock().today();
-    for (QDateEdit* d : {ccrq_, nsrq_, jfrq_, bxfrq_}) d->setDate(today);
+    for (ui::DateBox* d : {ccrq_, nsrq_, jfrq_, bxfrq_}) d->setDate(today);
 }
 
 void TForm_khgl_clda_lrxg::save() {

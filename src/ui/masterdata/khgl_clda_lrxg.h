@@ -5,8 +5,11 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
+
+namespace kv::ui {
+class DateBox;
+}
 
 // The add/edit dialog of the vehicle file (caption "车辆档案"). It follows the partner dialog
 // protocol (recorddialog.h: hidden `id`, `idz`, `khlb_yw`, public `add_bs`) and keeps the
@@ -28,16 +31,16 @@ public:
 
 private:
     std::optional<kv::VehicleRecord> opened_;  // the row as the dialog was opened on it
-    QDateEdit* date(const char* name);
-    void setDate(QDateEdit* d, const QString& stored);
-    QString dateText(const QDateEdit* d) const;
+    kv::ui::DateBox* date(const char* name);
+    void setDate(kv::ui::DateBox* d, const QString& stored);
+    QString dateText(const kv::ui::DateBox* d) const;
 
     kv::VehicleFileRules rules_;
     QLineEdit* cxYw_;
     QLineEdit *cphm_, *cphm_ty_, *khdm_, *khmc_, *khmc_ty_, *lxr_, *lxr_ty_, *lxdh_, *sj_, *fdjh_, *bsxh_, *dpwin_, *zjhm_;
     QLineEdit *gsdz_, *yb_, *sh_, *khyh_, *khzh_, *bz_;
     QComboBox *khlb_, *cx_, *yc_;
-    QDateEdit *ccrq_, *nsrq_, *jfrq_, *bxfrq_;
+    kv::ui::DateBox *ccrq_, *nsrq_, *jfrq_, *bxfrq_;
     QCheckBox *gysbs_, *tzwl_, *khbs_;
     QString savedPlate_;
 };

@@ -2,6 +2,7 @@
 
 #include "repair/repairlines.h"
 
+#include "framework/datebox.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
@@ -289,8 +290,8 @@ void RepairBillWindow::deleteLine() {
 
 void RepairBillWindow::readHeader(RepairHeader& h) const {
     readVehicle(h);
-    h.kdrq = kv::fmt::date(kdrq_->date());
-    h.jiaocherq = kv::fmt::date(jiaocherq_->date());
+    h.kdrq = kdrq_->storedText();
+    h.jiaocherq = jiaocherq_->storedText();
     h.jclr = jclr_->text().trimmed();
     h.wjgf = wjgf_->value();
 }
@@ -298,8 +299,9 @@ void RepairBillWindow::readHeader(RepairHeader& h) const {
 void RepairBillWindow::showHeader(const RepairHeader& h) {
     showVehicle(h);
     jclr_->setText(h.jclr);
-    kdrq_->setDate(storedDate(h.kdrq));
-    jiaocherq_->setDate(storedDate(h.jiaocherq));
+    // Stored dates as they stand: one that is no "yyyy-MM-dd" date is kept unless one is picked.
+    kdrq_->setStored(h.kdrq);
+    jiaocherq_->setStored(h.jiaocherq);
     wjgf_->setValue(h.wjgf);
 }
 

@@ -99,7 +99,7 @@ protected:
     bool firstFocus_ = true;
     QLabel* kdje_;
     QLineEdit* vmName_;
-    QDateEdit *kdrq_, *jiaocherq_;
+    kv::ui::DateBox *kdrq_, *jiaocherq_;
     QLineEdit *gsf_, *clf_, *qtfy_;
     kv::ui::NumberEdit* wjgf_;
     QTabWidget* tabs_;

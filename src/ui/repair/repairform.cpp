@@ -1,5 +1,6 @@
 #include "repair/repairform.h"
 
+#include "framework/datebox.h"
 #include "framework/forms.h"
 #include "framework/messages.h"
 #include "shell/session.h"
@@ -17,7 +18,7 @@ namespace form = kv::ui::form;
 
 namespace kv::ui::repairform {
 
-QDateEdit* dateEdit(const QString& name, QWidget* parent) { return form::dateEdit(name, parent); }
+DateBox* dateEdit(const QString& name, QWidget* parent) { return form::dateEdit(name, parent); }
 
 QLineEdit* amountBox(const QString& name, QWidget* parent) {
     QLineEdit* e = form::edit(name, parent);
@@ -134,11 +135,6 @@ bool RepairFormWindow::unsavedChanges() const { return command(QStringLiteral("S
 
 void RepairFormWindow::showOpened(bool stored) {
     command(QStringLiteral("SB_2"))->setText(stored ? QStringLiteral("取消") : QStringLiteral("打开"));
-}
-
-QDate RepairFormWindow::storedDate(const QString& text) const {
-    const QDate d = kv::fmt::parseDate(text);
-    return d.isValid() ? d : ctx_.session.clock().today();
 }
 
 void RepairFormWindow::closeAsking(QCloseEvent* e) {

@@ -12,15 +12,15 @@
 #include <initializer_list>
 
 class QComboBox;
-class QDateEdit;
 class QGridLayout;
 class QLineEdit;
 class QToolButton;
 
 namespace kv::ui::repairform {
 
-// A date box "yyyy-MM-dd" with its calendar.
-QDateEdit* dateEdit(const QString& name, QWidget* parent);
+// A date box "yyyy-MM-dd" with its calendar; a stored date goes in by DateBox::setStored, so that
+// one that is no date is kept as it stands.
+DateBox* dateEdit(const QString& name, QWidget* parent);
 // A read-only amount box, right-aligned, showing 0.
 QLineEdit* amountBox(const QString& name, QWidget* parent);
 
@@ -74,8 +74,6 @@ protected:
     virtual bool unsavedChanges() const;
     // SB_2 shows 打开 (a new document) or 取消 (a stored one).
     void showOpened(bool stored);
-    // A stored date, or today when it does not read as a date.
-    QDate storedDate(const QString& text) const;
     // Closing with unsaved changes: Yes saves (a failed save keeps the window), No closes, Cancel stays.
     void closeAsking(QCloseEvent* e);
     QString closeQuestion() const override;

@@ -1,5 +1,6 @@
 #include "repair/wxgl_gjd.h"
 
+#include "framework/datebox.h"
 #include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"

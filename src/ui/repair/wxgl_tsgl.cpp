@@ -1,5 +1,6 @@
 #include "repair/wxgl_tsgl.h"
 
+#include "framework/datebox.h"
 #include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
@@ -168,8 +169,8 @@ void TForm_wxgl_tsgl::clear() {
 
 Complaint TForm_wxgl_tsgl::complaint() const {
     Complaint c;
-    c.tsrq = kv::fmt::date(tsrq_->date());
-    c.ccrq = kv::fmt::date(ccrq_->date());
+    c.tsrq = tsrq_->storedText();
+    c.ccrq = ccrq_->storedText();
     c.jbr = jbr_->currentText().trimmed();
     readVehicle(c);
     c.tsfl = tsfl_->currentText().trimmed();
@@ -229,8 +230,9 @@ bool TForm_wxgl_tsgl::takeUpComplaint(const QString& stored) {
     wxdh_->setText(c->wxdh);
     jbr_->setEditText(c->jbr);
     tsfl_->setEditText(c->tsfl);
-    tsrq_->setDate(storedDate(c->tsrq));
-    ccrq_->setDate(storedDate(c->ccrq));
+    // Stored dates as they stand: one that is no "yyyy-MM-dd" date is kept unless one is picked.
+    tsrq_->setStored(c->tsrq);
+    ccrq_->setStored(c->ccrq);
     tsnr_->setPlainText(c->tsnr);
     gzzd_->setPlainText(c->gzzd);
     cljg_->setPlainText(c->cljg);

@@ -50,7 +50,7 @@ private:
     kv::repair::ComplaintRules rules_;
     QLineEdit *wxdh_, *saveBs_;
     QComboBox *jbr_, *tsfl_;
-    QDateEdit *tsrq_, *ccrq_;
+    kv::ui::DateBox *tsrq_, *ccrq_;
     QPlainTextEdit *tsnr_, *gzzd_, *cljg_;
     kv::ui::FieldNavigator* nav_;
 };

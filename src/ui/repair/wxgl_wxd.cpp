@@ -1,5 +1,6 @@
 #include "repair/wxgl_wxd.h"
 
+#include "framework/datebox.h"
 #include "framework/datefield.h"
 #include "framework/forms.h"
 #include "framework/keyboard.h"
@@ -428,7 +429,7 @@ OrderHeader TForm_wxgl_wxd::header() const {
     OrderHeader h;
     readHeader(h);
     h.dqzt = dqzt_->text();
-    h.jcrq = kv::fmt::date(jcrq_->date());
+    h.jcrq = jcrq_->storedText();
     h.vm_fplx = fplx_->currentText().trimmed();
     h.vm_fkfs = fkfs_->currentText().trimmed();
     h.vm_fph = fph_->text().trimmed();
@@ -437,8 +438,8 @@ OrderHeader TForm_wxgl_wxd::header() const {
     h.yhyy = yhyy_->text();
     h.zy = zy_->text();
     h.scwxrq_lc = scrqlc_->text();
-    h.vm_hzrq = hzrq_->isTicked() ? kv::fmt::date(hzrq_->date()) : QString();
-    h.vm_hfrq = hfrq_->isTicked() ? kv::fmt::date(hfrq_->date()) : QString();
+    h.vm_hzrq = hzrq_->storedText();
+    h.vm_hfrq = hfrq_->storedText();
     h.yhje = yhje_->value();
     h.ssje = ssje_->value();
     h.se_z = seZ_->currentText();
@@ -605,16 +606,16 @@ RepairSheetLabels TForm_wxgl_wxd::sheetLabels(RepairSheet sheet) const {
     l.cphm = plateText();
     l.fdjh = fdjh_->text().trimmed();
     l.cx = cx_->currentText().trimmed();
-    l.jcrq = kv::fmt::date(jcrq_->date());
+    l.jcrq = jcrq_->storedText();
     l.lc = lc_->text().trimmed();
     l.dph = dpvin_->text().trimmed();
     l.yc = yc_->currentText().trimmed();
     l.jcr = jcry_->currentText().trimmed();
     l.bsxh = bsxh_->text().trimmed();
-    l.jiaocherq = kv::fmt::date(jiaocherq_->date());
+    l.jiaocherq = jiaocherq_->storedText();
     l.scrqlc = scrqlc_->text();
     if (sheet == RepairSheet::Settlement) {
-        l.kdrq = kv::fmt::date(kdrq_->date());
+        l.kdrq = kdrq_->storedText();
         l.fkfs = fkfs_->currentText().trimmed();
         l.fplx = fplx_->currentText().trimmed();
         l.fph = fph_->text().trimmed();
@@ -684,9 +685,10 @@ bool TForm_wxgl_wxd::takeUpOrder(const QString& stored) {
     form::setComboText(jcry_, h.jcry);
     form::setComboText(fkfs_, h.vm_fkfs);
     form::setComboText(fplx_, h.vm_fplx);
-    jcrq_->setDate(storedDate(h.jcrq));
-    if (!h.vm_hzrq.isEmpty()) hzrq_->set(storedDate(h.vm_hzrq), true);
-    if (!h.vm_hfrq.isEmpty()) hfrq_->set(storedDate(h.vm_hfrq), true);
+    // Stored dates as they stand: one that is no "yyyy-MM-dd" date is kept unless one is picked.
+    jcrq_->setStored(h.jcrq);
+    if (!h.vm_hzrq.isEmpty()) hzrq_->setStored(h.vm_hzrq);
+    if (!h.vm_hfrq.isEmpty()) hfrq_->setStored(h.vm_hfrq);
     hzrq_->edit()->setEnabled(hzrq_->isTicked());
     hfrq_->edit()->setEnabled(hfrq_->isTicked());
     yhje_->setValue(h.yhje);

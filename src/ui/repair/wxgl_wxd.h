@@ -87,7 +87,7 @@ private:
     QLineEdit *seriesOne_, *date1_, *date2_;
     QComboBox *jcry_, *wxfl_, *fplx_, *fkfs_, *seZ_;
     int rateAt_ = -1;  // the tax rate last accepted, given back when a new one is refused
-    QDateEdit* jcrq_;
+    kv::ui::DateBox* jcrq_;
     kv::ui::DateField *hzrq_, *hfrq_;
     QLineEdit *yhyy_, *zy_, *fph_;
     // amounts

@@ -1,5 +1,6 @@
 #include "returns/returnwindow.h"
 
+#include "framework/datebox.h"
 #include "framework/fieldkeys.h"
 #include "framework/forms.h"
 #include "framework/keyboard.h"

@@ -22,15 +22,6 @@ using kv::Money;
 using kv::ui::AmountEdit;
 namespace form = kv::ui::form;
 
-namespace {
-
-// Exact: the spin box holds at most two decimals within ±10000, so its double lies within
-// 10000·2^-53 of that decimal; times 10^4 the error stays far below half a unit and Money rounds
-// to the decimal's own units.
-QString quantityText(const QDoubleSpinBox* s) { return Money::fromDouble(s->value()).rounded(2).text(); }
-
-}  // namespace
-
 SalesLineDialog::SalesLineDialog(kv::ui::AppContext& ctx, QWidget* parent, Variant variant, qint64 id, const QString& number,
                                  const QString& customer)
     : QDialog(parent), ctx_(ctx), variant_(variant), id_(id), number_(number.trimmed()), customer_(customer.trimmed()) {
@@ -131,8 +122,11 @@ void SalesLineDialog::load() {
             quantityBefore_ = l->sl;
             ljdh_->setText(l->ljdh);
             ljmc_->setText(l->ljmc);
-            sl_->setValue(l->quantity.toDouble());
-            sl_->setFallback(sl_->value());
+            // The line's quantity as it is stored: one the box cannot take (beyond -1000 to 10000,
+            // or with more than two decimals) shows as it stands and is refused until typed over,
+            // never cut to the range or rounded, so the stock never moves by a figure nobody typed.
+            sl_->setStored(l->sl);
+            if (!sl_->holdsStored()) sl_->setFallback(sl_->value());
             xsdj_->setValue(l->price);
             kddj_->setValue(l->billedPrice);
             cbdj_->setValue(l->cost);
@@ -198,10 +192,10 @@ void SalesLineDialog::confirm() {
     kv::sales::SalesBillRules rules(ctx_.session);
     try {
         if (variant_ == Variant::Entry) {
-            rules.addLine(number_, id_, {ljdh_->text(), ljmc_->text(), quantityText(sl_), xsdj_->text(), kddj_->text()},
+            rules.addLine(number_, id_, {ljdh_->text(), ljmc_->text(), sl_->figure(), xsdj_->text(), kddj_->text()},
                           kv::ui::typedAmountsOf(parentWidget()));
         } else {
-            rules.updateLine(id_, {ljdh_->text(), ljmc_->text(), cx_->currentText(), cd_->currentText(), quantityText(sl_),
+            rules.updateLine(id_, {ljdh_->text(), ljmc_->text(), cx_->currentText(), cd_->currentText(), sl_->figure(),
                                    xsdj_->text(), kddj_->text(), cbdj_->text()},
                              kv::ui::typedAmountsOf(parentWidget()));
         }

@@ -1,5 +1,6 @@
 #include "sales/xsgl_xsd.h"
 
+#include "framework/datebox.h"
 #include "framework/fieldkeys.h"
 #include "framework/forms.h"
 #include "framework/keyboard.h"
@@ -452,7 +453,7 @@ bool TForm_xsgl_xsd::hasCustomer() const { return !wldw_->text().trimmed().isEmp
 
 SalesHeader TForm_xsgl_xsd::header() const {
     SalesHeader h;
-    h.vm_rq = date_->date().isValid() ? kv::fmt::date(date_->date()) : QString();
+    h.vm_rq = date_->storedText();  // a reopened bill's stored date stays as it is unless one is picked
     h.wldw = wldw_->text().trimmed();
     h.wldw_ty = wldwTy_->text().trimmed();
     h.lxr = lxr_->text().trimmed();
@@ -704,8 +705,8 @@ void TForm_xsgl_xsd::settle() {
             printNumber(n);
         return;
     }
-    if (!date_->date().isValid()) {
-        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("【销售日期】不能为空！"));
+    if (const QString why = date_->noDateMessage(QStringLiteral("销售日期"), QStringLiteral("【销售日期】不能为空！")); !why.isEmpty()) {
+        kv::ui::info(this, kv::ui::kCaption, why);
         date_->setFocus();
         return;
     }
@@ -868,8 +869,9 @@ bool TForm_xsgl_xsd::reopenBill(const QString& chosen) {
     lxdh_->setText(h.lxdh);
     khdh_->setText(h.khdh);
     ywy_->setEditText(h.vm_ywy);
-    const QDate d = kv::fmt::parseDate(h.vm_rq);
-    date_->setDate(d.isValid() ? d : ctx_.session.clock().today());
+    // The bill's own date as it is stored: one that is no "yyyy-MM-dd" date shows as it stands
+    // and is kept (never today) until the user picks one; settling asks for one.
+    date_->setStored(h.vm_rq);
     fph_->setText(h.fph);
     yhyy_->setText(h.yhyy);
     zy_->setText(h.zy);

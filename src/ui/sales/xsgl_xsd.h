@@ -123,7 +123,7 @@ private:
     bool opened_ = false;
 
     QLabel *label2_, *costHint_, *lastPrice_, *count_;
-    QDateEdit* date_;
+    kv::ui::DateBox* date_;
     QLineEdit *wldw_, *lxr_, *lxdh_, *khdh_, *fph_, *yhyy_, *zy_;
     QLineEdit *wldwTy_, *lxrTy_, *rate_, *sqlCx_, *openClose_, *sfcx_, *saveBs_;
     QComboBox *fkfs_, *fplx_, *ywy_;

@@ -1,6 +1,7 @@
 #include "stockin/rkgl_rkd.h"
 #include "masterdata/khgl_khda_lrxg.h"
 
+#include "framework/datebox.h"
 #include "framework/fieldkeys.h"
 #include "framework/forms.h"
 #include "framework/keyboard.h"
@@ -407,7 +408,7 @@ std::optional<kv::limits::TypedAmounts> TForm_rkgl_rkd::typedAmounts() const {
 
 BillHeader TForm_rkgl_rkd::header() const {
     BillHeader h;
-    h.vm_rq = date_->date().isValid() ? kv::fmt::date(date_->date()) : QString();
+    h.vm_rq = date_->storedText();  // a reopened bill's stored date stays as it is unless one is picked
     h.wldw = wldw_->text().trimmed();
     h.wldw_code = wldwCode_->text().trimmed();
     h.lxr = lxr_->text().trimmed();
@@ -661,8 +662,9 @@ bool TForm_rkgl_rkd::takeUpHeldBill(const QString& heldNumber) {
     lxdh_->setText(h.lxdh);
     wldwCode_->setText(h.wldw_code);
     ywy_->setEditText(h.vm_ywy);
-    const QDate d = kv::fmt::parseDate(h.vm_rq);
-    date_->setDate(d.isValid() ? d : ctx_.session.clock().today());
+    // The bill's own date as it is stored: one that is no "yyyy-MM-dd" date shows as it stands
+    // and is kept (never today) until the user picks one; posting asks for one.
+    date_->setStored(h.vm_rq);
     yhyy_->setText(h.yhyy);
     zy_->setText(h.zy);
     fph_->setText(h.fph);
@@ -699,8 +701,8 @@ void TForm_rkgl_rkd::post() {
     if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return;
     for (AmountEdit* a : {yf_, yhje_, sfje_})
         if (a->text().trimmed().isEmpty()) a->setValue(Money());
-    if (!date_->date().isValid()) {
-        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("入库日期不能为空！"));
+    if (const QString why = date_->noDateMessage(QStringLiteral("入库日期"), QStringLiteral("入库日期不能为空！")); !why.isEmpty()) {
+        kv::ui::info(this, kv::ui::kCaption, why);
         date_->setFocus();
         return;
     }

@@ -92,7 +92,7 @@ private:
 
     // header
     QLabel* label2_;
-    QDateEdit* date_;
+    kv::ui::DateBox* date_;
     QLineEdit *wldwCode_, *wldw_, *wldwTy_, *lxr_, *lxrTy_, *lxdh_, *fph_, *yhyy_, *zy_, *rate_;
     kv::Money rateAmount_;  // the invoice rate fplx_sl shows, as read (never read back from its text)
     QComboBox *fkfs_, *fplx_, *ywy_;

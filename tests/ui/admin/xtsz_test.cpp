@@ -182,7 +182,8 @@ TEST(SettingsScreen, ParametersCheckSaveAndReload) {
 TEST(SettingsScreen, PrintSettingsAndPictures) {
     test::AdminApp app;
     test::Messages msg;
-    app.db().exec(QStringLiteral("UPDATE vm64_xtsz_cstwo SET kv_btys='花体', kv_size=''"));
+    // kv_dycx empty: the prints show the vehicle type for any text but "否", and so does the switch.
+    app.db().exec(QStringLiteral("UPDATE vm64_xtsz_cstwo SET kv_btys='花体', kv_size='', kv_dycx=''"));
     TForm_xtgl_xtsz w(app.ctx);
     test::showActive(&w);
     auto* tabs = child<QTabWidget>(&w, "PageControl1");
@@ -190,6 +191,7 @@ TEST(SettingsScreen, PrintSettingsAndPictures) {
     auto* btys = child<QComboBox>(&w, "D_btys");
     EXPECT_EQ(btys->currentText(), QStringLiteral("花体"));  // a stored style outside the list shows as it is
     EXPECT_EQ(btys->itemText(0), QStringLiteral("花体"));
+    EXPECT_TRUE(child<QCheckBox>(&w, "D_dycx")->isChecked());
     auto* size = child<DefaultSpinBox>(&w, "D_size");
     EXPECT_EQ(size->value(), 18);
     // An emptied size box gets its default back when it is left.
@@ -210,6 +212,7 @@ TEST(SettingsScreen, PrintSettingsAndPictures) {
     EXPECT_EQ(app.lastLog(), QStringLiteral("系统参数二(保存)"));
     const auto& c = app.f.session().settings().cstwo;
     EXPECT_EQ(c.kv_dyhb, QStringLiteral("否"));
+    EXPECT_EQ(c.kv_dycx, QStringLiteral("是"));  // printed before the save and after it
     EXPECT_EQ(c.kv_dyys, QStringLiteral("打印退纸"));
     EXPECT_EQ(c.kv_btys, QStringLiteral("花体"));
     EXPECT_EQ(c.kv_size, QStringLiteral("18"));

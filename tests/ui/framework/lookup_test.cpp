@@ -44,3 +44,19 @@ TEST(Lookup, WritesIntoTheWindowThatOpenedItByTheTagTable) {
     EXPECT_FALSE(tags.find(QStringLiteral("nothing")));
     EXPECT_FALSE(deliverLookup(nullptr, *tags.find(QStringLiteral("rkd")), rec));
 }
+
+// A list that takes no typed text shows a record's text it lacks (a payment method removed from
+// the dictionary since) at its top, chosen, never as no choice that a save would store as "".
+TEST(Lookup, AListKeepsARecordsTextItLacks) {
+    std::unique_ptr<QWidget> bill(makeBill(QStringLiteral("TForm_rkgl_rkd")));
+    auto* fkfs = new QComboBox(bill.get());
+    fkfs->setObjectName(QStringLiteral("fkfs"));
+    fkfs->addItems({QStringLiteral("现金"), QStringLiteral("挂帐")});
+    const CallerTag tag{QStringLiteral("rkd"), QStringLiteral("TForm_rkgl_rkd"), {{QStringLiteral("fkfs"), QStringLiteral("fkfs")}}, {}};
+    EXPECT_TRUE(deliverLookup(bill.get(), tag, {{QStringLiteral("fkfs"), QStringLiteral("支票")}}));
+    EXPECT_EQ(fkfs->currentText(), QStringLiteral("支票"));
+    EXPECT_EQ(fkfs->count(), 3);
+    EXPECT_TRUE(deliverLookup(bill.get(), tag, {{QStringLiteral("fkfs"), QStringLiteral("挂帐")}}));
+    EXPECT_EQ(fkfs->currentText(), QStringLiteral("挂帐"));
+    EXPECT_EQ(fkfs->count(), 3);
+}

@@ -457,10 +457,12 @@ TEST(SalesBillWindow, EditDeleteReopenAndVoid) {
     child<QLineEdit>(w, "wldw")->setText(QStringLiteral("城西分店"));
     ASSERT_TRUE(w->save());
 
-    // Ctrl+N: a new bill; the first stays open and is found again by 打开 (Ctrl+O).
+    // Ctrl+N: a new bill; the first stays open and is found again by 打开 (Ctrl+O). Its stored date
+    // is no "yyyy-MM-dd" date: it shows and stays as it stands (never today), and 结款 asks for one.
     msg.answers = {QMessageBox::Yes};
     press(w, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(w->number(), QStringLiteral("DB20261214-0002"));
+    app.f.db().exec(QStringLiteral("UPDATE vm64_xsgl_khzl SET vm_rq = '2026/12/1' WHERE vm_dh = :n"), {{QStringLiteral(":n"), first}});
     onModal<TForm_xsgl_cxjd>([first](TForm_xsgl_cxjd* d) {
         QTest::keyClick(d, Qt::Key_Insert);
         EXPECT_EQ(d->grid()->rowCount(), 1);
@@ -475,6 +477,12 @@ TEST(SalesBillWindow, EditDeleteReopenAndVoid) {
     EXPECT_EQ(w->lineGrid()->rowCount(), 1);
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_khzl WHERE vm_dh = 'DB20261214-0002'")), 0);
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz WHERE gnmk = '调拨单(修改旧单选择)'")), 1);
+    EXPECT_EQ(child<QDateEdit>(w, "vm_rq")->text(), QStringLiteral("2026/12/1"));
+    const QString storedDate = QStringLiteral("SELECT vm_rq || '|' || kd FROM vm64_xsgl_khzl WHERE vm_dh = '%1'").arg(first);
+    EXPECT_EQ(app.text(storedDate), QStringLiteral("2026/12/1|0"));  // the reopening's save kept it
+    press(w, Qt::Key_F1);
+    EXPECT_EQ(msg.last(), QStringLiteral("【销售日期】“2026/12/1”不是日期，请重新选择！"));
+    EXPECT_EQ(app.text(storedDate), QStringLiteral("2026/12/1|0"));
 
     // Shift+Del voids the reopened bill: stock back, rows gone, window closed.
     msg.answers = {QMessageBox::Yes};

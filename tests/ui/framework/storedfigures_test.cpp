@@ -1,0 +1,207 @@
+// The number and date boxes of the dialogs opened on a stored row: a stored figure shows as it
+// stands, one the box cannot take is refused by F1 until it is typed over, and a figure or date the
+// user did not type is never saved (not cut to the range, rounded, or replaced by 1, today or a
+// default).
+#include "support/fixture.h"
+
+#include "admin/xtgl_xtsz.h"
+#include "db/dataplace.h"
+#include "framework/datebox.h"
+#include "framework/messages.h"
+#include "framework/quantitybox.h"
+#include "framework/screens.h"
+#include "framework/windowregistry.h"
+#include "masterdata/financeregisters.h"
+#include "masterdata/jbxx_lrxg.h"
+#include "sales/salesbill.h"
+#include "sales/xsgl_kd.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace kv;
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+struct Messages {
+    QStringList texts;
+    Messages() {
+        ui::setMessageHook([this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons buttons) {
+            texts << text;
+            return buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+        });
+    }
+    ~Messages() { ui::setMessageHook({}); }
+};
+
+struct App {
+    test::SessionFixture f;
+    DataPlace place{f.temp().dir()};
+    ui::WindowRegistry windows;
+    ui::ScreenCatalog screens;
+    ui::AppContext ctx{f.session(), place, windows, screens};
+    Database& db() { return f.db(); }
+    QString text(const QString& sql, const Params& p = {}) { return db().scalarText(sql, p); }
+};
+
+void activate(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
+// A dialog opened on a row whose figure in one box is `stored`: the window, the box, and what the
+// stored row (and what it moves) reads now.
+struct Opened {
+    std::unique_ptr<QWidget> window;
+    QWidget* box = nullptr;
+    std::function<QString()> row;
+};
+
+// 固定资产 修改 on an asset of quantity `stored` (its purchase date is no date either, and stays).
+Opened fixedAsset(App& app, const QString& stored) {
+    const qint64 id = app.db().insertRow(QStringLiteral("vqnd_cwgl_gdzc"), {{QStringLiteral("zcmc"), S("空压机")},
+                                                                           {QStringLiteral("sl"), stored},
+                                                                           {QStringLiteral("je"), QStringLiteral("3200")},
+                                                                           {QStringLiteral("cgrq"), S("去年")}});
+    auto* d = ui::makeRegisterDialog(app.ctx, nullptr, RegisterKind::FixedAssets);
+    d->startEdit(*FinanceRegisterRules(app.f.session(), RegisterKind::FixedAssets).load(id));
+    return {std::unique_ptr<QWidget>(d), d->findChild<QAbstractSpinBox*>(QStringLiteral("sl")), [&app, id] {
+                return app.text(QStringLiteral("SELECT zcmc || '|' || sl || '|' || je || '|' || cgrq FROM vqnd_cwgl_gdzc WHERE id = :id"),
+                                {{QStringLiteral(":id"), id}});
+            }};
+}
+
+// 员工工资 修改 on a wage row whose month is `stored`.
+Opened wageMonth(App& app, const QString& stored) {
+    const qint64 id = app.db().insertRow(QStringLiteral("vm64_users_gzb"), {{QStringLiteral("xm"), S("李四")},
+                                                                           {QStringLiteral("gzje"), QStringLiteral("2800")},
+                                                                           {QStringLiteral("sfje"), QStringLiteral("2800")},
+                                                                           {QStringLiteral("gcffyf"), stored},
+                                                                           {QStringLiteral("gcffnf"), QStringLiteral("2026")},
+                                                                           {QStringLiteral("ffrq"), QStringLiteral("2026-03-31")}});
+    auto* d = ui::makeRegisterDialog(app.ctx, nullptr, RegisterKind::Wages);
+    d->startEdit(*FinanceRegisterRules(app.f.session(), RegisterKind::Wages).load(id));
+    return {std::unique_ptr<QWidget>(d), d->findChild<QAbstractSpinBox*>(QStringLiteral("gcffyf")), [&app, id] {
+                return app.text(QStringLiteral("SELECT gcffyf || '|' || gcffnf || '|' || ffrq FROM vm64_users_gzb WHERE id = :id"),
+                                {{QStringLiteral(":id"), id}});
+            }};
+}
+
+// 销售开单[修改] on a line of a sales bill whose quantity is `stored`; the stock row it came from.
+Opened salesLine(App& app, const QString& stored) {
+    const qint64 stock = app.db().insertRow(QStringLiteral("vm64_xsgl_xsd"), {{QStringLiteral("ljdh"), QStringLiteral("JL-001")},
+                                                                             {QStringLiteral("ljmc"), S("机油滤清器")},
+                                                                             {QStringLiteral("kcsl"), QStringLiteral("10")},
+                                                                             {QStringLiteral("ckjj"), QStringLiteral("12.5")},
+                                                                             {QStringLiteral("lsjg"), QStringLiteral("20")}});
+    sales::SalesBillRules rules(app.f.session());
+    const QString number = rules.newNumber(QStringLiteral("XS"));
+    const qint64 line = rules.addLine(number, stock, {QStringLiteral("JL-001"), S("机油滤清器"), QStringLiteral("2"), QStringLiteral("20"),
+                                                      QStringLiteral("20")});
+    app.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd SET sl = :s WHERE id = :id"), {{QStringLiteral(":s"), stored}, {QStringLiteral(":id"), line}});
+    auto* d = new SalesLineDialog(app.ctx, nullptr, SalesLineDialog::Variant::Edit, line, number, QString());
+    return {std::unique_ptr<QWidget>(d), d->findChild<QAbstractSpinBox*>(QStringLiteral("sl")), [&app, line, stock] {
+                return app.text(QStringLiteral("SELECT l.sl || '|' || s.kcsl FROM vm64_xsgl_xsd_kd l, vm64_xsgl_xsd s "
+                                               "WHERE l.id = :l AND s.id = :s"),
+                                {{QStringLiteral(":l"), line}, {QStringLiteral(":s"), stock}});
+            }};
+}
+
+// 系统设置, 系统参数二, with the stored title size `stored`.
+Opened titleSize(App& app, const QString& stored) {
+    app.db().exec(QStringLiteral("UPDATE vm64_xtsz_cstwo SET kv_size = :s"), {{QStringLiteral(":s"), stored}});
+    auto* w = new TForm_xtgl_xtsz(app.ctx);
+    return {std::unique_ptr<QWidget>(w), w->findChild<QAbstractSpinBox*>(QStringLiteral("D_size")), [&app] {
+                return app.text(QStringLiteral("SELECT group_concat(kv_size, '|') FROM vm64_xtsz_cstwo"));
+            }};
+}
+
+}  // namespace
+
+TEST(StoredFigures, ADialogShowsAStoredFigureAsItStandsAndSavesOnlyOneItsBoxTakes) {
+    using Open = Opened (*)(App&, const QString&);
+    struct Case {
+        const char* dialog;
+        Open open;
+        const char* stored;
+        const char* refusal;  // "" when the box takes the figure: F1 saves it unchanged
+    };
+    const Case cases[] = {
+        // A whole number from 1 to 100000.
+        {"固定资产", fixedAsset, "面议", "【数量】“面议”不是数字！"},
+        {"固定资产", fixedAsset, "12.5", "【数量】“12.5”不是1至100000之间的整数！"},
+        {"固定资产", fixedAsset, "200000", "【数量】“200000”不是1至100000之间的整数！"},
+        {"固定资产", fixedAsset, "0", "【数量】“0”不是1至100000之间的整数！"},
+        {"固定资产", fixedAsset, "", "【数量】不能为空！"},
+        {"固定资产", fixedAsset, "37", ""},
+        // A month from 1 to 12.
+        {"员工工资", wageMonth, "面议", "【月份】“面议”不是数字！"},
+        {"员工工资", wageMonth, "0", "【月份】“0”不是1至12之间的整数！"},
+        {"员工工资", wageMonth, "3", ""},
+        // A decimal quantity from -1000 to 10000 with two decimals, that moves stock (a line whose
+        // quantity is no number opens no dialog at all).
+        {"销售开单[修改]", salesLine, "200000", "【销售数量】“200000”不是-1000至10000之间、最多2位小数的数字！"},
+        {"销售开单[修改]", salesLine, "2.345", "【销售数量】“2.345”不是-1000至10000之间、最多2位小数的数字！"},
+        {"销售开单[修改]", salesLine, "12.5", ""},
+        {"销售开单[修改]", salesLine, "0", ""},
+        // A size from 1 to 100.
+        {"系统设置", titleSize, "面议", "【标题大小】“面议”不是数字！"},
+        {"系统设置", titleSize, "200000", "【标题大小】“200000”不是1至100之间的整数！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 “%2”").arg(S(c.dialog), S(c.stored)).toStdString());
+        App app;
+        Messages msg;
+        Opened o = c.open(app, S(c.stored));
+        ASSERT_TRUE(o.box);
+        activate(o.window.get());
+        if (auto* tabs = o.window->findChild<QTabWidget*>(QStringLiteral("PageControl1"))) tabs->setCurrentIndex(2);
+        const QString before = o.row();
+        EXPECT_EQ(o.box->findChild<QLineEdit*>()->text(), S(c.stored).isEmpty() ? QString() : S(c.stored));
+        msg.texts.clear();
+        QTest::keyClick(o.window.get(), Qt::Key_F1);
+        EXPECT_EQ(o.row(), before);
+        if (*c.refusal) {
+            EXPECT_EQ(msg.texts, QStringList{S(c.refusal)});
+            EXPECT_EQ(QApplication::focusWidget(), o.box);
+            EXPECT_TRUE(o.window->isVisible());
+        } else {
+            EXPECT_TRUE(msg.texts.filter(QStringLiteral("不是")).isEmpty()) << msg.texts.join(u'\n').toStdString();
+            EXPECT_FALSE(o.window->isVisible());  // saved, and the edit closed
+        }
+    }
+}
+
+// Typed over, the figure is the user's and is saved; a date the user did not pick stays as stored.
+TEST(StoredFigures, AFigureTypedOverIsSavedAndADateNobodyPickedStaysAsStored) {
+    App app;
+    Messages msg;
+    Opened o = fixedAsset(app, S("面议"));
+    activate(o.window.get());
+    auto* sl = qobject_cast<ui::WholeNumberBox*>(o.box);
+    ASSERT_TRUE(sl);
+    EXPECT_EQ(o.window->findChild<ui::DateBox*>(QStringLiteral("cgrq"))->text(), S("去年"));
+    sl->setFocus();  // the stored text is selected: the first key replaces it
+    QTest::keyClicks(sl, QStringLiteral("3"));
+    QTest::keyClick(o.window.get(), Qt::Key_F1);
+    EXPECT_TRUE(msg.texts.isEmpty()) << msg.texts.join(u'\n').toStdString();
+    EXPECT_EQ(o.row(), S("空压机|3|3200|去年"));
+
+    // An arrow key steps from the nearest figure the box takes.
+    Opened big = fixedAsset(app, QStringLiteral("200000"));
+    activate(big.window.get());
+    big.box->setFocus();
+    QTest::keyClick(big.box, Qt::Key_Down);
+    EXPECT_EQ(big.box->findChild<QLineEdit*>()->text(), QStringLiteral("99999"));
+}
