@@ -169,7 +169,7 @@ namespace {
 
 // The sums' statement, with the rows counted too when `counted`: its rows, one per group.
 std::vector<Row> sumRows(Database& db, const QString& from, const QString& where, const Params& params, const QList<Summed>& columns,
-                         const Summed& key, const QString& group, bool counted) {
+                         const Summed& key, const QString& group, bool counted, const QString& action) {
     const QString g = group.isEmpty() ? QStringLiteral("''") : checkedIdentifier(group);
     QStringList parts{g + QStringLiteral(" AS g")};
     if (counted) parts << QStringLiteral("count(*) AS n");
@@ -193,7 +193,7 @@ std::vector<Row> sumRows(Database& db, const QString& from, const QString& where
                                  units(c.field) + QStringLiteral(" IS NULL");
             const auto bad = db.selectOne(
                 QStringLiteral("SELECT %1 AS k, %2 AS v %3 %4 LIMIT 1").arg(checkedIdentifier(key.field), c.field, from, rest), params);
-            if (bad) throw notANumber(key.caption, bad->text(QStringLiteral("k")), c.caption, bad->text(QStringLiteral("v")));
+            if (bad) throw notANumber(key.caption, bad->text(QStringLiteral("k")), c.caption, bad->text(QStringLiteral("v")), action);
         }
         throw;
     }
@@ -209,18 +209,18 @@ QList<Money> sumsOf(const Row& r, qsizetype columns) {
 }  // namespace
 
 QHash<QString, QList<Money>> sumBy(Database& db, const QString& from, const QString& where, const Params& params,
-                                   const QList<Summed>& columns, const Summed& key, const QString& group) {
+                                   const QList<Summed>& columns, const Summed& key, const QString& group, const QString& action) {
     QHash<QString, QList<Money>> out;
     if (columns.isEmpty()) return out;
-    for (const Row& r : sumRows(db, from, where, params, columns, key, group, false))
+    for (const Row& r : sumRows(db, from, where, params, columns, key, group, false, action))
         out[r.text(QStringLiteral("g"))] = sumsOf(r, columns.size());
     return out;
 }
 
 CountedSums countAndSum(Database& db, const QString& from, const QString& where, const Params& params, const QList<Summed>& columns,
-                        const Summed& key) {
+                        const Summed& key, const QString& action) {
     CountedSums out;
-    const std::vector<Row> rows = sumRows(db, from, where, params, columns, key, QString(), true);
+    const std::vector<Row> rows = sumRows(db, from, where, params, columns, key, QString(), true, action);
     if (!rows.empty()) {
         out.rows = rows.front().value(QStringLiteral("n")).toLongLong();
         out.sums = sumsOf(rows.front(), columns.size());
@@ -238,8 +238,8 @@ Money summed(const QVariant& units) {
 }
 
 QList<Money> sum(Database& db, const QString& from, const QString& where, const Params& params, const QList<Summed>& columns,
-                 const Summed& key) {
-    QList<Money> out = sumBy(db, from, where, params, columns, key, QString()).value(QString());
+                 const Summed& key, const QString& action) {
+    QList<Money> out = sumBy(db, from, where, params, columns, key, QString(), action).value(QString());
     while (out.size() < columns.size()) out << Money();
     return out;
 }

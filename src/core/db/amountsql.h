@@ -67,11 +67,14 @@ struct Summed {
 // pass of the database as integers (SQLite reports an integer overflow instead of wrapping). A text
 // that is not a number stops the sum with an Error naming the row by `key` (a field of the same
 // rows, e.g. the bill number) and the column; it is never summed as its numeric prefix or as 0.
+// `action` is what the refusal says cannot be done ("合计", or the command the sum serves: "作废",
+// "结款" ...). An empty text counts as 0.
 QList<Money> sum(Database& db, const QString& from, const QString& where, const Params& params, const QList<Summed>& columns,
-                 const Summed& key);
+                 const Summed& key, const QString& action = QStringLiteral("合计"));
 // As `sum`, per value of `group` (a field of the same rows; GROUP BY in SQL).
 QHash<QString, QList<Money>> sumBy(Database& db, const QString& from, const QString& where, const Params& params,
-                                   const QList<Summed>& columns, const Summed& key, const QString& group);
+                                   const QList<Summed>& columns, const Summed& key, const QString& group,
+                                   const QString& action = QStringLiteral("合计"));
 
 // `sum` and the number of rows, in the same statement (a list's count and its footer's sums in
 // one pass of its rows).
@@ -80,7 +83,7 @@ struct CountedSums {
     QList<Money> sums;
 };
 CountedSums countAndSum(Database& db, const QString& from, const QString& where, const Params& params, const QList<Summed>& columns,
-                        const Summed& key);
+                        const Summed& key, const QString& action = QStringLiteral("合计"));
 
 // A sum of units read back from the database: NULL is 0. The server sums exactly (in numeric),
 // so a sum beyond the range of Money arrives as a longer number: MoneyRangeError, never 0.

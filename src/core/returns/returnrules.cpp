@@ -227,8 +227,22 @@ QList<limits::Figure> figuresOf(Money refund, Money paid, Money owed) {
             {QStringLiteral("尚欠金额"), QStringLiteral("kv_sqje"), owed}};
 }
 
-void ReturnRules::requireTotalsInRange(const QString& number) const {
-    const ReturnTotals t = totals(number);
+ReturnTotals ReturnRules::totals(const QString& number, const QString& action) const {
+    QList<amountsql::Summed> columns{{QStringLiteral("sl"), QStringLiteral("数量")}, {QStringLiteral("thdj_hj"), QStringLiteral("退货金额")}};
+    if (!t_.cost.isEmpty()) columns.push_back({t_.cost, QStringLiteral("成本金额")});
+    const amountsql::CountedSums s =
+        amountsql::countAndSum(s_.conn(), QStringLiteral("FROM ") + t_.lines, QStringLiteral("WHERE vm_dh_th = :th"), th(number), columns,
+                               {QStringLiteral("ljdh"), QStringLiteral("零件编码")}, action);
+    ReturnTotals t;
+    t.count = int(s.rows);
+    t.quantity = s.sums.value(0);
+    t.refund = s.sums.value(1);
+    if (!t_.cost.isEmpty()) t.cost = s.sums.value(2);
+    return t;
+}
+
+void ReturnRules::requireTotalsInRange(const QString& number, const QString& action) const {
+    const ReturnTotals t = totals(number, action);
     limits::requireEntered({{QStringLiteral("应退金额"), QStringLiteral("kv_ytje"), t.refund},
                             {QStringLiteral("成本金额"), QString(), t.cost}});
 }

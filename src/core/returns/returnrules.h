@@ -65,6 +65,7 @@ struct ReturnTables {
     QString billLines;   // lines of the bills returned against
     QString returnable;  // SQL of what is still returnable on such a line
     DocKind kind;        // the numbering of the returns
+    QString cost;        // the lines' cost amount the totals sum ("" when the return keeps none)
 };
 
 // "【退货数量】不能为空！" and "【退货单价】不能为空！" with their fields, the checks both line
@@ -122,7 +123,11 @@ public:
 
     // --- return lines ---
     virtual std::unique_ptr<ListQuery> linesQuery(const QString& number) const = 0;
-    virtual ReturnTotals totals(const QString& number) const = 0;
+    // The sums of the return's lines, exact, in one statement. A line whose quantity, refund or
+    // cost is no number stops them, naming the line by its part code and the column, "…不能
+    // `action`！" ("零件编码为【A100】的记录中，【退货金额】“abc”不是数字，不能合计！"): no total
+    // passes it by as nothing. An empty figure counts as 0.
+    ReturnTotals totals(const QString& number, const QString& action = QStringLiteral("合计")) const;
     // How many lines the return has, without their sums.
     int lineCount(const QString& number) const;
     // The entry dialog's proposal for a bill line; the edit dialog's fields of a return line
@@ -187,7 +192,8 @@ protected:
     // Every line written to a return ends here, inside its transaction: the return's totals (应退金额
     // and the cost) stay within the range of amounts, or MoneyRangeError ("金额或数量超出允许的范围！")
     // undoes the change. What is paid is a box of its own, so what is owed stays in range with it.
-    void requireTotalsInRange(const QString& number) const;
+    // A line whose figure is no number undoes it as well, named as `totals` names it (`action`).
+    void requireTotalsInRange(const QString& number, const QString& action) const;
     // The bill returned against as its header row `header` holds it (the partner's code in
     // `codeColumn`), with the count of its lines.
     ReturnSource sourceOf(Database& db, const Row& header, const QString& codeColumn) const;

@@ -88,14 +88,21 @@ LineShare shareOf(const Row& line, const QString& action) {
 }
 LineShare shareOf(Money sale, Money cost, Money quantity) { return {(sale * quantity).rounded(2), (cost * quantity).rounded(2)}; }
 
-// What posted sales returns brought back to stock of a line already (ten-thousandths).
-qint64 postedReturned(Database& db, qint64 lineId) {
-    return db
-        .scalar(QStringLiteral("SELECT COALESCE(SUM(") + unitsOf(QStringLiteral("l.sl")) +
-                    QStringLiteral("), 0) FROM vm64_xsgl_xsd_kd_th l JOIN vm64_xsgl_khzl_th h ON h.vm_dh_th = l.vm_dh_th "
-                                   "WHERE l.glid = :id AND h.kd = '1'"),
-                {{QStringLiteral(":id"), QString::number(lineId)}})
-        .toLongLong();
+// What posted sales returns brought back to stock of each line of bill `number` already, by the
+// line's id: summed exactly in one statement. A returned quantity that is no number stops the
+// command (`action`), naming the return and the column ("退货单号为【XSTH…】的记录中，【数量】“abc”
+// 不是数字，不能作废！"), never counts as nothing returned.
+QHash<QString, Money> postedReturned(Database& db, const QString& number, const QString& action) {
+    const QHash<QString, QList<Money>> sums = amountsql::sumBy(
+        db,
+        QStringLiteral("FROM (SELECT l.glid AS glid, l.sl AS sl, l.vm_dh_th AS vm_dh_th FROM vm64_xsgl_xsd_kd_th l "
+                       "JOIN vm64_xsgl_khzl_th h ON h.vm_dh_th = l.vm_dh_th WHERE h.kd = '1' AND l.glid IN "
+                       "(SELECT CAST(b.id AS TEXT) FROM vm64_xsgl_xsd_kd b WHERE b.vm_dh = :dh)) AS r"),
+        QString(), dh(number), {{QStringLiteral("sl"), QStringLiteral("数量")}}, {QStringLiteral("vm_dh_th"), QStringLiteral("退货单号")},
+        QStringLiteral("glid"), action);
+    QHash<QString, Money> out;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) out.insert(it.key(), it.value().value(0));
+    return out;
 }
 
 // What posted sales returns took off a stock line's profit (their refund less their cost); urgent
@@ -586,21 +593,25 @@ std::unique_ptr<ListQuery> SalesBillRules::linesQuery(const QString& number) con
     return q;
 }
 
-LineTotals SalesBillRules::lineTotals(const QString& number) const {
-    const auto r = s_.conn().selectOne(
-        QStringLiteral("SELECT count(*) AS n, SUM(%1) AS q, SUM(%2) AS p, SUM(%3) AS c, SUM(%4) AS b FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh")
-            .arg(unitsOf(QStringLiteral("sl")), unitsOf(QStringLiteral("sxsj_hj_px")), unitsOf(QStringLiteral("cbj_hj_px")),
-                 unitsOf(QStringLiteral("kddj_hj_px"))),
-        dh(number));
+LineTotals SalesBillRules::lineTotals(const QString& number, const QString& action) const {
+    const amountsql::CountedSums s = amountsql::countAndSum(
+        s_.conn(), QStringLiteral("FROM vm64_xsgl_xsd_kd"), QStringLiteral("WHERE vm_dh = :dh"), dh(number),
+        {{QStringLiteral("sl"), QStringLiteral("数量")},
+         {QStringLiteral("sxsj_hj_px"), QStringLiteral("销售金额")},
+         {QStringLiteral("cbj_hj_px"), QStringLiteral("成本金额")},
+         {QStringLiteral("kddj_hj_px"), QStringLiteral("开单金额")}},
+        {QStringLiteral("ljdh"), QStringLiteral("零件编码")}, action);
     LineTotals t;
-    if (r) {
-        t.count = r->value(QStringLiteral("n")).toInt();
-        t.quantity = amountsql::summed(r->value(QStringLiteral("q")));
-        t.parts = amountsql::summed(r->value(QStringLiteral("p")));
-        t.cost = amountsql::summed(r->value(QStringLiteral("c")));
-        t.billed = amountsql::summed(r->value(QStringLiteral("b")));
-    }
+    t.count = int(s.rows);
+    t.quantity = s.sums.value(0);
+    t.parts = s.sums.value(1);
+    t.cost = s.sums.value(2);
+    t.billed = s.sums.value(3);
     return t;
+}
+
+int SalesBillRules::lineCount(const QString& number) const {
+    return s_.conn().scalar(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh"), dh(number)).toInt();
 }
 
 qint64 SalesBillRules::lineForStock(const QString& number, qint64 stockId) const {
@@ -642,7 +653,7 @@ void SalesBillRules::requireTotalsInRange(const QString& number, const std::opti
     // A settled bill has received what its receipts say, whatever the box shows.
     const Money received = st.settled ? st.received : h.paid;
     // The tax is a share of the receivable amount: within range whenever that is.
-    limits::requireEntered(figuresOf(computeAmounts(lineTotals(number), h.freight, h.discount, received, Money(), st.returnOffset)));
+    limits::requireEntered(figuresOf(computeAmounts(lineTotals(number, action), h.freight, h.discount, received, Money(), st.returnOffset)));
 }
 
 qint64 SalesBillRules::addLine(const QString& number, qint64 stockId, const LineEntry& e,
@@ -808,14 +819,9 @@ BillState SalesBillRules::state(const QString& number) const {
 
 SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHeader& h, const Row& head) {
     const BillState st = stateOf(head, QStringLiteral("保存"));
-    const LineTotals lines = lineTotals(n);
-    // The header is written from these sums: a line amount that is no number stops the save, naming
-    // the part and the column, where the quick sums of the window pass it by.
-    amountsql::sum(db, QStringLiteral("FROM vm64_xsgl_xsd_kd"), QStringLiteral("WHERE vm_dh = :dh"), dh(n),
-                   {{QStringLiteral("sxsj_hj_px"), QStringLiteral("销售金额")},
-                    {QStringLiteral("cbj_hj_px"), QStringLiteral("成本金额")},
-                    {QStringLiteral("kddj_hj_px"), QStringLiteral("开单金额")}},
-                   {QStringLiteral("ljdh"), QStringLiteral("零件编码")});
+    // The header is written from these sums: a line figure that is no number stops the save, naming
+    // the part and the column.
+    const LineTotals lines = lineTotals(n, QStringLiteral("保存"));
     const Money rate = invoiceRate(h.fplx);
     // A settled bill has received what its receipts say; a return settled against it keeps its share.
     const Money received = st.settled ? st.received : h.received;
@@ -909,13 +915,14 @@ SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHea
             Database::run(upd);
         }
     }
-    const auto sums = db.selectOne(QStringLiteral("SELECT SUM(%1) AS b, SUM(%2) AS t FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh")
-                                       .arg(unitsOf(QStringLiteral("bhse_px_kddj")), unitsOf(QStringLiteral("se_px_kddj"))),
-                                   dh(n));
-    if (sums) {
-        result.billedExTax = amountsql::summed(sums->value(QStringLiteral("b")));
-        result.billedTax = amountsql::summed(sums->value(QStringLiteral("t")));
-    }
+    // The VAT print's sums of the billed split, as the lines hold it now (without a rate, as an earlier
+    // save left it): a split that is no number stops the save, never prints as nothing.
+    const QList<Money> split = amountsql::sum(db, QStringLiteral("FROM vm64_xsgl_xsd_kd"), QStringLiteral("WHERE vm_dh = :dh"), dh(n),
+                                              {{QStringLiteral("bhse_px_kddj"), QStringLiteral("不含税额")},
+                                               {QStringLiteral("se_px_kddj"), QStringLiteral("税额")}},
+                                              {QStringLiteral("ljdh"), QStringLiteral("零件编码")}, QStringLiteral("保存"));
+    result.billedExTax = split.value(0);
+    result.billedTax = split.value(1);
     writeLog(s_, logText(n, QStringLiteral("保存")));
     return result;
 }
@@ -924,7 +931,7 @@ std::optional<SaveResult> SalesBillRules::save(const QString& number, const Sale
     const QString n = number.trimmed();
     Database& db = s_.conn();
     Transaction tx(db);
-    if (lineTotals(n).count == 0) return std::nullopt;
+    if (lineCount(n) == 0) return std::nullopt;
     const auto head = headerRow(db, n);
     if (!head) throw Error(QStringLiteral("单据【%1】已不存在，不能保存！").arg(n));
     SaveResult r = saveIn(db, n, h, *head);
@@ -937,7 +944,7 @@ std::optional<SettleResult> SalesBillRules::settle(const QString& number, const 
     const SalesKind kind = kindOf(n);
     Database& db = s_.conn();
     Transaction tx(db);
-    if (lineTotals(n).count == 0) return std::nullopt;
+    if (lineCount(n) == 0) return std::nullopt;
     if (h.vm_rq.trimmed().isEmpty()) throw Error(QStringLiteral("【销售日期】不能为空！"), QStringLiteral("vm_rq"));
     const auto head = headerRow(db, n);
     if (!head) throw Error(QStringLiteral("单据【%1】已不存在，不能结款！").arg(n));
@@ -996,14 +1003,22 @@ void SalesBillRules::voidBill(const QString& number) {
     Transaction tx(db);
     if (movesStock(kindOf(n))) {
         const QString action = QStringLiteral("作废");
-        for (const Row& l : db.select(QStringLiteral("SELECT id, glid, sl, ljdh, ljmc FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh ORDER BY id"), dh(n))) {
-            const qint64 stockId = stockOf(l);
-            if (stockId == 0) continue;  // urgent parts never came from stock
-            // What the customer still has: a posted return brought its share back already. A
-            // quantity that is no number stops the voiding: nothing is given back as 0.
-            const qint64 back = amountsql::partFigure(l, QStringLiteral("sl"), QStringLiteral("数量"), action).units() - postedReturned(db, l.id());
-            if (back != 0) moveStock(db, stockId, back, action);
-        }
+        // Every quantity is read before any stock moves: one that is no number, of a line or of a
+        // posted return of it, stops the voiding before anything is written; nothing is given back
+        // as 0, nor as if nothing had been returned.
+        struct Back {
+            qint64 stockId;
+            QString line;
+            Money sold;
+        };
+        std::vector<Back> back;
+        for (const Row& l : db.select(QStringLiteral("SELECT id, glid, sl, ljdh, ljmc FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh ORDER BY id"), dh(n)))
+            if (const qint64 stockId = stockOf(l); stockId != 0)  // urgent parts never came from stock
+                back.push_back({stockId, QString::number(l.id()), amountsql::partFigure(l, QStringLiteral("sl"), QStringLiteral("数量"), action)});
+        // What the customer still has: a posted return brought its share back already.
+        const QHash<QString, Money> returned = postedReturned(db, n, action);
+        for (const Back& b : back)
+            if (const Money q = b.sold - returned.value(b.line); !q.isZero()) moveStock(db, b.stockId, q.units(), action);
     }
     for (const char* sql : {"DELETE FROM vm64_cwgl_yskjl WHERE vm_dh = :dh",
                             "DELETE FROM vm64_cwgl_xsthjl WHERE vm_dh = :dh",
@@ -1022,7 +1037,7 @@ bool SalesBillRules::abandon(const QString& number) {
     const QString n = number.trimmed();
     Database& db = s_.conn();
     Transaction tx(db);
-    if (lineTotals(n).count > 0) return false;
+    if (lineCount(n) > 0) return false;
     db.exec(QStringLiteral("DELETE FROM vm64_xsgl_khzl WHERE vm_dh = :dh AND COALESCE(kd, '') <> '1'"), dh(n));
     tx.commit();
     return true;
@@ -1049,7 +1064,7 @@ ReopenedBill SalesBillRules::reopen(const QString& chosen, const QString& curren
         amountsql::documentFigure(*r, QString::fromLatin1(column), QString::fromUtf8(caption), QStringLiteral("打开"));
     DocumentLease(db, s_.leaseHolder()).claim(c);  // not while a window of another program shows it
     // The window's former bill: a placeholder (or a bill whose lines were all deleted) goes.
-    if (c != cur && lineTotals(cur).count == 0)
+    if (c != cur && lineCount(cur) == 0)
         db.exec(QStringLiteral("DELETE FROM vm64_xsgl_khzl WHERE vm_dh = :dh AND COALESCE(kd, '') <> '1'"), dh(cur));
     ReopenedBill b;
     b.number = c;
@@ -1059,7 +1074,7 @@ ReopenedBill SalesBillRules::reopen(const QString& chosen, const QString& curren
     b.state = stateOf(*r, action);
     if (!b.state.returned.isZero())
         b.state.returnedCost =
-            lineTotals(c).cost.rounded(2) - amountsql::documentFigure(*r, QStringLiteral("kv_cbj"), QStringLiteral("配件成本"), action);
+            lineTotals(c, action).cost.rounded(2) - amountsql::documentFigure(*r, QStringLiteral("kv_cbj"), QStringLiteral("配件成本"), action);
     tx.commit();
     return b;
 }

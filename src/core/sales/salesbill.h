@@ -231,7 +231,12 @@ public:
 
     // --- lines ---
     std::unique_ptr<ListQuery> linesQuery(const QString& number) const;
-    LineTotals lineTotals(const QString& number) const;
+    // The sums of the bill's lines, exact, in one statement. A line whose quantity or amount is no
+    // number stops them, naming its part code and the column, "…不能`action`！"; an empty figure
+    // counts as 0.
+    LineTotals lineTotals(const QString& number, const QString& action = QStringLiteral("合计")) const;
+    // How many lines the bill has, without their sums.
+    int lineCount(const QString& number) const;
     // The bill's line taken from stock row `stockId` (0 when there is none).
     qint64 lineForStock(const QString& number, qint64 stockId) const;
     // A line as the edit dialog opens on it. Throws Error when its quantity, returned quantity or a

@@ -193,13 +193,11 @@ GoodsTaxSums SalesHistoryRules::sums(const QString& number) const {
         QStringLiteral("SELECT %1 AS g FROM %2 WHERE %3 = :dh ORDER BY %4 LIMIT 1").arg(goods, table, key, kByLineNumber), p);
     if (!firstLine || firstLine->text(QStringLiteral("g")).isEmpty()) return out;
     // Summed exactly; a text that is not a number stops the totals naming the bill and the column.
-    const auto sumOf = [&](const QString& column) {
-        return amountsql::sum(db, QStringLiteral("FROM ") + table, QStringLiteral("WHERE %1 = :dh").arg(key), p, {{column, column}},
-                              {key, QStringLiteral("单据编号")})
-            .value(0);
-    };
-    out.goods = sumOf(goods);
-    out.tax = sumOf(tax);
+    const QList<Money> s = amountsql::sum(db, QStringLiteral("FROM ") + table, QStringLiteral("WHERE %1 = :dh").arg(key), p,
+                                          {{goods, QStringLiteral("不含税额")}, {tax, QStringLiteral("税额")}},
+                                          {key, ret ? QStringLiteral("退货单号") : QStringLiteral("单据编号")});
+    out.goods = s.value(0);
+    out.tax = s.value(1);
     return out;
 }
 

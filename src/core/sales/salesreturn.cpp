@@ -22,7 +22,8 @@ Params th(const QString& number) { return returns::returnNumberParam(number); }
 // what was returned.
 const QString kReturnable = QStringLiteral("COALESCE(NULLIF(sl_kts, ''), sl)");
 
-const returns::ReturnTables kTables{QStringLiteral("vm64_xsgl_khzl_th"), kLines, QStringLiteral("vm64_xsgl_xsd_kd"), kReturnable, DocKind::XSTH};
+const returns::ReturnTables kTables{QStringLiteral("vm64_xsgl_khzl_th"), kLines, QStringLiteral("vm64_xsgl_xsd_kd"), kReturnable, DocKind::XSTH,
+                                    QStringLiteral("cbj_hj")};
 
 // A price and its "0.00" twin, and the line amount at a quantity with its twin.
 void putPriced(Params& row, const QString& column, Money price, Money quantity) {
@@ -174,21 +175,6 @@ std::unique_ptr<ListQuery> SalesReturnRules::linesQuery(const QString& number) c
     return q;
 }
 
-SalesReturnTotals SalesReturnRules::totals(const QString& number) const {
-    const auto r = s_.conn().selectOne(
-        QStringLiteral("SELECT count(*) AS n, SUM(%1) AS q, SUM(%2) AS m, SUM(%3) AS c FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :th")
-            .arg(unitsOf(QStringLiteral("sl")), unitsOf(QStringLiteral("thdj_hj")), unitsOf(QStringLiteral("cbj_hj"))),
-        th(number));
-    SalesReturnTotals t;
-    if (r) {
-        t.count = r->value(QStringLiteral("n")).toInt();
-        t.quantity = amountsql::summed(r->value(QStringLiteral("q")));
-        t.refund = amountsql::summed(r->value(QStringLiteral("m")));
-        t.cost = amountsql::summed(r->value(QStringLiteral("c")));
-    }
-    return t;
-}
-
 QString SalesReturnRules::billOf(const QString& number, const QString& user) const {
     Params p = th(number);
     QString sql = QStringLiteral("SELECT vm_dh FROM vm64_xsgl_xsd_kd_th WHERE vm_dh_th = :th");
@@ -283,7 +269,7 @@ qint64 SalesReturnRules::addLine(const QString& number, qint64 salesLineId, cons
     for (const char* col : {"ljdh", "ljdh_ty", "ljmc", "ljmc_ty", "cx", "cd", "dw", "kw"})
         row.insert(QString::fromLatin1(col), l->text(QString::fromLatin1(col)));
     const qint64 id = db.insertRow(kLines, row);
-    requireTotalsInRange(n);
+    requireTotalsInRange(n, QStringLiteral("退货"));
     tx.commit();
     return id;
 }
@@ -308,7 +294,7 @@ void SalesReturnRules::updateLine(qint64 id, const QString& quantity, const QStr
     putPriced(row, QStringLiteral("thdj"), c.price, c.quantity);
     putSoldPrices(row, *l, c.quantity);
     db.updateRow(kLines, id, row);
-    requireTotalsInRange(l->text(QStringLiteral("vm_dh_th")));
+    requireTotalsInRange(l->text(QStringLiteral("vm_dh_th")), action);
     tx.commit();
 }
 

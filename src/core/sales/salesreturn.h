@@ -78,7 +78,6 @@ public:
 
     // --- return lines (deleting, dropping, renumbering and the return itself: ReturnRules) ---
     std::unique_ptr<ListQuery> linesQuery(const QString& number) const override;
-    SalesReturnTotals totals(const QString& number) const override;
     // The sales bill of the newest line of the return written by `user` ("" without such a line).
     QString billOf(const QString& number, const QString& user = {}) const;
     std::optional<ReturnDraft> draft(qint64 salesLineId) const;

@@ -302,6 +302,11 @@ bool UrgentPartRules::bookIntoStock(qint64 recordId) {
 int UrgentPartRules::bookAllIntoStock() {
     Database& db = s_.conn();
     Transaction tx(db);
+    // A waiting left-over that is no number stops the booking before anything is written, named,
+    // never passed over as if nothing were left.
+    if (const auto bad = db.selectOne(QStringLiteral("SELECT ljdh, ljmc, kcsl FROM vm64_xsgl_xsd_jj WHERE ") + kNotHandled + QStringLiteral(" AND ") +
+                                      stock::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" IS NULL ORDER BY id LIMIT 1")))
+        amountsql::partFigure(*bad, QStringLiteral("kcsl"), QStringLiteral("数量"), QStringLiteral("放入库存"));
     const std::vector<Row> waiting = db.select(QStringLiteral("SELECT * FROM vm64_xsgl_xsd_jj WHERE ") + kNotHandled + QStringLiteral(" AND ") +
                                                leftOver() + QStringLiteral(" ORDER BY id"));
     for (const Row& r : waiting) {

@@ -88,7 +88,8 @@ public:
     // and marks the record handled. False when the record is gone or already handled. Throws Error
     // when nothing is left over (0 or less): no stock row of 0 or below is ever made.
     bool bookIntoStock(qint64 recordId);
-    // 全部入库: every record not yet handled that has something left over. Returns how many.
+    // 全部入库: every record not yet handled that has something left over. Returns how many. Throws
+    // Error, with nothing booked, when a waiting record's left-over is no number (named).
     int bookAllIntoStock();
     // 单个删除 / 全部删除 (every record of the table, handled or not).
     void deleteRecord(qint64 recordId);

@@ -175,20 +175,6 @@ std::unique_ptr<ListQuery> StockInReturnRules::linesQuery(const QString& number)
     return q;
 }
 
-ReturnTotals StockInReturnRules::totals(const QString& number) const {
-    const auto r = s_.conn().selectOne(
-        QStringLiteral("SELECT count(*) AS n, SUM(%1) AS q, SUM(%2) AS m FROM vm64_rkgl_rkd_kd_th WHERE vm_dh_th = :th")
-            .arg(unitsOf(QStringLiteral("sl")), unitsOf(QStringLiteral("thdj_hj"))),
-        th(number));
-    ReturnTotals t;
-    if (r) {
-        t.count = r->value(QStringLiteral("n")).toInt();
-        t.quantity = amountsql::summed(r->value(QStringLiteral("q")));
-        t.refund = amountsql::summed(r->value(QStringLiteral("m")));
-    }
-    return t;
-}
-
 QString StockInReturnRules::billOf(const QString& number) const {
     return s_.conn().scalarText(QStringLiteral("SELECT vm_dh FROM vm64_rkgl_rkd_kd_th WHERE vm_dh_th = :th ORDER BY id DESC LIMIT 1"),
                                 th(number));
@@ -285,7 +271,7 @@ qint64 StockInReturnRules::addLine(const QString& number, qint64 stockInLineId, 
     for (const char* col : {"ljdh", "ljdh_ty", "ljmc", "ljmc_ty", "cx", "cd", "dw", "kw"})
         row.insert(QString::fromLatin1(col), l->text(QString::fromLatin1(col)));
     const qint64 id = db.insertRow(kLines, row);
-    requireTotalsInRange(n);
+    requireTotalsInRange(n, action);
     tx.commit();
     return id;
 }
@@ -322,7 +308,7 @@ void StockInReturnRules::updateLine(qint64 id, const QString& quantity, const QS
                   {QStringLiteral("vm_name"), s_.login().currentUser},
                   {QStringLiteral("vm_rq"), fmt::date(now.date())},
                   {QStringLiteral("vm_sj"), fmt::time(now.time())}});
-    requireTotalsInRange(l->text(QStringLiteral("vm_dh_th")));
+    requireTotalsInRange(l->text(QStringLiteral("vm_dh_th")), action);
     tx.commit();
 }
 

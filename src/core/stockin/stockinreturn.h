@@ -67,7 +67,6 @@ public:
 
     // --- return lines (deleting, dropping, renumbering and the return itself: ReturnRules) ---
     std::unique_ptr<ListQuery> linesQuery(const QString& number) const override;
-    ReturnTotals totals(const QString& number) const override;
     // The stock-in bill the return's lines belong to ("" without lines).
     QString billOf(const QString& number) const;
     std::optional<ReturnDraft> draft(qint64 stockInLineId) const;

@@ -204,6 +204,14 @@ void ReturnWindow::buildTotals() {
         row->addWidget(quick);
     }
     totalsLayout()->addLayout(row);
+    // Under the lines: why the totals show no figures, while a line's figure is no number.
+    totalsNote_ = new QLabel(this);
+    totalsNote_->setObjectName(QStringLiteral("L_hjts"));
+    totalsNote_->setAccessibleName(QStringLiteral("合计"));
+    totalsNote_->setStyleSheet(QStringLiteral("QLabel { color: #c00000; }"));
+    totalsNote_->setWordWrap(true);
+    totalsNote_->hide();
+    totalsLayout()->addWidget(totalsNote_);
     // Typed: a paid amount whose balance leaves the range is refused; set by the payment rule: the
     // balance follows as well.
     onAmountEdited(bcfk_, [this] { paidChanged(); });
@@ -424,20 +432,49 @@ void ReturnWindow::cancelReturn() {
 // --- amounts ---
 
 void ReturnWindow::calcTotals() {
-    showTotals();
+    // Totals that cannot be formed show no figures, told once under the grid rather than in a box
+    // at every reload; 结款 refuses them by itself.
+    try {
+        showTotals(QStringLiteral("合计"));
+    } catch (const DbError&) {
+        showUnknownTotals(QString());  // the database's own failure goes to the box
+        throw;
+    } catch (const Error& e) {
+        showUnknownTotals(e.message());
+    }
     paymentRule();
 }
 
-void ReturnWindow::showTotals() {
-    const returns::ReturnTotals t = rules_->totals(number());
+void ReturnWindow::showTotals(const QString& action) {
+    const returns::ReturnTotals t = rules_->totals(number(), action);
     refund_ = returns::refundAmounts(t.refund, Money()).refund;
-    ytje_->setValue(refund_);
+    ytje_->setValue(*refund_);
     count_->setText(t.quantity.text());
+    totalsNote_->clear();
+    totalsNote_->hide();
     totalsShown(t);
 }
 
+void ReturnWindow::showUnknownTotals(const QString& reason) {
+    refund_.reset();
+    ytje_->clear();
+    sqje_->clear();
+    count_->clear();
+    totalsNote_->setText(reason);
+    totalsNote_->setVisible(!reason.isEmpty());
+    totalsShown(std::nullopt);
+}
+
 void ReturnWindow::paymentRule() {
-    bcfk_->setValue(paidFor(fkfs_->currentText().trimmed(), refund_));
+    const QString method = fkfs_->currentText().trimmed();
+    if (refund_) {
+        bcfk_->setValue(paidFor(method, *refund_));
+    } else {
+        // Without 应退金额 a method that pays it all at once has no figure to show either; one that
+        // pays nothing now still pays 0.
+        if (paidFor(method, Money::fromInt(1)).isZero()) bcfk_->setValue(Money());
+        else bcfk_->clear();
+    }
     paidChanged();
 }
 
@@ -446,7 +483,13 @@ QString ReturnWindow::headerDate() const { return date_->date().isValid() ? fmt:
 Money ReturnWindow::paid() const { return bcfk_->value(); }
 
 void ReturnWindow::paidChanged() {
-    const returns::RefundAmounts a = returns::refundAmounts(refund_, bcfk_->value());
+    if (!refund_) {
+        // Nothing owed can be shown without 应退金额; what is typed stays within the range.
+        limits::requireEntered({{str(v_.paidCaption), QStringLiteral("kv_bcfk"), bcfk_->value().rounded(2)}});
+        sqje_->clear();
+        return;
+    }
+    const returns::RefundAmounts a = returns::refundAmounts(*refund_, bcfk_->value());
     // A payment that would take 尚欠金额 out of range is refused as it is typed.
     limits::requireEntered(returns::figuresOf(a.refund, a.paid, a.owed));
     sqje_->setValue(a.owed);
@@ -462,6 +505,8 @@ void ReturnWindow::clearHeader() {
     refund_ = Money();
     for (AmountEdit* a : {ytje_, bcfk_, sqje_}) a->setValue(Money());
     count_->setText(QStringLiteral("0"));
+    totalsNote_->clear();
+    totalsNote_->hide();
     headerCleared();
 }
 
@@ -476,7 +521,14 @@ bool ReturnWindow::settleAndPost(bool startNextAfter) {
     // The question shows the figures the posting will write (what was typed as paid kept), or
     // none at all.
     if (!attempt([this] {
-            showTotals();
+            try {
+                showTotals(QStringLiteral("结款"));
+            } catch (const DbError&) {
+                throw;
+            } catch (const Error& e) {
+                showUnknownTotals(e.message());  // no figures of before stay beside the refusal
+                throw;
+            }
             paidChanged();
         }))
         return false;

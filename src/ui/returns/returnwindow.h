@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QDateEdit;
 class QLabel;
@@ -102,7 +103,8 @@ protected:
     virtual void partnerFile() = 0;                                 // 客户档案 / 供应商档案 (F7)
     virtual Money paidFor(const QString& method, Money refund) const = 0;
     virtual bool partnerKey(QWidget*, QEvent*) { return false; }    // keys in the partner boxes
-    virtual void totalsShown(const returns::ReturnTotals&) {}
+    // The totals just read; nullopt when they cannot be formed (a line's figure is no number).
+    virtual void totalsShown(const std::optional<returns::ReturnTotals>&) {}
     virtual void headerCleared() {}
     virtual void settling(bool /*print*/) {}
     virtual void settleEnded() {}
@@ -137,7 +139,7 @@ protected:
     Money paid() const;
 
     const ReturnWindowVariant& v_;
-    Money refund_;
+    std::optional<Money> refund_;  // 应退金额; none while the lines' total cannot be formed
     QString lastPosted_;
     QString adopted_;
     QDateEdit* date_;
@@ -146,6 +148,7 @@ protected:
     QComboBox *fkfs_, *fplx_;
     AmountEdit *ytje_, *bcfk_, *sqje_;
     QLabel* count_;
+    QLabel* totalsNote_;  // L_hjts: why the totals show no figures
     QLabel* upperCaption_;
     ListGrid* upper_;
     FieldNavigator* nav_;
@@ -158,7 +161,10 @@ private:
     void buildTotals();
     void showUpper(const QString& billNumber);
     void applyCostColumn();
-    void showTotals();   // refund and count of the stored lines
+    // Refund and count of the stored lines; Error naming the line whose figure is no number, "…不能
+    // `action`！", the boxes then left as they were.
+    void showTotals(const QString& action);
+    void showUnknownTotals(const QString& reason);  // no figures, and the reason under the grid
     void paymentRule();  // the payment method changed or lines reloaded
     void paidChanged();  // the paid amount typed
     void clearHeader();

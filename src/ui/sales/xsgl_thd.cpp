@@ -69,7 +69,7 @@ QString TForm_xsgl_thd::settleBill() const {
 
 Money TForm_xsgl_thd::paidFor(const QString& method, Money refund) const { return receivedFor(method, refund); }
 
-void TForm_xsgl_thd::totalsShown(const kv::returns::ReturnTotals& t) { costTotal_->setText(t.cost.text()); }
+void TForm_xsgl_thd::totalsShown(const std::optional<kv::returns::ReturnTotals>& t) { costTotal_->setText(t ? t->cost.text() : QString()); }
 
 void TForm_xsgl_thd::headerCleared() { costTotal_->setText(QStringLiteral("0")); }
 

@@ -30,7 +30,7 @@ protected:
     void partnerFile() override;
     kv::Money paidFor(const QString& method, kv::Money refund) const override;
     bool partnerKey(QWidget* w, QEvent* event) override;
-    void totalsShown(const kv::returns::ReturnTotals& t) override;
+    void totalsShown(const std::optional<kv::returns::ReturnTotals>& t) override;
     void headerCleared() override;
     void settling(bool print) override;
     void settleEnded() override;

@@ -336,7 +336,7 @@ void TForm_xsgl_xsd::buildTotals() {
 
 std::unique_ptr<kv::ListQuery> TForm_xsgl_xsd::linesQuery() { return rules_.linesQuery(number()); }
 
-int TForm_xsgl_xsd::openLineCount() { return rules_.lineTotals(number()).count; }
+int TForm_xsgl_xsd::openLineCount() { return rules_.lineCount(number()); }
 
 QString TForm_xsgl_xsd::reserveNumber() { return rules_.newNumber(number()); }
 
@@ -541,7 +541,7 @@ void TForm_xsgl_xsd::calcTotals() {
 
 bool TForm_xsgl_xsd::figuresAddUp() {
     return attempt([this] {
-        const LineTotals t = rules_.lineTotals(number());
+        const LineTotals t = rules_.lineTotals(number(), QStringLiteral("结款"));
         if (t.count > 0) {
             pjje_->setValue(t.parts);
             cbj_->setValue(t.cost - returnedCost_);

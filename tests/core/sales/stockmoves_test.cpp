@@ -250,6 +250,33 @@ TEST(SalesStockMoves, VoidRemovesEverythingOnTheNumberAndGivesBackWhatTheCustome
     (void)a;
 }
 
+// What a posted return brought back is summed per line before a void gives the rest back: a
+// returned quantity that is no number stops the void before anything is written, naming the return
+// and its 数量, as the line's own quantity does. Nothing is given back twice, nor anything deleted.
+TEST(SalesStockMoves, AVoidNamesAPostedReturnWhoseQuantityIsNoNumber) {
+    SalesShop s;
+    const QString n = s.newBill();
+    const qint64 b = s.sell(n, s.b200, QStringLiteral("2"), QStringLiteral("220"));
+    s.rules().settle(n, test::salesHeader());
+    // A cash return of 0.5 was posted (8 -> 8.5); its quantity was overwritten since.
+    s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = '8.5' WHERE id = :id"), {{QStringLiteral(":id"), s.b200}});
+    s.db().exec(QStringLiteral("INSERT INTO vm64_xsgl_khzl_th (vm_dh_th, vm_dh, kd) VALUES ('XSTH20261214-0001', :dh, '1')"),
+                {{QStringLiteral(":dh"), n}});
+    s.db().exec(QStringLiteral("INSERT INTO vm64_xsgl_xsd_kd_th (vm_dh_th, vm_dh, glid, ljdh, ljmc, sl) "
+                               "VALUES ('XSTH20261214-0001', :dh, :g, 'B200', '刹车片', 'abc')"),
+                {{QStringLiteral(":dh"), n}, {QStringLiteral(":g"), QString::number(b)}});
+
+    EXPECT_EQ(test::errorOf([&] { s.rules().voidBill(n); }),
+              QStringLiteral("退货单号为【XSTH20261214-0001】的记录中，【数量】“abc”不是数字，不能作废！"));
+    EXPECT_EQ(s.kcsl(s.b200), QStringLiteral("8.5"));
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_kd_th WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), n}}), 1);
+    EXPECT_EQ(s.header(n, QStringLiteral("vm_dh")), n);
+
+    s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd_th SET sl = '0.5' WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), n}});
+    s.rules().voidBill(n);
+    EXPECT_EQ(s.kcsl(s.b200), QStringLiteral("10"));  // the 1.5 the customer kept
+}
+
 // A figure that a change, a delete or a void computes with — the stock row's quantity, the line's
 // own quantity or amounts, the header's received, returned and cost amounts — is never moved as
 // nothing nor read as 0: the command is refused, naming the record and the column, and nothing is
@@ -283,6 +310,8 @@ TEST(SalesStockMoves, AFigureThatIsNoNumberStopsEveryMove) {
          "零件编码为【B200】的记录中，【销售金额】“待定”不是数字，不能修改！"},
         {"line cost, delete", "vm64_xsgl_xsd_kd", "cbj_hj_px", "", [](SalesShop& s, const QString& n, qint64 line) { s.rules().deleteLine(n, line); },
          "零件编码为【B200】的记录中，【成本金额】“待定”不是数字，不能删除！"},
+        {"line quantity, entry", "vm64_xsgl_xsd_kd", "sl", "", [](SalesShop& s, const QString& n, qint64) { s.sell(n, s.a100, QStringLiteral("1")); },
+         "零件编码为【B200】的记录中，【数量】“待定”不是数字，不能开单！"},
         {"received, entry", "vm64_xsgl_khzl", "kv_ssje", "", [](SalesShop& s, const QString& n, qint64) { s.sell(n, s.a100, QStringLiteral("1")); },
          "单据编号为【%1】的记录中，【实收金额】“待定”不是数字，不能开单！"},
         {"returned, entry", "vm64_xsgl_khzl", "kv_thje", "", [](SalesShop& s, const QString& n, qint64) { s.sell(n, s.a100, QStringLiteral("1")); },

@@ -333,15 +333,19 @@ TEST(UrgentHandling, ANegativeOrZeroLeftOverIsNeverBookedIntoStock) {
 
 }  // namespace
 
-// A record whose left-over is no number is named, never taken for "nothing left": booking it is
-// refused and it stays waiting.
+// A record whose left-over is no number is named, never taken for "nothing left": booking it, alone
+// or with all the others, is refused and nothing is booked.
 TEST(UrgentHandling, ALeftOverThatIsNoNumberIsNamedNotBooked) {
     Shop s;
     const qint64 id = s.rawRecord(QStringLiteral("XS20261214-0001"), QStringLiteral("5"), QStringLiteral("SB-01"), QStringLiteral("水泵总成"),
                                   QStringLiteral("待查"));
+    const qint64 left = s.rawRecord(QStringLiteral("XS20261214-0001"), QStringLiteral("6"), QStringLiteral("SB-02"), QStringLiteral("水箱"),
+                                    QStringLiteral("1"));
     const int stockRows = s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd"));
-    EXPECT_EQ(test::errorOf([&] { s.urgentRules().bookIntoStock(id); }),
-              QStringLiteral("零件编码为【SB-01】的记录中，【数量】“待查”不是数字，不能放入库存！"));
+    const QString named = QStringLiteral("零件编码为【SB-01】的记录中，【数量】“待查”不是数字，不能放入库存！");
+    EXPECT_EQ(test::errorOf([&] { s.urgentRules().bookIntoStock(id); }), named);
+    EXPECT_EQ(test::errorOf([&] { s.urgentRules().bookAllIntoStock(); }), named);
     EXPECT_FALSE(s.urgentRules().isHandled(id));
+    EXPECT_FALSE(s.urgentRules().isHandled(left));
     EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd")), stockRows);
 }

@@ -201,6 +201,10 @@ TEST(SalesHistory, GoodsAndTaxAmountsOfABill) {
     const GoodsTaxSums none = r.sums(S("XS20261201-0002"));
     EXPECT_TRUE(none.goods.isZero());
     EXPECT_TRUE(none.tax.isZero());
+    // A split that is no number is named by the bill and its caption, never summed as nothing.
+    f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd SET se_px_kddj = 'abc' WHERE vm_dh = 'XS20261214-0001' AND xh = '2'"));
+    EXPECT_EQ(test::errorOf([&] { r.sums(S("XS20261214-0001")); }),
+              S("单据编号为【XS20261214-0001】的记录中，【税额】“abc”不是数字，不能合计！"));
     f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd SET bhse_px_kddj = '' WHERE vm_dh = 'XS20261214-0001' AND xh = '1'"));
     EXPECT_TRUE(r.sums(S("XS20261214-0001")).goods.isZero());
 

@@ -55,6 +55,18 @@ TEST_F(ReturnLines, EntryCopiesTheSalesLineAndMovesTheReturnedQuantity) {
     EXPECT_EQ(t.cost, Money::fromInt(1500));
 }
 
+// The totals read the sales return's cost as they read its refund and quantity (see the stock-in
+// return's lines): a cost that is no number is named, never summed as nothing; an empty one is 0.
+TEST_F(ReturnLines, TheTotalsNameALineWhoseCostIsNoNumber) {
+    const QString n = s.newReturn();
+    const qint64 id = s.returns().addLine(n, brakes, QStringLiteral("3"), QStringLiteral("220"));
+    s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd_th SET cbj_hj = '待定' WHERE id = :id"), {{QStringLiteral(":id"), id}});
+    EXPECT_EQ(test::errorOf([&] { s.returns().totals(n); }), QStringLiteral("零件编码为【B200】的记录中，【成本金额】“待定”不是数字，不能合计！"));
+    s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd_th SET cbj_hj = '' WHERE id = :id"), {{QStringLiteral(":id"), id}});
+    const auto t = s.returns().totals(n);
+    EXPECT_EQ(t.refund.text() + u'|' + t.cost.text(), QStringLiteral("660|0"));
+}
+
 TEST_F(ReturnLines, EditMovesTheDifferenceAndKeepsTheReturnableSeenAtEntry) {
     const QString n = s.newReturn();
     const qint64 id = s.returns().addLine(n, brakes, QStringLiteral("3"), QStringLiteral("200"));

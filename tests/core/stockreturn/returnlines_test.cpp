@@ -405,3 +405,38 @@ TEST(ReturnLines, AQuantityThatIsNoNumberLetsNoReturnThrough) {
     EXPECT_EQ(test::failure([&] { rules.billOwes(shop.bill); }),
               QStringLiteral("单据编号为【%1】的记录中，【尚欠金额】“待定”不是数字，不能结款！").arg(shop.bill));
 }
+
+// 应退金额 and 退货总数 are summed from the lines: a line whose figure is no number stops the
+// totals, naming the line and the column, and is never added as nothing; an edit that would leave
+// such totals behind is refused and moves nothing. An empty figure counts as 0.
+TEST(ReturnLines, TheTotalsNameALineWhoseFigureIsNoNumber) {
+    test::ReturnShop shop;
+    StockInReturnRules rules = shop.rules();
+    const QString n = shop.newReturn();
+    const qint64 a = rules.addLine(n, shop.lineA, QStringLiteral("2"), QStringLiteral("12.5"));
+    const qint64 b = rules.addLine(n, shop.lineB, QStringLiteral("1"), QStringLiteral("150"));
+    const auto set = [&](const QString& column, const QString& value) {
+        shop.db().exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd_th SET %1 = :v WHERE id = :id").arg(column),
+                       {{QStringLiteral(":v"), value}, {QStringLiteral(":id"), a}});
+    };
+    const struct {
+        const char* column;
+        const char* caption;
+        const char* kept;  // the column's text before
+    } spoilt[] = {{"thdj_hj", "退货金额", "25"}, {"sl", "数量", "2"}};
+    for (const auto& c : spoilt) {
+        SCOPED_TRACE(c.column);
+        const QString column = QString::fromLatin1(c.column);
+        set(column, QStringLiteral("abc"));
+        const QString named = QStringLiteral("零件编码为【A100】的记录中，【%1】“abc”不是数字，").arg(QString::fromUtf8(c.caption));
+        EXPECT_EQ(test::failure([&] { rules.totals(n); }), named + QStringLiteral("不能合计！"));
+        EXPECT_EQ(test::failure([&] { rules.updateLine(b, QStringLiteral("2"), QStringLiteral("150")); }), named + QStringLiteral("不能修改！"));
+        EXPECT_EQ(shop.moved(shop.lineB), QStringLiteral("1/3"));
+        EXPECT_EQ(shop.text(QStringLiteral("SELECT sl || '|' || thdj_hj FROM vm64_rkgl_rkd_kd_th WHERE id = :id"), {{QStringLiteral(":id"), b}}),
+                  QStringLiteral("1|150"));
+        set(column, QString::fromLatin1(c.kept));
+    }
+    set(QStringLiteral("thdj_hj"), QString());
+    const ReturnTotals t = rules.totals(n);
+    EXPECT_EQ(QString::number(t.count) + u'|' + t.quantity.text() + u'|' + t.refund.text(), QStringLiteral("2|3|150"));
+}

@@ -20,6 +20,7 @@
 #include "stockin/rkgl_thd_kd.h"
 #include "stockin/rkgl_thd_sel.h"
 #include "stockin/stockinbill.h"
+#include "stockin/stockinreturn.h"
 #include "stock/stockposting.h"
 #include "text/searchcodes.h"
 
@@ -695,5 +696,56 @@ TEST(StockInReturnWindow, TheSearchsReturnableTitleDoesNotSort) {
     });
     press(w, Qt::Key_Insert);
     EXPECT_TRUE(checked);
+    EXPECT_TRUE(w->close());
+}
+
+// The user's open return that the window takes up holds a line whose 退货金额 is no number: 应退金额,
+// 退货总数 and 尚欠金额 show no figure, and the line under the grid names the line and its column,
+// without a box (the method and the paid box change nothing of that); 结款 refuses it, once, and
+// posts nothing. Once the line is mended, the figures are back and the note is gone.
+TEST(StockInReturnWindow, ATotalThatCannotBeFormedShowsNoFigure) {
+    Messages msg;
+    App app;
+    {
+        stockin::StockInReturnRules rules(app.f.session());
+        const QString open = rules.newNumber();
+        rules.addLine(open, app.line("A100"), QStringLiteral("2"), QStringLiteral("12.5"));
+        rules.addLine(open, app.line("B200"), QStringLiteral("1"), QStringLiteral("150"));
+    }
+    app.f.db().exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd_th SET thdj_hj = 'abc' WHERE ljdh = 'A100'"));
+    TForm_main main(app.ctx);
+    TForm_rkgl_thd* w = openReturn(app, main);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->lineGrid()->rowCount(), 2);
+    auto* note = child<QLabel>(w, "L_hjts");
+    ASSERT_TRUE(note);
+    const auto figures = [&] {
+        return child<QLineEdit>(w, "kv_ytje")->text() + u'|' + child<QLineEdit>(w, "kv_bcfk")->text() + u'|' +
+               child<QLineEdit>(w, "kv_sqje")->text() + u'|' + child<QLabel>(w, "L_thzs")->text();
+    };
+    const QString named = QStringLiteral("零件编码为【A100】的记录中，【退货金额】“abc”不是数字，");
+    EXPECT_EQ(figures(), QStringLiteral("|0.00||"));
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), named + QStringLiteral("不能合计！"));
+    child<QLineEdit>(w, "wldw")->setText(QStringLiteral("宏达汽配"));
+    child<QComboBox>(w, "vm_fkfs")->setCurrentText(QStringLiteral("现金"));
+    EXPECT_EQ(figures(), QStringLiteral("|||"));  // all of 应退金额 at once: no figure either
+    QTest::keyClicks(child<QLineEdit>(w, "kv_bcfk"), QStringLiteral("20"));
+    EXPECT_EQ(figures(), QStringLiteral("|20||"));
+    child<QComboBox>(w, "vm_fkfs")->setCurrentText(QStringLiteral("挂帐"));
+    EXPECT_EQ(figures(), QStringLiteral("|0.00||"));
+    EXPECT_TRUE(msg.texts.isEmpty()) << msg.last().toStdString();
+
+    press(w, Qt::Key_F1);
+    EXPECT_EQ(msg.texts, QStringList{named + QStringLiteral("不能结款！")});
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_khzl_th WHERE kd = '1'")), 0);
+    EXPECT_EQ(app.moved("A100"), QStringLiteral("2/8"));
+
+    app.f.db().exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd_th SET thdj_hj = '25' WHERE ljdh = 'A100'"));
+    child<QPushButton>(w, "BitBtn_th")->click();
+    EXPECT_EQ(figures(), QStringLiteral("175.00|0.00|175.00|3"));
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_EQ(msg.texts.size(), 1);
+    msg.fallback = QMessageBox::No;  // closed without posting: the lines go back
     EXPECT_TRUE(w->close());
 }
