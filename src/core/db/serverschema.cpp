@@ -629,7 +629,7 @@ void applyServerSchema(Database& db, const QStringList& schemaFiles) {
             try {
                 db.exec(serverStatement(s));
             } catch (const DbError& e) {
-                throw DbError(QFileInfo(file).fileName() + QStringLiteral(": ") + e.message(), e.sql());
+                throw DbError(QFileInfo(file).fileName() + QStringLiteral(": ") + e.message(), e.sql(), e.state());
             }
         }
     }

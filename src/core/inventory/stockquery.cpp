@@ -42,7 +42,7 @@ QStringList names(Database& db, const char* table, const char* column) {
     QStringList out;
     QSqlQuery q = db.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(QString::fromLatin1(column), QString::fromLatin1(table)));
     Database::run(q);
-    while (q.next()) out << q.value(0).toString();
+    while (Database::next(q)) out << q.value(0).toString();
     return out;
 }
 
@@ -317,7 +317,7 @@ std::vector<StockListRow> StockQueryRules::listRows(const Filter& selection, con
     Database::run(q);
     std::vector<StockListRow> rows;
     auto t = [&q](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString(); };
-    while (q.next()) {
+    while (Database::next(q)) {
         StockListRow r;
         r.ljdh = t(0);
         r.ljmc = t(1);
