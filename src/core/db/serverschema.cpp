@@ -498,6 +498,10 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
 SELECT CASE WHEN n >= 9223372036854775807 THEN 9223372036854775807 WHEN n <= -9223372036854775808 THEN -9223372036854775808
     ELSE trunc(n)::bigint END
 $f$;
+-- A whole number as it is (without this, the server would pass it through the double above and
+-- lose the digits beyond a double's 53 bits).
+CREATE OR REPLACE FUNCTION kv_int(n bigint) RETURNS bigint
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT n $f$;
 
 -- SQLite's instr and group_concat.
 CREATE OR REPLACE FUNCTION instr(a text, b text) RETURNS integer
