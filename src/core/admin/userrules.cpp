@@ -22,12 +22,13 @@ const QString kUserChanged = changedMeanwhile(QStringLiteral("用户"));
 QString dateOrEmpty(const QString& d) { return d.isEmpty() ? fmt::kEmptyDate : d; }
 
 // The unique index on the login name refused a row. SQLite says "UNIQUE constraint failed:
-// vm64_users.dlxm"; the server speaks its own locale's language (a Chinese shop's server Chinese),
-// but its text names the index and the driver adds the error's code, 23505 (unique_violation).
+// vm64_users.dlxm" (its own fixed English); the server speaks its own locale's language (a Chinese
+// shop's server Chinese), so its refusal is told by its code, 23505 (unique_violation), and its
+// text names the index.
 bool isNameConstraint(const DbError& e) {
     const QString& m = e.message();
     return m.contains(QStringLiteral("dlxm")) &&
-           (m.contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive) || m.contains(QStringLiteral("(23505)")));
+           (e.state() == QLatin1String("23505") || (e.state().isEmpty() && m.contains(QStringLiteral("UNIQUE constraint failed"))));
 }
 
 bool nameTakenByOther(Database& db, const QString& name, qint64 exceptId) {

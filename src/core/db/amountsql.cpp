@@ -69,10 +69,13 @@ QString wellFormed(const QString& column) { return QStringLiteral("(") + units(c
 QString divRound(const QString& a, long long d) {
     const QString n = QString::number(d);
     const QString half = QString::number(d / 2);
-    // The cast keeps the division whole where `a` is a decimal (the server's sum of integers).
-    return QStringLiteral("(CASE WHEN (") + a + QStringLiteral(") >= 0 THEN CAST(((") + a + QStringLiteral(") + ") + half +
-           QStringLiteral(") / ") + n + QStringLiteral(" AS INTEGER) ELSE -CAST((-(") + a + QStringLiteral(") + ") + half +
-           QStringLiteral(") / ") + n + QStringLiteral(" AS INTEGER) END)");
+    // The whole quotient, and one more away from zero where the remainder is half the divisor or
+    // more: no step leaves the 64 bits, also at the ends of the range (where adding half the
+    // divisor, or negating the lowest number, would). Both back ends divide toward zero and give
+    // the remainder the sign of `a`. The casts keep the division whole where `a` is a decimal (the
+    // server's sum of integers).
+    return QStringLiteral("(CAST((") + a + QStringLiteral(") / ") + n + QStringLiteral(" AS INTEGER) + CAST(((") + a +
+           QStringLiteral(") % ") + n + QStringLiteral(") / ") + half + QStringLiteral(" AS INTEGER))");
 }
 
 QString cents(const QString& column) { return divRound(units(column), Money::kScale / 100); }
@@ -82,8 +85,10 @@ QString fixedText(const QString& n, int decimals) {
     if (decimals < 1 || decimals > 4) throw Error(QStringLiteral("小数位数超出范围"));
     const QString scale = QString::number(kPowers[decimals]);
     // The fraction padded by adding the scale and dropping its leading "1": 5 -> "105" -> "05".
-    return QStringLiteral("(CASE WHEN (%1) < 0 THEN '-' ELSE '' END || CAST(CAST(abs(%1) / %2 AS INTEGER) AS TEXT) || '.' || "
-                          "substr(CAST(CAST(abs(%1) % %2 AS INTEGER) + %2 AS TEXT), 2))")
+    // The sign apart from the quotient and the remainder, each made positive: the lowest number
+    // itself has no positive twin in 64 bits.
+    return QStringLiteral("(CASE WHEN (%1) < 0 THEN '-' ELSE '' END || CAST(CAST(abs((%1) / %2) AS INTEGER) AS TEXT) || '.' || "
+                          "substr(CAST(CAST(abs((%1) % %2) AS INTEGER) + %2 AS TEXT), 2))")
         .arg(n, scale);
 }
 

@@ -40,16 +40,23 @@ QString driverMessage(const QSqlError& e) {
     return text.isEmpty() ? QStringLiteral("数据库错误") : text;
 }
 
-// A statement that failed. An integer result beyond 64 bits (a sum of amounts, which both back
-// ends add as whole ten-thousandths: SQLite's "integer overflow", the server's "bigint out of
-// range") is an amount that leaves the range of this system, reported as such.
-[[noreturn]] void failWith(const QString& message, const QString& sql) {
-    if (message.contains(QLatin1String("integer overflow")) || message.contains(QLatin1String("bigint out of range")))
-        throw MoneyRangeError();
-    throw DbError(message, sql);
+// The server's codes of a value beyond its type's range (its messages are in its own locale's
+// language: "bigint 超出范围" on a Chinese shop's server): 22003 numeric_value_out_of_range (an
+// integer, a decimal or a double that overflows) and 22P01 floating_point_exception.
+bool outOfRangeState(const QString& state) {
+    return state == QLatin1String("22003") || state == QLatin1String("22P01");
 }
 
-[[noreturn]] void fail(const QSqlError& e, const QString& sql) { failWith(driverMessage(e), sql); }
+// A statement that failed. An integer result beyond 64 bits (a sum of amounts, which both back
+// ends add as whole ten-thousandths) is an amount that leaves the range of this system, reported
+// as such: on the server told by its code, on a file by SQLite's own text, "integer overflow"
+// (SQLite's messages are fixed English texts, whatever the computer's language).
+[[noreturn]] void failWith(const QString& message, const QString& sql, const QString& state, bool server) {
+    if (server ? outOfRangeState(state) : message.contains(QLatin1String("integer overflow"))) throw MoneyRangeError();
+    throw DbError(message, sql, server ? state : QString());
+}
+
+bool isServerDriver(const QSqlDriver* driver) { return driver && driver->dbmsType() == QSqlDriver::PostgreSQL; }
 
 QString paramKey(const QString& name) {
     return name.startsWith(u':') ? name : QStringLiteral(":") + name;
@@ -79,7 +86,7 @@ int sqliteRunByPlace(const QSqlDatabase& db, const QString& sql, const QVariantL
     sqlite3* h = sqliteHandle(db);
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* raw = nullptr;
-    auto failed = [&]() { failWith(QString::fromUtf8(sqlite3_errmsg(h)), sql); };
+    auto failed = [&]() { failWith(QString::fromUtf8(sqlite3_errmsg(h)), sql, QString(), false); };
     if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK) failed();
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, &sqlite3_finalize);
     for (qsizetype i = 0; i < values.size(); ++i) {
@@ -241,7 +248,7 @@ Database::~Database() {
 QSqlQuery Database::prepare(const QString& sql, const Params& params) {
     QSqlQuery q(db_);
     q.setForwardOnly(true);
-    if (!q.prepare(backend_ == Backend::Server ? serverDialect(sql) : sql)) throw DbError(driverMessage(q.lastError()), sql);
+    if (!q.prepare(backend_ == Backend::Server ? serverDialect(sql) : sql)) fail(q.lastError(), sql, onServer());
     for (auto it = params.cbegin(); it != params.cend(); ++it) q.bindValue(paramKey(it.key()), bound(it.value()));
     return q;
 }
@@ -269,7 +276,15 @@ int StatementLog::count(const QStringList& containing) const {
 
 void Database::run(QSqlQuery& q) {
     StatementLog::note(q.lastQuery());
-    if (!q.exec()) fail(q.lastError(), q.lastQuery());
+    if (!q.exec()) fail(q.lastError(), q.lastQuery(), isServerDriver(q.driver()));
+}
+
+void Database::fail(const QSqlError& e, const QString& sql, bool server) { failWith(driverMessage(e), sql, e.nativeErrorCode(), server); }
+
+bool Database::next(QSqlQuery& q) {
+    if (q.next()) return true;
+    if (q.lastError().isValid()) fail(q.lastError(), q.lastQuery(), isServerDriver(q.driver()));
+    return false;
 }
 
 QSqlQuery Database::runNow(const QString& sql, const Params& params) {
@@ -287,7 +302,7 @@ QSqlQuery Database::runNow(const QString& sql, const Params& params) {
         q.setForwardOnly(true);
         const QString own = serverDialect(sql);
         StatementLog::note(own);
-        if (!q.exec(own)) fail(q.lastError(), sql);
+        if (!q.exec(own)) fail(q.lastError(), sql, true);
         return q;
     }
     // The server prepares a statement, runs it and forgets it: three round trips. The rules run
@@ -363,7 +378,7 @@ qint64 Database::insert(const QString& sql, const Params& params) {
     if (backend_ == Backend::Server) {
         // Every table's key is `id`; the server names the new one in the statement's answer.
         QSqlQuery q = runNow(sql + QStringLiteral(" RETURNING id"), params);
-        return q.next() ? q.value(0).toLongLong() : 0;
+        return next(q) ? q.value(0).toLongLong() : 0;
     }
     QSqlQuery q = prepare(sql, params);
     run(q);
@@ -373,19 +388,19 @@ qint64 Database::insert(const QString& sql, const Params& params) {
 std::vector<Row> Database::select(const QString& sql, const Params& params) {
     QSqlQuery q = runNow(sql, params);
     std::vector<Row> rows;
-    while (q.next()) rows.emplace_back(q.record());
+    while (next(q)) rows.emplace_back(q.record());
     return rows;
 }
 
 std::optional<Row> Database::selectOne(const QString& sql, const Params& params) {
     QSqlQuery q = runNow(sql, params);
-    if (!q.next()) return std::nullopt;
+    if (!next(q)) return std::nullopt;
     return Row(q.record());
 }
 
 QVariant Database::scalar(const QString& sql, const Params& params) {
     QSqlQuery q = runNow(sql, params);
-    return q.next() ? q.value(0) : QVariant();
+    return next(q) ? q.value(0) : QVariant();
 }
 
 QString Database::scalarText(const QString& sql, const Params& params) {
@@ -431,7 +446,7 @@ int Database::runByPlace(const QString& sql, const QVariantList& values) {
     auto prepared = [&]() {
         QSqlQuery q(db_);
         q.setForwardOnly(true);
-        if (!q.prepare(backend_ == Backend::Server ? serverDialect(sql) : sql)) throw DbError(driverMessage(q.lastError()), sql);
+        if (!q.prepare(serverDialect(sql))) fail(q.lastError(), sql, true);
         return q;
     };
     auto bindAll = [&](QSqlQuery& q) {
@@ -446,7 +461,7 @@ int Database::runByPlace(const QString& sql, const QVariantList& values) {
         found = statements.insert(key, prepared());
     }
     bindAll(*found);
-    if (!found->exec()) fail(found->lastError(), sql);
+    if (!found->exec()) fail(found->lastError(), sql, true);
     return found->numRowsAffected();
 }
 

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+class QSqlError;
+
 namespace kv {
 
 // Named parameters of a statement: ":name" (or "name") -> value. A null QVariant binds NULL.
@@ -62,6 +64,17 @@ public:
     QSqlQuery prepare(const QString& sql, const Params& params = {});
     // Runs the query (prepared above); throws on failure.
     static void run(QSqlQuery& q);
+    // Throws what a failed statement means: MoneyRangeError for a figure beyond the range of its
+    // type (SQLite's "integer overflow"; on the server the SQLSTATE 22003 and its kin, whatever the
+    // language of its messages), else DbError with the driver's text and, from the server, the
+    // SQLSTATE.
+    [[noreturn]] static void fail(const QSqlError& e, const QString& sql, bool server);
+    // Moves to the next row of a query that run() or this class ran; false after the last one. A
+    // statement can fail on a later row (a figure beyond its type's range, a text that is no
+    // number read strictly): SQLite computes each row as it is asked for, the server sends a
+    // statement without values row by row; next() then ends the rows early with the failure left
+    // in lastError(). Here it throws there, as run() does, instead of passing for the last row.
+    static bool next(QSqlQuery& q);
 
     int exec(const QString& sql, const Params& params = {});  // rows changed
     qint64 insert(const QString& sql, const Params& params);  // id of the new row

@@ -27,14 +27,20 @@ private:
     QByteArray utf8_;
 };
 
-// A database failure; the message is the driver's own text.
+// A database failure; the message is the driver's own text. On the server `state` is the
+// failure's SQLSTATE ("23505"): the server words its messages in its own locale's language (a
+// Chinese shop's server in Chinese), so a kind of failure is told by its code, never by the text.
+// SQLite's messages are its own fixed English texts and carry no such code (`state` is empty).
 class DbError : public Error {
 public:
-    explicit DbError(QString message, QString sql = {}) : Error(std::move(message)), sql_(std::move(sql)) {}
+    explicit DbError(QString message, QString sql = {}, QString state = {})
+        : Error(std::move(message)), sql_(std::move(sql)), state_(std::move(state)) {}
     const QString& sql() const noexcept { return sql_; }
+    const QString& state() const noexcept { return state_; }
 
 private:
     QString sql_;
+    QString state_;
 };
 
 // Outcome of a command of a rules class: success, or the error the user is shown.

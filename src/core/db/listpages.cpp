@@ -126,7 +126,7 @@ void ListPages::read(int page) const {
             fields_ = all;
         }
         const int n = fields_.count();
-        while (q.next()) {
+        while (Database::next(q)) {
             QVector<QVariant> row(n);
             for (int i = 0; i < n; ++i) row[i] = q.value(i);
             p.rows.push_back(std::move(row));

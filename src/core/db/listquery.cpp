@@ -334,7 +334,7 @@ void ListQuery::fill(QSqlQueryModel& model) const {
     q.setForwardOnly(false);
     Database::run(q);
     model.setQuery(std::move(q));
-    if (model.lastError().isValid()) throw DbError(model.lastError().text(), sql());
+    if (model.lastError().isValid()) Database::fail(model.lastError(), sql(), db_.onServer());
 }
 
 QSqlQuery ListQuery::page(qint64 offset, int rows) const {

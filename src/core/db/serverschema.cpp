@@ -8,6 +8,9 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <cmath>
+#include <utility>
+
 namespace kv {
 
 namespace {
@@ -307,6 +310,49 @@ QString shortWholeNumbers() {
     return QStringLiteral("'{") + all.join(u',') + QStringLiteral("}'");
 }
 
+// SQLite's powers of ten (sqlite3Pow10: 10 squared again and again, the squares that the exponent's
+// bits name multiplied), each step rounded as its long double rounds, to 64 bits, to the nearest
+// and a tie to the even one: each as a mantissa of 64 bits times 2^exponent, for 10^0 ... 10^307,
+// as the server reads a list of numbers ('{...}'). Worked out on whole numbers, the same whatever
+// the computer this program runs on.
+struct LongDouble {
+    quint64 mantissa;  // the highest bit set
+    int exponent;
+};
+
+LongDouble timesRounded(LongDouble a, LongDouble b) {
+    __extension__ typedef unsigned __int128 u128;
+    const u128 product = u128(a.mantissa) * b.mantissa;  // 127 or 128 bits
+    const int shift = (product >> 127) ? 64 : 63;
+    u128 m = product >> shift;
+    const u128 rest = product & ((u128(1) << shift) - 1);
+    const u128 half = u128(1) << (shift - 1);
+    if (rest > half || (rest == half && (m & 1))) ++m;
+    int exponent = a.exponent + b.exponent + shift;
+    if (m >> 64) {
+        m >>= 1;
+        ++exponent;
+    }
+    return {quint64(m), exponent};
+}
+
+std::pair<QString, QString> sqlitePowersOfTen() {
+    QStringList mantissas, exponents;
+    for (int e = 0; e <= 307; ++e) {
+        LongDouble x{quint64(10) << 60, -60};
+        LongDouble r{quint64(1) << 63, -63};
+        for (int bits = e;;) {
+            if (bits & 1) r = timesRounded(r, x);
+            bits >>= 1;
+            if (bits == 0) break;
+            x = timesRounded(x, x);
+        }
+        mantissas << QString::number(r.mantissa);
+        exponents << QString::number(r.exponent);
+    }
+    return {QStringLiteral("'{") + mantissas.join(u',') + QStringLiteral("}'"), QStringLiteral("'{") + exponents.join(u',') + QStringLiteral("}'")};
+}
+
 QString preambleText() {
     // kv_units: Money's parser in SQL (see db/amountsql.h): ten-thousandths of a stored text,
     // 0 for an empty one, NULL for a text that is not a number. kv_units_strict fails instead.
@@ -369,25 +415,76 @@ $f$;
 
 -- CAST to a number as SQLite does it: the leading number of a text (after blanks, with its sign,
 -- its decimals and, but for INTEGER, its exponent), 0 when it has none; a whole number beyond the
--- 64 bits stops at the nearest end. A number beyond what a double holds reads as the largest or
--- the smallest there is (infinity), one too close to 0 as 0: the server's own conversion would
--- fail the whole statement instead (a list sorted by such a column would come up empty), so no
--- text ever reaches it unbounded. The *_parse functions read every text so, by a pattern match
--- that costs the server microseconds a row: too much for a list sorted by a number column, which
--- converts the column of every row it selects. The texts the rows hold are nearly always plain
--- numbers, though: what is left of one without its digits ('' a whole number, '.' a decimal, '-'
--- and '-.' the same below zero), the place of the sign and its length tell it, and the server's
--- own conversion reads it at once, in an expression the planner inlines into the statement (a
--- whole number of up to 18 digits as a 64-bit integer, the quickest, which the double then holds
--- as closely as reading the text as a double would; up to 300 characters, a plain number is well
--- within a double's range). The list's sort by a number reads it for every row: a whole number of
--- up to three digits, as nearly every quantity and stock limit is, is found among all such texts
--- by its hash, quicker still than taking out its digits.
+-- 64 bits stops at the nearest end. A blank is one of SQLite's six (space, tab, the line ends, the
+-- vertical tab and the form feed), never the server's idea of one in its locale: SQLite reads
+-- "　5" (a full-width blank first) as 0, and so does the server. A number beyond what a double
+-- holds reads as the largest or the smallest there is (infinity), one too close to 0 as 0: the
+-- server's own conversion would fail the whole statement instead (a list sorted by such a column
+-- would come up empty), so no text ever reaches it unbounded.
+-- kv_real_parse reads a text step for step as SQLite reads it (sqlite3AtoF of SQLite 3.40, the
+-- version Debian 12 carries, on a PC, whose long double has 64 bits of mantissa): up to 19 of its
+-- digits as a 64-bit whole number, the rest counted into the exponent, the exponent made smaller
+-- while the whole number allows, then the whole number times or divided by SQLite's own power of
+-- ten, rounded to the 64 bits of the long double SQLite computes in and then to a double; beyond
+-- 10^307 and below 10^-307 SQLite takes a second step through 1e308 in doubles. Each rounding is
+-- done exactly here, on whole numbers, so that a text at the very edge of the range reads as on a
+-- file ('1.7976931348623158e308' the largest double, not infinity; '2.4703282292062328e-324' 0),
+-- and every text with an exponent to the last bit.
+-- This costs the server tens of microseconds a text: too much for a list sorted by a number
+-- column, which converts the column of every row it selects. The texts the rows hold are nearly
+-- always plain numbers, though: what is left of one without its digits ('' a whole number, '.' a
+-- decimal, '-' and '-.' the same below zero), the place of the sign and its length tell it, and
+-- the server's own conversion reads it at once, in an expression the planner inlines into the
+-- statement (a whole number of up to 18 digits as a 64-bit integer, the quickest, which the
+-- double then holds as closely as reading the text as a double would). The server's conversion
+-- reads such a text to the double nearest it, where SQLite's long double steps end one step beside
+-- it for about one decimal in ten thousand of eight digits or more: a difference in the 17th digit,
+-- which orders no two texts of up to 15 digits (every figure the program writes) differently, and
+-- which this quick path keeps. A plain text of 19 digits or more, of which SQLite
+-- may keep only 18, is read SQLite's way. The list's sort by a number reads it for every row: a
+-- whole number of up to three digits, as nearly every quantity and stock limit is, is found among
+-- all such texts by its hash, quicker still than taking out its digits.
 -- The planner charges every branch of kv_real's CASE to every row it converts; this one is reached
 -- by texts that are no plain number, rare among a shop's rows, so its share of a row's cost is
 -- about an operator's (COST 1). Charged at a plpgsql function's usual cost, a list's page sorted
 -- by a number would look long enough to the planner to be split over helper processes, whose
 -- start costs more than the page and which wait for free processors on a busy server.
+
+-- The number n * 2^q (n whole, above 0; `sticky`: a little more than that) rounded to `bits` bits
+-- as the processor rounds, to the nearest and a tie to the even one: m * 2^x. With `lowest` no bit
+-- is kept below 2^lowest (a double's smallest step, 2^-1074).
+CREATE OR REPLACE FUNCTION kv_fp_round(n numeric, q integer, sticky boolean, bits integer, lowest integer,
+                                       OUT m numeric, OUT x integer)
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
+DECLARE
+    length integer;
+    shift integer;
+    unit numeric;
+    rest numeric;
+BEGIN
+    -- The length of n in bits: the double's logarithm, made exact by a comparison.
+    length := floor(ln(n::double precision) / 0.6931471805599453)::integer + 1;
+    unit := power(2::numeric, length - 1);
+    IF unit > n THEN length := length - 1; ELSIF 2 * unit <= n THEN length := length + 1; END IF;
+    shift := length - bits;
+    IF lowest IS NOT NULL THEN shift := greatest(shift, lowest - q); END IF;
+    IF shift <= 0 THEN
+        m := n;
+        x := q;
+        RETURN;
+    END IF;
+    unit := power(2::numeric, shift);
+    m := div(n, unit);
+    rest := 2 * (n - m * unit);
+    IF rest > unit OR (rest = unit AND (sticky OR mod(m, 2) = 1)) THEN m := m + 1; END IF;
+    x := q + shift;
+END
+$f$;
+-- The double m * 2^x (m below 2^54, the double representing it exactly).
+CREATE OR REPLACE FUNCTION kv_fp_double(m numeric, x integer) RETURNS double precision
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT m::double precision * power(2::double precision, x / 2) * power(2::double precision, x - x / 2)
+$f$;
 CREATE OR REPLACE FUNCTION kv_real_parse(t text) RETURNS double precision
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE COST 1 AS $f$
 DECLARE
@@ -395,88 +492,166 @@ DECLARE
     whole text;
     frac text;
     digits text;
+    taken integer;
+    s numeric;
+    e bigint;
     ex text;
-    place bigint;
-    v numeric;
+    up boolean;
+    p integer;
+    sm numeric;
+    sq integer;
+    n numeric;
+    r record;
+    v double precision;
 BEGIN
     IF t IS NULL THEN RETURN NULL; END IF;
-    m := regexp_match(t, '^[[:space:]]*([+-]?)([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?');
+    -- (Groups inside the exponent's group would cost the server's pattern matcher a hundred times as much.)
+    m := regexp_match(t, '^[ \t\n\v\f\r]*([+-]?)([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?');
     IF m IS NULL THEN RETURN 0; END IF;
+    -- The digits taken: those after the leading zeros while the whole number is below
+    -- 922337203685477579 (18 or 19 of them); the point moves past the others.
     whole := ltrim(split_part(m[2], '.', 1), '0');
     frac := split_part(m[2], '.', 2);
     digits := ltrim(whole || frac, '0');
-    IF digits = '' THEN RETURN 0; END IF;
-    -- The number is 0.<digits> times ten to the power `place`: the place of its first digit that
-    -- is not 0, moved by the exponent (one of more than nine digits moves it past any end).
-    place := CASE WHEN whole <> '' THEN octet_length(whole) ELSE octet_length(digits) - octet_length(frac) END;
+    IF digits = '' THEN RETURN CASE WHEN m[1] = '-' THEN '-0'::double precision ELSE 0 END; END IF;
+    taken := least(octet_length(digits), 19);
+    IF taken = 19 AND left(digits, 18)::bigint >= 922337203685477579 THEN taken := 18; END IF;
+    s := left(digits, taken)::numeric;
+    taken := taken + octet_length(whole || frac) - octet_length(digits);
+    e := greatest(octet_length(whole) - taken, 0) - greatest(taken - octet_length(whole), 0);
     IF m[3] IS NOT NULL THEN
-        ex := ltrim(substr(m[3], 2), '+-');
-        ex := ltrim(ex, '0');
-        place := place + CASE WHEN octet_length(ex) > 9 THEN 1000000000 WHEN ex = '' THEN 0 ELSE ex::bigint END
-                         * CASE WHEN substr(m[3], 2, 1) = '-' THEN -1 ELSE 1 END;
+        -- SQLite stops counting an exponent at 10000.
+        ex := ltrim(substr(m[3], 2), '+-0');
+        e := e + CASE WHEN octet_length(ex) > 5 THEN 10000 WHEN ex = '' THEN 0 ELSE ex::bigint END
+                 * CASE WHEN substr(m[3], 2, 1) = '-' THEN -1 ELSE 1 END;
     END IF;
-    IF place > 309 THEN RETURN CASE WHEN m[1] = '-' THEN '-Infinity'::double precision ELSE 'Infinity'::double precision END; END IF;
-    IF place < -324 THEN RETURN 0; END IF;
-    v := (m[1] || '0.' || left(digits, 40) || 'e' || place)::numeric;
-    RETURN kv_real(v);
+    up := e >= 0;
+    e := abs(e);
+    WHILE e > 0 LOOP
+        IF up THEN
+            EXIT WHEN s >= 922337203685477580;
+            s := s * 10;
+        ELSE
+            EXIT WHEN mod(s, 10) <> 0;
+            s := div(s, 10);
+        END IF;
+        e := e - 1;
+    END LOOP;
+    IF e = 0 THEN
+        v := s::double precision;
+    ELSIF m[3] IS NULL AND octet_length(digits) <= 18 AND e <= 22 THEN
+        -- A plain number after all (after blanks, a plus sign, before other text): read as kv_real
+        -- reads it without them.
+        v := m[2]::double precision;
+    ELSIF e >= 342 THEN
+        v := CASE WHEN up THEN 'Infinity'::double precision ELSE 0 END;
+    ELSE
+        -- SQLite's 10^p as its long double holds it: mantissa sm (64 bits) times 2^sq.
+        p := CASE WHEN e > 307 THEN e - 308 ELSE e END;
+        sm := (@POW10_MANTISSAS@::numeric[])[p + 1];
+        sq := (@POW10_EXPONENTS@::integer[])[p + 1];
+        IF up THEN
+            r := kv_fp_round(s * sm, sq, false, 64, NULL);
+        ELSE
+            -- The quotient to 66 bits or more, and whether anything is left over.
+            n := s * power(2::numeric, 130);
+            r := kv_fp_round(div(n, sm), -sq - 130, mod(n, sm) <> 0, 64, NULL);
+        END IF;
+        -- The long double stored as a double.
+        r := kv_fp_round(r.m, r.x, false, 53, -1074);
+        IF e > 307 THEN
+            -- The second step, in doubles: times or divided by the double nearest 1e308.
+            IF up THEN
+                r := kv_fp_round(r.m * @D1E308_MANTISSA@, r.x + @D1E308_EXPONENT@, false, 53, -1074);
+            ELSE
+                n := r.m * power(2::numeric, 108);
+                r := kv_fp_round(div(n, @D1E308_MANTISSA@), r.x - 108 - @D1E308_EXPONENT@, mod(n, @D1E308_MANTISSA@) <> 0, 53, -1074);
+            END IF;
+        END IF;
+        -- A double's mantissa holds up to 53 bits: 2^1024 and more is beyond the largest.
+        IF r.m = 0 THEN v := 0;
+        ELSIF r.x > 1024 OR (r.x > 970 AND r.m >= power(2::numeric, 1024 - r.x)) THEN v := 'Infinity'::double precision;
+        ELSE v := kv_fp_double(r.m, r.x);
+        END IF;
+    END IF;
+    RETURN CASE WHEN m[1] = '-' THEN -v ELSE v END;
 END
 $f$;
+-- A number computed in SQL (a sum, a decimal) as a double: rounded to the nearest one as SQLite
+-- converts an integer, the largest double's half step above it and more being infinity, at most
+-- half the smallest step from 0 being 0.
 CREATE OR REPLACE FUNCTION kv_real(n numeric) RETURNS double precision
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
-SELECT CASE WHEN n >= 1.7976931348623158e308 THEN 'Infinity'::double precision
-    WHEN n <= -1.7976931348623158e308 THEN '-Infinity'::double precision
-    WHEN n > -2.4703282292062328e-324 AND n < 2.4703282292062328e-324 THEN 0
+SELECT CASE WHEN n > 1.7976931348623157e308 THEN CASE WHEN n >= (power(2::numeric, 1024) - power(2::numeric, 970)) THEN 'Infinity'::double precision
+                                                      ELSE n::double precision END
+    WHEN n < -1.7976931348623157e308 THEN CASE WHEN n <= -(power(2::numeric, 1024) - power(2::numeric, 970)) THEN '-Infinity'::double precision
+                                               ELSE n::double precision END
+    WHEN n > -2.5e-324 AND n < 2.5e-324 THEN CASE WHEN abs(n) <= power(5::numeric, 1075) * 1e-1075 THEN 0 ELSE n::double precision END
     ELSE n::double precision END
 $f$;
 CREATE OR REPLACE FUNCTION kv_real(t text) RETURNS double precision
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
 SELECT CASE WHEN t IS NULL THEN NULL
     WHEN octet_length(t) <= 3 AND t = ANY (@SHORT_WHOLE_NUMBERS@::text[]) THEN t::bigint::double precision
-    WHEN octet_length(t) > 300 THEN kv_real_parse(t)
+    WHEN octet_length(t) > 20 THEN kv_real_parse(t)
     ELSE CASE translate(t, '0123456789', '')
     WHEN '' THEN CASE WHEN octet_length(t) BETWEEN 1 AND 18 THEN t::bigint::double precision WHEN t = '' THEN 0
-                      ELSE t::double precision END
-    WHEN '.' THEN CASE WHEN t = '.' THEN 0 ELSE t::double precision END
-    WHEN '-' THEN CASE WHEN t LIKE '-_%' THEN t::double precision ELSE kv_real_parse(t) END
+                      ELSE kv_real_parse(t) END
+    WHEN '.' THEN CASE WHEN t = '.' THEN 0 WHEN octet_length(t) <= 19 THEN t::double precision ELSE kv_real_parse(t) END
+    WHEN '-' THEN CASE WHEN t LIKE '-_%' AND octet_length(t) <= 19 THEN t::double precision ELSE kv_real_parse(t) END
     WHEN '-.' THEN CASE WHEN t LIKE '-%' AND octet_length(t) > 2 THEN t::double precision ELSE kv_real_parse(t) END
     ELSE kv_real_parse(t) END END
 $f$;
 CREATE OR REPLACE FUNCTION kv_real(n double precision) RETURNS double precision
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT n $f$;
--- As SQLite's NUMERIC: a plain number exactly, one with an exponent or beyond 300 characters as
--- the double above reads it.
+-- As SQLite's NUMERIC: a whole number within the 64 bits exactly (SQLite's INTEGER), a plain
+-- decimal exactly (up to 300 characters); any other number (a whole number beyond the 64 bits, one
+-- with an exponent, a longer text) as the double above reads it, with every digit of it that tells
+-- it from its neighbours (17 at most), as SQLite keeps the double itself. The server writes those
+-- digits of a double whenever extra_float_digits is above 0, its default; the function sets it for
+-- itself.
 CREATE OR REPLACE FUNCTION kv_num_parse(t text) RETURNS numeric
-LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE COST 1 AS $f$
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE COST 1 SET extra_float_digits = 1 AS $f$
 DECLARE
     m text;
 BEGIN
     IF t IS NULL THEN RETURN NULL; END IF;
-    m := substring(t from '^[[:space:]]*([+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?)');
+    m := substring(t from '^[ \t\n\v\f\r]*([+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?)');
     IF m IS NULL THEN RETURN 0; END IF;
-    IF octet_length(m) <= 300 AND strpos(lower(m), 'e') = 0 THEN RETURN m::numeric; END IF;
-    RETURN kv_real_parse(t)::numeric;
+    IF strpos(lower(m), 'e') = 0 THEN
+        IF strpos(m, '.') > 0 THEN
+            IF octet_length(m) <= 300 THEN RETURN m::numeric; END IF;
+        ELSIF octet_length(ltrim(m, '+-0')) <= 19 AND m::numeric BETWEEN -9223372036854775808 AND 9223372036854775807 THEN
+            RETURN m::numeric;
+        END IF;
+    END IF;
+    RETURN kv_real_parse(t)::text::numeric;
 END
 $f$;
 CREATE OR REPLACE FUNCTION kv_num(t text) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
 SELECT CASE WHEN t IS NULL THEN NULL WHEN octet_length(t) > 300 THEN kv_num_parse(t) ELSE CASE translate(t, '0123456789', '')
-    WHEN '' THEN CASE WHEN t = '' THEN 0 ELSE t::numeric END
+    WHEN '' THEN CASE WHEN t = '' THEN 0 WHEN octet_length(t) <= 18 THEN t::numeric ELSE kv_num_parse(t) END
     WHEN '.' THEN CASE WHEN t = '.' THEN 0 ELSE t::numeric END
-    WHEN '-' THEN CASE WHEN t LIKE '-_%' THEN t::numeric ELSE kv_num_parse(t) END
+    WHEN '-' THEN CASE WHEN t LIKE '-_%' AND octet_length(t) <= 19 THEN t::numeric ELSE kv_num_parse(t) END
     WHEN '-.' THEN CASE WHEN t LIKE '-%' AND octet_length(t) > 2 THEN t::numeric ELSE kv_num_parse(t) END
     ELSE kv_num_parse(t) END END
 $f$;
 CREATE OR REPLACE FUNCTION kv_num(n numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT n $f$;
-CREATE OR REPLACE FUNCTION kv_num(n double precision) RETURNS numeric
+-- A whole number as it is (without this, the server would pass it through the double below and
+-- lose the digits beyond a double's 53 bits).
+CREATE OR REPLACE FUNCTION kv_num(n bigint) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT n::numeric $f$;
+CREATE OR REPLACE FUNCTION kv_num(n double precision) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE SET extra_float_digits = 1 AS $f$ SELECT n::text::numeric $f$;
 -- A whole number of more than 19 digits is beyond the 64 bits whatever it is: told by its length.
 CREATE OR REPLACE FUNCTION kv_int_parse(t text) RETURNS bigint
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
 SELECT CASE WHEN t IS NULL THEN NULL
-    WHEN octet_length(substring(t from '^[[:space:]]*[+-]?0*([0-9]*)')) > 19
-        THEN CASE WHEN substring(t from '^[[:space:]]*([+-]?)') = '-' THEN -9223372036854775808 ELSE 9223372036854775807 END
-    ELSE greatest(least(coalesce(substring(t from '^[[:space:]]*([+-]?[0-9]+)')::numeric, 0), 9223372036854775807),
+    WHEN octet_length(substring(t from '^[ \t\n\v\f\r]*[+-]?0*([0-9]*)')) > 19
+        THEN CASE WHEN substring(t from '^[ \t\n\v\f\r]*([+-]?)') = '-' THEN -9223372036854775808 ELSE 9223372036854775807 END
+    ELSE greatest(least(coalesce(substring(t from '^[ \t\n\v\f\r]*([+-]?[0-9]+)')::numeric, 0), 9223372036854775807),
                   -9223372036854775808)::bigint END
 $f$;
 -- A decimal is read to its point: its whole part, the sign kept.
@@ -498,6 +673,10 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
 SELECT CASE WHEN n >= 9223372036854775807 THEN 9223372036854775807 WHEN n <= -9223372036854775808 THEN -9223372036854775808
     ELSE trunc(n)::bigint END
 $f$;
+-- A whole number as it is (without this, the server would pass it through the double above and
+-- lose the digits beyond a double's 53 bits).
+CREATE OR REPLACE FUNCTION kv_int(n bigint) RETURNS bigint
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT n $f$;
 
 -- SQLite's instr and group_concat.
 CREATE OR REPLACE FUNCTION instr(a text, b text) RETURNS integer
@@ -527,7 +706,19 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT coalesce(kv_units(t), kv_unit
 }  // namespace
 
 QString serverPreamble() {
-    static const QString preamble = QString(preambleText()).replace(QStringLiteral("@SHORT_WHOLE_NUMBERS@"), shortWholeNumbers());
+    static const QString preamble = [] {
+        const auto [mantissas, exponents] = sqlitePowersOfTen();
+        // The double nearest 1e308, exactly: a mantissa of 53 bits times 2^exponent.
+        int exponent = 0;
+        const double fraction = std::frexp(1e308, &exponent);
+        const auto mantissa = static_cast<qint64>(std::ldexp(fraction, 53));
+        return QString(preambleText())
+            .replace(QStringLiteral("@SHORT_WHOLE_NUMBERS@"), shortWholeNumbers())
+            .replace(QStringLiteral("@POW10_MANTISSAS@"), mantissas)
+            .replace(QStringLiteral("@POW10_EXPONENTS@"), exponents)
+            .replace(QStringLiteral("@D1E308_MANTISSA@"), QString::number(mantissa))
+            .replace(QStringLiteral("@D1E308_EXPONENT@"), QString::number(exponent - 53));
+    }();
     return preamble;
 }
 
@@ -629,7 +820,7 @@ void applyServerSchema(Database& db, const QStringList& schemaFiles) {
             try {
                 db.exec(serverStatement(s));
             } catch (const DbError& e) {
-                throw DbError(QFileInfo(file).fileName() + QStringLiteral(": ") + e.message(), e.sql());
+                throw DbError(QFileInfo(file).fileName() + QStringLiteral(": ") + e.message(), e.sql(), e.state());
             }
         }
     }

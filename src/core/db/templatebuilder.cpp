@@ -48,7 +48,7 @@ void applySchema(Database& db, const QStringList& schemaFiles) {
         try {
             db.execScript(QString::fromUtf8(f.readAll()));
         } catch (const DbError& e) {
-            throw DbError(QFileInfo(file).fileName() + QStringLiteral(": ") + e.message(), e.sql());
+            throw DbError(QFileInfo(file).fileName() + QStringLiteral(": ") + e.message(), e.sql(), e.state());
         }
     }
 }

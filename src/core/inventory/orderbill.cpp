@@ -93,7 +93,7 @@ QStringList OrderBillRules::dictionary(const QString& table, const QString& colu
     QSqlQuery q = s_.conn().prepare(
         QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(checkedIdentifier(column), checkedIdentifier(table)));
     Database::run(q);
-    while (q.next()) out << q.value(0).toString();
+    while (Database::next(q)) out << q.value(0).toString();
     return out;
 }
 

@@ -42,7 +42,7 @@ QStringList names(Database& db, const char* table, const char* column) {
     QStringList out;
     QSqlQuery q = db.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(QString::fromLatin1(column), QString::fromLatin1(table)));
     Database::run(q);
-    while (q.next()) out << q.value(0).toString();
+    while (Database::next(q)) out << q.value(0).toString();
     return out;
 }
 
@@ -179,8 +179,11 @@ StockTotals StockQueryRules::totals(const Filter& f, std::optional<qint64> rows)
     // every step is an integer step. The other rows, normally none, are computed with Money on the
     // client; a text that is no number stops the totals with the part and the column named.
     // Each row's three texts are read once (a text read costs far more than the arithmetic, on the
-    // server most of all); a text that is no number reads as NULL, which fails the range test.
-    const QString ok = QStringLiteral("(abs(uq) <= 3037000499 AND abs(up) <= 3037000499 AND abs(us) <= 3037000499)");
+    // server most of all); a text that is no number reads as NULL, which fails the range test. The
+    // test itself never leaves the 64 bits: abs() would, at the lowest number there is.
+    const auto fit = [](const QString& u) { return u + QStringLiteral(" BETWEEN -3037000499 AND 3037000499"); };
+    const QString ok = u'(' + fit(QStringLiteral("uq")) + QStringLiteral(" AND ") + fit(QStringLiteral("up")) + QStringLiteral(" AND ") +
+                       fit(QStringLiteral("us")) + u')';
     auto when = [&](const QString& e) { return QStringLiteral("SUM(CASE WHEN %1 THEN %2 END)").arg(ok, e); };
     // On the server a subquery that is not merged into the statement (OFFSET 0) reads the texts once
     // per row without writing the rows aside as a materialized one does.
@@ -203,8 +206,8 @@ StockTotals StockQueryRules::totals(const Filter& f, std::optional<qint64> rows)
     t.purchase = amountsql::summed(r->value(QStringLiteral("p")));
     t.sales = amountsql::summed(r->value(QStringLiteral("s")));
     if (r->value(QStringLiteral("b")).toLongLong() == 0) return t;
-    const QString fits = QStringLiteral("(abs(%1) <= 3037000499 AND abs(%2) <= 3037000499 AND abs(%3) <= 3037000499)")
-                             .arg(sql::units(QStringLiteral("kcsl")), sql::units(QStringLiteral("ckjj")), sql::units(QStringLiteral("lsjg")));
+    const QString fits = u'(' + fit(sql::units(QStringLiteral("kcsl"))) + QStringLiteral(" AND ") + fit(sql::units(QStringLiteral("ckjj"))) +
+                         QStringLiteral(" AND ") + fit(sql::units(QStringLiteral("lsjg"))) + u')';
     const QString rest = (f.isEmpty() ? QStringLiteral("WHERE ") : f.where() + QStringLiteral(" AND ")) +
                          QStringLiteral("(CASE WHEN ") + fits + QStringLiteral(" THEN 0 ELSE 1 END) = 1");
     for (const Row& row : s_.conn().select(QStringLiteral("SELECT ljdh, kcsl, ckjj, lsjg FROM vm64_xsgl_xsd ") + rest, f.params())) {
@@ -317,7 +320,7 @@ std::vector<StockListRow> StockQueryRules::listRows(const Filter& selection, con
     Database::run(q);
     std::vector<StockListRow> rows;
     auto t = [&q](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString(); };
-    while (q.next()) {
+    while (Database::next(q)) {
         StockListRow r;
         r.ljdh = t(0);
         r.ljmc = t(1);

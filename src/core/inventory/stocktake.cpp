@@ -39,7 +39,7 @@ QStringList names(Database& db, const QString& sql) {
     QStringList out;
     QSqlQuery q = db.prepare(sql);
     Database::run(q);
-    while (q.next()) out << q.value(0).toString();
+    while (Database::next(q)) out << q.value(0).toString();
     return out;
 }
 

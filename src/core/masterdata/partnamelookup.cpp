@@ -27,7 +27,7 @@ QStringList partNames(Database& db, PartNameSource source, bool exact, const QSt
     QStringList names;
     QSqlQuery q = db.prepare(sql, params);
     Database::run(q);
-    while (q.next()) names << q.value(0).toString();
+    while (Database::next(q)) names << q.value(0).toString();
     return names;
 }
 

@@ -94,7 +94,7 @@ QString NumberingSet::next(const QString& prefix, const QString& ym) const {
                              {{QStringLiteral(":p"), likeContains(stem)}});
     Database::run(q);
     qint64 seq = 1;
-    while (q.next()) {
+    while (Database::next(q)) {
         // LIKE ignores the case of letters; the stem must stand in the number as written.
         const QString n = q.value(0).toString();
         if (!n.contains(stem)) continue;
@@ -109,7 +109,7 @@ QString NumberingSet::next(const QString& prefix, const QString& ym) const {
         const QString candidate = stem + QString::number(seq).rightJustified(4, u'0');
         exists.bindValue(QStringLiteral(":n"), candidate);
         Database::run(exists);
-        const bool taken = exists.next();
+        const bool taken = Database::next(exists);
         exists.finish();
         if (!taken) return candidate;
     }

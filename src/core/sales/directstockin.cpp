@@ -134,7 +134,7 @@ std::optional<QString> DirectStockInRules::post(const DirectStockIn& in) {
          {QStringLiteral(":tp"), fmt::px(tbjg)},
          {QStringLiteral(":id"), in.stockId}});
     Database::run(up);
-    const Money stockQty = up.next() ? amountsql::figure(up.value(0).toString(), QStringLiteral("零件编码"), stock->text(QStringLiteral("ljdh")),
+    const Money stockQty = Database::next(up) ? amountsql::figure(up.value(0).toString(), QStringLiteral("零件编码"), stock->text(QStringLiteral("ljdh")),
                                                          QStringLiteral("数量"), action)
                                      : Money();
     up.finish();

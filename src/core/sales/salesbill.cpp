@@ -63,7 +63,7 @@ std::optional<Money> moveStock(Database& db, qint64 stockId, qint64 units, const
                              {{QStringLiteral(":q"), units}, {QStringLiteral(":id"), stockId}});
     Database::run(q);
     std::optional<Row> moved;
-    if (q.next()) moved = Row(q.record());
+    if (Database::next(q)) moved = Row(q.record());
     q.finish();
     if (moved) return amountsql::partFigure(*moved, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
     // Not moved: the row is gone, or its quantity is no number (named).
@@ -133,7 +133,7 @@ QStringList column(Database& db, const QString& sql) {
     QStringList out;
     QSqlQuery q = db.prepare(sql);
     Database::run(q);
-    while (q.next()) out << q.value(0).toString();
+    while (Database::next(q)) out << q.value(0).toString();
     return out;
 }
 

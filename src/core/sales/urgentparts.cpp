@@ -27,7 +27,7 @@ QStringList column(Database& db, const QString& sql) {
     QStringList out;
     QSqlQuery q = db.prepare(sql);
     Database::run(q);
-    while (q.next()) out << q.value(0).toString();
+    while (Database::next(q)) out << q.value(0).toString();
     return out;
 }
 

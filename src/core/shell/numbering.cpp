@@ -83,7 +83,7 @@ QString nextDocNumber(const Session& session, DocKind kind) {
                                    {{QStringLiteral("lo"), stem}, {QStringLiteral("hi"), prefix + loginDate + u'.'}});
     Database::run(q);
     qint64 seq = 1;
-    while (q.next()) {
+    while (Database::next(q)) {
         const auto s = sequenceOf(q.value(0).toString(), prefix, k.acrossDays ? QString() : stem);
         if (s) {
             seq = *s + 1;
@@ -98,7 +98,7 @@ QString nextDocNumber(const Session& session, DocKind kind) {
         const QString candidate = stem + QString::number(seq).rightJustified(4, u'0');
         exists.bindValue(QStringLiteral(":n"), candidate);
         Database::run(exists);
-        const bool taken = exists.next();
+        const bool taken = Database::next(exists);
         exists.finish();
         if (!taken) return candidate;
     }

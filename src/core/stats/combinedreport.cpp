@@ -189,7 +189,7 @@ struct Builder {
                                   base.params());
         q.setForwardOnly(true);
         Database::run(q);
-        while (q.next()) {
+        while (Database::next(q)) {
             const auto bucket = out.find(q.value(0).toString());
             if (bucket == out.end()) continue;
             CombinedReport::Row& line = bucket->emplace_back();

@@ -307,7 +307,7 @@ PrintList printList(ListQuery& q, const QStringList& plain, const QStringList& a
     PrintList out;
     for (qsizetype i = 0; i < summed.size(); ++i) out.sums << Money();
     QSqlQuery rows = q.run();
-    while (rows.next()) {
+    while (Database::next(rows)) {
         QStringList cells;
         for (const QString& f : plain) cells << rows.value(f).toString();
         for (const QString& f : amounts) cells << twin(rows, f);
@@ -366,7 +366,7 @@ QByteArray SalesStatsRules::billText(const Filter& bills, const BillTotals& tota
     int n = 0;
     // A cell shows its amount "0.00", or a text that is no number as it stands.
     const auto amount = [&rows](const char* field) { return fmt::moneyCell(rows.value(QString::fromLatin1(field)).toString()); };
-    while (rows.next()) {
+    while (Database::next(rows)) {
         const auto t = [&rows](const char* field) { return rows.value(QString::fromLatin1(field)).toString(); };
         w.line(w.padded(QString::number(++n), 5) + w.padded(t("vm_dh"), 17) + w.padded(t("vm_rq"), 11) + w.padded(t("wldw"), 24) +
                w.padded(t("vm_fkfs"), 9) + w.padded(amount("kv_pjje"), 10) + w.padded(amount("kv_cbj"), 10) +
@@ -401,7 +401,7 @@ QByteArray SalesStatsRules::lineText(const Filter& lines, const LineTotals& tota
     q->setFilter(lines);
     QSqlQuery rows = q->run();
     int n = 0;
-    while (rows.next()) {
+    while (Database::next(rows)) {
         const auto t = [&rows](const char* field) { return rows.value(QString::fromLatin1(field)).toString(); };
         const auto amount = [&t](const char* field) { return fmt::moneyCell(t(field)); };
         w.line(w.padded(QString::number(++n), 5) + w.padded(t("ljdh"), 15) + w.padded(t("ljmc"), 18) + w.padded(t("cx"), 14) +

@@ -260,7 +260,7 @@ std::vector<StockBillPrintRow> StockStatsRules::billPrintRows(const Filter& f) c
     QSqlQuery rows = q->run();
     std::vector<StockBillPrintRow> out;
     const auto t = [&rows](const char* c) { return rows.value(QString::fromLatin1(c)).toString(); };
-    while (rows.next()) out.push_back({t("vm_dh"), t("vm_rq"), t("wldw"), t("vm_fkfs"), t("vm_pjzje"), t("vm_sqje")});
+    while (Database::next(rows)) out.push_back({t("vm_dh"), t("vm_rq"), t("wldw"), t("vm_fkfs"), t("vm_pjzje"), t("vm_sqje")});
     return out;
 }
 
@@ -270,7 +270,7 @@ std::vector<StockLinePrintRow> StockStatsRules::linePrintRows(const Filter& f) c
     QSqlQuery rows = q->run();
     std::vector<StockLinePrintRow> out;
     const auto t = [&rows](const char* c) { return rows.value(QString::fromLatin1(c)).toString(); };
-    while (rows.next()) out.push_back({t("ljdh"), t("ljmc"), t("cx"), t("cd"), t("kcsl"), t("dw"), t("ckjj"), t("jh_zje")});
+    while (Database::next(rows)) out.push_back({t("ljdh"), t("ljmc"), t("cx"), t("cd"), t("kcsl"), t("dw"), t("ckjj"), t("jh_zje")});
     return out;
 }
 

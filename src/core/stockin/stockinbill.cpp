@@ -185,7 +185,7 @@ QStringList StockInBillRules::dictionary(Dictionary d) const {
     QStringList out;
     QSqlQuery q = s_.conn().prepare(QString::fromLatin1(sql));
     Database::run(q);
-    while (q.next()) out << q.value(0).toString();
+    while (Database::next(q)) out << q.value(0).toString();
     return out;
 }
 

@@ -69,7 +69,7 @@ void WubiTable::load(Database& db) {
     QHash<char32_t, QChar> first;
     QSqlQuery q = db.prepare(QStringLiteral("SELECT CH_HZ, CH_WBJM FROM kv_xtgl_code"));
     Database::run(q);
-    while (q.next()) {
+    while (Database::next(q)) {
         const QString ch = q.value(0).toString();
         const QString code = q.value(1).toString();
         if (ch.isEmpty() || code.isEmpty()) continue;

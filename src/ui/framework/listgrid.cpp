@@ -186,7 +186,7 @@ public:
             q_ = list_->run();
             list_.reset();
         }
-        if (!q_.next()) return false;
+        if (!Database::next(q_)) return false;
         if (indexes_.isEmpty()) {
             const QSqlRecord rec = q_.record();
             for (const QString& f : fields_) indexes_ << rec.indexOf(f);

@@ -1,4 +1,7 @@
+#include "db/listquery.h"
 #include "support/fixture.h"
+
+#include <QSqlQueryModel>
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -78,13 +81,47 @@ TEST(Database, AnEmptyTextBindsAsATextNeverAsNull) {
     EXPECT_EQ(t.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc=:p"), {{QStringLiteral("p"), QVariant()}}).toInt(), 0);
 }
 
-TEST(Database, BadSqlCarriesTheDriverMessage) {
+// A failed statement is told by its kind, never by the words of its message: the server writes
+// them in its own locale's language ("bigint 超出范围" on a Chinese shop's server). A value beyond
+// the range of its type is an amount out of range, on every way a statement runs; any other
+// failure carries the driver's text, and from the server its SQLSTATE.
+TEST(Database, FailuresAreToldByTheirKindNotByTheirWords) {
     test::TempDb t;
+    Database& db = t.db();
     try {
-        t.db().exec(QStringLiteral("SELECT nosuchcolumn FROM vm64_users"));
+        db.exec(QStringLiteral("SELECT nosuchcolumn FROM vm64_users"));
         FAIL();
     } catch (const DbError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("nosuchcolumn"))) << e.what();
+    }
+
+    const QString beyond = QStringLiteral("SELECT abs(CAST(:n AS BIGINT)) AS a FROM vm64_users");
+    const Params lowest{{QStringLiteral(":n"), qint64(INT64_MIN)}};
+    EXPECT_THROW(db.scalar(beyond, lowest), MoneyRangeError);
+    EXPECT_THROW(db.scalar(beyond, lowest), MoneyRangeError);  // the statement prepared before, run again
+    EXPECT_THROW(db.scalar(QStringLiteral("SELECT abs(CAST(-9223372036854775807 - 1 AS BIGINT))")), MoneyRangeError);
+    QSqlQuery q = db.prepare(beyond, lowest);
+    EXPECT_THROW(Database::run(q), MoneyRangeError);
+    ListQuery list(db, QStringLiteral("FROM vm64_users"), {{QStringLiteral("a"), QStringLiteral("数")}}, QStringLiteral("id"),
+                   QStringLiteral("id, abs(CAST(:n AS BIGINT)) AS a"));
+    Filter all;
+    all.raw(QStringLiteral("1 = 1"), lowest);
+    list.setFilter(all);
+    QSqlQueryModel model;
+    EXPECT_THROW(list.fill(model), MoneyRangeError);
+
+    // A row after the first that fails: on a file the rows are computed as they are read, and a
+    // statement without values streams them from the server.
+    const Params user{{QStringLiteral("dlxm"), QStringLiteral("张三")}, {QStringLiteral("dlmm"), QString()}};
+    db.insertRow(QStringLiteral("vm64_users"), user);
+    EXPECT_THROW(db.select(QStringLiteral("SELECT abs(-9223372036854775807 - 1 + CASE WHEN id = (SELECT max(id) FROM vm64_users) "
+                                          "THEN 0 ELSE 1 END) AS a FROM vm64_users")),
+                 MoneyRangeError);
+    try {
+        db.insertRow(QStringLiteral("vm64_users"), user);
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.state(), db.onServer() ? QStringLiteral("23505") : QString()) << e.what();
     }
 }
 

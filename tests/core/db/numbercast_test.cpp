@@ -10,6 +10,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -107,6 +108,10 @@ QList<Case> cases() {
         {"1,000", 1, 1, 1},
         {"0x10", 0, 0, 0},
         {"\xef\xbc\x93", 0, 0, 0},  // a full-width digit is no digit
+        {"\xe3\x80\x80" "5", 0, 0, 0},  // nor a full-width blank a blank
+        // More digits than SQLite keeps (18 or 19): the rest only moves the point, and the number
+        // is not the double nearest the text.
+        {"93794331480173305898", 9.37943314801733e19, INT64_MAX, 9.37943314801733e19},
         // Beyond what a double holds: the largest or the smallest number there is, or 0.
         {"1e400", kInf, 1, kInf},
         {"-1e400", -kInf, -1, -kInf},
@@ -125,6 +130,15 @@ QList<Case> cases() {
         {"1e-300", 1e-300, 1, 1e-300},
         {"0.001e311", 1e308, 0, 1e308},
         {"1000e-303", 1e-300, 1000, 1e-300},
+        // At the edges as SQLite's own steps (in a long double, then in doubles) end, which is not
+        // always at the double nearest the text.
+        {"1.7976931348623158e308", DBL_MAX, 1, DBL_MAX},
+        {"1.7976931348623159e308", kInf, 1, kInf},
+        {"2.4703282292062328e-324", 0, 2, 0},
+        {"2.470328229206233e-324", 4.9406564584124654e-324, 2, 4.9406564584124654e-324},
+        {"7e289", 6.9999999999999996e289, 7, 6.9999999999999996e289},
+        // Every digit of the double an exponent gives, also as NUMERIC.
+        {"1.2345678901234567e5", 123456.78901234567, 1, 123456.78901234567},
     };
     QList<Case> out;
     for (const Plain& p : plain) out.push_back({QString::fromUtf8(p.text), p.real, p.integer, p.numeric});
@@ -226,6 +240,9 @@ TEST(NumberCast, ConvertsComputedNumbersWithoutFailing) {
         {"-1e400", "NUMERIC", -kInf, INT64_MIN},
         {"123456789012345678901", "NUMERIC", 123456789012345678901.0, INT64_MAX},
         {"-12.75", "NUMERIC", -12.75, -12},
+        {"1.2345678901234567e5", "REAL", 123456.78901234567, 123456},  // a double as NUMERIC keeps every digit
+        {"1.7976931348623158e308", "REAL", DBL_MAX, INT64_MAX},
+        {"-9223372036854775807", "INTEGER", -9223372036854775807.0, -9223372036854775807},  // a whole number as it is
     };
     for (const Computed& c : computed) {
         SCOPED_TRACE(std::string(c.text) + " " + c.first);

@@ -144,6 +144,17 @@ TEST(StockQuery, TotalsBeyondTheRangeOfTheSqlSumsAndTextsThatAreNoNumbers) {
     StockSearch oil;
     oil.ljmc = QStringLiteral("机油");
     EXPECT_EQ(s.rules.totals(stockFilter(oil)).purchase.text(), QStringLiteral("50"));
+
+    // The lowest quantity there is: its row goes to the client like the big one (the test that
+    // sends it there never leaves the 64 bits itself); times a price it leaves the range, with the
+    // same message on a file and on a server that speaks its own language.
+    const qint64 lowest = stockRow(s.db(), QStringLiteral("MIN-1"), QStringLiteral("最低库存配件"), QStringLiteral("-922337203685477.5808"),
+                                   QStringLiteral("0"), QStringLiteral("0"));
+    StockSearch edge;
+    edge.ljmc = QStringLiteral("最低库存");
+    EXPECT_EQ(s.rules.totals(stockFilter(edge)).quantity.text(), QStringLiteral("-922337203685477.5808"));
+    s.db().updateRow(QStringLiteral("vm64_xsgl_xsd"), lowest, {{QStringLiteral("ckjj"), QStringLiteral("10")}});
+    EXPECT_EQ(test::errorOf([&] { s.rules.totals(stockFilter(edge)); }), QStringLiteral("金额或数量超出允许的范围！"));
 }
 
 TEST(StockQuery, DeleteTouchesOneRowAndLogs) {

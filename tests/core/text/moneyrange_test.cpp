@@ -179,8 +179,8 @@ TEST(AmountSql, ReadsEveryTextAsMoneyDoes) {
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT %1").arg(amountsql::isZero(QStringLiteral("NULL")))).toInt(), 1);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT %1").arg(amountsql::isNotZero(QStringLiteral("NULL")))).toInt(), 0);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT %1").arg(amountsql::units(QStringLiteral("NULL")))).toLongLong(), 0);
-    // The "0.00" form rounds half away from zero, as Money does.
-    for (const char* v : {"2.345", "-2.345", "0.005", "99999999999999.995", "12"})
+    // The "0.00" form rounds half away from zero, as Money does, to the ends of the range.
+    for (const char* v : {"2.345", "-2.345", "0.005", "99999999999999.995", "12", "922337203685477.5807", "-922337203685477.5808"})
         EXPECT_EQ(db.scalarText(QStringLiteral("SELECT %1").arg(amountsql::px(c)), {{p, QString::fromLatin1(v)}}),
                   Money::parse(QString::fromLatin1(v)).value().fixed(2))
             << v;
@@ -195,7 +195,8 @@ TEST(AmountSql, FixedTextOfWholeNumbersKeepsEveryDecimal) {
     };
     const Case cases[] = {{0, 2, "0.00"},       {5, 2, "0.05"},         {-5, 2, "-0.05"},        {1205, 2, "12.05"},
                           {-120000, 2, "-1200.00"}, {7, 4, "0.0007"},    {-123456, 4, "-12.3456"}, {90, 1, "9.0"},
-                          {922337203685477580, 4, "92233720368547.7580"}};
+                          {922337203685477580, 4, "92233720368547.7580"}, {INT64_MAX, 4, "922337203685477.5807"},
+                          {INT64_MIN, 4, "-922337203685477.5808"}};
     for (const Case& c : cases)
         EXPECT_EQ(t.db().scalarText(QStringLiteral("SELECT ") + amountsql::fixedText(QStringLiteral("CAST(:n AS BIGINT)"), c.decimals), {{QStringLiteral(":n"), c.n}}),
                   QString::fromLatin1(c.text))

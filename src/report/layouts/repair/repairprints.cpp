@@ -357,7 +357,7 @@ Document repairListDocument(Database& db, const SettingsCache& settings, const r
     Database::run(q);
     Money total;
     int n = 0;
-    while (q.next()) {
+    while (Database::next(q)) {
         Row r(q.record());
         // The total never counts a figure that is no number as 0: it stops the print, naming the order.
         total += amountsql::documentFigure(r, QStringLiteral("ysje"), QStringLiteral("应收金额"), QStringLiteral("打印"));
