@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <limits>
 #include <optional>
 
 namespace kv::amountsql {
@@ -47,6 +48,31 @@ void strictUnitsFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     else sqlite3_result_error(ctx, kNotANumber, -1);
 }
 
+// kv_times(a, b): the product of two numbers of units, in units, rounded half away from zero as
+// Money rounds; NULL when either is NULL. The product is held whole in 128 bits, so that two
+// figures whose product is in range never lose a digit on the way; a product beyond 64 bits fails
+// the statement as an integer overflow does (an amount out of range).
+void timesFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (sqlite3_value_type(argv[0]) != SQLITE_INTEGER || sqlite3_value_type(argv[1]) != SQLITE_INTEGER) {
+        sqlite3_result_error(ctx, "kv_times: not a whole number of units", -1);
+        return;
+    }
+    const __int128 p = static_cast<__int128>(sqlite3_value_int64(argv[0])) * sqlite3_value_int64(argv[1]);
+    __int128 q = p / Money::kScale;
+    const __int128 r = p % Money::kScale;
+    if (r >= Money::kScale / 2) ++q;
+    else if (r <= -Money::kScale / 2) --q;
+    if (q > std::numeric_limits<sqlite3_int64>::max() || q < std::numeric_limits<sqlite3_int64>::min()) {
+        sqlite3_result_error(ctx, "integer overflow", -1);
+        return;
+    }
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(q));
+}
+
 }  // namespace
 
 void addFunctions(QSqlDatabase& db) {
@@ -56,11 +82,14 @@ void addFunctions(QSqlDatabase& db) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     if (sqlite3_create_function_v2(handle, "kv_units", 1, flags, nullptr, &unitsFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_create_function_v2(handle, "kv_units_strict", 1, flags, nullptr, &strictUnitsFunction, nullptr, nullptr, nullptr) !=
-            SQLITE_OK)
+            SQLITE_OK ||
+        sqlite3_create_function_v2(handle, "kv_times", 2, flags, nullptr, &timesFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
 }
 
 QString units(const QString& column) { return QStringLiteral("kv_units(") + column + QStringLiteral(")"); }
+
+QString product(const QString& a, const QString& b) { return QStringLiteral("kv_times(%1, %2)").arg(a, b); }
 
 QString unitsParam(const QString& name) { return QStringLiteral("CAST(") + name + QStringLiteral(" AS BIGINT)"); }
 

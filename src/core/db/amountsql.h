@@ -25,6 +25,10 @@ void addFunctions(QSqlDatabase& db);
 
 // SQL: a text as a whole number of ten-thousandths; NULL when it is not a number.
 QString units(const QString& column);
+// SQL: the product of two integer expressions of units, in units, rounded half away from zero (as
+// Money multiplies); NULL when either is NULL. Exact for every pair whose product is in range; a
+// product beyond it fails the statement with MoneyRangeError, never a rounded or wrapped figure.
+QString product(const QString& a, const QString& b);
 // A bound parameter that holds ten-thousandths (an integer), typed so that both back ends
 // compute with it: ":name" -> "CAST(:name AS BIGINT)".
 QString unitsParam(const QString& name);

@@ -700,6 +700,10 @@ END
 $f$;
 CREATE OR REPLACE FUNCTION kv_units_strict(t text) RETURNS bigint
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT coalesce(kv_units(t), kv_units_fail(t)) $f$;
+-- kv_times: the product of two numbers of units, in units, rounded half away from zero to whole
+-- units (numeric's round); beyond 64 bits the cast fails with 22003, an amount out of range.
+CREATE OR REPLACE FUNCTION kv_times(a bigint, b bigint) RETURNS bigint
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CAST(round(CAST(a AS numeric) * b, -4) / 10000 AS bigint) $f$;
 )sql");
 }
 

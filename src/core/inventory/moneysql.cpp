@@ -13,6 +13,8 @@ QString times(const QString& a, const QString& b) {
     return divRound(QStringLiteral("(") + a + QStringLiteral(") * (") + b + QStringLiteral(")"), 10000);
 }
 
+QString product(const QString& a, const QString& b) { return amountsql::product(a, b); }
+
 QString px(const QString& u) { return amountsql::pxOfUnits(u); }
 
 QString plain(const QString& u) { return stock::unitsText(u); }

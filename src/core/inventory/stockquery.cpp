@@ -267,19 +267,19 @@ int StockQueryRules::reprice(const Filter& selection, const PriceFactors& f) {
     if (!check) throw check.error();
     const QString base = sql::units(QStringLiteral("ckjj"));
     const QString qty = sql::units(QStringLiteral("kcsl"));
-    const QString p1 = sql::times(base, amountsql::unitsParam(QStringLiteral(":rp_f1")));
-    const QString p2 = sql::times(base, amountsql::unitsParam(QStringLiteral(":rp_f2")));
-    const QString p3 = sql::times(base, amountsql::unitsParam(QStringLiteral(":rp_f3")));
-    const QString p4 = sql::times(base, amountsql::unitsParam(QStringLiteral(":rp_f4")));
+    const QString p1 = sql::product(base, amountsql::unitsParam(QStringLiteral(":rp_f1")));
+    const QString p2 = sql::product(base, amountsql::unitsParam(QStringLiteral(":rp_f2")));
+    const QString p3 = sql::product(base, amountsql::unitsParam(QStringLiteral(":rp_f3")));
+    const QString p4 = sql::product(base, amountsql::unitsParam(QStringLiteral(":rp_f4")));
     QStringList sets;
     auto set = [&sets](const char* column, const QString& expr) {
         sets << QString::fromLatin1(column) + QStringLiteral(" = ") + expr;
         sets << QString::fromLatin1(column) + QStringLiteral("_px = ") + expr;
     };
     set("ckjj", sql::px(p1));
-    set("jh_zje", sql::px(sql::times(p1, qty)));
+    set("jh_zje", sql::px(sql::product(p1, qty)));
     set("lsjg", sql::px(p2));
-    set("lsjg_zje", sql::px(sql::times(p2, qty)));
+    set("lsjg_zje", sql::px(sql::product(p2, qty)));
     set("pfjg", sql::px(p3));
     set("tbjg", sql::px(p4));
     Params p = selection.params();
@@ -413,8 +413,8 @@ void StockQueryRules::updateRow(qint64 id, EditGroup group, const stock::PartRec
     }
     // A stored quantity or price that is no number leaves its amount as it stands: the product is
     // NULL then, and never replaces the stored text.
-    const QString purchase = sql::px(sql::times(price, qty));
-    const QString sales = sql::px(sql::times(retail, qty));
+    const QString purchase = sql::px(sql::product(price, qty));
+    const QString sales = sql::px(sql::product(retail, qty));
     for (const auto& [column, amount] : {std::pair{QStringLiteral("jh_zje"), purchase}, std::pair{QStringLiteral("jh_zje_px"), purchase},
                                          std::pair{QStringLiteral("lsjg_zje"), sales}, std::pair{QStringLiteral("lsjg_zje_px"), sales}})
         setExpr(column, QStringLiteral("COALESCE(%1, %2)").arg(amount, column));

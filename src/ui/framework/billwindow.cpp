@@ -58,8 +58,11 @@ Money AmountEdit::value() const {
 void AmountEdit::setValue(Money m) { setText(fmt::px(m)); }
 
 void AmountEdit::reformat() {
+    if (shownAsStored()) return;  // a stored figure nobody typed over stays as it was stored
     if (const auto m = number()) setValue(*m);
 }
+
+bool AmountEdit::shownAsStored() const { return !storedAsIs_.isEmpty() && text().trimmed() == storedAsIs_; }
 
 void AmountEdit::reformatOrZero() {
     if (text().trimmed().isEmpty()) setValue(Money());
@@ -69,15 +72,24 @@ void AmountEdit::reformatOrZero() {
 std::optional<Money> AmountEdit::number() const { return text().trimmed().isEmpty() ? std::nullopt : Money::parse(text()); }
 
 void AmountEdit::setStored(const QString& text) {
-    if (text.trimmed().isEmpty()) clear();
-    else if (const auto m = Money::parse(text)) setValue(*m);
-    else setText(text);
+    storedAsIs_.clear();
+    const auto m = Money::parse(text);
+    if (text.trimmed().isEmpty()) {
+        clear();
+    } else if (m && m->rounded(2) == *m) {
+        setValue(*m);
+    } else {
+        storedAsIs_ = text.trimmed();
+        setText(text);
+    }
 }
 
 QString AmountEdit::figureText() const {
-    if (text().trimmed().isEmpty()) return {};
+    const QString t = text().trimmed();
+    if (t.isEmpty()) return {};
+    if (shownAsStored()) return storedAsIs_;
     if (const auto m = number()) return m->text();
-    return text().trimmed();
+    return t;
 }
 
 namespace {

@@ -47,11 +47,17 @@ public:
     std::optional<Money> number() const;
     // A stored figure: a number shows "0.00", an empty text empty, and a text that is no number
     // ("询价") as it is stored, so that the user sees it and the record's check refuses it, never
-    // as 0.
+    // as 0. A number with more decimals than the box shows ("12.345") also shows as it is stored:
+    // "0.00" would round a figure nobody typed.
     void setStored(const QString& text);
     // The box as a record takes it: "" for an empty box, the number without trailing zeros, or a
-    // text that is no number as it stands (for the record's check to refuse).
+    // text that is no number as it stands (for the record's check to refuse). A stored text shown
+    // as it stands and not typed over is given back as it was stored, to the last digit.
     QString figureText() const;
+
+private:
+    bool shownAsStored() const;  // the box still shows a stored text as it stands
+    QString storedAsIs_;         // that text (setStored), trimmed, if any
 };
 
 // Runs `recompute` after every change the user makes to the amount box `box` (typing, pasting,

@@ -197,6 +197,24 @@ TEST(StockReprice, FactorsOnTheListedRows) {
     EXPECT_EQ(s.rules.reprice(stockFilter(StockSearch::nothing()), {QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("2")}), 0);
 }
 
+TEST(StockReprice, ALargeProductIsExactAndOneBeyondTheRangeIsRefused) {
+    Stock s;
+    // 100 000 × 1 000 000.01: the product of their ten-thousandths leaves 64 bits on the way, the
+    // amount itself does not.
+    s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = '100000', ckjj = '1000000.01' WHERE id = :id"), {{QStringLiteral(":id"), s.a}});
+    StockSearch sel = fuzzy();
+    sel.ljmc = QStringLiteral("机油滤");
+    s.rules.reprice(stockFilter(sel), {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")});
+    EXPECT_EQ(s.text(s.a, "jh_zje"), QStringLiteral("100000001000.00"));
+    EXPECT_EQ(s.text(s.a, "lsjg_zje"), QStringLiteral("100000001000.00"));
+    // A product beyond the range of amounts: refused, nothing written.
+    s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = '1000000000' WHERE id = :id"), {{QStringLiteral(":id"), s.a}});
+    EXPECT_THROW(s.rules.reprice(stockFilter(fuzzy()), {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")}),
+                 MoneyRangeError);
+    EXPECT_EQ(s.text(s.a, "jh_zje"), QStringLiteral("100000001000.00"));
+    EXPECT_EQ(s.text(s.b, "ckjj"), QStringLiteral("30"));
+}
+
 TEST(StockReprice, FactorChecksInTheirOrder) {
     struct Case {
         PriceFactors f;

@@ -105,6 +105,8 @@ TEST(AmountEdit, AStoredFigureThatIsNoNumberShowsAsItIsNeverAs0) {
         {"45", "45.00", "45", "45.00", true},      {"12.5000", "12.50", "12.5", "12.50", true},
         {"", "", "", "0.00", false},               {"询价", "询价", "询价", "询价", false},
         {" 面议 ", " 面议 ", "面议", " 面议 ", false},
+        // More decimals than the box shows: as stored, never rounded to "0.00" by the box.
+        {"12.345", "12.345", "12.345", "12.345", true}, {"0.12345", "0.12345", "0.12345", "0.12345", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
