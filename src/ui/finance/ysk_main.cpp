@@ -379,8 +379,8 @@ void SettlementScreen::queryBills() {
         kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
-    // The records follow the bill selected now (an empty list empties them).
-    refreshRecords();
+    // The records follow the bill selected now through the grid's row signal (an empty list
+    // empties them): read once, and what cannot be formed told once.
     if (bills_->rowCount() > 0) {
         bills_->view()->setFocus();
     } else {
@@ -428,9 +428,9 @@ void SettlementScreen::openLookup(const QString& screen, int page) {
 
 void SettlementScreen::refreshAfterChange() {
     try {
+        // The records follow the row the list keeps through the grid's row signal.
         bills_->refreshKeepPosition();
         bills_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(bills_->rowCount()));
-        refreshRecords();
         if (tabs_->currentIndex() != 1) return;
         history_->refreshKeepPosition();
         history_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(history_->rowCount()));

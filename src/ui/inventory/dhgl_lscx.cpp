@@ -303,9 +303,9 @@ void TForm_dhgl_lscx::deleteBill() {
         return;
     try {
         OrderHistoryRules(ctx_.session).deleteOrder(n);
+        // The order's lines follow the row the list keeps (the grid's row signal): read once, told once.
         bills_->refreshKeepPosition();
         bills_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(bills_->rowCount()));
-        followBill();
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
     }

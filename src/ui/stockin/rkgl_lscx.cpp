@@ -173,9 +173,9 @@ void StockInHistoryWindow::deleteBill() {
     if (!kv::ui::askYesNo(this, kv::ui::kCaption, question, QMessageBox::Warning, QMessageBox::No)) return;
     try {
         rules().deleteBill(n);
+        // The bill's lines follow the row the list keeps (the grid's row signal): read once, told once.
         bills_->refreshKeepPosition();
         bills_->countLabel()->setText(QStringLiteral("共有[%1]条记录").arg(bills_->rowCount()));
-        followBill();
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
     }
