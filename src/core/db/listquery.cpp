@@ -310,6 +310,7 @@ QList<amountsql::Summed> ListQuery::summed(const QStringList& fields) const {
 }
 
 amountsql::Summed ListQuery::sumKey() const {
+    if (sumKey_) return *sumKey_;
     // A text that is not a number is reported with the row's first column (the bill number on the
     // lists that have one).
     return columns_.isEmpty() ? amountsql::Summed{QStringLiteral("id"), QStringLiteral("id")}

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class QSqlQueryModel;
 
 namespace kv {
@@ -129,6 +131,9 @@ public:
     QSqlQuery run() const;
     int limit() const { return limit_; }
     Database& database() const { return db_; }
+    // What names a row whose figure stops the sums ("单据编号为【WX…】的记录中，…"): by default the
+    // list's first column; a list that begins with something else (a date) names its document.
+    void setSumKey(const QString& field, const QString& caption) { sumKey_ = amountsql::Summed{field, caption}; }
 
 private:
     QString currentOrder() const;
@@ -150,6 +155,7 @@ private:
     int sortColumn_ = -1;
     bool sortDesc_ = false;
     int limit_ = 0;
+    std::optional<amountsql::Summed> sumKey_;
 };
 
 }  // namespace kv

@@ -305,7 +305,8 @@ int StockQueryRules::reprice(const Filter& selection, const PriceFactors& f) {
     return n;
 }
 
-std::vector<StockListRow> StockQueryRules::listRows(const Filter& selection, const QString& sortField, bool descending) const {
+std::vector<StockListRow> StockQueryRules::listRows(const Filter& selection, const QString& sortField, bool descending,
+                                                   StockTotals* totals) const {
     static const QStringList numeric{QStringLiteral("kcsl"), QStringLiteral("ckjj"), QStringLiteral("lsjg"), QStringLiteral("id")};
     static const QStringList allowed{QStringLiteral("ljdh"), QStringLiteral("ljmc"), QStringLiteral("cx"),   QStringLiteral("cd"),
                                      QStringLiteral("kcsl"), QStringLiteral("dw"),   QStringLiteral("ckjj"), QStringLiteral("lsjg"),
@@ -320,7 +321,18 @@ std::vector<StockListRow> StockQueryRules::listRows(const Filter& selection, con
     Database::run(q);
     std::vector<StockListRow> rows;
     auto t = [&q](int i) { return q.value(i).isNull() ? QString() : q.value(i).toString(); };
+    if (totals) *totals = StockTotals();
     while (Database::next(q)) {
+        if (totals) {
+            const auto figure = [&](int i, const char* caption) {
+                return amountsql::partFigure(t(i), t(0), t(1), QString::fromUtf8(caption), QStringLiteral("打印"));
+            };
+            const Money qty = figure(4, "数量");
+            ++totals->rows;
+            totals->quantity += qty;
+            totals->purchase += figure(7, "进货单价") * qty;
+            totals->sales += figure(9, "零售价格") * qty;
+        }
         StockListRow r;
         r.ljdh = t(0);
         r.ljmc = t(1);

@@ -107,8 +107,11 @@ public:
     int reprice(const Filter& selection, const PriceFactors& f);
 
     // The rows of the stock list print in the chosen order (field one of ljdh, ljmc, cx, cd, kcsl,
-    // dw, ckjj, lsjg, kw, id).
-    std::vector<StockListRow> listRows(const Filter& selection, const QString& sortField, bool descending) const;
+    // dw, ckjj, lsjg, kw, id). With `totals`, the totals of these rows, summed exactly as they are
+    // read (the list print's own, as totals() forms them): a quantity or price that is no number
+    // stops it naming the part and the column ("…，不能打印！"), never added as 0.
+    std::vector<StockListRow> listRows(const Filter& selection, const QString& sortField, bool descending,
+                                       StockTotals* totals = nullptr) const;
 
     // 库存修改 / 库存查询【修改】: writes the group's fields of the stock row `id` as typed, with the
     // amounts (ckjj × kcsl, lsjg × kcsl) recomputed in SQL and who wrote it when; the other

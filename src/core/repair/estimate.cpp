@@ -74,7 +74,7 @@ Money estimateSheetTotal(const LineSums& s, Money wjgf) { return s.billedTotal()
 
 QString EstimateRules::newNumber() { return reserveDocNumber(s_, DocKind::GJ); }
 
-LineSums EstimateRules::sums(const QString& number) const { return readSums(s_.conn(), number); }
+LineSums EstimateRules::sums(const QString& number, const QString& action) const { return readSums(s_.conn(), number, action); }
 
 int EstimateRules::lines(const QString& number) const { return lineCount(s_.conn(), number); }
 

@@ -42,7 +42,7 @@ public:
     // The next "GJ" number with its placeholder header, under the write lock.
     QString newNumber();
     // The sums of the lines; a figure that is no number throws Error naming the line ("…不能合计！").
-    LineSums sums(const QString& number) const;
+    LineSums sums(const QString& number, const QString& action = QStringLiteral("合计")) const;
     // The number of lines, whatever they hold.
     int lines(const QString& number) const;
 

@@ -222,7 +222,7 @@ void requireTotalsInRange(Database& db, const QString& number, const std::option
     limits::requireEntered(figuresOf(computeOrderAmounts(s.gsf, s.clf, h.freight, s.qtfy, h.discount, h.rate, h.paid), s));
 }
 
-LineSums RepairOrderRules::sums(const QString& number) const { return readSums(s_.conn(), number); }
+LineSums RepairOrderRules::sums(const QString& number, const QString& action) const { return readSums(s_.conn(), number, action); }
 
 int RepairOrderRules::lines(const QString& number) const { return lineCount(s_.conn(), number); }
 
@@ -475,6 +475,8 @@ std::unique_ptr<ListQuery> RepairOrderRules::historyQuery(const QString& plate) 
                    plate.trimmed().isEmpty() ? QStringLiteral("0 = 1") : QStringLiteral("cphm = :r_p AND kd = '1'"),
                    plate.trimmed().isEmpty() ? Params{} : Params{{QStringLiteral(":r_p"), plate.trimmed()}});
     q->setLimit(100);
+    // A past order is named by its number, not by the date the list begins with.
+    q->setSumKey(QStringLiteral("vm_dh"), QStringLiteral("单据编号"));
     return q;
 }
 
@@ -517,15 +519,17 @@ std::unique_ptr<ListQuery> RepairOrderRules::complaintsQuery(const QString& plat
 }
 
 std::unique_ptr<ListQuery> RepairOrderRules::owingQuery(const QString& plate) const {
-    return query(s_.conn(), kHeader,
-                 {col("kdrq", "开单日期", 80), col("vm_dh", "维修单号", 110), col("wxfl", "维修分类", 70),
-                  money("ysje", "应收金额", 75), money("ssje", "已收金额", 75), money("sqje", "尚欠金额", 75),
-                  money("gsf", "工时费", 70), money("clf", "材料费", 70), money("qtfy", "其它费", 70),
-                  money("wjgf", "外加工费", 70), money("yhje", "优惠金额", 70)},
-                 {}, QStringLiteral("id DESC"),
-                 plate.trimmed().isEmpty() ? QStringLiteral("0 = 1")
-                                           : QStringLiteral("kd = '1' AND cphm = :r_p AND ") + amountsql::isNotZero(QStringLiteral("sqje")),
-                 plate.trimmed().isEmpty() ? Params{} : Params{{QStringLiteral(":r_p"), plate.trimmed()}});
+    auto q = query(s_.conn(), kHeader,
+                   {col("kdrq", "开单日期", 80), col("vm_dh", "维修单号", 110), col("wxfl", "维修分类", 70),
+                    money("ysje", "应收金额", 75), money("ssje", "已收金额", 75), money("sqje", "尚欠金额", 75),
+                    money("gsf", "工时费", 70), money("clf", "材料费", 70), money("qtfy", "其它费", 70),
+                    money("wjgf", "外加工费", 70), money("yhje", "优惠金额", 70)},
+                   {}, QStringLiteral("id DESC"),
+                   plate.trimmed().isEmpty() ? QStringLiteral("0 = 1")
+                                             : QStringLiteral("kd = '1' AND cphm = :r_p AND ") + amountsql::isNotZero(QStringLiteral("sqje")),
+                   plate.trimmed().isEmpty() ? Params{} : Params{{QStringLiteral(":r_p"), plate.trimmed()}});
+    q->setSumKey(QStringLiteral("vm_dh"), QStringLiteral("单据编号"));
+    return q;
 }
 
 }  // namespace kv::repair

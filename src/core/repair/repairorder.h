@@ -76,8 +76,9 @@ public:
     // The line grids of a number, in line-number order. Extra fields: kdd_bs (and the fields
     // the edit dialogs need).
     std::unique_ptr<ListQuery> linesQuery(LineKind kind, const QString& number) const;
-    // The sums of the lines; a figure that is no number throws Error naming the line ("…不能合计！").
-    LineSums sums(const QString& number) const;
+    // The sums of the lines; a figure that is no number throws Error naming the line ("…不能合计！",
+    // or what `action` names: "打印" for a sheet's totals).
+    LineSums sums(const QString& number, const QString& action = QStringLiteral("合计")) const;
     // The number of lines, whatever they hold.
     int lines(const QString& number) const;
     // Deletes one line of the number and numbers the rest of that table again (xh 1..n, and

@@ -343,8 +343,8 @@ PrintList SalesStatsRules::linePrint(const Filter& lines) const {
                      {QStringLiteral("sxsj_hj"), QStringLiteral("cbj_hj"), QStringLiteral("kv_pjlr")});
 }
 
-QByteArray SalesStatsRules::billText(const Filter& bills, const BillTotals& totals, const QString& partner,
-                                     const QString& dateText, const QString& method, const SettingsCache& settings) const {
+QByteArray SalesStatsRules::billText(const Filter& bills, const QString& partner, const QString& dateText, const QString& method,
+                                     const SettingsCache& settings) const {
     TextListWriter w(settings);
     const QString title = v_.kind == SalesStatsKind::Quotation ? QStringLiteral("-报价清单") : QStringLiteral("-销售清单");
     w.begin(title);
@@ -364,14 +364,23 @@ QByteArray SalesStatsRules::billText(const Filter& bills, const BillTotals& tota
     q->setFilter(bills);
     QSqlQuery rows = q->run();
     int n = 0;
+    const auto t = [&rows](const char* field) { return rows.value(QString::fromLatin1(field)).toString(); };
     // A cell shows its amount "0.00", or a text that is no number as it stands.
-    const auto amount = [&rows](const char* field) { return fmt::moneyCell(rows.value(QString::fromLatin1(field)).toString()); };
+    const auto amount = [&t](const char* field) { return fmt::moneyCell(t(field)); };
+    // The totals are those of the rows printed, read with them.
+    Money parts, cost;
+    const auto summed = [&](const char* field) {
+        return amountsql::figure(t(field), captionOf(*q, QStringLiteral("vm_dh")), t("vm_dh"), captionOf(*q, QString::fromLatin1(field)),
+                                 QStringLiteral("打印"));
+    };
     while (Database::next(rows)) {
-        const auto t = [&rows](const char* field) { return rows.value(QString::fromLatin1(field)).toString(); };
+        parts += summed("kv_pjje");
+        cost += summed("kv_cbj");
         w.line(w.padded(QString::number(++n), 5) + w.padded(t("vm_dh"), 17) + w.padded(t("vm_rq"), 11) + w.padded(t("wldw"), 24) +
                w.padded(t("vm_fkfs"), 9) + w.padded(amount("kv_pjje"), 10) + w.padded(amount("kv_cbj"), 10) +
                w.padded(amount("kv_pjlr"), 10) + w.padded(amount("kv_sqje"), 10));
     }
+    const BillTotals totals = billTotals(parts, cost);
     w.rule();
     w.line(w.gbk(QStringLiteral("合计：") + QStringLiteral("  配件金额：￥") + totals.parts.fixed(2) +
                  QStringLiteral("   配件成本：￥") + totals.cost.fixed(2) + QStringLiteral("   配件利润：￥") + totals.profit.fixed(2)));
@@ -379,8 +388,8 @@ QByteArray SalesStatsRules::billText(const Filter& bills, const BillTotals& tota
     return w.bytes();
 }
 
-QByteArray SalesStatsRules::lineText(const Filter& lines, const LineTotals& totals, const QString& partner,
-                                     const QString& dateText, const SettingsCache& settings) const {
+QByteArray SalesStatsRules::lineText(const Filter& lines, const QString& partner, const QString& dateText,
+                                     const SettingsCache& settings) const {
     TextListWriter w(settings);
     const QString title = v_.kind == SalesStatsKind::Quotation ? QStringLiteral("-配件报价清单") : QStringLiteral("-配件销售清单");
     w.begin(title);
@@ -401,13 +410,22 @@ QByteArray SalesStatsRules::lineText(const Filter& lines, const LineTotals& tota
     q->setFilter(lines);
     QSqlQuery rows = q->run();
     int n = 0;
+    const auto t = [&rows](const char* field) { return rows.value(QString::fromLatin1(field)).toString(); };
+    const auto amount = [&t](const char* field) { return fmt::moneyCell(t(field)); };
+    // The totals are those of the rows printed, read with them.
+    Money sales, cost;
+    const auto summed = [&](const char* field) {
+        return amountsql::figure(t(field), captionOf(*q, QStringLiteral("vm_dh")), t("vm_dh"), captionOf(*q, QString::fromLatin1(field)),
+                                 QStringLiteral("打印"));
+    };
     while (Database::next(rows)) {
-        const auto t = [&rows](const char* field) { return rows.value(QString::fromLatin1(field)).toString(); };
-        const auto amount = [&t](const char* field) { return fmt::moneyCell(t(field)); };
+        sales += summed("sxsj_hj");
+        cost += summed("cbj_hj");
         w.line(w.padded(QString::number(++n), 5) + w.padded(t("ljdh"), 15) + w.padded(t("ljmc"), 18) + w.padded(t("cx"), 14) +
                w.padded(t("sl"), 5) + w.padded(t("sxsj_px"), 10) + w.padded(t("sxsj_hj_px"), 11) + w.padded(amount("cbj_px"), 10) +
                w.padded(amount("cbj_hj_px"), 10) + w.gbk(amount("kv_pjlr")));
     }
+    const LineTotals totals = lineTotals(sales, cost);
     w.rule();
     w.line(w.gbk(QStringLiteral("合计：") + QStringLiteral("  销售总额：￥") + totals.sales.fixed(2) +
                  QStringLiteral("   成本总额：￥") + totals.cost.fixed(2) + QStringLiteral("   利润总额：￥") + totals.profit.fixed(2)));

@@ -112,11 +112,14 @@ public:
     // The bill list / line list as text for the dot-matrix printer (GBK, CR LF, ESC/P and FS
     // codes): filter line, heading, one line per listed row, totals and the maker credit.
     // `partner` is the customer box as it stands ("" = 全部客户), `method` the payment box.
-    // Throws Error when a print setting is not a whole number or a text cannot be held in GBK.
-    QByteArray billText(const Filter& bills, const BillTotals& totals, const QString& partner, const QString& dateText,
-                        const QString& method, const SettingsCache& settings) const;
-    QByteArray lineText(const Filter& lines, const LineTotals& totals, const QString& partner, const QString& dateText,
+    // The totals are summed from the rows as this print reads them (parts amount and cost of the
+    // bills; selling and cost amounts of the lines), never taken from an earlier search: a summed
+    // figure that is no number stops the print with an Error naming the bill and the column
+    // ("单据编号为【XS…】的记录中，【配件金额】“询价”不是数字，不能打印！"), before anything is sent.
+    // Also throws Error when a print setting is not a whole number or a text cannot be held in GBK.
+    QByteArray billText(const Filter& bills, const QString& partner, const QString& dateText, const QString& method,
                         const SettingsCache& settings) const;
+    QByteArray lineText(const Filter& lines, const QString& partner, const QString& dateText, const SettingsCache& settings) const;
 
 private:
     void addDates(Filter& f, const QString& column, const QDate& from, const QDate& to) const;

@@ -16,15 +16,16 @@ int wholeNumber(const QString& text, const QString& name) {
     if (t.isEmpty()) return 0;
     bool ok = false;
     const int n = t.toInt(&ok);
-    if (!ok || n < 0) throw Error(QStringLiteral("打印设置中的%1不是整数：%2").arg(name, t));
+    // The printer's words first: the print stops as a printer that cannot print would.
+    if (!ok || n < 0) throw Error(QStringLiteral("未安装打印机或打印机驱动程序错误？\n打印设置【%1】“%2”不是有效的整数，未打印。").arg(name, t));
     return n;
 }
 
 }  // namespace
 
 TextListWriter::TextListWriter(const SettingsCache& settings) : settings_(settings) {
-    backFeed_ = wholeNumber(settings.cstwo.kv_tzs, QStringLiteral("退纸数"));
-    forwardFeed_ = wholeNumber(settings.cstwo.kv_zzs, QStringLiteral("走纸数"));
+    backFeed_ = wholeNumber(settings.cstwo.kv_tzs, QStringLiteral("退纸行数"));
+    forwardFeed_ = wholeNumber(settings.cstwo.kv_zzs, QStringLiteral("走纸行数"));
 }
 
 QByteArray TextListWriter::gbk(const QString& text) {

@@ -17,7 +17,8 @@ namespace stats {
 class TextListWriter {
 public:
     // Reads the feeds (kv_tzs, kv_zzs) and the title size (kv_ztdx_tz); throws Error when a feed
-    // is not a whole number (an empty setting counts as 0).
+    // is not a whole number (an empty setting counts as 0), its message beginning with the
+    // printer's words "未安装打印机或打印机驱动程序错误？".
     explicit TextListWriter(const SettingsCache& settings);
 
     // Printer reset, the back feed, the Chinese mode and the centred company name with `title`.

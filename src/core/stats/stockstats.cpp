@@ -87,16 +87,23 @@ QByteArray padded(const QString& value, int width, char fill = ' ') {
     return b;
 }
 
-int wholeSetting(const QString& text, const char* name) {
+// A feed of the print settings; one that is no whole number stops the print with the printer's words.
+int wholeSetting(const QString& text, const char* caption) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
-    if (!ok || n < 0) throw Error(QStringLiteral("打印设置%1不是整数：%2").arg(QString::fromLatin1(name), text));
+    if (!ok || n < 0)
+        throw Error(QStringLiteral("未安装打印机或打印机驱动程序错误？\n打印设置【%1】“%2”不是有效的整数，未打印。").arg(QString::fromUtf8(caption), text));
     return n;
 }
 
-// A stored amount printed "0.00": one that is no number stops the print, naming its row.
+// A stored amount of a printed row: one that is no number stops the print, naming its row.
+Money printedFigure(const QString& stored, const QString& keyCaption, const QString& keyValue, const QString& caption) {
+    return amountsql::figure(stored, keyCaption, keyValue, caption, QStringLiteral("打印"));
+}
+
+// The same printed "0.00".
 QString twoDecimals(const QString& stored, const QString& keyCaption, const QString& keyValue, const QString& caption) {
-    return amountsql::figure(stored, keyCaption, keyValue, caption, QStringLiteral("打印")).fixed(2);
+    return printedFigure(stored, keyCaption, keyValue, caption).fixed(2);
 }
 
 struct TextOut {
@@ -105,8 +112,8 @@ struct TextOut {
 };
 
 void opening(TextOut& out, const SettingsCache& s, const QString& title) {
-    const int back = wholeSetting(s.cstwo.kv_tzs, "kv_tzs");
-    wholeSetting(s.cstwo.kv_zzs, "kv_zzs");
+    const int back = wholeSetting(s.cstwo.kv_tzs, "退纸行数");
+    wholeSetting(s.cstwo.kv_zzs, "走纸行数");
     out.line(QByteArray("\x1b\x40", 2));
     for (int i = 0; i < back; ++i) out.line(QByteArray("\x1b\x6a\x32", 3));
     out.line(QByteArray("\x1c\x26", 2));
@@ -120,7 +127,7 @@ void opening(TextOut& out, const SettingsCache& s, const QString& title) {
 void closing(TextOut& out, const SettingsCache& s, const QString& credit) {
     out.line(QByteArray(106, '-'));
     out.line(QByteArray(80, ' ') + gbk(credit));
-    const int after = wholeSetting(s.cstwo.kv_zzs, "kv_zzs");
+    const int after = wholeSetting(s.cstwo.kv_zzs, "走纸行数");
     for (int i = 0; i < after; ++i) out.line(QByteArray(" "));
 }
 
@@ -254,23 +261,33 @@ QStringList StockStatsRules::invoiceTypes() const { return invoiceTypeList(s_.co
 
 QStringList StockStatsRules::handlers() const { return handlerList(s_.conn()); }
 
-std::vector<StockBillPrintRow> StockStatsRules::billPrintRows(const Filter& f) const {
+StockBillPrint StockStatsRules::billPrint(const Filter& f) const {
     auto q = billsQuery();
     q->setFilter(f);
     QSqlQuery rows = q->run();
-    std::vector<StockBillPrintRow> out;
+    StockBillPrint out;
     const auto t = [&rows](const char* c) { return rows.value(QString::fromLatin1(c)).toString(); };
-    while (Database::next(rows)) out.push_back({t("vm_dh"), t("vm_rq"), t("wldw"), t("vm_fkfs"), t("vm_pjzje"), t("vm_sqje")});
+    while (Database::next(rows)) {
+        StockBillPrintRow r{t("vm_dh"), t("vm_rq"), t("wldw"), t("vm_fkfs"), t("vm_pjzje"), t("vm_sqje")};
+        // The totals are those of the rows printed: a figure that is no number is named, never added as nothing.
+        out.partsTotal += printedFigure(r.vm_pjzje, QStringLiteral("单据编号"), r.vm_dh, QStringLiteral("配件金额"));
+        out.owedTotal += printedFigure(r.vm_sqje, QStringLiteral("单据编号"), r.vm_dh, QStringLiteral("尚欠金额"));
+        out.rows.push_back(std::move(r));
+    }
     return out;
 }
 
-std::vector<StockLinePrintRow> StockStatsRules::linePrintRows(const Filter& f) const {
+StockLinePrint StockStatsRules::linePrint(const Filter& f) const {
     auto q = linesQuery();
     q->setFilter(f);
     QSqlQuery rows = q->run();
-    std::vector<StockLinePrintRow> out;
+    StockLinePrint out;
     const auto t = [&rows](const char* c) { return rows.value(QString::fromLatin1(c)).toString(); };
-    while (Database::next(rows)) out.push_back({t("ljdh"), t("ljmc"), t("cx"), t("cd"), t("kcsl"), t("dw"), t("ckjj"), t("jh_zje")});
+    while (Database::next(rows)) {
+        StockLinePrintRow r{t("ljdh"), t("ljmc"), t("cx"), t("cd"), t("kcsl"), t("dw"), t("ckjj"), t("jh_zje")};
+        out.purchaseTotal += amountsql::partFigure(r.jh_zje, r.ljdh, r.ljmc, QStringLiteral("进货金额"), QStringLiteral("打印"));
+        out.rows.push_back(std::move(r));
+    }
     return out;
 }
 

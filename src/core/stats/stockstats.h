@@ -55,6 +55,19 @@ struct StockLinePrintRow {
     QString ljdh, ljmc, cx, cd, kcsl, dw, ckjj, jh_zje;
 };
 
+// The rows of the bill-list print with the totals of those rows.
+struct StockBillPrint {
+    std::vector<StockBillPrintRow> rows;
+    Money partsTotal;  // Σ vm_pjzje
+    Money owedTotal;   // Σ vm_sqje
+};
+
+// The rows of the line-list print with the total of those rows.
+struct StockLinePrint {
+    std::vector<StockLinePrintRow> rows;
+    Money purchaseTotal;  // Σ jh_zje
+};
+
 // What the bill-list and line-list prints show besides the rows.
 struct StockStatsPrintHead {
     QString title;     // company name + "－入库清单" / "－配件入库清单"
@@ -83,10 +96,12 @@ public:
     QStringList invoiceTypes() const;
     QStringList handlers() const;
 
-    // Print rows of a search (the bill list newest first, the line list by bill number
-    // descending) and their exact totals.
-    std::vector<StockBillPrintRow> billPrintRows(const Filter& f) const;
-    std::vector<StockLinePrintRow> linePrintRows(const Filter& f) const;
+    // The rows of a search as printed (the bill list newest first, the line list by bill number
+    // descending) with their totals, summed from the same rows as they are read: a summed figure
+    // that is no number stops the print, naming the bill (or the part) and the column.
+    StockBillPrint billPrint(const Filter& f) const;
+    StockLinePrint linePrint(const Filter& f) const;
+    // The exact totals of a search, summed by the database.
     Money billPartsTotal(const Filter& f) const;     // sum of vm_pjzje
     Money billOwedTotal(const Filter& f) const;      // sum of vm_sqje
     Money linePurchaseTotal(const Filter& f) const;  // sum of jh_zje

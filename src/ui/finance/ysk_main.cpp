@@ -379,8 +379,8 @@ void SettlementScreen::queryBills() {
         kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }
-    // The records follow the bill selected now (an empty list empties them).
-    refreshRecords();
+    // The records follow the bill selected now through the grid's row signal (an empty list
+    // empties them): read once, and what cannot be formed told once.
     if (bills_->rowCount() > 0) {
         bills_->view()->setFocus();
     } else {
@@ -428,8 +428,8 @@ void SettlementScreen::openLookup(const QString& screen, int page) {
 
 void SettlementScreen::refreshAfterChange() {
     try {
+        // The records follow the row the list keeps through the grid's row signal.
         bills_->refreshKeepPosition();
-        refreshRecords();
         if (tabs_->currentIndex() != 1) return;
         history_->refreshKeepPosition();
     } catch (const kv::Error& e) {

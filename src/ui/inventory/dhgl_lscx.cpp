@@ -304,8 +304,8 @@ void TForm_dhgl_lscx::deleteBill() {
         return;
     try {
         OrderHistoryRules(ctx_.session).deleteOrder(n);
+        // The order's lines follow the row the list keeps (the grid's row signal): read once, told once.
         bills_->refreshKeepPosition();
-        followBill();
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
     }

@@ -108,16 +108,20 @@ void TForm_kc_dy_sel::showEvent(QShowEvent* e) {
     if (shown_) return;
     shown_ = true;
     title_->setText(ctx_.session.settings().qyxx.qymc + QStringLiteral("库存清单"));
-    // The totals of the selection as it is now (the whole stock without one).
+    // The totals of the selection as it is now (the whole stock without one); totals that cannot be
+    // formed show no figures.
     try {
         const StockSearch s = selection_ ? *selection_ : StockSearch();
         totals_ = StockQueryRules(ctx_.session).totals(stockFilter(s));
+        summary_->setText(QStringLiteral("品种：%1    总数量：%2    总成本：￥%3    总销售额：￥%4    利润：￥%5")
+                              .arg(totals_.rows)
+                              .arg(totals_.quantity.text(), totals_.purchase.fixed(2), totals_.sales.fixed(2), totals_.margin().fixed(2)));
     } catch (const kv::Error& err) {
+        totals_ = {};
+        totals_.known = false;
+        summary_->clear();
         kv::ui::error(this, kv::ui::kCaption, err.message());
     }
-    summary_->setText(QStringLiteral("品种：%1    总数量：%2    总成本：￥%3    总销售额：￥%4    利润：￥%5")
-                          .arg(totals_.rows)
-                          .arg(totals_.quantity.text(), totals_.purchase.fixed(2), totals_.sales.fixed(2), totals_.margin().fixed(2)));
     title_->setFocus();
 }
 
@@ -131,7 +135,6 @@ void TForm_kc_dy_sel::confirm() {
     if (!selection_) return;
     try {
         StockQueryRules rules(ctx_.session);
-        rules.log(QStringLiteral("打印"));
         kv::report::StockListPrint p;
         p.title = title_->text();
         p.printDate = QStringLiteral("打印日期:") + kv::fmt::date(ctx_.session.clock().today());
@@ -142,9 +145,11 @@ void TForm_kc_dy_sel::confirm() {
         else if (toTicked_)
             p.dateLine = QStringLiteral("入库日期: ") + kv::fmt::date(to_);
         for (int i = 0; i < kv::report::StockListPrint::ColumnCount; ++i) p.shown[std::size_t(i)] = columns_[i]->isChecked();
-        p.rows = rules.listRows(stockFilter(*selection_), field_->currentData().toString(), direction_->currentIndex() == 1);
-        p.totals = totals_;
+        // The totals of the rows printed, read with them: never those of the dialog's opening, nor
+        // 0 for totals that could not be formed.
+        p.rows = rules.listRows(stockFilter(*selection_), field_->currentData().toString(), direction_->currentIndex() == 1, &p.totals);
         const kv::report::Document doc = kv::report::stockListDocument(p);
+        rules.log(QStringLiteral("打印"));  // a refused print is no print
         kv::ui::showPreview(this, doc, QStringLiteral("库存清单"));
     } catch (const kv::Error& err) {
         kv::ui::error(this, kv::ui::kCaption, err.message());

@@ -181,8 +181,8 @@ void TForm_kcgl_pd_lscx::deleteTake() {
         return;
     try {
         StockTakeRules(ctx_.session).deleteStockTake(n);
+        // The lines follow the row the list keeps (the grid's row signal): read once, told once.
         headers_->refreshKeepPosition();
-        follow();
     } catch (const kv::Error& err) {
         kv::ui::error(this, kv::ui::kCaption, err.message());
     }

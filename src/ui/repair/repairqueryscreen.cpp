@@ -293,12 +293,20 @@ void RepairQueryScreen::run(Action a) {
 
 void RepairQueryScreen::query() {
     last_ = RepairQueryRules::filter(variant_.list, currentFilter());
+    QString fault;
+    reading_ = true;
     try {
         grid_->run(last_);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, kv::ui::kCaption, e.message());
+        fault = e.message();
     }
-    rowChanged();
+    reading_ = false;
+    const QString below = readBelow();
+    tell(fault.isEmpty() ? below : fault);
+}
+
+void RepairQueryScreen::tell(const QString& fault) {
+    if (!fault.isEmpty()) kv::ui::error(this, kv::ui::kCaption, fault);
 }
 
 void RepairQueryScreen::cancel() {
@@ -314,23 +322,30 @@ void RepairQueryScreen::cancel() {
 }
 
 void RepairQueryScreen::rowChanged() {
+    if (reading_) return;  // the search reads what is below once the list is read
+    tell(readBelow());
+}
+
+QString RepairQueryScreen::readBelow() {
     const bool row = grid_->rowCount() > 0 && grid_->currentRow() >= 0;
     const QString n = row ? grid_->currentText(QStringLiteral("vm_dh")) : QString();
+    QString fault;
     if (variant_.below == Below::Lines) {
         const LineKind kinds[] = {LineKind::Labour, LineKind::Parts, LineKind::Other};
-        try {
-            for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < 3; ++k) {
+            try {
                 lines_[k]->setQuery(rules_.linesQuery(kinds[k], n));
                 lines_[k]->run(lines_[k]->query()->filter());
+            } catch (const kv::Error& e) {
+                if (fault.isEmpty()) fault = e.message();
             }
-        } catch (const kv::Error& e) {
-            kv::ui::error(this, kv::ui::kCaption, e.message());
         }
     } else if (variant_.below == Below::ComplaintTexts) {
         tsnr_->setPlainText(row ? grid_->currentText(QStringLiteral("tsnr")) : QString());
         gzzd_->setPlainText(row ? grid_->currentText(QStringLiteral("gzzd")) : QString());
         cljg_->setPlainText(row ? grid_->currentText(QStringLiteral("cljg")) : QString());
     }
+    return fault;
 }
 
 void RepairQueryScreen::removeCurrent() {
@@ -340,14 +355,18 @@ void RepairQueryScreen::removeCurrent() {
                                             : QStringLiteral("删除后数据将不能恢复，且配件数量不能回归库存\n\n您确定要删除【") + n +
                                                   QStringLiteral("】号单吗？？？");
     if (!kv::ui::askYesNo(this, kv::ui::kCaption, question, QMessageBox::Warning, QMessageBox::No)) return;
+    QString fault;
+    reading_ = true;
     try {
         if (isComplaints()) ComplaintRules(ctx_.session).remove(n);
         else rules_.deleteDocument(n);
         grid_->refreshKeepPosition();
     } catch (const kv::Error& e) {
-        kv::ui::error(this, kv::ui::kCaption, e.message());
+        fault = e.message();
     }
-    rowChanged();
+    reading_ = false;
+    const QString below = readBelow();
+    tell(fault.isEmpty() ? below : fault);
 }
 
 void RepairQueryScreen::printList() {

@@ -79,6 +79,11 @@ protected:
 
 private:
     void rowChanged();
+    // What is shown below the list for its current row (the three line grids or the complaint's
+    // texts), each grid read also when another cannot form its totals; the first failure, or "".
+    QString readBelow();
+    // Tells the first failure of one search, once.
+    void tell(const QString& fault);
     void resetDates();
     void printList();
     void printSheet(bool shop);
@@ -101,6 +106,7 @@ private:
     kv::Filter last_;
     bool shown_ = false;
     bool cancelling_ = false;
+    bool reading_ = false;  // the list is being read: what is below it follows afterwards
 };
 
 // 维修－在厂进度查询

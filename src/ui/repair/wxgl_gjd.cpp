@@ -258,7 +258,7 @@ bool TForm_wxgl_gjd::checkPrintable() {
 void TForm_wxgl_gjd::showSheet() {
     attempt([&] {
         const EstimateHeader h = header();
-        const LineSums s = rules_.sums(number());
+        const LineSums s = rules_.sums(number(), QStringLiteral("打印"));
         const kv::report::Document doc = kv::report::repairSheetDocument(ctx_.session.conn(), ctx_.session.settings(), RepairSheet::Estimate,
                                                                          rules_.sheetLabels(number(), h, s));
         if (!doc.warnings().isEmpty()) kv::ui::warn(this, kv::ui::kCaption, doc.warnings().join(u'\n'));

@@ -484,27 +484,52 @@ void TForm_wxgl_wxd::plateLeft() {
 
 void TForm_wxgl_wxd::reloadHistory() {
     const QString plate = plateText();
-    attempt([&] {
-        historyGrid_->setQuery(orders_.historyQuery(plate));
-        historyGrid_->run(historyGrid_->query()->filter());
-        complaintGrid_->setQuery(orders_.complaintsQuery(plate));
-        complaintGrid_->run(complaintGrid_->query()->filter());
-        owingGrid_->setQuery(orders_.owingQuery(plate));
-        owingGrid_->run(owingGrid_->query()->filter());
-    });
-    historyRowChanged();
+    QString fault;
+    const auto read = [&fault](kv::ui::ListGrid* grid, std::unique_ptr<kv::ListQuery> query) {
+        try {
+            grid->setQuery(std::move(query));
+            grid->run(grid->query()->filter());
+        } catch (const kv::Error& e) {
+            if (fault.isEmpty()) fault = e.message();
+        }
+    };
+    readingHistory_ = true;
+    read(historyGrid_, orders_.historyQuery(plate));
+    readingHistory_ = false;
+    read(complaintGrid_, orders_.complaintsQuery(plate));
+    read(owingGrid_, orders_.owingQuery(plate));
+    const QString lines = readHistoryLines();
+    if (fault.isEmpty()) fault = lines;
     complaintRowChanged();
+    if (fault.isEmpty()) {
+        historyTold_.clear();
+        return;
+    }
+    const QString told = plate + u'\n' + fault;
+    if (told == historyTold_) return;
+    historyTold_ = told;
+    kv::ui::error(this, kv::ui::kCaption, fault);
 }
 
 void TForm_wxgl_wxd::historyRowChanged() {
+    if (readingHistory_) return;  // reloadHistory reads the lines once the list is read
+    const QString fault = readHistoryLines();
+    if (!fault.isEmpty()) kv::ui::error(this, kv::ui::kCaption, fault);
+}
+
+QString TForm_wxgl_wxd::readHistoryLines() {
     const QString n = historyGrid_->currentRow() >= 0 ? historyGrid_->currentText(QStringLiteral("vm_dh")) : QString();
     const LineKind kinds[] = {LineKind::Labour, LineKind::Parts, LineKind::Other};
-    attempt([&] {
-        for (int i = 0; i < 3; ++i) {
+    QString fault;
+    for (int i = 0; i < 3; ++i) {
+        try {
             historyLines_[i]->setQuery(orders_.historyLinesQuery(kinds[i], n.isEmpty() ? QStringLiteral("\x01") : n));
             historyLines_[i]->run(historyLines_[i]->query()->filter());
+        } catch (const kv::Error& e) {
+            if (fault.isEmpty()) fault = e.message();
         }
-    });
+    }
+    return fault;
 }
 
 void TForm_wxgl_wxd::complaintRowChanged() {
@@ -619,7 +644,10 @@ RepairSheetLabels TForm_wxgl_wxd::sheetLabels(RepairSheet sheet) const {
         l.fkfs = fkfs_->currentText().trimmed();
         l.fplx = fplx_->currentText().trimmed();
         l.fph = fph_->text().trimmed();
-        const BilledTotals b = billedTotals(sums_, wjgf_->value(), yhje_->value(), taxRate(seZ_->currentText(), QStringLiteral("打印")));
+        // The lines' sums read now for the sheet, as the lines it prints: one that cannot be formed
+        // stops the print, naming the line, never printing the totals as 0 or as read before.
+        const BilledTotals b = billedTotals(orders_.sums(number(), QStringLiteral("打印")), wjgf_->value(), yhje_->value(),
+                                            taxRate(seZ_->currentText(), QStringLiteral("打印")));
         l.gsf = kv::fmt::px(b.gsf);
         l.clf = kv::fmt::px(b.clf);
         l.qtfy = kv::fmt::px(b.qtfy);

@@ -66,8 +66,14 @@ private:
     void showNoAmounts();
     void paymentChosen();
     void plateLeft();
+    // Reads the plate's history, complaints and debts anew, with the lines of the selected past
+    // order. Each list is read, also when another cannot form its totals; the failure is told
+    // once for the plate: read again unchanged (the tab shown, the plate left again) it is not
+    // told again.
     void reloadHistory();
     void historyRowChanged();
+    // The lines of the selected past order; the first failure, or "".
+    QString readHistoryLines();
     void complaintRowChanged();
     void clearHeader();
     // The tax rate list shows a stored order's own rate, added for that order when the list no
@@ -97,5 +103,7 @@ private:
     kv::ui::ListGrid *historyGrid_, *complaintGrid_, *owingGrid_;
     QTabWidget* historyTabs_;
     kv::ui::ListGrid* historyLines_[3];
+    bool readingHistory_ = false;  // the history list is being read: its row follows afterwards
+    QString historyTold_;          // the plate and the failure last told by reloadHistory
     QPlainTextEdit *tsnr_, *gzzd_, *cljg_;
 };

@@ -232,25 +232,39 @@ void SalesHistoryWindow::applyRights() {
 }
 
 void SalesHistoryWindow::followBill() {
+    // The selected bill's lines and its goods and tax sums, each read anew: what cannot be formed
+    // is told once and leaves nothing of the bill selected before.
+    sums_ = {};
+    QString fault;
+    const SalesHistoryRules r = rules();
+    const QString n = selectedNumber();
     try {
-        const SalesHistoryRules r = rules();
-        const QString n = selectedNumber();
         lines_->run(r.linesOf(n));
+    } catch (const kv::Error& e) {
+        fault = e.message();
+    }
+    try {
         sums_ = r.sums(n);
     } catch (const kv::Error& e) {
-        kv::ui::error(this, kv::ui::kCaption, e.message());
+        if (fault.isEmpty()) fault = e.message();
     }
+    if (!fault.isEmpty()) kv::ui::error(this, kv::ui::kCaption, fault);
 }
 
 void SalesHistoryWindow::followStatement() {
-    try {
-        const SalesHistoryRules r = rules();
-        const QString n = statement_->currentText(QStringLiteral("vm_dh"));
-        statementLines_->run(r.linesOf(n));
-        statementReturns_->run(r.returnsOf(n));
-    } catch (const kv::Error& e) {
-        kv::ui::error(this, kv::ui::kCaption, e.message());
+    // Both lists of the selected bill are read anew, also when one of them cannot form its totals;
+    // the first failure is told, once.
+    const SalesHistoryRules r = rules();
+    const QString n = statement_->currentText(QStringLiteral("vm_dh"));
+    QString fault;
+    for (const auto& [grid, filter] : {std::pair{statementLines_, r.linesOf(n)}, std::pair{statementReturns_, r.returnsOf(n)}}) {
+        try {
+            grid->run(filter);
+        } catch (const kv::Error& e) {
+            if (fault.isEmpty()) fault = e.message();
+        }
     }
+    if (!fault.isEmpty()) kv::ui::error(this, kv::ui::kCaption, fault);
 }
 
 void SalesHistoryWindow::runQuery(int page) {
@@ -277,9 +291,9 @@ void SalesHistoryWindow::deleteBill() {
     if (!kv::ui::askYesNo(this, kv::ui::kCaption, question, QMessageBox::Warning, QMessageBox::No)) return;
     try {
         rules().deleteBill(n, pageWord(page));
+        // What hangs on the bill follows the row the list keeps (the grid's row signal): read once,
+        // told once.
         list->refreshKeepPosition();
-        if (page == 0) followBill();
-        else followStatement();
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
     }
@@ -298,18 +312,10 @@ void SalesHistoryWindow::reprint() {
         if (kv::report::usesBackFeedText(settings.cstwo)) {
             // The whole text is made first: a figure of the bill that is no number (or a print
             // setting that is none) stops it with its own message, and nothing is sent.
-            QByteArray text;
-            if (returns_) {
-                kv::sales::SalesReturnPrintData data = kv::sales::readSalesReturnPrint(db, n, user);
-                data.goods = sums_.goods;
-                data.tax = sums_.tax;
-                text = kv::report::salesReturnText(data, settings);
-            } else {
-                kv::sales::SalesPrintData data = kv::sales::readSalesBillPrint(db, n);
-                data.billedExTax = sums_.goods;
-                data.billedTax = sums_.tax;
-                text = kv::report::salesReprintText(data, settings);
-            }
+            // The goods and tax sums of a VAT form are those of the lines read for this print, never
+            // the ones kept when the bill was selected.
+            const QByteArray text = returns_ ? kv::report::salesReturnText(kv::sales::readSalesReturnPrint(db, n, user), settings)
+                                             : kv::report::salesReprintText(kv::sales::readSalesBillPrint(db, n), settings);
             // Any trouble of sending it is the printer's: what was sent stays with it.
             try {
                 kv::report::sendTextPrint(text, kv::report::TextPrintTarget::fromSettings(settings.cstwo));

@@ -31,7 +31,8 @@ public:
     kv::ui::ListGrid* statementGrid() const { return statement_; }
     kv::ui::ListGrid* statementLineGrid() const { return statementLines_; }
     kv::ui::ListGrid* statementReturnGrid() const { return statementReturns_; }
-    // The goods and tax amounts of the lines of the bill selected on page 1 (for the VAT reprints).
+    // The goods and tax amounts of the lines of the bill selected on page 1 (zero when they could not
+    // be formed). The VAT reprints sum them anew from the lines they print.
     kv::sales::GoodsTaxSums selectedSums() const { return sums_; }
 
 protected:

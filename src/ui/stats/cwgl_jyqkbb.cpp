@@ -136,6 +136,8 @@ void TForm_cwgl_jyqkbb::compute() {
             {"L_qtzcje", f.otherExpenses}, {"Label18", f.netProfit()}};
         for (const auto& [name, m] : shown) values_.value(QString::fromLatin1(name))->setText(OperatingStatementRules::label(m));
     } catch (const kv::Error& ex) {
+        // Figures that cannot be formed show none, never those of the dates before.
+        for (QLabel* l : std::as_const(values_)) l->clear();
         kv::ui::error(this, kv::ui::kCaption, ex.message());
     }
 }

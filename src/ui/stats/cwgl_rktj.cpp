@@ -13,6 +13,7 @@
 #include "layouts/billprinttemplate.h"
 #include "masterdata/ljmc_search.h"
 #include "framework/preview.h"
+#include "framework/textprinting.h"
 #include "shell/rights.h"
 #include "shell/session.h"
 #include "stats/stockstatsprints.h"
@@ -271,7 +272,8 @@ void StockStatsWindow::queryBills() {
     try {
         const StockStatsRules r = rules();
         r.log(QStringLiteral("单据"), QStringLiteral("查询"));
-        bills_->run(r.billFilter(billSearch()));
+        billFilter_ = r.billFilter(billSearch());
+        bills_->run(billFilter_);
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
@@ -284,7 +286,8 @@ void StockStatsWindow::queryLines() {
     try {
         const StockStatsRules r = rules();
         r.log(QStringLiteral("明细"), QStringLiteral("查询"));
-        lines_->run(r.lineFilter(lineSearch()));
+        lineFilter_ = r.lineFilter(lineSearch());
+        lines_->run(lineFilter_);
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
@@ -335,14 +338,14 @@ void StockStatsWindow::printList() {
         }
         r.log(pageWord(), QStringLiteral("打印"));
         const kv::stats::StockStatsPrintHead head = printHead(page, QStringLiteral("入库日期"));
+        // The list of the last search, its totals read with its rows.
         if (page == 0) {
-            const kv::Filter f = r.billFilter(billSearch());
-            const kv::report::Document doc =
-                kv::ui::stockBillListDocument(head, r.billPrintRows(f), r.billPartsTotal(f), r.billOwedTotal(f));
+            const kv::stats::StockBillPrint p = r.billPrint(billFilter_);
+            const kv::report::Document doc = kv::ui::stockBillListDocument(head, p.rows, p.partsTotal, p.owedTotal);
             kv::ui::showPreview(this, doc, QStringLiteral("入库统计打印"));
         } else {
-            const kv::Filter f = r.lineFilter(lineSearch());
-            const kv::report::Document doc = kv::ui::stockLineListDocument(head, r.linePrintRows(f), r.linePurchaseTotal(f));
+            const kv::stats::StockLinePrint p = r.linePrint(lineFilter_);
+            const kv::report::Document doc = kv::ui::stockLineListDocument(head, p.rows, p.purchaseTotal);
             kv::ui::showPreview(this, doc, QStringLiteral("入库配件统计打印"));
         }
     } catch (const kv::Error& e) {
@@ -353,23 +356,23 @@ void StockStatsWindow::printList() {
 void StockStatsWindow::textPrint() {
     if (v_.isReturn()) return;
     const int page = current();
-    try {
-        const StockStatsRules r = rules();
-        const kv::SettingsCache& settings = ctx_.session.settings();
-        QByteArray bytes;
-        if (page == 0) {
-            const kv::Filter f = r.billFilter(billSearch());
-            bytes = kv::stats::stockBillListText(printHead(0, QStringLiteral("入库日期")), r.billPrintRows(f), r.billPartsTotal(f), settings,
-                                                 kv::report::brandCredit());
-        } else {
-            const kv::Filter f = r.lineFilter(lineSearch());
-            bytes = kv::stats::stockLineListText(printHead(1, QStringLiteral("开单日期")), r.linePrintRows(f), r.linePurchaseTotal(f),
-                                                 settings, kv::report::brandCredit());
-        }
-        kv::report::sendTextPrint(bytes, kv::report::TextPrintTarget::fromSettings(settings.cstwo));
-    } catch (const kv::Error&) {
-        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("未安装打印机或打印机驱动程序错误？"));
-    }
+    if ((page == 0 ? bills_ : lines_)->rowCount() == 0) return;
+    const kv::SettingsCache& settings = ctx_.session.settings();
+    // The list of the last search with the totals of its rows, read as they are printed.
+    kv::ui::printText(
+        this,
+        [&] {
+            const StockStatsRules r = rules();
+            if (page == 0) {
+                const kv::stats::StockBillPrint p = r.billPrint(billFilter_);
+                return kv::stats::stockBillListText(printHead(0, QStringLiteral("入库日期")), p.rows, p.partsTotal, settings,
+                                                    kv::report::brandCredit());
+            }
+            const kv::stats::StockLinePrint p = r.linePrint(lineFilter_);
+            return kv::stats::stockLineListText(printHead(1, QStringLiteral("开单日期")), p.rows, p.purchaseTotal, settings,
+                                                kv::report::brandCredit());
+        },
+        settings);
 }
 
 void StockStatsWindow::exportList() {

@@ -61,6 +61,7 @@ private:
     Page pages_[2];
     kv::ui::ListGrid* bills_;
     kv::ui::ListGrid* lines_;
+    kv::Filter billFilter_, lineFilter_;  // of the last search of each page: what the prints print
     bool shown_ = false;
 };
 

@@ -286,6 +286,9 @@ void TForm_cwgl_wxtj::query() {
         grid_->run(f);
         figures_ = grid_->rowCount() > 0 ? r.figures(f) : kv::stats::RepairFigures{};
     } catch (const kv::Error& e) {
+        // Figures that cannot be formed show none, never those of the search before.
+        figures_ = {};
+        for (QLabel* l : {commission_, partsCost_, profit_}) l->clear();
         kv::ui::error(this, kv::ui::kCaption, e.message());
         return;
     }

@@ -10,6 +10,7 @@
 #include "framework/listgrid.h"
 #include "framework/messages.h"
 #include "framework/screenfit.h"
+#include "framework/textprinting.h"
 #include "masterdata/ljmc_search.h"
 #include "framework/preview.h"
 #include "shell/rights.h"
@@ -293,7 +294,18 @@ void SalesStatsScreen::showEvent(QShowEvent* e) {
     resetDates(1);
     fillLists();
     focusFirst(0);
-    queryBills();
+    // Opening searches the bills, and showing the bills' tab searches them again: the same list
+    // with the same filters, read once and told once (a total that cannot be formed gives one
+    // box), each step with its log row.
+    if (!v_.isReturn() && tabs_->currentIndex() == 0) {
+        try {
+            rules().log(0, QStringLiteral("查询"));
+        } catch (const kv::Error& err) {
+            kv::ui::error(this, kv::ui::kCaption, err.message());
+        }
+    } else {
+        queryBills();
+    }
     pageShown(tabs_->currentIndex());
 }
 
@@ -423,15 +435,15 @@ void SalesStatsScreen::textPrint() {
     const SalesStatsRules r = rules();
     const Filters& f = filters_[page];
     const kv::SettingsCache& settings = ctx_.session.settings();
-    try {
-        const QString dateText = kv::stats::printDateText(f.panel->from()->value(), f.panel->to()->value());
-        const QByteArray bytes = page == 0 ? r.billText(billFilter_, billTotals_, text(0, QStringLiteral("wldw")), dateText,
-                                                        text(0, QStringLiteral("vm_fkfs")), settings)
-                                           : r.lineText(lineFilter_, lineTotals_, text(1, QStringLiteral("wldw")), dateText, settings);
-        kv::report::sendTextPrint(bytes, kv::report::TextPrintTarget::fromSettings(settings.cstwo));
-    } catch (const kv::Error&) {
-        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("未安装打印机或打印机驱动程序错误？"));
-    }
+    // The rows of the last search with their own totals, read as they are printed.
+    kv::ui::printText(
+        this,
+        [&] {
+            const QString dateText = kv::stats::printDateText(f.panel->from()->value(), f.panel->to()->value());
+            return page == 0 ? r.billText(billFilter_, text(0, QStringLiteral("wldw")), dateText, text(0, QStringLiteral("vm_fkfs")), settings)
+                             : r.lineText(lineFilter_, text(1, QStringLiteral("wldw")), dateText, settings);
+        },
+        settings);
 }
 
 void SalesStatsScreen::exportList() {

@@ -359,6 +359,8 @@ void TForm_zh_tj::search() {
         }
         model_->setReport(rules.build(s));
     } catch (const kv::Error& ex) {
+        // A report that cannot be formed shows none (and exports none), never the one before.
+        model_->setReport(CombinedReportRules::empty());
         kv::ui::error(this, kv::ui::kCaption, ex.message());
         return;
     }

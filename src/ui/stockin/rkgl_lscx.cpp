@@ -173,8 +173,8 @@ void StockInHistoryWindow::deleteBill() {
     if (!kv::ui::askYesNo(this, kv::ui::kCaption, question, QMessageBox::Warning, QMessageBox::No)) return;
     try {
         rules().deleteBill(n);
+        // The bill's lines follow the row the list keeps (the grid's row signal): read once, told once.
         bills_->refreshKeepPosition();
-        followBill();
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
     }

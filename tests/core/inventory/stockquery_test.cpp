@@ -136,10 +136,19 @@ TEST(StockQuery, TotalsBeyondTheRangeOfTheSqlSumsAndTextsThatAreNoNumbers) {
     EXPECT_EQ(big.quantity.text(), QStringLiteral("400006.5"));
     EXPECT_EQ(big.purchase.text(), QStringLiteral("160000000117"));      // 400000 × 400000 + 117
     EXPECT_EQ(big.sales.text(), QStringLiteral("200000200176.75"));      // 400000 × 500000.5 + 176.75
+    // The stock list print sums the rows it prints, as the totals are formed.
+    StockTotals printed;
+    s.rules.listRows(stockFilter(fuzzy()), QStringLiteral("ljmc"), false, &printed);
+    EXPECT_EQ(printed.rows, big.rows);
+    EXPECT_EQ(printed.quantity, big.quantity);
+    EXPECT_EQ(printed.purchase, big.purchase);
+    EXPECT_EQ(printed.sales, big.sales);
 
     stockRow(s.db(), QStringLiteral("BAD-1"), QStringLiteral("轮胎"), QStringLiteral("2"), QStringLiteral("12a"), QStringLiteral("15"));
     EXPECT_EQ(test::errorOf([&] { s.rules.totals(stockFilter(fuzzy())); }),
               QStringLiteral("零件编码为【BAD-1】的记录中，【进货单价】“12a”不是数字，不能合计！"));
+    EXPECT_EQ(test::errorOf([&] { s.rules.listRows(stockFilter(fuzzy()), QStringLiteral("ljmc"), false, &printed); }),
+              QStringLiteral("零件编码为【BAD-1】的记录中，【进货单价】“12a”不是数字，不能打印！"));
     // A search that leaves the bad row out is summed as before.
     StockSearch oil;
     oil.ljmc = QStringLiteral("机油");

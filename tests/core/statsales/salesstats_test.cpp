@@ -238,7 +238,7 @@ TEST(SalesStatsText, BillListLayoutFeedsAndTotals) {
     auto r = shop.rules();
     SalesStatsSearch s = todayOnly();
     const Filter f = r.billFilter(s);
-    const QByteArray bytes = r.billText(f, r.billTotals(f), QString(), stats::printDateText({}, kToday), QString(), settings);
+    const QByteArray bytes = r.billText(f, QString(), stats::printDateText({}, kToday), QString(), settings);
     EXPECT_TRUE(bytes.startsWith(QByteArray("\x1b\x40\r\n\x1b\x6a\x32\r\n\x1b\x6a\x32\r\n\x1c\x26\r\n")));
     EXPECT_TRUE(bytes.endsWith("\r\n \r\n \r\n \r\n"));
     const QStringList l = decodedLines(bytes);
@@ -262,7 +262,7 @@ TEST(SalesStatsText, LineListQuotationTitleAndLongNamesShiftTheLine) {
     settings.cstwo.kv_ztdx_tz = QStringLiteral("中号字体");
     auto r = shop.rules(SalesStatsKind::Quotation);
     const Filter f = r.lineFilter(all());
-    const QStringList l = decodedLines(r.lineText(f, r.lineTotals(f), QStringLiteral("华通汽修"), stats::printDateText({}, {}), settings));
+    const QStringList l = decodedLines(r.lineText(f, QStringLiteral("华通汽修"), stats::printDateText({}, {}), settings));
     EXPECT_EQ(l[2], QStringLiteral("\x1c\x0e") + QString(20, u' ') + QStringLiteral("科沃汽配-配件报价清单"));
     EXPECT_EQ(l[5], QStringLiteral("客户名称：华通汽修") + QString(49, u' ') + QStringLiteral("开单日期：未指定日期"));
     // A name longer than its 18 bytes is written whole, no space after it.
@@ -276,11 +276,12 @@ TEST(SalesStatsText, BadFeedSettingIsRefusedBeforeAnythingIsWritten) {
     settings.cstwo.kv_tzs = QStringLiteral("两行");
     auto r = shop.rules();
     const Filter f = r.billFilter(all());
-    EXPECT_THROW(r.billText(f, r.billTotals(f), {}, {}, {}, settings), Error);
+    EXPECT_THROW(r.billText(f, {}, {}, {}, settings), Error);
 }
 
 // The list prints show an amount "0.00" and never count one that is no number: the bill print's
-// total names the bill and the column by its caption; a cell of the text print shows it as stored.
+// and the text prints' totals name the bill and the column by its caption, and nothing is printed;
+// a cell of the text print that is not totalled shows it as stored.
 TEST(SalesStatsPrint, AnAmountThatIsNoNumberIsNamedOrShownAsItStands) {
     Shop shop;
     auto r = shop.rules();
@@ -289,8 +290,15 @@ TEST(SalesStatsPrint, AnAmountThatIsNoNumberIsNamedOrShownAsItStands) {
     EXPECT_EQ(test::errorOf([&] { r.billPrint(f); }), QStringLiteral("单据编号为【XS20261214-0003】的记录中，【配件金额】“面议”不是数字，不能打印！"));
     SettingsCache settings;
     settings.cstwo.kv_tzs = QStringLiteral("0");
-    const QStringList l = decodedLines(r.billText(f, stats::BillTotals{}, QString(), QString(), QString(), settings));
-    EXPECT_TRUE(l.join(u'\n').contains(QStringLiteral("XS20261214-0003  2026-12-14 华通汽修                现金     面议"))) << l.join(u'\n').toStdString();
+    EXPECT_EQ(test::errorOf([&] { r.billText(f, QString(), QString(), QString(), settings); }),
+              QStringLiteral("单据编号为【XS20261214-0003】的记录中，【配件金额】“面议”不是数字，不能打印！"));
+    shop.db().exec(QStringLiteral("UPDATE vm64_xsgl_khzl SET kv_pjje = '10', kv_pjlr = '面议' WHERE vm_dh = 'XS20261214-0003'"));
+    const QStringList l = decodedLines(r.billText(f, QString(), QString(), QString(), settings));
+    EXPECT_TRUE(l.join(u'\n').contains(QStringLiteral("XS20261214-0003  2026-12-14 华通汽修                现金     10.00     5.00      面议"))) << l.join(u'\n').toStdString();
+    // The line list's totals likewise, named by the bill of the line.
+    shop.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd SET cbj_hj = '询价' WHERE vm_dh = 'XS20261214-0002'"));
+    EXPECT_EQ(test::errorOf([&] { r.lineText(r.lineFilter(all()), QString(), QString(), settings); }),
+              QStringLiteral("单据编号为【XS20261214-0002】的记录中，【进货金额】“询价”不是数字，不能打印！"));
 }
 
 }  // namespace

@@ -35,20 +35,26 @@ TEST(StatisticsBadText, ANonNumberStopsTheSumsNamingBillAndColumn) {
         StockStatsRules rules(f.session(), StockStatsKind::StockIn);
         const Filter all = rules.billFilter({});
         const auto total = capture([&] { return rules.billOwedTotal(all); });
-        // The grid's footer runs the same sum.
+        // The grid's footer runs the same sum; the list print sums the rows it prints.
         auto q = rules.billsQuery();
         q->setFilter(all);
         const auto footer = capture([&] { return q->sum(QStringLiteral("vm_sqje")); });
+        const auto printed = capture([&] { return rules.billPrint(all).owedTotal; });
         if (*c.owed) {
             ASSERT_TRUE(total) << total.message().toStdString();
             EXPECT_EQ(total->text(), QString::fromLatin1(c.owed));
             EXPECT_EQ(footer->text(), QString::fromLatin1(c.owed));
+            ASSERT_TRUE(printed) << printed.message().toStdString();
+            EXPECT_EQ(printed->text(), QString::fromLatin1(c.owed));
         } else {
             ASSERT_FALSE(total);
             EXPECT_TRUE(total.message().contains(QStringLiteral("RK20261201-0002"))) << total.message().toStdString();
             EXPECT_TRUE(total.message().contains(QStringLiteral("尚欠金额"))) << total.message().toStdString();
             EXPECT_TRUE(total.message().contains(QString::fromUtf8(c.stored))) << total.message().toStdString();
             EXPECT_EQ(footer.message(), total.message());
+            ASSERT_FALSE(printed);
+            EXPECT_EQ(printed.message(), QStringLiteral("单据编号为【RK20261201-0002】的记录中，【尚欠金额】“%1”不是数字，不能打印！")
+                                             .arg(QString::fromUtf8(c.stored)));
         }
     }
 }

@@ -175,16 +175,21 @@ TEST(StockStatsDates, DateTextOfThePrints) {
     EXPECT_EQ(stockStatsDateText(S("开单日期"), QDate(), QDate()), S("开单日期：未指定日期"));
 }
 
-TEST_F(StockStatsTest, PrintRowsFollowTheGridOrder) {
+TEST_F(StockStatsTest, PrintRowsFollowTheGridOrderWithTheirOwnTotals) {
     const StockStatsRules r = rules(StockStatsKind::StockIn);
-    const auto bills = r.billPrintRows(r.billFilter(with<StockBillSearch>(false, [](StockBillSearch& s) { s.to = kToday; })));
-    ASSERT_EQ(bills.size(), 2u);
-    EXPECT_EQ(bills[0].vm_dh, S("RDB20261214-0001"));
-    EXPECT_EQ(bills[0].vm_pjzje, S("50.5"));
-    const auto lines = r.linePrintRows(r.lineFilter({}));
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].ljmc, S("刹车片"));
-    EXPECT_EQ(lines[3].ljmc, S("机油滤清器"));
+    const Filter today = r.billFilter(with<StockBillSearch>(false, [](StockBillSearch& s) { s.to = kToday; }));
+    const StockBillPrint bills = r.billPrint(today);
+    ASSERT_EQ(bills.rows.size(), 2u);
+    EXPECT_EQ(bills.rows[0].vm_dh, S("RDB20261214-0001"));
+    EXPECT_EQ(bills.rows[0].vm_pjzje, S("50.5"));
+    // The totals are those of the rows printed: the database's sums of the same search.
+    EXPECT_EQ(bills.partsTotal, r.billPartsTotal(today));
+    EXPECT_EQ(bills.owedTotal, r.billOwedTotal(today));
+    const StockLinePrint lines = r.linePrint(r.lineFilter({}));
+    ASSERT_EQ(lines.rows.size(), 4u);
+    EXPECT_EQ(lines.rows[0].ljmc, S("刹车片"));
+    EXPECT_EQ(lines.rows[3].ljmc, S("机油滤清器"));
+    EXPECT_EQ(lines.purchaseTotal, Money::parse(u"1395").value());
 }
 
 namespace {

@@ -335,6 +335,33 @@ TEST(SettlementScreens, PaymentRecordsCannotBeDeleted) {
     }
 }
 
+// A payment whose amount is no number: the records of its bill cannot form their total, which
+// each search tells once (the records follow the bill once, not twice).
+TEST(SettlementScreens, ARecordTotalThatCannotBeFormedIsToldOncePerSearch) {
+    Messages msg;
+    App app;
+    const Variant& v = kVariants[1];  // 应收款
+    const auto& var = finance::settlementVariant(v.kind);
+    const qint64 id = app.bill(v.kind, numberOf(v.kind, 1), QStringLiteral("李四"), "300", "0", "300", QStringLiteral("2026-12-14"));
+    auto r = app.rules(v.kind);
+    ASSERT_TRUE(r.settle(*r.bill(id), test::payment("100")));
+    app.db().exec(QStringLiteral("UPDATE %1 SET %2 = 'abc'").arg(var.journal, var.journalPaid));
+    const QString told = QStringLiteral("单据编号为【%1】的记录中，【已收到金额】“abc”不是数字，不能合计！").arg(numberOf(v.kind, 1));
+    TForm_main main(app.ctx);
+    bool ran = false;
+    onModal<SettlementScreen>([&](SettlementScreen* s) {
+        ran = true;
+        EXPECT_EQ(msg.texts, QStringList{told});
+        EXPECT_EQ(s->recordGrid()->rowCount(), 1);
+        msg.texts.clear();
+        press(s, Qt::Key_Insert);
+        EXPECT_EQ(msg.texts, QStringList{told});
+        s->reject();
+    });
+    main.runItem(QString::fromLatin1(v.item));
+    EXPECT_TRUE(ran);
+}
+
 // The ledger from the menu (every partner) and from a stock-in bill (its supplier, exact).
 TEST(PartnerLedgerScreen, FromTheMenuAndFromABill) {
     Messages msg;

@@ -940,3 +940,37 @@ TEST(RepairOrderWindow, AStoredFigureThatIsNoNumberOpensNoLineDialog) {
     msg.answers = {QMessageBox::No};
     w->close();
 }
+
+// A settled order of the plate whose 优惠金额 is no number: entering the plate tells it once, by
+// the order's number; the plate's complaints and debts are read all the same, and opening the
+// history tab reads the same lists again without telling it again.
+TEST(RepairOrderWindow, APastOrderWhoseTotalCannotBeFormedIsToldOnceByItsNumber) {
+    Messages msg;
+    App app;
+    Database& db = app.f.db();
+    db.insertRow(QStringLiteral("kv_wxgl_wxd"),
+                 {{QStringLiteral("vm_dh"), QStringLiteral("WX2005060001")}, {QStringLiteral("kd"), QStringLiteral("1")},
+                  {QStringLiteral("cphm"), QStringLiteral("浙B12345")}, {QStringLiteral("kdrq"), QStringLiteral("2005-06-11")},
+                  {QStringLiteral("gsf"), QStringLiteral("100")}, {QStringLiteral("yhje"), QStringLiteral("优惠")},
+                  {QStringLiteral("ysje"), QStringLiteral("100")}, {QStringLiteral("sqje"), QStringLiteral("100")}});
+    db.insertRow(QStringLiteral("kv_wxgl_tsgl"), {{QStringLiteral("vm_dh"), QStringLiteral("TS2005060001")},
+                                                  {QStringLiteral("cphm"), QStringLiteral("浙B12345")},
+                                                  {QStringLiteral("tsrq"), QStringLiteral("2005-06-12")}});
+    TForm_main main(app.ctx);
+    TForm_wxgl_wxd* w = openOrder(app, main);
+    ASSERT_TRUE(w);
+    msg.texts.clear();
+    auto* cphm = child<QLineEdit>(w, "cphm");
+    cphm->setFocus();
+    cphm->setText(QStringLiteral("浙B12345"));
+    QTest::keyClick(cphm, Qt::Key_Return);
+    EXPECT_EQ(msg.texts, QStringList{QStringLiteral("单据编号为【WX2005060001】的记录中，【优惠金额】“优惠”不是数字，不能合计！")});
+    EXPECT_EQ(child<QTableView>(w, "DBGridEh_wxls")->model()->rowCount(), 1);
+    EXPECT_EQ(child<QTableView>(w, "DBGridEh_tsls")->model()->rowCount(), 1);
+    EXPECT_EQ(child<QTableView>(w, "DBGridEh_wgqk")->model()->rowCount(), 1);
+    w->tabs()->setCurrentIndex(3);
+    EXPECT_EQ(msg.texts.size(), 1);
+    EXPECT_EQ(child<QTableView>(w, "DBGridEh_wxls")->model()->rowCount(), 1);
+    msg.answers = {QMessageBox::No};
+    w->close();
+}

@@ -321,3 +321,23 @@ TEST(RepairQueries, SettledOrdersCtrlEndThenATitleClickSortsTheWholeList) {
                                                kv::test::sqlOrder(app.f.db(), today, QStringLiteral("cx"), false, QStringLiteral("vm_dh")),
                                                kv::test::sqlOrder(app.f.db(), today, QStringLiteral("cx"), true, QStringLiteral("vm_dh")));
 }
+
+// The lines of the selected order hold a figure that is no number: the search tells it once, and
+// the order's other lines are read all the same.
+TEST(RepairQueries, LinesWhoseTotalCannotBeFormedAreToldOncePerSearch) {
+    Messages msg;
+    App app;
+    seed(app);
+    app.line("kv_wxgl_wxd_wxxm", QStringLiteral("WX2026120004"), {{"xh", "1"}, {"wxxmmc", "换油"}, {"gsf", "面议"}, {"kdgs", "10"}, {"kdd_bs", "否"}});
+    app.line("kv_wxgl_wxd_wxpj", QStringLiteral("WX2026120004"),
+             {{"xh", "1"}, {"ljmc", "机油"}, {"sl", "1"}, {"xsje", "50"}, {"kdje", "50"}, {"glid", "1"}, {"kdd_bs", "否"}});
+    const QString told = QStringLiteral("序号为【1】的记录中，【工时费】“面议”不是数字，不能合计！");
+    auto s = openScreen<TForm_wxgl_wxls_jscx>(app, {{"cphm", "京A12345"}});
+    ASSERT_EQ(s->grid()->currentText(QStringLiteral("vm_dh")), QStringLiteral("WX2026120004"));
+    EXPECT_EQ(msg.texts, QStringList{told});
+    EXPECT_EQ(s->linesGrid(LineKind::Labour)->rowCount(), 1);
+    EXPECT_EQ(s->linesGrid(LineKind::Parts)->rowCount(), 1);
+    msg.texts.clear();
+    s->query();
+    EXPECT_EQ(msg.texts, QStringList{told});
+}

@@ -235,9 +235,14 @@ TEST(SalesHistoryScreen, MenuOpensTodaysSalesReprintsAndDeletes) {
     EXPECT_TRUE(msg.texts.value(0).endsWith(S("确定要删除【XS20261214-0001】号单吗？？")));
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_khzl WHERE vm_dh = 'XS20261214-0001'")), 1);
     EXPECT_EQ(app.log().filter(S("删除")).size(), 0);
-    // Yes: the bill and everything on its number go; the stock stays.
+    // Yes: the bill and everything on its number go; the stock stays. The lines of the bill the
+    // list keeps cannot form their footer: told once.
+    app.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd SET kddj_hj = 'abc' WHERE vm_dh = 'XS20261201-0002'"));
     msg.answerNo = false;
+    msg.texts.clear();
     press(w.get(), Qt::Key_F3);
+    ASSERT_EQ(msg.texts.size(), 2);
+    EXPECT_TRUE(msg.texts[1].contains(S("“abc”不是数字，不能合计！"))) << msg.texts[1].toStdString();
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_khzl WHERE vm_dh = 'XS20261214-0001'")), 0);
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_khzl_th WHERE vm_dh = 'XS20261214-0001'")), 0);
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_jj")), 0);

@@ -25,12 +25,14 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringDecoder>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -293,6 +295,79 @@ TEST(SalesStatsScreen, QuotationModeRightsAndTextPrint) {
     });
     main.runItem(QStringLiteral("N6_2_3"));
     EXPECT_TRUE(ran);
+}
+
+// A printer queue whose print command keeps what it gets in `out`, while it lives.
+struct SpoolQueue {
+    QTemporaryDir dir;
+    QString out = dir.filePath(QStringLiteral("out.prn"));
+    QByteArray path = qgetenv("PATH");
+    explicit SpoolQueue(App& app) {
+        QFile lp(dir.filePath(QStringLiteral("lp")));
+        lp.open(QIODevice::WriteOnly);
+        lp.write("#!/bin/sh\ncat > '" + QFile::encodeName(out) + "'\n");
+        lp.close();
+        lp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(dir.path()) + ':' + path);
+        app.printTo("kvtest");
+    }
+    ~SpoolQueue() { qputenv("PATH", path); }
+    // What was printed since the last take ("" when nothing).
+    QString take() {
+        QFile f(out);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        const QString text = QStringDecoder("GBK").decode(f.readAll());
+        f.remove();
+        return text;
+    }
+};
+
+// A settled bill whose 配件金额 is no number: each search tells it once (the opening too), and
+// the text print of a list that holds it refuses, naming it, and sends nothing: never the total
+// of the search before, nor 0.00.
+TEST(SalesStatsScreen, ATotalThatCannotBeFormedIsToldOncePerSearchAndNeverPrinted) {
+    Messages msg;
+    App app;
+    salesData(app);
+    app.db().exec(QStringLiteral("UPDATE vm64_xsgl_khzl SET kv_pjje = '询价', kv_pjje_px = '询价' WHERE vm_dh = 'XS20261214-0002'"));
+    SpoolQueue printer(app);
+    TForm_cwgl_xstj s(app.ctx, nullptr, QStringLiteral("XS"));
+    s.show();
+    const QString told = S("单据编号为【XS20261214-0002】的记录中，【配件金额】“询价”不是数字，不能合计！");
+    EXPECT_EQ(msg.texts, QStringList{told});
+    EXPECT_EQ(app.logCount(S("销售单统计－单据(查询)")), 2);  // the opening's and the tab's
+    EXPECT_EQ(s.billGrid()->rowCount(), 2);
+    EXPECT_EQ(s.billGrid()->footerText(6), QString());
+
+    // One customer: the list and its own total print.
+    child<QLineEdit>(&s, "wldw")->setText(S("华通"));
+    msg.texts.clear();
+    press(child<QLineEdit>(&s, "wldw"), Qt::Key_Insert);
+    ASSERT_EQ(s.billGrid()->rowCount(), 1);
+    EXPECT_TRUE(msg.texts.isEmpty());
+    press(&s, Qt::Key_F9);
+    EXPECT_EQ(msg.texts, QStringList{S("确定要打印吗？")});
+    EXPECT_TRUE(printer.take().contains(S("合计：  配件金额：￥100.00   配件成本：￥60.00   配件利润：￥40.00")));
+
+    // The whole list again: told once; its print refuses and sends nothing.
+    child<QLineEdit>(&s, "wldw")->clear();
+    msg.texts.clear();
+    press(child<QLineEdit>(&s, "wldw"), Qt::Key_Insert);
+    EXPECT_EQ(msg.texts, QStringList{told});
+    msg.texts.clear();
+    press(&s, Qt::Key_F9);
+    EXPECT_EQ(msg.texts, (QStringList{S("确定要打印吗？"), S("单据编号为【XS20261214-0002】的记录中，【配件金额】“询价”不是数字，不能打印！")}));
+    EXPECT_EQ(printer.take(), QString());
+
+    // The lines tab alike, for a line whose selling amount is no number.
+    app.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd SET sxsj_hj = 'abc' WHERE vm_dh = 'XS20261214-0002'"));
+    msg.texts.clear();
+    s.pages()->setCurrentIndex(1);
+    EXPECT_EQ(msg.texts, QStringList{S("单据编号为【XS20261214-0002】的记录中，【销售金额】“abc”不是数字，不能合计！")});
+    msg.texts.clear();
+    press(&s, Qt::Key_F9);
+    EXPECT_EQ(msg.texts, (QStringList{S("确定要打印吗？"), S("单据编号为【XS20261214-0002】的记录中，【销售金额】“abc”不是数字，不能打印！")}));
+    EXPECT_EQ(printer.take(), QString());
 }
 
 TEST(SalesStatsScreen, PrintOfAnEmptyListAsksNothing) {

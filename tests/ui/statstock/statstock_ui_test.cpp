@@ -386,6 +386,14 @@ TEST(OperatingStatementScreen, ComputesOnOpeningAndOnF1) {
     press(w.get(), Qt::Key_F1);
     EXPECT_EQ(w->value(QStringLiteral("L_rkzje"))->text(), S("￥153.50"));
     EXPECT_EQ(app.log().size(), 2);
+
+    // A figure that cannot be summed: told, and no figure of the dates before stays.
+    Messages msg;
+    app.db().exec(QStringLiteral("UPDATE vm64_rkgl_danju SET vm_yfje = 'abc' WHERE vm_dh = 'RK20261214-0001'"));
+    press(w.get(), Qt::Key_F1);
+    EXPECT_EQ(msg.texts.size(), 1);
+    EXPECT_EQ(w->value(QStringLiteral("L_rkzje"))->text(), QString());
+    EXPECT_EQ(w->value(QStringLiteral("L_xszje"))->text(), QString());
 }
 
 TEST(StockInStatisticsScreen, LookupsWriteBackAndTheTextPrintReachesTheDevice) {
@@ -433,4 +441,32 @@ TEST(StockInStatisticsPrint, ABillAmountThatIsNoNumberPrintsNothing) {
         EXPECT_EQ(kv::test::errorOf([&] { kv::ui::stockBillListDocument(head, spoiled, kv::Money(), kv::Money()); }),
                   QStringLiteral("单据编号为【RK2026120001】的记录中，【%1】“abc”不是数字，不能打印！").arg(QString::fromUtf8(caption)));
     }
+}
+
+// A line whose 进货总金额 is no number: each search of the line page tells it once; the text print
+// of the list refuses, naming it, and prints the list of the last search, not the boxes' filters.
+TEST(StockInStatisticsScreen, ATotalThatCannotBeFormedIsToldOncePerSearchAndNeverPrinted) {
+    App app;
+    Messages msg;
+    app.db().exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET jh_zje = 'abc' WHERE vm_dh = 'RDB20261214-0001'"));
+    app.db().exec(QStringLiteral("UPDATE vm64_xtsz_cstwo SET kv_dyys = '打印退纸', kv_dyj = '/dev/null', kv_tzs = '0', kv_zzs = '0'"));
+    app.f.session().reloadSettings();
+    auto w = app.openItem<TForm_cwgl_rktj>("N6_2_4");
+    msg.texts.clear();
+    w->pages()->setCurrentIndex(1);
+    const QString told = S("单据编号为【RDB20261214-0001】的记录中，【进货总金额】“abc”不是数字，不能合计！");
+    EXPECT_EQ(msg.texts, QStringList{told});
+    EXPECT_EQ(w->lineGrid()->rowCount(), 2);
+    msg.texts.clear();
+    press(w.get(), Qt::Key_Insert);
+    EXPECT_EQ(msg.texts, QStringList{told});
+    msg.texts.clear();
+    press(w.get(), Qt::Key_F9);
+    EXPECT_EQ(msg.texts, (QStringList{S("确定要打印吗？"), S("零件编码为【JL-01】的记录中，【进货金额】“abc”不是数字，不能打印！")}));
+
+    // A part typed after the search that leaves the line out: the print is still the list shown.
+    child(w.get(), "ljdh")->setText(QStringLiteral("SCP-01"));
+    msg.texts.clear();
+    press(w.get(), Qt::Key_F9);
+    EXPECT_EQ(msg.texts.value(1), S("零件编码为【JL-01】的记录中，【进货金额】“abc”不是数字，不能打印！"));
 }

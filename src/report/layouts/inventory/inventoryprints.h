@@ -20,7 +20,7 @@ struct StockListPrint {
     QString printDate;  // dy_sj: "打印日期:yyyy-MM-dd"
     std::array<bool, ColumnCount> shown{true, true, true, true, true, true, true, true, true};
     std::vector<inventory::StockListRow> rows;
-    inventory::StockTotals totals;  // of the selection when the dialog opened
+    inventory::StockTotals totals;  // of the rows printed, read with them
 };
 
 // Header band (title, date line, print date, column titles) on every page, one detail line per
