@@ -735,6 +735,7 @@ TEST(StockInReturnWindow, ATotalThatCannotBeFormedShowsNoFigure) {
     child<QComboBox>(w, "vm_fkfs")->setCurrentText(QStringLiteral("挂帐"));
     EXPECT_EQ(figures(), QStringLiteral("|0.00||"));
     EXPECT_TRUE(msg.texts.isEmpty()) << msg.last().toStdString();
+    test::saveScreenshot(w, QStringLiteral("stockreturn-unformed-total"));
 
     press(w, Qt::Key_F1);
     EXPECT_EQ(msg.texts, QStringList{named + QStringLiteral("不能结款！")});
