@@ -53,6 +53,16 @@ QPushButton* button(const QString& name, const QString& text, QWidget* parent) {
     return b;
 }
 
+QLabel* totalsNote(QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QStringLiteral("L_hjts"));
+    l->setAccessibleName(QStringLiteral("合计"));
+    l->setStyleSheet(QStringLiteral("QLabel { color: #c00000; }"));
+    l->setWordWrap(true);
+    l->hide();
+    return l;
+}
+
 QToolButton* lookupButton(const QString& name, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);

@@ -11,6 +11,7 @@
 class QComboBox;
 class QEvent;
 class QGridLayout;
+class QLabel;
 class QLayout;
 class QLineEdit;
 class QPushButton;
@@ -31,6 +32,8 @@ QLineEdit* digitsEdit(const QString& name, QWidget* parent);
 QComboBox* combo(const QString& name, bool editable, QWidget* parent);
 QPushButton* button(const QString& name, const QString& text, QWidget* parent);
 QToolButton* lookupButton(const QString& name, QWidget* parent);
+// The red line `L_hjts` under a list that says why its totals show no figures (hidden until then).
+QLabel* totalsNote(QWidget* parent);
 // A label and its box in a grid (label as the box's buddy), an optional button beside the box.
 void place(QGridLayout* g, int row, int col, const QString& caption, QWidget* box, QWidget* extra = nullptr, int span = 1);
 // A date box shown "yyyy-MM-dd" with its calendar; a stored date goes in by DateBox::setStored.

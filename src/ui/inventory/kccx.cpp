@@ -50,12 +50,7 @@ StockListWindow::StockListWindow(kv::ui::AppContext& ctx, QWidget* parent, Varia
     layout->addWidget(buildFilters());
     layout->addWidget(buildCommands());
     layout->addWidget(grid_, 1);
-    totalsNote_ = new QLabel(this);
-    totalsNote_->setObjectName(QStringLiteral("L_hjts"));
-    totalsNote_->setAccessibleName(QStringLiteral("合计"));
-    totalsNote_->setStyleSheet(QStringLiteral("QLabel { color: #c00000; }"));
-    totalsNote_->setWordWrap(true);
-    totalsNote_->hide();
+    totalsNote_ = form::totalsNote(this);
     layout->addWidget(totalsNote_);
 
     auto* hidden = form::button(QStringLiteral("Btn_xg_sx"), QStringLiteral("修改刷新"), this);

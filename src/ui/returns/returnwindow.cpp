@@ -205,12 +205,7 @@ void ReturnWindow::buildTotals() {
     }
     totalsLayout()->addLayout(row);
     // Under the lines: why the totals show no figures, while a line's figure is no number.
-    totalsNote_ = new QLabel(this);
-    totalsNote_->setObjectName(QStringLiteral("L_hjts"));
-    totalsNote_->setAccessibleName(QStringLiteral("合计"));
-    totalsNote_->setStyleSheet(QStringLiteral("QLabel { color: #c00000; }"));
-    totalsNote_->setWordWrap(true);
-    totalsNote_->hide();
+    totalsNote_ = form::totalsNote(this);
     totalsLayout()->addWidget(totalsNote_);
     // Typed: a paid amount whose balance leaves the range is refused; set by the payment rule: the
     // balance follows as well.
