@@ -76,139 +76,112 @@ double stepStart(const QString& held, double minimum, double maximum, double fal
 
 }  // namespace
 
-// ---------------------------------------------------------------- QuantityBox
+// ---------------------------------------------------------------- StoredFigureBox
 
-QuantityBox::QuantityBox(const QString& objectName, double minimum, double maximum, double fallback, QWidget* parent)
-    : QDoubleSpinBox(parent), fallback_(fallback) {
-    setObjectName(objectName);
-    setDecimals(2);
-    setRange(minimum, maximum);
-    setValue(fallback);
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+template <class Spin>
+StoredFigureBox<Spin>::StoredFigureBox(const QString& objectName, Value minimum, Value maximum, Value fallback, QWidget* parent)
+    : Spin(parent), fallback_(fallback) {
+    this->setObjectName(objectName);
+    this->setRange(minimum, maximum);
+    this->setValue(fallback);
     // Typing over a held stored text lets it go.
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { held_.reset(); });
+    QObject::connect(this->lineEdit(), &QLineEdit::textEdited, this, [this] { held_.reset(); });
 }
 
-void QuantityBox::setStored(const QString& text) {
-    double v = 0;
-    if (fit(text, minimum(), maximum(), decimals(), &v) == Fit::Takes) {
+template <class Spin>
+int StoredFigureBox<Spin>::shownDecimals() const {
+    if constexpr (std::is_same_v<Spin, QDoubleSpinBox>) return this->decimals();
+    else return 0;
+}
+
+template <class Spin>
+void StoredFigureBox<Spin>::setStored(const QString& text) {
+    double v = fallback_;
+    if ((emptyTakesFallback_ && text.trimmed().isEmpty()) ||
+        fit(text, this->minimum(), this->maximum(), shownDecimals(), &v) == Fit::Takes) {
         held_.reset();
-        setValue(v);
-        lineEdit()->setText(textFromValue(value()));
+        if constexpr (std::is_same_v<Value, int>) this->setValue(int(std::lround(v)));
+        else this->setValue(v);
+        this->lineEdit()->setText(textFromValue(this->value()));
         return;
     }
     held_ = text;
-    setValue(stepStart(text, minimum(), maximum(), fallback_));
-    lineEdit()->setText(text);
+    const double start = stepStart(text, this->minimum(), this->maximum(), fallback_);
+    if constexpr (std::is_same_v<Value, int>) this->setValue(int(std::lround(start)));
+    else this->setValue(start);
+    this->lineEdit()->setText(text);
 }
 
-QString QuantityBox::figure() const {
-    if (held_) throw refusal(this, *held_, minimum(), maximum(), decimals());
-    if (cleanText().trimmed().isEmpty()) return textFromValue(fallback_);
-    return textFromValue(value());
+template <class Spin>
+QString StoredFigureBox<Spin>::figure() const {
+    if (held_) throw refusal(this, *held_, this->minimum(), this->maximum(), shownDecimals());
+    const Value v = this->cleanText().trimmed().isEmpty() ? fallback_ : this->value();
+    if constexpr (std::is_same_v<Value, int>) return QString::number(v);
+    else return textFromValue(v);
 }
 
-QString QuantityBox::textFromValue(double value) const {
+template <class Spin>
+QString StoredFigureBox<Spin>::textFromValue(Value value) const {
     if (held_) return *held_;
     // Exact: within the box's range a value of two decimals lies far nearer its decimal than half
     // a ten-thousandth, and Money rounds to that decimal.
-    return Money::fromDouble(value).rounded(decimals()).text();
+    if constexpr (std::is_same_v<Value, double>) return Money::fromDouble(value).rounded(this->decimals()).text();
+    else return Spin::textFromValue(value);
 }
 
-double QuantityBox::valueFromText(const QString& text) const {
-    if (held_ && text == *held_) return value();
-    return QDoubleSpinBox::valueFromText(text);
+template <class Spin>
+typename StoredFigureBox<Spin>::Value StoredFigureBox<Spin>::valueFromText(const QString& text) const {
+    if (held_ && text == *held_) return this->value();
+    return Spin::valueFromText(text);
 }
 
-QValidator::State QuantityBox::validate(QString& input, int& pos) const {
+template <class Spin>
+QValidator::State StoredFigureBox<Spin>::validate(QString& input, int& pos) const {
     if (held_ && input == *held_) return QValidator::Acceptable;
-    return QDoubleSpinBox::validate(input, pos);
+    return Spin::validate(input, pos);
 }
 
-void QuantityBox::fixup(QString& input) const {
-    if (input.trimmed().isEmpty()) input = textFromValue(fallback_);
-    else QDoubleSpinBox::fixup(input);
+template <class Spin>
+void StoredFigureBox<Spin>::fixup(QString& input) const {
+    if (input.trimmed().isEmpty()) {
+        if constexpr (std::is_same_v<Value, int>) input = QString::number(fallback_);
+        else input = textFromValue(fallback_);
+    } else {
+        Spin::fixup(input);
+    }
 }
 
-void QuantityBox::stepBy(int steps) {
+template <class Spin>
+void StoredFigureBox<Spin>::stepBy(int steps) {
     release();
-    QDoubleSpinBox::stepBy(steps);
+    Spin::stepBy(steps);
 }
 
-void QuantityBox::release() {
+template <class Spin>
+void StoredFigureBox<Spin>::release() {
     if (!held_) return;
     held_.reset();
-    lineEdit()->setText(textFromValue(value()));
+    this->lineEdit()->setText(textFromValue(this->value()));
 }
 
-void QuantityBox::focusInEvent(QFocusEvent* e) {
-    QDoubleSpinBox::focusInEvent(e);
-    if (held_) selectAll();  // the first key typed replaces the stored text
+template <class Spin>
+void StoredFigureBox<Spin>::focusInEvent(QFocusEvent* e) {
+    Spin::focusInEvent(e);
+    if (held_) this->selectAll();  // the first key typed replaces the stored text
 }
 
-// ---------------------------------------------------------------- WholeNumberBox
+template class StoredFigureBox<QDoubleSpinBox>;
+template class StoredFigureBox<QSpinBox>;
+
+// ---------------------------------------------------------------- the two boxes
+
+QuantityBox::QuantityBox(const QString& objectName, double minimum, double maximum, double fallback, QWidget* parent)
+    : StoredFigureBox(objectName, minimum, maximum, fallback, parent) {
+    setDecimals(2);  // what a double spin box starts with: the range and fallback set above stay
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
 
 WholeNumberBox::WholeNumberBox(const QString& objectName, int minimum, int maximum, int fallback, QWidget* parent)
-    : QSpinBox(parent), fallback_(fallback) {
-    setObjectName(objectName);
-    setRange(minimum, maximum);
-    setValue(fallback);
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { held_.reset(); });
-}
-
-void WholeNumberBox::setStored(const QString& text) {
-    double v = fallback_;
-    if ((emptyTakesFallback_ && text.trimmed().isEmpty()) || fit(text, minimum(), maximum(), 0, &v) == Fit::Takes) {
-        held_.reset();
-        setValue(int(std::lround(v)));
-        lineEdit()->setText(textFromValue(value()));
-        return;
-    }
-    held_ = text;
-    setValue(int(std::lround(stepStart(text, minimum(), maximum(), fallback_))));
-    lineEdit()->setText(text);
-}
-
-QString WholeNumberBox::figure() const {
-    if (held_) throw refusal(this, *held_, minimum(), maximum(), 0);
-    if (cleanText().trimmed().isEmpty()) return QString::number(fallback_);
-    return QString::number(value());
-}
-
-QString WholeNumberBox::textFromValue(int value) const {
-    if (held_) return *held_;
-    return QSpinBox::textFromValue(value);
-}
-
-int WholeNumberBox::valueFromText(const QString& text) const {
-    if (held_ && text == *held_) return value();
-    return QSpinBox::valueFromText(text);
-}
-
-QValidator::State WholeNumberBox::validate(QString& input, int& pos) const {
-    if (held_ && input == *held_) return QValidator::Acceptable;
-    return QSpinBox::validate(input, pos);
-}
-
-void WholeNumberBox::fixup(QString& input) const {
-    if (input.trimmed().isEmpty()) input = QString::number(fallback_);
-    else QSpinBox::fixup(input);
-}
-
-void WholeNumberBox::stepBy(int steps) {
-    release();
-    QSpinBox::stepBy(steps);
-}
-
-void WholeNumberBox::release() {
-    if (!held_) return;
-    held_.reset();
-    lineEdit()->setText(textFromValue(value()));
-}
-
-void WholeNumberBox::focusInEvent(QFocusEvent* e) {
-    QSpinBox::focusInEvent(e);
-    if (held_) selectAll();
-}
+    : StoredFigureBox(objectName, minimum, maximum, fallback, parent) {}
 
 }  // namespace kv::ui

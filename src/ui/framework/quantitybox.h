@@ -4,6 +4,8 @@
 #include <QSpinBox>
 
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 namespace kv::ui {
 
@@ -17,67 +19,58 @@ namespace kv::ui {
 // Typed input keeps the spin box's own look and keys: the range, the arrows, and the fallback an
 // emptied box shows again when it is left.
 
-// Decimal quantities, shown as the number itself ("1", "2.5", "-3"), not padded to its decimals.
-class QuantityBox : public QDoubleSpinBox {
-    Q_OBJECT
+// What both boxes share: the held stored text, the fallback, and the spin box's own keys around
+// them. `Spin` is QDoubleSpinBox or QSpinBox.
+template <class Spin>
+class StoredFigureBox : public Spin {
 public:
-    QuantityBox(const QString& objectName, double minimum, double maximum, double fallback, QWidget* parent = nullptr);
+    using Value = std::remove_cv_t<decltype(std::declval<const Spin&>().value())>;
+
     // What an emptied box becomes when it is left.
-    void setFallback(double value) { fallback_ = value; }
-    double fallback() const { return fallback_; }
+    void setFallback(Value value) { fallback_ = value; }
+    Value fallback() const { return fallback_; }
 
     void setStored(const QString& text);
     // Whether the box shows a stored text it cannot take (nothing typed over it yet).
     bool holdsStored() const { return held_.has_value(); }
-    // The figure as it is saved: the number without trailing zeros ("2.5"). Throws kv::Error
+    // The figure as it is saved: the number without trailing zeros ("2.5", "12"). Throws kv::Error
     // (field: the box's object name) while the box holds a stored text it cannot take.
     QString figure() const;
 
-    QString textFromValue(double value) const override;
-    double valueFromText(const QString& text) const override;
+    QString textFromValue(Value value) const override;
+    Value valueFromText(const QString& text) const override;
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
     void stepBy(int steps) override;
 
 protected:
+    StoredFigureBox(const QString& objectName, Value minimum, Value maximum, Value fallback, QWidget* parent);
     void focusInEvent(QFocusEvent* e) override;
 
+    // A stored empty text shows the fallback, as an emptied box does when it is left (settings
+    // whose empty text no reader takes); otherwise it counts as 0 like any empty figure.
+    bool emptyTakesFallback_ = false;
+
 private:
+    int shownDecimals() const;
     void release();
-    double fallback_;
+    Value fallback_;
     std::optional<QString> held_;
 };
 
+// Decimal quantities, shown as the number itself ("1", "2.5", "-3"), not padded to its decimals.
+class QuantityBox : public StoredFigureBox<QDoubleSpinBox> {
+    Q_OBJECT
+public:
+    QuantityBox(const QString& objectName, double minimum, double maximum, double fallback, QWidget* parent = nullptr);
+};
+
 // Whole numbers (a count, a month, a year, a size in points).
-class WholeNumberBox : public QSpinBox {
+class WholeNumberBox : public StoredFigureBox<QSpinBox> {
     Q_OBJECT
 public:
     WholeNumberBox(const QString& objectName, int minimum, int maximum, int fallback, QWidget* parent = nullptr);
-    void setFallback(int value) { fallback_ = value; }
-    int fallback() const { return fallback_; }
-    // A stored empty text shows the fallback, as an emptied box does when it is left (settings
-    // whose empty text no reader takes); otherwise it counts as 0 like any empty figure.
     void setEmptyTakesFallback(bool on) { emptyTakesFallback_ = on; }
-
-    void setStored(const QString& text);
-    bool holdsStored() const { return held_.has_value(); }
-    // The figure as it is saved ("12"); throws kv::Error as QuantityBox::figure does.
-    QString figure() const;
-
-    QString textFromValue(int value) const override;
-    int valueFromText(const QString& text) const override;
-    QValidator::State validate(QString& input, int& pos) const override;
-    void fixup(QString& input) const override;
-    void stepBy(int steps) override;
-
-protected:
-    void focusInEvent(QFocusEvent* e) override;
-
-private:
-    void release();
-    int fallback_;
-    bool emptyTakesFallback_ = false;
-    std::optional<QString> held_;
 };
 
 }  // namespace kv::ui

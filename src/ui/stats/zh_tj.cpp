@@ -357,13 +357,16 @@ void TForm_zh_tj::search() {
             kv::ui::info(this, kv::ui::kCaption, CombinedReportRules::nothingChosenMessage());
             return;
         }
-        model_->setReport(rules.build(s));
+        showReport(rules.build(s));
     } catch (const kv::Error& ex) {
         // A report that cannot be formed shows none (and exports none), never the one before.
-        model_->setReport(CombinedReportRules::empty());
+        showReport(CombinedReportRules::empty());
         kv::ui::error(this, kv::ui::kCaption, ex.message());
-        return;
     }
+}
+
+void TForm_zh_tj::showReport(CombinedReport report) {
+    model_->setReport(std::move(report));
     for (int c = 0; c < CombinedReport::kColumns; ++c) grid_->setColumnWidth(c, kWidths[size_t(c)]);
     grid_->setRowHidden(0, true);
     grid_->setColumnHidden(0, true);

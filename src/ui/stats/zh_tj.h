@@ -57,6 +57,9 @@ public:
     explicit TForm_zh_tj(kv::ui::AppContext& ctx, QWidget* parent = nullptr);
 
     void search();      // 查询 (Ins)
+    // Puts a report into the grid with the widths every search sets; the model's empty first row
+    // and column stay hidden behind the headers that stand for them.
+    void showReport(kv::stats::CombinedReport report);
     void clear();       // 取消 (F4)
     void toggleAll();   // 全选 (F10)
     void exportGrid();  // 导出 (F11)

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -305,6 +306,12 @@ TEST(CombinedReportScreen, KindsKeysSearchAndColours) {
     while (m->canFetchMore({})) m->fetchMore({});
     EXPECT_EQ(m->rowCount(), 83);
     EXPECT_EQ(w->grid()->columnWidth(1), 130);
+    // The fixed row and column stay in place as the report scrolls: the grid's headers stand for
+    // them, the report's own empty first row and column are not drawn again.
+    EXPECT_TRUE(w->grid()->isRowHidden(0));
+    EXPECT_TRUE(w->grid()->isColumnHidden(0));
+    EXPECT_TRUE(w->grid()->horizontalHeader()->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->grid()->verticalHeader()->isVisibleTo(w.get()));
     const auto cell = [m](int row, int col, int role) { return m->index(row, col).data(role); };
     EXPECT_EQ(cell(1, 3, Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));      // a heading row
     EXPECT_EQ(cell(12, 1, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));        // 合计
