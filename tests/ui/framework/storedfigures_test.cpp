@@ -3,6 +3,7 @@
 // user did not type is never saved (not cut to the range, rounded, or replaced by 1, today or a
 // default).
 #include "support/fixture.h"
+#include "ui/masterdata/uihelpers.h"
 
 #include "admin/xtgl_xtsz.h"
 #include "db/dataplace.h"
@@ -33,16 +34,7 @@ namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-struct Messages {
-    QStringList texts;
-    Messages() {
-        ui::setMessageHook([this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons buttons) {
-            texts << text;
-            return buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
-        });
-    }
-    ~Messages() { ui::setMessageHook({}); }
-};
+using test::Messages;
 
 struct App {
     test::SessionFixture f;
