@@ -43,7 +43,8 @@ void addSalesBill(Database& d, const QString& number, const char* customer, cons
              const char* discount, std::initializer_list<Line> lines) {
     // 开单金额 as the save stores it: the lines' billed amounts.
     Money billed;
-    for (const Line& l : lines) billed += Money::parse(QString::fromLatin1(l.kddj)).value() * Money::parse(QString::fromLatin1(l.sl)).value();
+    for (const Line& l : lines)
+        billed += (Money::parse(QString::fromLatin1(l.kddj)).value() * Money::parse(QString::fromLatin1(l.sl)).value()).rounded(2);
     d.insertRow(QStringLiteral("vm64_xsgl_khzl"),
                 {{QStringLiteral("vm_dh"), number}, {QStringLiteral("save_bs"), QStringLiteral("1")}, {QStringLiteral("kd"), QStringLiteral("1")},
                  {QStringLiteral("vm_rq"), QStringLiteral("2026-12-14")}, {QStringLiteral("wldw"), QString::fromUtf8(customer)},
@@ -54,7 +55,7 @@ void addSalesBill(Database& d, const QString& number, const char* customer, cons
                  {QStringLiteral("kv_kdj"), billed.rounded(2).text()}});
     for (const Line& l : lines) {
         const Money price = Money::parse(QString::fromLatin1(l.kddj)).value();
-        const Money amount = price * Money::parse(QString::fromLatin1(l.sl)).value();
+        const Money amount = (price * Money::parse(QString::fromLatin1(l.sl)).value()).rounded(2);
         d.insertRow(QStringLiteral("vm64_xsgl_xsd_kd"),
                     {{QStringLiteral("vm_dh"), number}, {QStringLiteral("xh"), QString::fromLatin1(l.xh)},
                      {QStringLiteral("ljdh"), QString::fromUtf8(l.ljdh)}, {QStringLiteral("ljmc"), QString::fromUtf8(l.ljmc)},

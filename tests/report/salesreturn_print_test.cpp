@@ -48,7 +48,7 @@ void addReturn(Database& d, const QString& number, const char* customer, const c
                  {QStringLiteral("kv_ytje_px"), QString::fromLatin1(refund)}, {QStringLiteral("vm_name"), QStringLiteral("王五")}});
     for (const Line& l : lines) {
         const Money price = Money::parse(QString::fromLatin1(l.thdj)).value();
-        const Money amount = price * Money::parse(QString::fromLatin1(l.sl)).value();
+        const Money amount = (price * Money::parse(QString::fromLatin1(l.sl)).value()).rounded(2);
         d.insertRow(QStringLiteral("vm64_xsgl_xsd_kd_th"),
                     {{QStringLiteral("vm_dh_th"), number}, {QStringLiteral("xh"), QString::fromLatin1(l.xh)},
                      {QStringLiteral("ljdh"), QString::fromUtf8(l.ljdh)}, {QStringLiteral("ljmc"), QString::fromUtf8(l.ljmc)},

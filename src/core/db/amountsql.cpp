@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -48,24 +49,45 @@ void strictUnitsFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     else sqlite3_result_error(ctx, kNotANumber, -1);
 }
 
-// kv_times(a, b): the product of two numbers of units, in units, rounded half away from zero as
-// Money rounds; NULL when either is NULL. The product is held whole in 128 bits, so that two
-// figures whose product is in range never lose a digit on the way; a product beyond 64 bits fails
-// the statement as an integer overflow does (an amount out of range).
-void timesFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
+// kv_times(a, b, d) and kv_times(a, b, c, d): the product of two or three numbers of units, in
+// units, rounded once, half away from zero, to d decimals (0 to 4): the figure as its "0.00" text
+// (d = 2) or its "0.0000" text (d = 4) shows it, never rounded to four decimals first. NULL when a
+// factor is NULL. The product is held whole in 128 bits; one beyond them, or a result beyond 64
+// bits, fails the statement as an integer overflow does (an amount out of range).
+void timesFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const int factors = argc - 1;
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) != SQLITE_INTEGER) {
+            sqlite3_result_error(ctx, "kv_times: not a whole number of units", -1);
+            return;
+        }
+    const sqlite3_int64 decimals = sqlite3_value_int64(argv[factors]);
+    if (decimals < 0 || decimals > Money::kDecimals) {
+        sqlite3_result_error(ctx, "kv_times: decimals out of range", -1);
         return;
     }
-    if (sqlite3_value_type(argv[0]) != SQLITE_INTEGER || sqlite3_value_type(argv[1]) != SQLITE_INTEGER) {
-        sqlite3_result_error(ctx, "kv_times: not a whole number of units", -1);
-        return;
-    }
-    const __int128 p = static_cast<__int128>(sqlite3_value_int64(argv[0])) * sqlite3_value_int64(argv[1]);
-    __int128 q = p / Money::kScale;
-    const __int128 r = p % Money::kScale;
-    if (r >= Money::kScale / 2) ++q;
-    else if (r <= -Money::kScale / 2) --q;
+    __int128 p = sqlite3_value_int64(argv[0]);
+    for (int i = 1; i < factors; ++i)
+        if (__builtin_mul_overflow(p, static_cast<__int128>(sqlite3_value_int64(argv[i])), &p)) {
+            sqlite3_result_error(ctx, "integer overflow", -1);
+            return;
+        }
+    // The product counts in units^factors; one step of the result is 10^(4 - d) units.
+    __int128 step = 1;
+    for (int i = 1; i < factors; ++i) step *= Money::kScale;
+    __int128 unitStep = 1;
+    for (sqlite3_int64 i = decimals; i < Money::kDecimals; ++i) unitStep *= 10;
+    step *= unitStep;
+    __int128 q = p / step;
+    const __int128 r = p % step;
+    if (r * 2 >= step) ++q;
+    else if (r * 2 <= -step) --q;
+    q *= unitStep;
     if (q > std::numeric_limits<sqlite3_int64>::max() || q < std::numeric_limits<sqlite3_int64>::min()) {
         sqlite3_result_error(ctx, "integer overflow", -1);
         return;
@@ -83,13 +105,20 @@ void addFunctions(QSqlDatabase& db) {
     if (sqlite3_create_function_v2(handle, "kv_units", 1, flags, nullptr, &unitsFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_create_function_v2(handle, "kv_units_strict", 1, flags, nullptr, &strictUnitsFunction, nullptr, nullptr, nullptr) !=
             SQLITE_OK ||
-        sqlite3_create_function_v2(handle, "kv_times", 2, flags, nullptr, &timesFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_create_function_v2(handle, "kv_times", 3, flags, nullptr, &timesFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(handle, "kv_times", 4, flags, nullptr, &timesFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
 }
 
 QString units(const QString& column) { return QStringLiteral("kv_units(") + column + QStringLiteral(")"); }
 
-QString product(const QString& a, const QString& b) { return QStringLiteral("kv_times(%1, %2)").arg(a, b); }
+QString product(const QString& a, const QString& b, int decimals) {
+    return QStringLiteral("kv_times(%1, %2, %3)").arg(a, b, QString::number(std::clamp(decimals, 0, Money::kDecimals)));
+}
+
+QString product(const QString& a, const QString& b, const QString& c, int decimals) {
+    return QStringLiteral("kv_times(%1, %2, %3, %4)").arg(a, b, c, QString::number(std::clamp(decimals, 0, Money::kDecimals)));
+}
 
 QString unitsParam(const QString& name) { return QStringLiteral("CAST(") + name + QStringLiteral(" AS BIGINT)"); }
 
@@ -170,6 +199,14 @@ Money keyedFigure(const Row& row, const QString& codeColumn, const QString& code
     const QString code = row.text(codeColumn).trimmed();
     if (!code.isEmpty() || row.text(nameColumn).trimmed().isEmpty()) return figure(row.text(column), codeCaption, code, caption, action);
     return figure(row.text(column), nameCaption, row.text(nameColumn).trimmed(), caption, action);
+}
+
+Exact exactPartFigure(const Row& row, const QString& column, const QString& caption, const QString& action) {
+    // Refused by the very reader of the part's other figures, then read whole.
+    partFigure(row, column, caption, action);
+    const QString text = row.text(column);
+    if (text.trimmed().isEmpty()) return Exact();
+    return *Exact::parse(text);
 }
 
 Money partFigure(const QString& text, const QString& code, const QString& name, const QString& caption, const QString& action) {

@@ -25,10 +25,12 @@ void addFunctions(QSqlDatabase& db);
 
 // SQL: a text as a whole number of ten-thousandths; NULL when it is not a number.
 QString units(const QString& column);
-// SQL: the product of two integer expressions of units, in units, rounded half away from zero (as
-// Money multiplies); NULL when either is NULL. Exact for every pair whose product is in range; a
-// product beyond it fails the statement with MoneyRangeError, never a rounded or wrapped figure.
-QString product(const QString& a, const QString& b);
+// SQL: the product of two (or three) integer expressions of units, in units, rounded once, half away
+// from zero, to `decimals` places (as (a * b).rounded(decimals) does); NULL when a factor is NULL.
+// Exact for every product whose result is in range; one beyond it fails the statement with
+// MoneyRangeError, never a rounded or wrapped figure.
+QString product(const QString& a, const QString& b, int decimals);
+QString product(const QString& a, const QString& b, const QString& c, int decimals);
 // A bound parameter that holds ten-thousandths (an integer), typed so that both back ends
 // compute with it: ":name" -> "CAST(:name AS BIGINT)".
 QString unitsParam(const QString& name);
@@ -108,6 +110,9 @@ Money partFigure(const Row& row, const QString& column, const QString& caption, 
 // The same for a part read into a record of texts before (a line of a print), named by its code, or
 // by its name when it has no code.
 Money partFigure(const QString& text, const QString& code, const QString& name, const QString& caption, const QString& action);
+// A column of a part's row read with every decimal it has (an imported price "2.64495"), refused as
+// partFigure refuses it: for a product, or a figure of fewer decimals, that is then rounded once.
+Exact exactPartFigure(const Row& row, const QString& column, const QString& caption, const QString& action);
 // A column of a part's row that a command reads as a figure, and the caption its refusal names.
 struct FigureColumn {
     const char* column;

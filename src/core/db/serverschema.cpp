@@ -700,10 +700,15 @@ END
 $f$;
 CREATE OR REPLACE FUNCTION kv_units_strict(t text) RETURNS bigint
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT coalesce(kv_units(t), kv_units_fail(t)) $f$;
--- kv_times: the product of two numbers of units, in units, rounded half away from zero to whole
--- units (numeric's round); beyond 64 bits the cast fails with 22003, an amount out of range.
-CREATE OR REPLACE FUNCTION kv_times(a bigint, b bigint) RETURNS bigint
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CAST(round(CAST(a AS numeric) * b, -4) / 10000 AS bigint) $f$;
+-- kv_times: the product of two or three numbers of units, in units, rounded once, half away from
+-- zero (numeric's round), to d decimals: the product counts in units^n and is rounded to a whole
+-- step of 10^(4 - d) units before it is divided, exactly, back into units. Beyond 64 bits the
+-- cast fails with 22003, an amount out of range.
+DROP FUNCTION IF EXISTS kv_times(bigint, bigint);
+CREATE OR REPLACE FUNCTION kv_times(a bigint, b bigint, d integer) RETURNS bigint
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CAST(round(CAST(a AS numeric) * b, d - 8) / 10000 AS bigint) $f$;
+CREATE OR REPLACE FUNCTION kv_times(a bigint, b bigint, c bigint, d integer) RETURNS bigint
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CAST(round(CAST(a AS numeric) * b * c, d - 12) / 100000000 AS bigint) $f$;
 )sql");
 }
 

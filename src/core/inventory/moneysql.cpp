@@ -9,11 +9,9 @@ QString units(const QString& column) { return stock::unitsOf(column); }
 
 QString divRound(const QString& a, long long d) { return amountsql::divRound(a, d); }
 
-QString times(const QString& a, const QString& b) {
-    return divRound(QStringLiteral("(") + a + QStringLiteral(") * (") + b + QStringLiteral(")"), 10000);
-}
+QString product(const QString& a, const QString& b, int decimals) { return amountsql::product(a, b, decimals); }
 
-QString product(const QString& a, const QString& b) { return amountsql::product(a, b); }
+QString product(const QString& a, const QString& b, const QString& c, int decimals) { return amountsql::product(a, b, c, decimals); }
 
 QString px(const QString& u) { return amountsql::pxOfUnits(u); }
 

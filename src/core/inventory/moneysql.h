@@ -11,12 +11,10 @@ namespace kv::inventory::sql {
 QString units(const QString& column);
 // `a` / `d` rounded half away from zero; `d` is a positive even constant.
 QString divRound(const QString& a, long long d);
-// The product of two unit expressions, in units (rounded to the fourth decimal as Money does), in
-// plain integer arithmetic: only for factors known to be small enough that their product of units
-// fits 64 bits (below 303 700 each, the totals' guard).
-QString times(const QString& a, const QString& b);
-// The same for any two figures: exact whenever the product is in range, MoneyRangeError beyond.
-QString product(const QString& a, const QString& b);
+// The product of two or three unit expressions, in units, rounded once to `decimals` places: exact
+// whenever the result is in range, MoneyRangeError beyond.
+QString product(const QString& a, const QString& b, int decimals);
+QString product(const QString& a, const QString& b, const QString& c, int decimals);
 // The "0.00" text of a number of units held in `u`.
 QString px(const QString& u);
 // The shortest text ("12", "12.5", "-0.25") of a number of units held in `u`.

@@ -198,7 +198,7 @@ Params OrderBillRules::lineValues(LineDialog dialog, const OrderLineInput& in) c
     const Money price = checked(in.ckjj);
     limits::check(q, limits::kQuantityDigits, QStringLiteral("数量"), QStringLiteral("kcsl"));
     limits::check(price, limits::kPriceDigits, QStringLiteral("进货单价"), QStringLiteral("ckjj"));
-    const Money amount = price * q;
+    const Exact amount = price * q;
     const QDateTime now = s_.clock().now();
     const bool manual = dialog == LineDialog::Manual;
     Params v{

@@ -193,7 +193,8 @@ int OrderHistoryRules::transferToStockIn(const QString& order, const QString& st
         const Money price = amountsql::partFigure(l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), action);
         const Money qty = amountsql::partFigure(l, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
         const QString q = qty.text();
-        const Money lsjg = price * retail;
+        // The retail price as the exact product: its line amount is rounded once, from it.
+        const Exact lsjg = price * retail;
         Params row{
             {QStringLiteral("xh"), QString::number(++xh)},
             {QStringLiteral("vm_dh"), rk},

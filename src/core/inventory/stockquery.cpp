@@ -139,9 +139,9 @@ QStringList editableFields(EditGroup g) {
 QList<std::pair<int, QString>> StockQueryRules::totalsFooters(const StockTotals& t) {
     return {{3, QString::number(t.rows)},
             {5, t.quantity.text()},
-            {7, fmt::yuan(t.purchase)},
-            {9, fmt::yuan(t.sales)},
-            {11, fmt::yuan(t.margin())}};
+            {7, fmt::yuan(t.purchase.rounded(2))},
+            {9, fmt::yuan(t.sales.rounded(2))},
+            {11, fmt::yuan(t.margin().rounded(2))}};
 }
 
 std::unique_ptr<ListQuery> StockQueryRules::stockQuery(const StockTotals* totals) const {
@@ -176,8 +176,10 @@ std::unique_ptr<ListQuery> StockQueryRules::stockQuery(const StockTotals* totals
 StockTotals StockQueryRules::totals(const Filter& f, std::optional<qint64> rows) const {
     // Exact. In SQL for the rows whose texts are well-formed and whose factors are small enough that
     // the product of their units fits 64 bits (|units| <= 3 037 000 499, i.e. below 303 700): there
-    // every step is an integer step. The other rows, normally none, are computed with Money on the
-    // client; a text that is no number stops the totals with the part and the column named.
+    // every step is an integer step. Each product is summed whole, as its whole units and its rest
+    // (two sums that cannot overflow), so that the total is rounded once, where it is shown. The
+    // other rows, normally none, are computed exactly on the client; a text that is no number stops
+    // the totals with the part and the column named.
     // Each row's three texts are read once (a text read costs far more than the arithmetic, on the
     // server most of all); a text that is no number reads as NULL, which fails the range test. The
     // test itself never leaves the 64 bits: abs() would, at the lowest number there is.
@@ -185,6 +187,13 @@ StockTotals StockQueryRules::totals(const Filter& f, std::optional<qint64> rows)
     const QString ok = u'(' + fit(QStringLiteral("uq")) + QStringLiteral(" AND ") + fit(QStringLiteral("up")) + QStringLiteral(" AND ") +
                        fit(QStringLiteral("us")) + u')';
     auto when = [&](const QString& e) { return QStringLiteral("SUM(CASE WHEN %1 THEN %2 END)").arg(ok, e); };
+    // A product of units in whole units and the rest below one unit (both back ends divide toward
+    // zero and give the rest the sign of the product).
+    auto productParts = [&](const QString& a, const QString& b, const QString& name) {
+        const QString p = QStringLiteral("(%1 * %2)").arg(a, b);
+        return when(p + QStringLiteral(" / 10000")) + QStringLiteral(" AS ") + name + QStringLiteral("_u, ") + when(p + QStringLiteral(" % 10000")) +
+               QStringLiteral(" AS ") + name + QStringLiteral("_r");
+    };
     // On the server a subquery that is not merged into the statement (OFFSET 0) reads the texts once
     // per row without writing the rows aside as a materialized one does.
     const QString inner = QStringLiteral("SELECT ") + sql::units(QStringLiteral("kcsl")) + QStringLiteral(" AS uq, ") +
@@ -193,9 +202,9 @@ StockTotals StockQueryRules::totals(const Filter& f, std::optional<qint64> rows)
     const bool server = s_.conn().onServer();
     const QString sqlText = (server ? QString() : QStringLiteral("WITH u AS MATERIALIZED (") + inner + QStringLiteral(") ")) + QStringLiteral("SELECT ") +
                             (rows ? QString() : QStringLiteral("count(*) AS n, ")) +
-                            when(QStringLiteral("uq")) + QStringLiteral(" AS q, ") + when(sql::times(QStringLiteral("up"), QStringLiteral("uq"))) +
-                            QStringLiteral(" AS p, ") + when(sql::times(QStringLiteral("us"), QStringLiteral("uq"))) +
-                            QStringLiteral(" AS s, SUM(CASE WHEN ") + ok + QStringLiteral(" THEN 0 ELSE 1 END) AS b FROM ") +
+                            when(QStringLiteral("uq")) + QStringLiteral(" AS q, ") + productParts(QStringLiteral("up"), QStringLiteral("uq"), QStringLiteral("p")) +
+                            QStringLiteral(", ") + productParts(QStringLiteral("us"), QStringLiteral("uq"), QStringLiteral("s")) +
+                            QStringLiteral(", SUM(CASE WHEN ") + ok + QStringLiteral(" THEN 0 ELSE 1 END) AS b FROM ") +
                             (server ? QStringLiteral("(") + inner + QStringLiteral(" OFFSET 0) AS u") : QStringLiteral("u"));
     StockTotals t;
     if (rows && *rows == 0) return t;
@@ -203,9 +212,23 @@ StockTotals StockQueryRules::totals(const Filter& f, std::optional<qint64> rows)
     if (!r) return t;
     t.rows = rows ? *rows : r->value(QStringLiteral("n")).toLongLong();
     t.quantity = amountsql::summed(r->value(QStringLiteral("q")));
-    t.purchase = amountsql::summed(r->value(QStringLiteral("p")));
-    t.sales = amountsql::summed(r->value(QStringLiteral("s")));
-    if (r->value(QStringLiteral("b")).toLongLong() == 0) return t;
+    // Whole units, and the rests in units of units (a ten-thousandth of a unit each).
+    const Exact unit = Exact::fromInt(10000);
+    const auto exactSum = [&](const char* name) {
+        const QString n = QString::fromLatin1(name);
+        return Exact(amountsql::summed(r->value(n + QStringLiteral("_u")))) +
+               Exact(amountsql::summed(r->value(n + QStringLiteral("_r")))) / unit;
+    };
+    t.purchase = exactSum("p");
+    t.sales = exactSum("s");
+    // Totals beyond the range are refused here, as a sum beyond it is, not first where they are shown.
+    const auto inRange = [](const StockTotals& x) {
+        (void)x.purchase.rounded(2);
+        (void)x.sales.rounded(2);
+        (void)x.margin().rounded(2);
+        return x;
+    };
+    if (r->value(QStringLiteral("b")).toLongLong() == 0) return inRange(t);
     const QString fits = u'(' + fit(sql::units(QStringLiteral("kcsl"))) + QStringLiteral(" AND ") + fit(sql::units(QStringLiteral("ckjj"))) +
                          QStringLiteral(" AND ") + fit(sql::units(QStringLiteral("lsjg"))) + u')';
     const QString rest = (f.isEmpty() ? QStringLiteral("WHERE ") : f.where() + QStringLiteral(" AND ")) +
@@ -223,7 +246,7 @@ StockTotals StockQueryRules::totals(const Filter& f, std::optional<qint64> rows)
         t.purchase += read("ckjj", "进货单价") * qty;
         t.sales += read("lsjg", "零售价格") * qty;
     }
-    return t;
+    return inRange(t);
 }
 
 QStringList StockQueryRules::goodsClasses() const { return names(s_.conn(), "vm64_zd_hwfl", "flmmc"); }
@@ -267,19 +290,22 @@ int StockQueryRules::reprice(const Filter& selection, const PriceFactors& f) {
     if (!check) throw check.error();
     const QString base = sql::units(QStringLiteral("ckjj"));
     const QString qty = sql::units(QStringLiteral("kcsl"));
-    const QString p1 = sql::product(base, amountsql::unitsParam(QStringLiteral(":rp_f1")));
-    const QString p2 = sql::product(base, amountsql::unitsParam(QStringLiteral(":rp_f2")));
-    const QString p3 = sql::product(base, amountsql::unitsParam(QStringLiteral(":rp_f3")));
-    const QString p4 = sql::product(base, amountsql::unitsParam(QStringLiteral(":rp_f4")));
+    // Each figure is rounded once, from the exact product: a price base × f, an amount base × kcsl × f.
+    const QString f1 = amountsql::unitsParam(QStringLiteral(":rp_f1"));
+    const QString f2 = amountsql::unitsParam(QStringLiteral(":rp_f2"));
+    const QString p1 = sql::product(base, f1, 2);
+    const QString p2 = sql::product(base, f2, 2);
+    const QString p3 = sql::product(base, amountsql::unitsParam(QStringLiteral(":rp_f3")), 2);
+    const QString p4 = sql::product(base, amountsql::unitsParam(QStringLiteral(":rp_f4")), 2);
     QStringList sets;
     auto set = [&sets](const char* column, const QString& expr) {
         sets << QString::fromLatin1(column) + QStringLiteral(" = ") + expr;
         sets << QString::fromLatin1(column) + QStringLiteral("_px = ") + expr;
     };
     set("ckjj", sql::px(p1));
-    set("jh_zje", sql::px(sql::product(p1, qty)));
+    set("jh_zje", sql::px(sql::product(base, qty, f1, 2)));
     set("lsjg", sql::px(p2));
-    set("lsjg_zje", sql::px(sql::product(p2, qty)));
+    set("lsjg_zje", sql::px(sql::product(base, f2, qty, 2)));
     set("pfjg", sql::px(p3));
     set("tbjg", sql::px(p4));
     Params p = selection.params();
@@ -425,8 +451,8 @@ void StockQueryRules::updateRow(qint64 id, EditGroup group, const stock::PartRec
     }
     // A stored quantity or price that is no number leaves its amount as it stands: the product is
     // NULL then, and never replaces the stored text.
-    const QString purchase = sql::px(sql::product(price, qty));
-    const QString sales = sql::px(sql::product(retail, qty));
+    const QString purchase = sql::px(sql::product(price, qty, 2));
+    const QString sales = sql::px(sql::product(retail, qty, 2));
     for (const auto& [column, amount] : {std::pair{QStringLiteral("jh_zje"), purchase}, std::pair{QStringLiteral("jh_zje_px"), purchase},
                                          std::pair{QStringLiteral("lsjg_zje"), sales}, std::pair{QStringLiteral("lsjg_zje_px"), sales}})
         setExpr(column, QStringLiteral("COALESCE(%1, %2)").arg(amount, column));

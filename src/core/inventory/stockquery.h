@@ -46,9 +46,9 @@ Filter stockFilter(const StockSearch& s);
 struct StockTotals {
     qint64 rows = 0;
     Money quantity;  // Σ kcsl
-    Money purchase;  // Σ ckjj × kcsl
-    Money sales;     // Σ lsjg × kcsl
-    Money margin() const { return sales - purchase; }
+    Exact purchase;  // Σ ckjj × kcsl, exact: each total is rounded once, where it is shown
+    Exact sales;     // Σ lsjg × kcsl
+    Exact margin() const { return sales - purchase; }
     // False when a stored figure that is no number kept the totals from being formed: the footers
     // then show their captions and no figures.
     bool known = true;

@@ -107,9 +107,9 @@ qint64 StockTakeRules::pick(const QString& number, qint64 stockId, const QString
         {QStringLiteral("sl"), t("kcsl")},
         {QStringLiteral("sjs"), sjs->text()},
         {QStringLiteral("yks"), line.yks().text()},
-        {QStringLiteral("yke"), line.yke().text()},
+        {QStringLiteral("yke"), fmt::amount(line.yke())},
         {QStringLiteral("jhdj"), t("ckjj")},
-        {QStringLiteral("jhdj_hj"), line.jhdjHj().text()},
+        {QStringLiteral("jhdj_hj"), fmt::amount(line.jhdjHj())},
         {QStringLiteral("vm_name"), s_.login().currentUser},
         {QStringLiteral("vm_sj"), fmt::time(s_.clock().now().time())},
     };

@@ -28,8 +28,8 @@ namespace inventory {
 struct CountedLine {
     Money sl, sjs, jhdj;
     Money yks() const { return sl - sjs; }
-    Money yke() const { return (sl - sjs) * jhdj; }
-    Money jhdjHj() const { return jhdj * sl; }
+    Exact yke() const { return (sl - sjs) * jhdj; }
+    Exact jhdjHj() const { return jhdj * sl; }
 };
 
 struct StockTakeTotals {

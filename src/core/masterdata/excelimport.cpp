@@ -64,7 +64,10 @@ void ColumnMapStore::save(const ColumnMap& map) {
     tx.commit();
 }
 
-std::optional<Money> importNumber(const QString& cell) {
+namespace {
+
+// The cell as a plain number text ("+1,234.50" -> "+1234.50"), or nullopt.
+std::optional<QString> plainNumber(const QString& cell) {
     // Full-width digits, signs, points and commas become their ASCII forms.
     QString t = cell.normalized(QString::NormalizationForm_KC).trimmed();
     if (t.startsWith(u'¥') || t.startsWith(u'$')) t = t.mid(1).trimmed();
@@ -72,7 +75,41 @@ std::optional<Money> importNumber(const QString& cell) {
     static const QRegularExpression grouped(QStringLiteral("^[+-]?[0-9]{1,3}(,[0-9]{3})+(\\.[0-9]*)?$"));
     if (grouped.match(t).hasMatch()) t.remove(u',');
     else if (!plain.match(t).hasMatch()) return std::nullopt;
-    return Money::parse(t);
+    return t;
+}
+
+}  // namespace
+
+std::optional<Money> importNumber(const QString& cell) {
+    const auto t = plainNumber(cell);
+    if (!t) return std::nullopt;
+    return Money::parse(*t);
+}
+
+std::optional<QString> importNumberText(const QString& cell) {
+    auto t = plainNumber(cell);
+    // A number this system cannot hold is no number here either.
+    if (!t || !Money::parse(*t)) return std::nullopt;
+    QString s = *t;
+    bool negative = false;
+    if (s.startsWith(u'+') || s.startsWith(u'-')) {
+        negative = s.startsWith(u'-');
+        s.remove(0, 1);
+    }
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0')) s.chop(1);
+        if (s.endsWith(u'.')) s.chop(1);
+    }
+    while (s.size() > 1 && s.startsWith(u'0') && s.at(1) != u'.') s.remove(0, 1);
+    if (s.isEmpty() || s.startsWith(u'.')) s.prepend(u'0');
+    if (negative && s != QStringLiteral("0")) s.prepend(u'-');
+    return s;
+}
+
+QString ImportRow::numberText(const QString& column) const {
+    const QString cell = text(column);
+    if (cell.isEmpty()) return {};
+    return importNumberText(cell).value_or(QString());
 }
 
 Money ImportRow::number(const QString& column, Money absent) const {

@@ -83,6 +83,9 @@ private:
 // A number cell as the user may have typed it: blanks around it, full-width digits, thousands
 // separators ("1,234.5"). nullopt for anything else, and for an empty cell.
 std::optional<Money> importNumber(const QString& cell);
+// The same number as plain decimal text with every decimal the cell has, without a sign "+", a
+// thousands separator, leading or trailing zeros ("1,234.50" -> "1234.5", "2.64495" as it is).
+std::optional<QString> importNumberText(const QString& cell);
 
 // One sheet row as a row writer sees it: the cells of the mapped targets, trimmed; unmapped
 // targets are absent.
@@ -95,6 +98,8 @@ public:
     QString text(const QString& column) const { return cells_.value(column, QStringLiteral("")); }
     // The cell of a number target (checked before); `absent` when not mapped or empty.
     Money number(const QString& column, Money absent = Money()) const;
+    // The same with every decimal the cell has, as importNumberText gives it.
+    QString numberText(const QString& column) const;
     void set(const QString& column, const QString& cell) { cells_.insert(column, cell.isNull() ? QStringLiteral("") : cell); }
 
 private:

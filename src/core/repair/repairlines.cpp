@@ -157,7 +157,7 @@ void partAmounts(Params& v, bool big, Money sl, Money ckjj, Money xsdj, Money kd
     put(v, "kdje_px", fmt::px(kddj * sl));
     put(v, "ckje", fmt::amount(cost * sl));
     put(v, "ckje_px", fmt::px(cost * sl));
-    const Money profit = big ? Money() : (xsdj - ckjj) * sl;
+    const Exact profit = big ? Exact() : (xsdj - ckjj) * sl;
     put(v, "kv_pjlr", big ? fmt::px(profit) : fmt::amount(profit));
     put(v, "kv_pjlr_px", fmt::px(profit));
 }

@@ -13,7 +13,7 @@ namespace {
 
 void put(Params& p, const char* column, const QString& value) { p.insert(QString::fromLatin1(column), value); }
 
-void putAmount(Params& p, const char* column, Money m) {
+void putAmount(Params& p, const char* column, const Exact& m) {
     put(p, column, fmt::amount(m));
     put(p, QByteArray(column).append("_px").constData(), fmt::px(m));
 }
@@ -53,7 +53,7 @@ qint64 RepairUrgentRules::add(const UrgentPartEntry& e) {
     putAmount(v, "kddj", e.kddj);
     putAmount(v, "kdje", e.kddj * e.sl);
     put(v, "hw", kUrgentLocation);
-    const Money profit = big ? Money() : (e.sxsj - e.nhdj) * e.sl;
+    const Exact profit = big ? Exact() : (e.sxsj - e.nhdj) * e.sl;
     put(v, "kv_pjlr", big ? fmt::px(profit) : fmt::amount(profit));
     put(v, "kv_pjlr_px", fmt::px(profit));
     put(v, "kc_sl", QStringLiteral("0"));  // holds nothing of the stock table

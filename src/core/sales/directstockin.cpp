@@ -50,7 +50,7 @@ std::optional<QString> DirectStockInRules::post(const DirectStockIn& in) {
     const Money tbjg = typedPrice(in.tbjg, QStringLiteral("调拨价格"), QStringLiteral("tbjg"));
     const QString supplier = in.wldw.trimmed();
     // The bill it makes stores the line's amount as its 配件金额, 应付金额 and 尚欠金额.
-    limits::requireStored(stockin::figuresOf(stockin::computeAmounts(c * qty, Money(), Money(), Money(), Money())));
+    limits::requireStored(stockin::figuresOf(stockin::computeAmounts((c * qty).rounded(2), Money(), Money(), Money(), Money())));
 
     Database& db = s_.conn();
     Transaction tx(db);  // the outermost transaction holds the write lock: the number stays ours

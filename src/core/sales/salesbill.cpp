@@ -740,7 +740,7 @@ void SalesBillRules::updateLine(qint64 id, const LineChange& ch, const std::opti
     const Money before = amountsql::partFigure(*l, QStringLiteral("sl"), QStringLiteral("数量"), QStringLiteral("修改"));
     // The line's profit keeps what posted returns took off it.
     const QString action = QStringLiteral("修改");
-    const Money profit = (s - c) * q - postedReturnProfit(db, *l, action);
+    const Exact profit = (s - c) * q - postedReturnProfit(db, *l, action);
     const QDateTime now = s_.clock().now();
     Params changed{{QStringLiteral("ljdh"), ch.ljdh.trimmed()},
                    {QStringLiteral("ljmc"), ch.ljmc.trimmed()},

@@ -167,7 +167,9 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
     std::exception_ptr priceFault;
     for (const Row& l : lines) {
         try {
-            cents.push_back(amountsql::partFigure(l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), action).rounded(2).units() / (Money::kScale / 100));
+            // The line's price to the fen, rounded once from its text ("2.64495" is 2.64).
+            cents.push_back(amountsql::exactPartFigure(l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), action).rounded(2).units() /
+                            (Money::kScale / 100));
         } catch (...) {
             priceFault = std::current_exception();
             break;

@@ -88,7 +88,9 @@ BillAmounts computeAmounts(Money parts, Money freight, Money discount, Money pai
     a.payable = a.parts + a.freight - a.discount;
     a.paid = paid.rounded(2);
     a.owed = a.payable - a.paid;
-    a.tax = taxOf(a.payable, ratePercent);
+    const Exact tax = taxOf(a.payable, ratePercent);
+    a.tax = tax.rounded(2);
+    a.taxShown = tax.rounded(4);
     return a;
 }
 

@@ -51,7 +51,8 @@ struct BillAmounts {
     Money payable;   // 应付金额 = parts + freight - discount
     Money paid;      // 实付金额
     Money owed;      // 尚欠金额 = payable - paid
-    Money tax;       // 税额 = payable / (1 + rate/100) × rate/100 (taxOf)
+    Money tax;       // 税额 = payable / (1 + rate/100) × rate/100 (taxOf), to the fen: what is stored
+    Money taxShown;  // the same tax to four decimals, as its box shows it; both rounded once
 };
 BillAmounts computeAmounts(Money parts, Money freight, Money discount, Money paid, Money ratePercent);
 // The amounts as the header stores them, named by their boxes (配件金额 vm_pjzje ...).

@@ -82,17 +82,19 @@ int StockInImportRules::importLines(const QString& number, const ImportSheet& sh
         v.insert(QStringLiteral("sl_th"), zero);
         v.insert(QStringLiteral("sl_kts"), quantity);
 
-        // A price as the cell holds it (amount text), its twin with two decimals.
+        // A price as the cell holds it, with every decimal it has ("2.64495"); its twin with two
+        // decimals, rounded once from it; the amounts from it, each rounded once.
         auto price = [&](const char* column) {
             const QString c = QString::fromLatin1(column);
             const bool mapped = row.has(c) && !row.text(c).isEmpty();
-            const Money m = row.number(c);
-            v.insert(c, mapped ? fmt::amount(m) : zeroPx);
+            const QString text = mapped ? row.numberText(c) : QString();
+            const Exact m = text.isEmpty() ? Exact() : *Exact::parse(text);
+            v.insert(c, mapped ? text : zeroPx);
             v.insert(c + QStringLiteral("_px"), fmt::px(m));
             return m;
         };
-        const Money ckjj = price("ckjj");
-        const Money lsjg = price("lsjg");
+        const Exact ckjj = price("ckjj");
+        const Exact lsjg = price("lsjg");
         price("pfjg");
         price("tbjg");
         v.insert(QStringLiteral("jh_zje"), fmt::px(q * ckjj));

@@ -29,7 +29,8 @@ QString moneyCell(const QString& text, bool thousands) {
     const QString t = text.trimmed();
     Money m;
     if (!t.isEmpty()) {
-        const auto parsed = Money::parse(t);
+        // Rounded once from the text itself: "2.64495" shows 2.64.
+        const auto parsed = Money::parse(t, 2);
         if (!parsed) return text;
         m = *parsed;
     }

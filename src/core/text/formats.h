@@ -19,6 +19,14 @@ inline QString amount(Money m) { return m.text(); }
 inline QString px(Money m) { return m.fixed(2); }
 // Tax amounts: four decimals.
 inline QString tax(Money m) { return m.fixed(4); }
+// A computed figure as its `_px` twin or its tax text, rounded once.
+inline QString px(const Exact& e) { return e.fixed(2); }
+inline QString tax(const Exact& e) { return e.fixed(4); }
+// A computed amount stored as plain number text, without trailing zeros: the exact figure when
+// four decimals hold it ("4.125", "16.6995"), as every reader reads such a text exactly; else
+// rounded once to the fen ("49.62" for 2.35 × 21.117 = 49.62495), since a reader taking it to four
+// decimals first would see 49.6250 and show a fen too much.
+inline QString amount(const Exact& e) { return (e.fitsDecimals(Money::kDecimals) ? e.rounded(Money::kDecimals) : e.rounded(2)).text(); }
 
 // Dates and times.
 inline QString date(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : kEmptyDate; }

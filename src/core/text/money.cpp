@@ -1,5 +1,6 @@
 #include "text/money.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kv {
@@ -41,45 +42,104 @@ Money Money::fromDouble(double value) {
     return fromUnits(static_cast<std::int64_t>(u));
 }
 
-std::optional<Money> Money::parse(QStringView text) {
+namespace {
+
+// The digits of a decimal text, taken apart: sign, whole part, up to kKeptDecimals decimals and
+// whether any digit after those is not 0. Enough for every text an amount can be: a whole part of
+// 15 digits with 21 decimals still fits 128 bits.
+constexpr int kKeptDecimals = 21;
+
+struct DecimalDigits {
+    bool negative = false;
+    i128 whole = 0;
+    i128 frac = 0;      // the first `fracDigits` decimals as a whole number
+    int fracDigits = 0;
+    bool sticky = false;  // a decimal beyond those is not 0
+};
+
+std::optional<DecimalDigits> scanDecimal(QStringView text) {
     text = text.trimmed();
     if (text.isEmpty()) return std::nullopt;
-    bool neg = false;
+    DecimalDigits d;
     qsizetype i = 0;
     if (text[0] == u'-' || text[0] == u'+') {
-        neg = text[0] == u'-';
+        d.negative = text[0] == u'-';
         ++i;
     }
-    i128 whole = 0;
-    i128 frac = 0;
-    int fracDigits = 0;
     bool anyDigit = false;
-    bool roundUp = false;
     const auto digit = [&](qsizetype k) { return text[k] >= u'0' && text[k] <= u'9'; };
     for (; i < text.size() && digit(i); ++i) {
-        whole = whole * 10 + (text[i].unicode() - u'0');
+        d.whole = d.whole * 10 + (text[i].unicode() - u'0');
         anyDigit = true;
-        if (whole > i128(INT64_MAX / kScale)) return std::nullopt;
+        // A whole part beyond the range is not an amount this system can hold.
+        if (d.whole > i128(INT64_MAX / Money::kScale)) return std::nullopt;
     }
     if (i < text.size() && text[i] == u'.') {
         ++i;
         for (; i < text.size() && digit(i); ++i) {
             anyDigit = true;
-            const int d = text[i].unicode() - u'0';
-            if (fracDigits < kDecimals) {
-                frac = frac * 10 + d;
-                ++fracDigits;
-            } else if (fracDigits == kDecimals) {
-                roundUp = d >= 5;
-                ++fracDigits;
+            const int v = text[i].unicode() - u'0';
+            if (d.fracDigits < kKeptDecimals) {
+                d.frac = d.frac * 10 + v;
+                ++d.fracDigits;
+            } else if (v != 0) {
+                d.sticky = true;
             }
         }
     }
     if (!anyDigit || i != text.size()) return std::nullopt;
-    const int used = fracDigits > kDecimals ? kDecimals : fracDigits;
-    i128 units = whole * kScale + frac * pow10(kDecimals - used);
-    if (roundUp) ++units;
-    if (neg) units = -units;
+    return d;
+}
+
+i128 pow10w(int n) {
+    i128 p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+i128 checkedMul(i128 a, i128 b) {
+    i128 r = 0;
+    if (__builtin_mul_overflow(a, b, &r)) throw MoneyRangeError();
+    return r;
+}
+
+i128 checkedAdd(i128 a, i128 b) {
+    i128 r = 0;
+    if (__builtin_add_overflow(a, b, &r)) throw MoneyRangeError();
+    return r;
+}
+
+i128 gcdOf(i128 a, i128 b) {
+    if (a < 0) a = -a;
+    if (b < 0) b = -b;
+    while (b != 0) {
+        const i128 t = a % b;
+        a = b;
+        b = t;
+    }
+    return a;
+}
+
+}  // namespace
+
+std::optional<Money> Money::parse(QStringView text, int decimals) {
+    const auto d = scanDecimal(text);
+    if (!d) return std::nullopt;
+    decimals = std::clamp(decimals, 0, kDecimals);
+    i128 kept = d->frac;
+    int keptDigits = d->fracDigits;
+    bool roundUp = false;
+    if (keptDigits > decimals) {
+        // Half away from zero on the text itself: the dropped decimals are half a step or more
+        // exactly when twice them reach the step (what lies beyond the kept ones cannot change that).
+        const i128 step = pow10w(keptDigits - decimals);
+        const i128 dropped = kept % step;
+        kept /= step;
+        keptDigits = decimals;
+        roundUp = dropped * 2 >= step;
+    }
+    i128 units = d->whole * kScale + (kept + (roundUp ? 1 : 0)) * pow10w(kDecimals - keptDigits);
+    if (d->negative) units = -units;
     // A text beyond the range is not an amount this system can hold.
     if (units > i128(INT64_MAX) || units < i128(INT64_MIN)) return std::nullopt;
     return fromUnits(static_cast<std::int64_t>(units));
@@ -114,19 +174,86 @@ QString Money::text() const {
     return s;
 }
 
-Money Money::operator*(Money o) const {
-    return fromUnits(narrow(divRound(i128(units_) * o.units_, kScale)));
+Exact::Exact(Money m) : Exact(i128(m.units()), i128(Money::kScale)) {}
+
+bool Exact::fitsDecimals(int decimals) const {
+    // In lowest terms, a fraction has a finite decimal form of d places when its divisor divides 10^d.
+    return pow10w(std::clamp(decimals, 0, 30)) % den_ == 0;
 }
 
-Money Money::mulDiv(Money a, Money b, Money c) {
-    if (c.units_ == 0) return Money();
-    const i128 product = divRound(i128(a.units_) * b.units_, kScale);
-    return fromUnits(narrow(divRound(product * kScale, c.units_)));
+Exact::Exact(i128 num, i128 den) {
+    if (den == 0) return;  // a divisor of zero gives zero
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    const i128 g = gcdOf(num, den);
+    num_ = g > 1 ? num / g : num;
+    den_ = g > 1 ? den / g : den;
 }
 
-Money Money::operator/(Money o) const {
-    if (o.units_ == 0) return Money();
-    return fromUnits(narrow(divRound(i128(units_) * kScale, o.units_)));
+Exact Exact::fromInt(std::int64_t whole) { return Exact(whole, 1); }
+
+std::optional<Exact> Exact::parse(QStringView text) {
+    const auto d = scanDecimal(text);
+    if (!d) return std::nullopt;
+    // Beyond the kept decimals only "more than that" matters to any rounding to four places or
+    // fewer: a step in the next place stands for it.
+    int digits = d->fracDigits;
+    i128 frac = d->frac;
+    if (d->sticky) {
+        frac = frac * 10 + 1;
+        ++digits;
+    }
+    const i128 den = pow10w(digits);
+    i128 num = d->whole * den + frac;
+    if (d->negative) num = -num;
+    return Exact(num, den);
+}
+
+Money Exact::rounded(int decimals) const {
+    decimals = std::clamp(decimals, 0, Money::kDecimals);
+    const i128 scale = pow10w(decimals);
+    // Whole steps and the rest apart, so that only the rest is scaled: it is below the divisor.
+    const i128 whole = num_ / den_;
+    const i128 rest = num_ % den_;
+    const i128 steps = checkedAdd(checkedMul(whole, scale), divRound(checkedMul(rest, scale), den_));
+    return Money::fromUnits(narrow(checkedMul(steps, pow10w(Money::kDecimals - decimals))));
+}
+
+Exact operator*(const Exact& a, const Exact& b) {
+    // Cross-reduced first, so that the parts stay small.
+    const Exact::i128 g1 = gcdOf(a.num_, b.den_);
+    const Exact::i128 g2 = gcdOf(b.num_, a.den_);
+    const auto div = [](Exact::i128 x, Exact::i128 g) { return g > 1 ? x / g : x; };
+    return Exact(checkedMul(div(a.num_, g1), div(b.num_, g2)), checkedMul(div(a.den_, g2), div(b.den_, g1)));
+}
+
+Exact operator/(const Exact& a, const Exact& b) {
+    if (b.num_ == 0) return Exact();
+    return a * Exact(b.den_, b.num_);
+}
+
+Exact operator+(const Exact& a, const Exact& b) {
+    if (a.den_ == b.den_) return Exact(checkedAdd(a.num_, b.num_), a.den_);
+    const Exact::i128 g = gcdOf(a.den_, b.den_);
+    const Exact::i128 da = a.den_ / g;
+    const Exact::i128 db = b.den_ / g;
+    return Exact(checkedAdd(checkedMul(a.num_, db), checkedMul(b.num_, da)), checkedMul(a.den_, db));
+}
+
+Exact Exact::operator-() const {
+    Exact r = *this;
+    r.num_ = -r.num_;
+    return r;
+}
+
+Exact operator-(const Exact& a, const Exact& b) { return a + (-b); }
+
+bool operator==(const Exact& a, const Exact& b) { return a.num_ == b.num_ && a.den_ == b.den_; }
+
+std::strong_ordering operator<=>(const Exact& a, const Exact& b) {
+    return checkedMul(a.num_, b.den_) <=> checkedMul(b.num_, a.den_);
 }
 
 }  // namespace kv

@@ -2,10 +2,10 @@
 
 namespace kv {
 
-Money taxOf(Money gross, Money ratePercent) {
+Exact taxOf(Money gross, Money ratePercent) {
     if (ratePercent.isZero()) return {};
-    // gross / (1 + r/100) × r/100, in one division so only the last digit is rounded.
-    return Money::mulDiv(gross, ratePercent, Money::fromInt(100) + ratePercent);
+    // gross / (1 + r/100) × r/100 = gross × r / (100 + r).
+    return gross * ratePercent / (Money::fromInt(100) + ratePercent);
 }
 
 TaxSplit splitTax(Money price, Money quantity, Money ratePercent) {
@@ -14,9 +14,9 @@ TaxSplit splitTax(Money price, Money quantity, Money ratePercent) {
     const Money base = hundred + ratePercent;
     TaxSplit t;
     t.hsdj = price;
-    t.bhsj = (price * hundred) / base;
-    t.se = ((quantity * price) * ratePercent) / base;
-    t.bhse = ((quantity * price) * hundred) / base;
+    t.bhsj = price * hundred / base;
+    t.se = quantity * price * ratePercent / base;
+    t.bhse = quantity * price * hundred / base;
     return t;
 }
 

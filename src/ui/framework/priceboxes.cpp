@@ -16,18 +16,18 @@ bool PriceBoxes::entered(QWidget* dialog, const ParameterSettings& p, QWidget* w
             cost->setFocus();
             return false;
         }
-        if (const auto f = Money::parse(p.xsjg)) retail->setValue(*costValue * *f);
+        if (const auto f = Money::parse(p.xsjg)) retail->setValue((*costValue * *f).rounded(2));
     } else if (w == retail) {
         const auto f = Money::parse(p.pfjg);
         if (f && retail->number() && costValue) {
             retail->reformat();
-            wholesale->setValue(*costValue * *f);
+            wholesale->setValue((*costValue * *f).rounded(2));
         }
     } else if (w == wholesale) {
         const auto f = Money::parse(p.tbjg);
         if (f && costValue && wholesale->number()) {
             wholesale->reformat();
-            transfer->setValue(*costValue * *f);
+            transfer->setValue((*costValue * *f).rounded(2));
         }
     } else if (w == transfer && reformatTransfer) {
         transfer->reformat();

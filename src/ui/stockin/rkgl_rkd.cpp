@@ -390,7 +390,7 @@ void TForm_rkgl_rkd::refreshAmounts(bool paidFollows) {
     pjzje_->setValue(amounts_.parts);
     yfje_->setValue(amounts_.payable);
     sqje_->setValue(amounts_.owed);
-    se_->setText(kv::ui::yuan4(amounts_.tax));
+    se_->setText(kv::ui::yuan4(amounts_.taxShown));
 }
 
 void TForm_rkgl_rkd::invoiceTypeChanged() {

@@ -105,9 +105,9 @@ TEST(StockQuery, TotalsAndTheirFooters) {
     const StockTotals all = s.rules.totals(stockFilter(fuzzy()));
     EXPECT_EQ(all.rows, 4);
     EXPECT_EQ(all.quantity.text(), QStringLiteral("6.5"));  // rows with zero and negative stock count
-    EXPECT_EQ(all.purchase.text(), QStringLiteral("117"));   // 50 + 75 − 8 + 0
-    EXPECT_EQ(all.sales.text(), QStringLiteral("176.75"));   // 75 + 113.75 − 12 + 0
-    EXPECT_EQ(all.margin().text(), QStringLiteral("59.75"));
+    EXPECT_EQ(all.purchase.rounded(4).text(), QStringLiteral("117"));   // 50 + 75 − 8 + 0
+    EXPECT_EQ(all.sales.rounded(4).text(), QStringLiteral("176.75"));   // 75 + 113.75 − 12 + 0
+    EXPECT_EQ(all.margin().rounded(4).text(), QStringLiteral("59.75"));
     const StockTotals none = s.rules.totals(stockFilter(StockSearch::nothing()));
     EXPECT_EQ(none.rows, 0);
     EXPECT_TRUE(none.purchase.isZero());
@@ -134,8 +134,8 @@ TEST(StockQuery, TotalsBeyondTheRangeOfTheSqlSumsAndTextsThatAreNoNumbers) {
     const StockTotals big = s.rules.totals(stockFilter(fuzzy()));
     EXPECT_EQ(big.rows, 5);
     EXPECT_EQ(big.quantity.text(), QStringLiteral("400006.5"));
-    EXPECT_EQ(big.purchase.text(), QStringLiteral("160000000117"));      // 400000 × 400000 + 117
-    EXPECT_EQ(big.sales.text(), QStringLiteral("200000200176.75"));      // 400000 × 500000.5 + 176.75
+    EXPECT_EQ(big.purchase.rounded(4).text(), QStringLiteral("160000000117"));      // 400000 × 400000 + 117
+    EXPECT_EQ(big.sales.rounded(4).text(), QStringLiteral("200000200176.75"));      // 400000 × 500000.5 + 176.75
     // The stock list print sums the rows it prints, as the totals are formed.
     StockTotals printed;
     s.rules.listRows(stockFilter(fuzzy()), QStringLiteral("ljmc"), false, &printed);
@@ -152,7 +152,7 @@ TEST(StockQuery, TotalsBeyondTheRangeOfTheSqlSumsAndTextsThatAreNoNumbers) {
     // A search that leaves the bad row out is summed as before.
     StockSearch oil;
     oil.ljmc = QStringLiteral("机油");
-    EXPECT_EQ(s.rules.totals(stockFilter(oil)).purchase.text(), QStringLiteral("50"));
+    EXPECT_EQ(s.rules.totals(stockFilter(oil)).purchase.rounded(4).text(), QStringLiteral("50"));
 
     // The lowest quantity there is: its row goes to the client like the big one (the test that
     // sends it there never leaves the 64 bits itself); times a price it leaves the range, with the

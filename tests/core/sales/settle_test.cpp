@@ -230,6 +230,33 @@ TEST(SalesSettle, SavingASettledBillKeepsPaymentsAndReturns) {
     EXPECT_EQ(s.header(n, QStringLiteral("kv_zy")), QStringLiteral("改过摘要"));
 }
 
+// The tax in the receivable is rounded once to the fen, from the exact share: 100.70 at 13 % holds
+// 11.58495…, which rounded to four decimals first (11.5850) would have been written 11.59.
+TEST(SalesSettle, TheTaxIsTheExactShareRoundedOnce) {
+    struct Case {
+        const char* fplx;  // the delivered 增值税发票 is of rate 13
+        const char* price;
+        const char* kv_sl;
+        const char* kv_sl_px;
+    } cases[] = {
+        {"增值税17", "20", "2.91", "2.9100"},
+        {"增值税发票", "100.70", "11.58", "11.5800"},
+        {"增值税17", "100.70", "14.63", "14.6300"},  // 14.6316…
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.price) + " " + c.fplx);
+        SalesShop s;
+        addInvoiceType(s, "增值税17", "17");
+        const QString n = s.newBill();
+        s.sell(n, s.c300, QStringLiteral("1"), QString::fromLatin1(c.price));
+        sales::SalesHeader h = salesHeader(QStringLiteral("老客户"), QStringLiteral("现金"), QString::fromUtf8(c.fplx));
+        h.received = *Money::parse(QString::fromLatin1(c.price));
+        ASSERT_TRUE(s.rules().save(n, h));
+        EXPECT_EQ(s.header(n, QStringLiteral("kv_sl")), QString::fromLatin1(c.kv_sl));
+        EXPECT_EQ(s.header(n, QStringLiteral("kv_sl_px")), QString::fromLatin1(c.kv_sl_px));
+    }
+}
+
 TEST(SalesSettle, AmountsFollowTheBoxRules) {
     const sales::LineTotals lines{1, Money::fromInt(2), Money::fromInt(20), Money::fromInt(12), Money::fromInt(22)};
     const sales::SalesAmounts a = sales::computeAmounts(lines, Money::fromInt(5), Money(), Money::fromInt(25), Money::fromInt(17));

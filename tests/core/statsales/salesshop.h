@@ -43,7 +43,7 @@ struct SalesShop {
                 const QString& kd = QStringLiteral("1"), const Params& extra = {}) {
         const Money q = Money::parse(QString::fromLatin1(qty)).value(), p = Money::parse(QString::fromLatin1(price)).value(),
                     c = Money::parse(QString::fromLatin1(cost)).value();
-        const Money amount = q * p, costAmount = q * c;
+        const Money amount = (q * p).rounded(4), costAmount = (q * c).rounded(4);
         Params r{{QStringLiteral("vm_dh"), number},
                  {QStringLiteral("kd"), kd},
                  {QStringLiteral("ljdh"), code},
@@ -108,9 +108,9 @@ struct SalesShop {
                                {QStringLiteral("wbdm"), QStringLiteral("@@WBX")},
                                {QStringLiteral("sl"), q.text()},
                                {QStringLiteral("thdj"), p.text()},
-                               {QStringLiteral("thdj_hj"), (q * p).text()},
+                               {QStringLiteral("thdj_hj"), (q * p).rounded(4).text()},
                                {QStringLiteral("sxsj"), p.text()},
-                               {QStringLiteral("sxsj_hj"), (q * p).text()},
+                               {QStringLiteral("sxsj_hj"), (q * p).rounded(4).text()},
                                {QStringLiteral("cbj"), QStringLiteral("1")},
                                {QStringLiteral("cbj_hj"), q.text()}});
     }

@@ -47,13 +47,15 @@ TEST(StockInBill, KindsRightsAndLogTexts) {
 
 TEST(StockInBill, AmountsAreExact) {
     struct A { const char* parts; const char* yf; const char* yh; const char* method; const char* rate;
-               const char* payable; const char* paid; const char* owed; const char* tax; };
+               const char* payable; const char* paid; const char* owed; const char* tax; const char* taxShown; };
     const A cases[] = {
-        {"0.1", "0.2", "0", "现金", "0", "0.3", "0.3", "0", "0"},
-        {"100", "12.5", "2.5", "挂帐", "0", "110", "0", "110", "0"},
-        {"100", "13", "0", "", "13", "113", "0", "113", "13"},
-        {"234", "0", "0", "转帐", "17", "234", "234", "0", "34"},
-        {"10", "0", "0", "现金", "13", "10", "10", "0", "1.1504"},
+        {"0.1", "0.2", "0", "现金", "0", "0.3", "0.3", "0", "0", "0"},
+        {"100", "12.5", "2.5", "挂帐", "0", "110", "0", "110", "0", "0"},
+        {"100", "13", "0", "", "13", "113", "0", "113", "13", "13"},
+        {"234", "0", "0", "转帐", "17", "234", "234", "0", "34", "34"},
+        {"10", "0", "0", "现金", "13", "10", "10", "0", "1.15", "1.1504"},
+        // 100.70 × 13 / 113 = 11.58495…: stored to the fen once (11.58), shown to four decimals once.
+        {"100.7", "0", "0", "现金", "13", "100.7", "100.7", "0", "11.58", "11.585"},
     };
     for (const A& a : cases) {
         const Money payable = *Money::parse(QString::fromLatin1(a.parts)) + *Money::parse(QString::fromLatin1(a.yf)) -
@@ -65,6 +67,7 @@ TEST(StockInBill, AmountsAreExact) {
         EXPECT_EQ(r.paid.text(), QString::fromLatin1(a.paid)) << a.parts;
         EXPECT_EQ(r.owed.text(), QString::fromLatin1(a.owed)) << a.parts;
         EXPECT_EQ(r.tax.text(), QString::fromLatin1(a.tax)) << a.parts;
+        EXPECT_EQ(r.taxShown.text(), QString::fromLatin1(a.taxShown)) << a.parts;
     }
 }
 

@@ -111,7 +111,7 @@ TEST(StockPosting, TableOfCases) {
         BillHeader h = test::header(QStringLiteral("汽配城"), QString::fromUtf8(c.fkfs), QString::fromUtf8(c.fplx));
         h.yf = Money::fromInt(5);
         h.yhje = Money::fromInt(1);
-        const Money parts = *Money::parse(QString::fromLatin1(c.line.kcsl)) * *Money::parse(QString::fromLatin1(c.line.ckjj));
+        const Money parts = (*Money::parse(QString::fromLatin1(c.line.kcsl)) * *Money::parse(QString::fromLatin1(c.line.ckjj))).rounded(2);
         h.sfje = paidFor(h.fkfs, parts.rounded(2) + Money::fromInt(4));
         const PostResult res = StockPosting(shop.f.session()).post(n, h);
         EXPECT_EQ(res.lines, 1);

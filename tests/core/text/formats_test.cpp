@@ -46,9 +46,14 @@ TEST(Money, ArithmeticIsExact) {
     Money sum;
     for (int i = 0; i < 1000; ++i) sum += *Money::parse(u"0.1");
     EXPECT_EQ(sum, Money::fromInt(100));
+    // A product or quotient is exact until it is written. A computed amount's plain text is the
+    // exact figure where four decimals hold it, else the figure to the fen.
     EXPECT_EQ(fmt::amount(*Money::parse(u"12.37") * *Money::parse(u"1.35")), QStringLiteral("16.6995"));
+    EXPECT_EQ(fmt::amount(*Money::parse(u"2.35") * *Money::parse(u"21.117")), QStringLiteral("49.62"));  // 49.62495
+    EXPECT_EQ(fmt::px(*Money::parse(u"12.37") * *Money::parse(u"1.35")), QStringLiteral("16.70"));
     EXPECT_EQ(fmt::amount(*Money::parse(u"3") * *Money::parse(u"0.5")), QStringLiteral("1.5"));
-    EXPECT_EQ(fmt::amount(Money::fromInt(10) / Money::fromInt(3)), QStringLiteral("3.3333"));
+    EXPECT_EQ(fmt::tax(Money::fromInt(10) / Money::fromInt(3)), QStringLiteral("3.3333"));
+    EXPECT_EQ(fmt::px(Money::fromInt(20) / Money::fromInt(3)), QStringLiteral("6.67"));
     EXPECT_EQ(fmt::amount(Money::fromInt(10) / Money()), QStringLiteral("0"));
     EXPECT_FALSE(Money::parse(u"bad"));
     EXPECT_FALSE(Money::parse(u""));

@@ -26,8 +26,9 @@ TEST(MoneyRange, EveryOperationLeavingTheRangeReportsIt) {
         {"accumulated sum", [&] { Money m = max; m += unit; return m; }},
         {"accumulated difference", [&] { Money m = min; m -= unit; return m; }},
         {"whole number beyond the range", [] { return Money::fromInt(INT64_MAX / 1000); }},
-        {"quantity 100000000 times price 10000000", [] { return Money::fromInt(100000000) * Money::fromInt(10000000); }},
-        {"quotient beyond the range", [&] { return max / Money::fromUnits(5000); }},
+        {"quantity 100000000 times price 10000000", [] { return (Money::fromInt(100000000) * Money::fromInt(10000000)).rounded(2); }},
+        {"quotient beyond the range", [&] { return (max / Money::fromUnits(5000)).rounded(4); }},
+        {"three factors beyond 128 bits", [&] { return (max * max * max).rounded(2); }},
         {"rounded up beyond the top", [&] { return max.rounded(0); }},
         {"from a double beyond the range", [] { return Money::fromDouble(1e16); }},
         {"from a double that is not a number", [] { return Money::fromDouble(std::nan("")); }},
@@ -253,14 +254,10 @@ TEST(AmountSql, ASumBeyondTheRangeIsReportedAsSuch) {
 }
 
 // The tax share of an amount near the top of the range: the product in between does not count
-// against the range, and the result is rounded exactly as the two operations round.
+// against the range; only the result has to fit.
 TEST(MoneyRange, ATaxShareOfALargeAmountIsComputed) {
     const Money rate = Money::fromInt(13), hundredAndRate = Money::fromInt(113);
-    EXPECT_EQ(Money::mulDiv(Money::fromInt(900000000000000), rate, hundredAndRate).text(), QStringLiteral("103539823008849.5575"));
-    for (const char* v : {"100", "20", "0.01", "-35.5", "123456.78"}) {
-        const Money m = *Money::parse(QString::fromLatin1(v));
-        EXPECT_EQ(Money::mulDiv(m, rate, hundredAndRate), (m * rate) / hundredAndRate) << v;
-    }
-    EXPECT_EQ(Money::mulDiv(Money::fromInt(5), rate, Money()), Money());
-    EXPECT_THROW(Money::mulDiv(Money::fromUnits(INT64_MAX), Money::fromInt(2), Money::fromInt(1)), MoneyRangeError);
+    EXPECT_EQ((Money::fromInt(900000000000000) * rate / hundredAndRate).rounded(4).text(), QStringLiteral("103539823008849.5575"));
+    EXPECT_EQ((Money::fromInt(5) * rate / Money()).rounded(2), Money());  // a divisor of zero gives zero
+    EXPECT_THROW((Money::fromUnits(INT64_MAX) * Money::fromInt(2) / Money::fromInt(1)).rounded(4), MoneyRangeError);
 }
