@@ -394,10 +394,14 @@ void SalesStatsScreen::printList() {
     if (!print_[page]->isEnabled()) return;
     const SalesStatsRules r = rules();
     if (v_.isReturn()) {
-        // The grid as listed, through the list print; an empty grid prints an empty list.
+        // The grid as listed with its footer, through the list print, with no page header or footer
+        // text of its own; an empty grid prints an empty list.
         try {
             auto rows = grid(page)->allRows();
-            kv::ui::printRows(this, v_.caption + QStringLiteral("－") + tabs_->tabText(page), *rows);
+            kv::report::TablePrint look;
+            look.titled = false;
+            look.pageNumbers = false;
+            kv::ui::printRows(this, v_.caption + QStringLiteral("－") + tabs_->tabText(page), *rows, look);
             r.log(page, QStringLiteral("打印"));
         } catch (const kv::Error& e) {
             kv::ui::error(this, kv::ui::kCaption, e.message());
