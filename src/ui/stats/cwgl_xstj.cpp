@@ -337,7 +337,8 @@ void SalesStatsScreen::queryBills() {
         if (bills_->rowCount() > 0 && !v_.isReturn()) {
             const auto parts = bills_->footerSum(QStringLiteral("kv_pjje"));
             const auto cost = bills_->footerSum(QStringLiteral("kv_cbj"));
-            billTotals_ = parts && cost ? SalesStatsRules::billTotals(*parts, *cost) : r.billTotals(billFilter_);
+            const auto profit = bills_->footerSum(QStringLiteral("kv_pjlr"));
+            billTotals_ = parts && cost && profit ? kv::stats::BillTotals{*parts, *cost, *profit} : r.billTotals(billFilter_);
         }
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
