@@ -100,7 +100,7 @@ void BM_SalesStatsLines(benchmark::State& state, Backend backend) {
 }
 KV_BENCHMARK_BOTH(BM_SalesStatsLines).DenseRange(0, 3).Unit(benchmark::kMillisecond);
 
-// The bill tab over the same year: list, count with the footer sums, the parts/cost totals from them.
+// The bill tab over the same year: list, count with the footer sums, the parts/cost/profit totals from them.
 void BM_SalesStatsBills(benchmark::State& state, Backend backend) {
     Sales& s = sales(backend);
     const kv::stats::SalesStatsRules rules(s.session, kv::stats::SalesStatsKind::Sales);
@@ -111,8 +111,8 @@ void BM_SalesStatsBills(benchmark::State& state, Backend backend) {
         const kv::Filter f = rules.billFilter(search);
         q->setFilter(f);
         const GridSearch g = gridSearch(*q);
-        benchmark::DoNotOptimize(kv::stats::SalesStatsRules::billTotals(g.sums.value(QStringLiteral("kv_pjje")),
-                                                                         g.sums.value(QStringLiteral("kv_cbj"))));
+        benchmark::DoNotOptimize(kv::stats::BillTotals{g.sums.value(QStringLiteral("kv_pjje")), g.sums.value(QStringLiteral("kv_cbj")),
+                                                       g.sums.value(QStringLiteral("kv_pjlr"))});
         state.counters["statements"] = double(log.statements().size());
     }
 }

@@ -243,31 +243,37 @@ Filter SalesStatsRules::lineFilter(const SalesStatsSearch& s) const {
 
 namespace {
 
-// Exact sums of two columns over the rows of a source and filter, in one pass; a text that is not a
-// number stops the totals naming the bill and the column.
-std::pair<Money, Money> sumsOf(Database& db, const QString& from, const Filter& f, const char* a, const char* b, const QString& key) {
-    const QList<Money> s = amountsql::sum(db, from, f.where(), f.params(),
-                                          {{QString::fromLatin1(a), QString::fromLatin1(a)}, {QString::fromLatin1(b), QString::fromLatin1(b)}},
-                                          {key, QStringLiteral("单据编号")});
-    return {s.value(0), s.value(1)};
+// The caption of a list's column, for the messages naming it.
+QString captionOf(const QList<ListColumn>& columns, const QString& field) {
+    for (const ListColumn& c : columns)
+        if (c.field == field) return c.title;
+    return field;
+}
+
+// Exact sums of columns over the rows of a source and filter, in one pass; a text that is not a
+// number stops the totals naming the bill and the column by their captions.
+QList<Money> sumsOf(Database& db, const QString& from, const Filter& f, const QList<ListColumn>& columns,
+                    const QStringList& fields, const QString& key) {
+    QList<amountsql::Summed> summed;
+    for (const QString& field : fields) summed.append({field, captionOf(columns, field)});
+    return amountsql::sum(db, from, f.where(), f.params(), summed, {key, captionOf(columns, key)});
 }
 
 }  // namespace
 
 BillTotals SalesStatsRules::billTotals(const Filter& bills) const {
     if (v_.isReturn()) return {};
-    const auto [parts, cost] = sumsOf(s_.conn(), QStringLiteral("FROM vm64_xsgl_khzl"), bills, "kv_pjje", "kv_cbj", QStringLiteral("vm_dh"));
-    return billTotals(parts, cost);
+    const QList<Money> s = sumsOf(s_.conn(), QStringLiteral("FROM vm64_xsgl_khzl"), bills, salesBillColumns(),
+                                  {QStringLiteral("kv_pjje"), QStringLiteral("kv_cbj"), QStringLiteral("kv_pjlr")}, QStringLiteral("vm_dh"));
+    return {s.value(0), s.value(1), s.value(2)};
 }
 
 LineTotals SalesStatsRules::lineTotals(const Filter& lines) const {
     const QString from = QString::fromUtf8(v_.isReturn() ? kReturnLines : kSalesLines);
-    const auto [sales, cost] =
-        sumsOf(s_.conn(), from, lines, "sxsj_hj", "cbj_hj", v_.isReturn() ? QStringLiteral("vm_dh_th") : QStringLiteral("vm_dh"));
-    return lineTotals(sales, cost);
+    const QList<Money> s = sumsOf(s_.conn(), from, lines, v_.isReturn() ? returnLineColumns() : salesLineColumns(),
+                                  {QStringLiteral("sxsj_hj"), QStringLiteral("cbj_hj")}, v_.isReturn() ? QStringLiteral("vm_dh_th") : QStringLiteral("vm_dh"));
+    return lineTotals(s.value(0), s.value(1));
 }
-
-BillTotals SalesStatsRules::billTotals(Money parts, Money cost) { return {parts, cost, parts - cost}; }
 
 LineTotals SalesStatsRules::lineTotals(Money sales, Money cost) { return {sales, cost, sales - cost}; }
 
@@ -296,12 +302,7 @@ QString twin(const QSqlQuery& q, const QString& field) {
     return px.isEmpty() ? fmt::moneyCell(q.value(field).toString()) : px;
 }
 
-// The caption of a list's column, for the messages naming it.
-QString captionOf(const ListQuery& q, const QString& field) {
-    for (const ListColumn& c : q.columns())
-        if (c.field == field) return c.title;
-    return field;
-}
+QString captionOf(const ListQuery& q, const QString& field) { return captionOf(q.columns(), field); }
 
 PrintList printList(ListQuery& q, const QStringList& plain, const QStringList& amounts, const QStringList& summed) {
     PrintList out;
@@ -367,20 +368,21 @@ QByteArray SalesStatsRules::billText(const Filter& bills, const QString& partner
     const auto t = [&rows](const char* field) { return rows.value(QString::fromLatin1(field)).toString(); };
     // A cell shows its amount "0.00", or a text that is no number as it stands.
     const auto amount = [&t](const char* field) { return fmt::moneyCell(t(field)); };
-    // The totals are those of the rows printed, read with them.
-    Money parts, cost;
+    // The totals are those of the rows printed, read with them; the profit is the sum of the
+    // printed profits.
+    BillTotals totals;
     const auto summed = [&](const char* field) {
         return amountsql::figure(t(field), captionOf(*q, QStringLiteral("vm_dh")), t("vm_dh"), captionOf(*q, QString::fromLatin1(field)),
                                  QStringLiteral("打印"));
     };
     while (Database::next(rows)) {
-        parts += summed("kv_pjje");
-        cost += summed("kv_cbj");
+        totals.parts += summed("kv_pjje");
+        totals.cost += summed("kv_cbj");
+        totals.profit += summed("kv_pjlr");
         w.line(w.padded(QString::number(++n), 5) + w.padded(t("vm_dh"), 17) + w.padded(t("vm_rq"), 11) + w.padded(t("wldw"), 24) +
                w.padded(t("vm_fkfs"), 9) + w.padded(amount("kv_pjje"), 10) + w.padded(amount("kv_cbj"), 10) +
                w.padded(amount("kv_pjlr"), 10) + w.padded(amount("kv_sqje"), 10));
     }
-    const BillTotals totals = billTotals(parts, cost);
     w.rule();
     w.line(w.gbk(QStringLiteral("合计：") + QStringLiteral("  配件金额：￥") + totals.parts.fixed(2) +
                  QStringLiteral("   配件成本：￥") + totals.cost.fixed(2) + QStringLiteral("   配件利润：￥") + totals.profit.fixed(2)));
@@ -412,8 +414,9 @@ QByteArray SalesStatsRules::lineText(const Filter& lines, const QString& partner
     int n = 0;
     const auto t = [&rows](const char* field) { return rows.value(QString::fromLatin1(field)).toString(); };
     const auto amount = [&t](const char* field) { return fmt::moneyCell(t(field)); };
-    // The totals are those of the rows printed, read with them.
-    Money sales, cost;
+    // The totals are those of the rows printed, read with them; the profit is the sum of the
+    // printed profits (a returned line's profit is lowered, its selling amount is not).
+    Money sales, cost, profit;
     const auto summed = [&](const char* field) {
         return amountsql::figure(t(field), captionOf(*q, QStringLiteral("vm_dh")), t("vm_dh"), captionOf(*q, QString::fromLatin1(field)),
                                  QStringLiteral("打印"));
@@ -421,14 +424,14 @@ QByteArray SalesStatsRules::lineText(const Filter& lines, const QString& partner
     while (Database::next(rows)) {
         sales += summed("sxsj_hj");
         cost += summed("cbj_hj");
+        profit += summed("kv_pjlr");
         w.line(w.padded(QString::number(++n), 5) + w.padded(t("ljdh"), 15) + w.padded(t("ljmc"), 18) + w.padded(t("cx"), 14) +
                w.padded(t("sl"), 5) + w.padded(t("sxsj_px"), 10) + w.padded(t("sxsj_hj_px"), 11) + w.padded(amount("cbj_px"), 10) +
                w.padded(amount("cbj_hj_px"), 10) + w.gbk(amount("kv_pjlr")));
     }
-    const LineTotals totals = lineTotals(sales, cost);
     w.rule();
-    w.line(w.gbk(QStringLiteral("合计：") + QStringLiteral("  销售总额：￥") + totals.sales.fixed(2) +
-                 QStringLiteral("   成本总额：￥") + totals.cost.fixed(2) + QStringLiteral("   利润总额：￥") + totals.profit.fixed(2)));
+    w.line(w.gbk(QStringLiteral("合计：") + QStringLiteral("  销售总额：￥") + sales.fixed(2) + QStringLiteral("   成本总额：￥") +
+                 cost.fixed(2) + QStringLiteral("   利润总额：￥") + profit.fixed(2)));
     w.end(makerCredit());
     return w.bytes();
 }

@@ -52,11 +52,15 @@ struct SalesStatsSearch {
     QString settled;
 };
 
-// Totals of a bill list (sales and quotations): parts amount, parts cost and their difference.
+// Totals of a bill list (sales and quotations): parts amount, parts cost and parts profit, each
+// the sum of its column over the listed bills. The profit is the bills' own, summed, never the
+// amount less the cost: a return settled with its bill takes its goods' cost off the bill and
+// moves the bill's profit by the refund less that cost, while the bill's parts amount stays whole.
 struct BillTotals {
     Money parts, cost, profit;
 };
-// Totals of a line list: selling amounts, cost amounts and their difference.
+// Totals of a line list: selling amounts, cost amounts and their difference (the figure the line
+// grid shows under 付款方式 beside the sum of the lines' own profits under 利润).
 struct LineTotals {
     Money sales, cost, profit;
 };
@@ -86,8 +90,7 @@ public:
     // Exact sums over every row of a list (not only the rows a grid has fetched).
     BillTotals billTotals(const Filter& bills) const;
     LineTotals lineTotals(const Filter& lines) const;
-    // The same totals from sums already read (a list's footer sums the same columns).
-    static BillTotals billTotals(Money parts, Money cost);
+    // The line totals from sums already read (a list's footer sums the same columns).
     static LineTotals lineTotals(Money sales, Money cost);
 
     // Dictionaries of the combo boxes, in id order.
@@ -112,9 +115,11 @@ public:
     // The bill list / line list as text for the dot-matrix printer (GBK, CR LF, ESC/P and FS
     // codes): filter line, heading, one line per listed row, totals and the maker credit.
     // `partner` is the customer box as it stands ("" = 全部客户), `method` the payment box.
-    // The totals are summed from the rows as this print reads them (parts amount and cost of the
-    // bills; selling and cost amounts of the lines), never taken from an earlier search: a summed
-    // figure that is no number stops the print with an Error naming the bill and the column
+    // The totals are summed from the rows as this print reads them (parts amount, cost and profit
+    // of the bills; selling amounts, cost amounts and profits of the lines), never taken from an
+    // earlier search, and a printed profit is the sum of the printed rows' profits, as under the
+    // grids and in the page prints: a summed figure that is no number stops the print with an
+    // Error naming the bill and the column
     // ("单据编号为【XS…】的记录中，【配件金额】“询价”不是数字，不能打印！"), before anything is sent.
     // Also throws Error when a print setting is not a whole number or a text cannot be held in GBK.
     QByteArray billText(const Filter& bills, const QString& partner, const QString& dateText, const QString& method,

@@ -27,12 +27,15 @@ public:
     bool isNumber(int column) const override { return numberCells_ && numberCells_(current_, column); }
     // Starts the walk again from the first row.
     void rewind() { current_ = -1; }
+    QStringList footer() const override { return footer_; }
+    void setFooter(QStringList footer) { footer_ = std::move(footer); }
     // Which cells hold amounts or quantities (row and column count from 0; none by default).
     void setNumberCells(std::function<bool(qsizetype row, int column)> numberCells) { numberCells_ = std::move(numberCells); }
 
 private:
     QList<TableColumn> columns_;
     QList<QStringList> rows_;
+    QStringList footer_;
     qsizetype current_ = -1;
     std::function<bool(qsizetype, int)> numberCells_;
 };

@@ -200,6 +200,8 @@ public:
         return money_.value(column) ? fmt::moneyCell(v.toString(), thousands_.value(column)) : v.toString();
     }
     bool isNumber(int column) const override { return numbers_.value(column); }
+    QStringList footer() const override { return footer_; }
+    QStringList footer_;
     QList<bool> money_;
     QList<bool> thousands_;
     QList<bool> numbers_;
@@ -713,10 +715,13 @@ std::unique_ptr<report::TableSource> ListGrid::allRows() const {
     QList<report::TableColumn> cols;
     QList<QString> fields;
     QList<bool> money, thousands, numbers;
+    // The footer as it stands under the grid: its fixed texts and the sums of the last search.
+    QStringList footer;
     for (int i = 0; i < query_->columns().size(); ++i) {
         const ListColumn& c = query_->columns()[i];
         if (view_->isColumnHidden(i + 1)) continue;
-        cols.append({c.title, view_->columnWidth(i + 1)});
+        cols.append({c.title, view_->columnWidth(i + 1), alignmentOf(c.align)});
+        if (!footer_->isHidden()) footer << footerTexts_.value(i);
         fields << c.field;
         money << c.money;
         thousands << c.thousands;
@@ -727,6 +732,7 @@ std::unique_ptr<report::TableSource> ListGrid::allRows() const {
     rows->money_ = money;
     rows->thousands_ = thousands;
     rows->numbers_ = numbers;
+    rows->footer_ = footer;
     return rows;
 }
 

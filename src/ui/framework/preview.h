@@ -32,6 +32,7 @@ public:
                            QWidget* parent = nullptr);
     ~TForm_preview() override;
 
+    const kv::report::PageSource& document() const { return doc_; }
     int currentPage() const { return current_; }  // 1-based; 0 for a document without pages
     int pagesAvailable() const;
     int zoom() const { return zoom_; }            // percent

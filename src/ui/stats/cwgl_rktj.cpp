@@ -324,9 +324,12 @@ void StockStatsWindow::printList() {
     try {
         const StockStatsRules r = rules();
         if (v_.isReturn()) {
-            // The grid as shown, then the log row; on an empty grid too.
+            // The grid as shown with its footer, without a title of its own, then the log row; on an
+            // empty grid too.
             auto rows = grid->allRows();
-            kv::ui::printRows(this, windowTitle() + QStringLiteral("－") + tabs_->tabText(page), *rows);
+            kv::report::TablePrint look;
+            look.titled = false;
+            kv::ui::printRows(this, windowTitle() + QStringLiteral("－") + tabs_->tabText(page), *rows, look);
             r.log(pageWord(), QStringLiteral("打印"));
             return;
         }

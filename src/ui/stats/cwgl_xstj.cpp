@@ -337,7 +337,8 @@ void SalesStatsScreen::queryBills() {
         if (bills_->rowCount() > 0 && !v_.isReturn()) {
             const auto parts = bills_->footerSum(QStringLiteral("kv_pjje"));
             const auto cost = bills_->footerSum(QStringLiteral("kv_cbj"));
-            billTotals_ = parts && cost ? SalesStatsRules::billTotals(*parts, *cost) : r.billTotals(billFilter_);
+            const auto profit = bills_->footerSum(QStringLiteral("kv_pjlr"));
+            billTotals_ = parts && cost && profit ? kv::stats::BillTotals{*parts, *cost, *profit} : r.billTotals(billFilter_);
         }
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
@@ -394,10 +395,14 @@ void SalesStatsScreen::printList() {
     if (!print_[page]->isEnabled()) return;
     const SalesStatsRules r = rules();
     if (v_.isReturn()) {
-        // The grid as listed, through the list print; an empty grid prints an empty list.
+        // The grid as listed with its footer, through the list print, with no page header or footer
+        // text of its own; an empty grid prints an empty list.
         try {
             auto rows = grid(page)->allRows();
-            kv::ui::printRows(this, v_.caption + QStringLiteral("－") + tabs_->tabText(page), *rows);
+            kv::report::TablePrint look;
+            look.titled = false;
+            look.pageNumbers = false;
+            kv::ui::printRows(this, v_.caption + QStringLiteral("－") + tabs_->tabText(page), *rows, look);
             r.log(page, QStringLiteral("打印"));
         } catch (const kv::Error& e) {
             kv::ui::error(this, kv::ui::kCaption, e.message());

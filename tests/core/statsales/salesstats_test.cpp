@@ -292,9 +292,13 @@ TEST(SalesStatsPrint, AnAmountThatIsNoNumberIsNamedOrShownAsItStands) {
     settings.cstwo.kv_tzs = QStringLiteral("0");
     EXPECT_EQ(test::errorOf([&] { r.billText(f, QString(), QString(), QString(), settings); }),
               QStringLiteral("单据编号为【XS20261214-0003】的记录中，【配件金额】“面议”不是数字，不能打印！"));
+    // The profit is totalled as well (its total is the sum of the printed profits).
     shop.db().exec(QStringLiteral("UPDATE vm64_xsgl_khzl SET kv_pjje = '10', kv_pjlr = '面议' WHERE vm_dh = 'XS20261214-0003'"));
+    EXPECT_EQ(test::errorOf([&] { r.billText(f, QString(), QString(), QString(), settings); }),
+              QStringLiteral("单据编号为【XS20261214-0003】的记录中，【配件利润】“面议”不是数字，不能打印！"));
+    shop.db().exec(QStringLiteral("UPDATE vm64_xsgl_khzl SET kv_pjlr = '5', kv_sqje = '面议' WHERE vm_dh = 'XS20261214-0003'"));
     const QStringList l = decodedLines(r.billText(f, QString(), QString(), QString(), settings));
-    EXPECT_TRUE(l.join(u'\n').contains(QStringLiteral("XS20261214-0003  2026-12-14 华通汽修                现金     10.00     5.00      面议"))) << l.join(u'\n').toStdString();
+    EXPECT_TRUE(l.join(u'\n').contains(QStringLiteral("XS20261214-0003  2026-12-14 华通汽修                现金     10.00     5.00      5.00      面议"))) << l.join(u'\n').toStdString();
     // The line list's totals likewise, named by the bill of the line.
     shop.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd SET cbj_hj = '询价' WHERE vm_dh = 'XS20261214-0002'"));
     EXPECT_EQ(test::errorOf([&] { r.lineText(r.lineFilter(all()), QString(), QString(), settings); }),

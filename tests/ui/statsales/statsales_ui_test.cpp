@@ -3,6 +3,7 @@
 // totals, the statement and detail windows, prints, exports, the text print and the delete.
 #include "../../core/statsales/salesshop.h"
 #include "support/screenshots.h"
+#include "support/textroom.h"
 
 #include "db/dataplace.h"
 #include "finance/ysk_dz.h"
@@ -431,6 +432,22 @@ TEST(SalesReturnStatsScreen, ReturnsTabsLookUpPrintAndExport) {
         const int logs = int(app.logs().size());
         s->pages()->setCurrentIndex(0);
         EXPECT_EQ(int(app.logs().size()), logs);
+
+        // The grid print: the rows with the footer's sums under them, no page header or footer text.
+        QStringList printed;
+        onModal<ui::TForm_preview>([&](ui::TForm_preview* p) {
+            if (const auto* doc = dynamic_cast<const kv::report::Document*>(&p->document())) printed = test::printedTexts(*doc);
+            p->reject();
+        });
+        press(s, Qt::Key_F9);
+        EXPECT_EQ(printed.value(0), S("退货单号"));
+        EXPECT_EQ(printed.value(printed.size() - 1), S("共有[1]条记录"));
+        QStringList footer;
+        for (int i = 0; i < 12; ++i) footer << s->billGrid()->footerText(i);
+        EXPECT_EQ(footer.value(0), S("合计"));
+        const qsizetype at = printed.indexOf(S("合计"));
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(printed.mid(at, 12), footer);
 
         // An empty grid still prints (the grid print, no question) and exports, with their rows.
         child<QLineEdit>(s, "vm_dh_th")->setText(QStringLiteral("nothing"));

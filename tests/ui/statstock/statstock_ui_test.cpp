@@ -2,6 +2,7 @@
 // offscreen: opened from the main menu, searched, printed, exported, and the log rows they leave.
 #include "support/fixture.h"
 #include "support/screenshots.h"
+#include "support/textroom.h"
 #include "support/xlsxcells.h"
 
 #include "../../core/statstock/statstockfixture.h"
@@ -252,10 +253,17 @@ TEST(StockInReturnStatisticsScreen, MenuSearchAndGridPrint) {
     press(w.get(), Qt::Key_Insert);
     EXPECT_EQ(column(w->billGrid(), "vm_dh_th"), QStringList{QStringLiteral("RKTH20261213-0002")});
 
-    // Print: the grid as shown, no question, then the log row.
+    // Print: the grid as shown with its footer sums under the rows, no title of its own, every
+    // number and date whole; no question, then the log row.
     int pages = 0;
+    QStringList printed, cut;
     onModal<ui::TForm_preview>([&](ui::TForm_preview* p) {
         pages = p->pagesAvailable();
+        const auto* doc = dynamic_cast<const report::Document*>(&p->document());
+        if (doc) {
+            printed = test::printedTexts(*doc);
+            cut = test::cutTexts(*doc);
+        }
         p->reject();
     });
     msg.texts.clear();
@@ -263,6 +271,14 @@ TEST(StockInReturnStatisticsScreen, MenuSearchAndGridPrint) {
     EXPECT_TRUE(msg.texts.isEmpty());
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(app.log().last(), S("入库退货单统计－单据(打印)"));
+    EXPECT_EQ(printed.value(0), S("退货单号"));
+    QStringList footer;
+    for (int i = 0; i < 12; ++i) footer << w->billGrid()->footerText(i);
+    EXPECT_EQ(footer.mid(0, 8), (QStringList{S("合计"), {}, {}, {}, {}, S("￥50.00"), S("￥45.00"), S("￥5.00")}));
+    const qsizetype at = printed.indexOf(S("合计"));
+    ASSERT_GT(at, printed.indexOf(QStringLiteral("RKTH20261213-0002")));
+    EXPECT_EQ(printed.mid(at, 12), footer);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 
     // The line page sums both prices and amounts.
     w->pages()->setCurrentIndex(1);
