@@ -362,7 +362,7 @@ PostResult StockPosting::post(const QString& number, const BillHeader& header) {
     db.updateRows(QStringLiteral("vm64_rkgl_rkd_kd"), marks);
 
     // The header: the window's fields, the amounts of the lines posted, posted.
-    Params values = headerValues(s_, header, result.amounts);
+    Params values = headerValues(header, result.amounts);
     values.insert(QStringLiteral("kd"), QStringLiteral("2"));
     db.updateRow(QStringLiteral("vm64_rkgl_danju"), head->id(), values);
 

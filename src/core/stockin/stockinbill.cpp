@@ -136,7 +136,7 @@ void requireTotalsInRange(Database& db, const QString& number, const std::option
     limits::requireEntered(figuresOf(computeAmounts(parts, header.freight, header.discount, header.paid, Money())));
 }
 
-Params headerValues(const Session& session, const BillHeader& h, const BillAmounts& a) {
+Params headerValues(const BillHeader& h, const BillAmounts& a) {
     auto two = [](Money m) { return fmt::amount(m.rounded(2)); };
     return {
         {QStringLiteral("wldw"), h.wldw},
@@ -146,7 +146,7 @@ Params headerValues(const Session& session, const BillHeader& h, const BillAmoun
         {QStringLiteral("lxr_ty"), shortCode(h.lxr)},
         {QStringLiteral("lxdh"), h.lxdh},
         {QStringLiteral("vm_ywy"), h.vm_ywy},
-        {QStringLiteral("vm_rq"), h.vm_rq.isEmpty() ? fmt::date(session.clock().today()) : h.vm_rq},
+        {QStringLiteral("vm_rq"), h.vm_rq},
         {QStringLiteral("yhyy"), h.yhyy},
         {QStringLiteral("zy"), h.zy},
         {QStringLiteral("vm_fkfs"), h.fkfs},
@@ -329,7 +329,7 @@ void StockInBillRules::save(const QString& number, const BillHeader& h) {
     const LineSummary lines = openLines(number);
     const BillAmounts a = computeAmounts(lines.parts, h.yf, h.yhje, h.sfje, invoiceRate(h.fplx));
     limits::requireStored(figuresOf(a));
-    Params values = headerValues(s_, h, a);
+    Params values = headerValues(h, a);
     values.insert(QStringLiteral("kd"), QStringLiteral("1"));
     db.updateRow(kHeaders, row->id(), values);
     tx.commit();

@@ -145,7 +145,7 @@ private:
 };
 
 // Header columns written by save and posting (everything but `kd`).
-Params headerValues(const Session& session, const BillHeader& h, const BillAmounts& a);
+Params headerValues(const BillHeader& h, const BillAmounts& a);
 // The condition of a bill's open lines, with the bill number bound as ":dh".
 QString openLinesCondition();
 // Every line written to a bill ends here, inside its transaction: the bill's lines (of every user)

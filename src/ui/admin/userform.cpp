@@ -158,6 +158,8 @@ void UserFields::resetPasswords() {
 QWidget* UserFields::first() const { return dlxm_; }
 QWidget* UserFields::last() const { return grjj_; }
 
+bool UserFields::datesTaken() { return typedDatesTaken({csrq_, rzsj_, lzsj_}); }
+
 kv::UserRecord UserFields::record() const {
     kv::UserRecord u;
     u.dlxm = dlxm_->text();

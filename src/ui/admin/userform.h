@@ -35,6 +35,9 @@ public:
     // The button Enter reaches after the last field.
     void setOkButton(QWidget* ok);
     kv::UserRecord record() const;
+    // Whether the date boxes can be read: one showing a typed text that is no date is refused
+    // with its message and gets the focus.
+    bool datesTaken();
     // Fills the fields; the password boxes stay empty.
     void setRecord(const kv::UserRecord& u);
     // 取消: every box empty, 性别 "男", 民族 "汉族", 使用系统 "允许使用", no marital state.

@@ -88,6 +88,8 @@ kv::Filter TForm_xtgl_xtrz::filter() const {
     return kv::ActionLogRules::filter(c);
 }
 
+bool TForm_xtgl_xtrz::filterTaken() { return kv::ui::typedDatesTaken({from_, to_}); }
+
 void TForm_xtgl_xtrz::query() {
     ListScreen::query();
     status_->setText(QStringLiteral("系统日志  %1个事件").arg(grid()->rowCount()));

@@ -25,6 +25,7 @@ public:
 
 protected:
     kv::Filter filter() const override;
+    bool filterTaken() override;
     void showEvent(QShowEvent* e) override;
 
 private:

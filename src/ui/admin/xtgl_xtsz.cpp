@@ -752,11 +752,13 @@ void TForm_xtgl_xtsz::followSet() {
 
 kv::AccountSetForm TForm_xtgl_xtsz::setForm() const {
     kv::AccountSetForm form{ztdm_->text(), ztmc_->text(), ztsj_->date(), std::nullopt};
-    if (ztsj_->holdsStored()) form.keptDate = ztsj_->storedText();
+    // No date shown: the text it shows, as it stands (blank, or a stored one).
+    if (!form.ztsj.isValid()) form.keptDate = ztsj_->storedText();
     return form;
 }
 
 void TForm_xtgl_xtsz::addSet() {
+    if (!kv::ui::typedDatesTaken({ztsj_})) return;
     kv::AccountSetRules rules(ctx_.session.connAll(), ctx_.place);
     const kv::AccountSetForm form = setForm();
     const auto r = guarded<kv::Result<kv::AccountSet>>(
@@ -777,6 +779,7 @@ void TForm_xtgl_xtsz::addSet() {
 
 void TForm_xtgl_xtsz::renameSet() {
     if (sets_->rowCount() == 0) return;
+    if (!kv::ui::typedDatesTaken({ztsj_})) return;
     kv::AccountSetRules rules(ctx_.session.connAll(), ctx_.place);
     const kv::AccountSetForm form = setForm();
     const kv::Status s = guarded<kv::Status>([&] { 

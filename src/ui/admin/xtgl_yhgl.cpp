@@ -171,7 +171,7 @@ void TForm_xtgl_yhgl::enterTab(int index) {
 }
 
 void TForm_xtgl_yhgl::confirmAdd() {
-    if (!ok_->isEnabled()) return;
+    if (!ok_->isEnabled() || !fields_->datesTaken()) return;
     kv::Result<qint64> r = kv::Error(QString());
     try {
         r = kv::UserRules(ctx_.session).add(fields_->record());

@@ -57,6 +57,7 @@ void TForm_xtgl_yhgl_xg::showEvent(QShowEvent* e) {
 }
 
 void TForm_xtgl_yhgl_xg::save() {
+    if (!fields_->datesTaken()) return;
     kv::UserRecord u = fields_->record();
     u.id = id_;
     kv::Status s;

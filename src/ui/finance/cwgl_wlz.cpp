@@ -176,6 +176,7 @@ kv::finance::LedgerSearch TForm_cwgl_wlz::filters() const {
 }
 
 void TForm_cwgl_wlz::search() {
+    if (!kv::ui::typedDatesTaken({from_, to_})) return;
     const kv::finance::LedgerRules r(ctx_.session);
     const kv::finance::LedgerSearch s = filters();
     try {

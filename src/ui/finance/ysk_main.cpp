@@ -370,6 +370,7 @@ void SettlementScreen::query() {
 }
 
 void SettlementScreen::queryBills() {
+    if (!kv::ui::typedDatesTaken({filters_[0]->from(), filters_[0]->to()})) return;
     try {
         const SettlementRules r = rules();
         r.log(QStringLiteral("查询"));
@@ -398,6 +399,7 @@ void SettlementScreen::refreshRecords() {
 }
 
 void SettlementScreen::queryHistory() {
+    if (!kv::ui::typedDatesTaken({filters_[1]->from(), filters_[1]->to()})) return;
     try {
         const SettlementRules r = rules();
         r.logHistory(QStringLiteral("查询"));

@@ -19,11 +19,16 @@
 #include <QVBoxLayout>
 
 namespace {
-kv::ui::DateBox* dateEdit(QWidget* parent, const char* name) { return new kv::ui::DateBox(QLatin1String(name), parent); }
+// A picker named by what a user reads beside it (its radio button, or its label).
+kv::ui::DateBox* dateEdit(QWidget* parent, const char* name, const QString& caption) {
+    auto* box = new kv::ui::DateBox(QLatin1String(name), parent);
+    box->setAccessibleName(caption);
+    return box;
+}
 
-// A picker's date for the rules: none while it shows a stored text that is no date, so that
-// 确定 asks for one ("请选择追款日期！") instead of saving a date nobody chose.
-QDate chosen(const kv::ui::DateBox* box) { return box->holdsStored() ? QDate() : box->date(); }
+// A picker's date for the rules: none while it shows no date (blank, or a stored text that is
+// none), so that 确定 asks for one ("请选择追款日期！") instead of saving a date nobody chose.
+QDate chosen(const kv::ui::DateBox* box) { return box->date(); }
 }  // namespace
 
 TForm_yskjs_sj::TForm_yskjs_sj(kv::ui::AppContext& ctx, kv::DunningRules::Bill bill, qint64 id, const QString& caption,
@@ -47,10 +52,10 @@ TForm_yskjs_sj::TForm_yskjs_sj(kv::ui::AppContext& ctx, kv::DunningRules::Bill b
     from_->setObjectName(QStringLiteral("nd_sj_bs3"));
     auto* group = new QButtonGroup(this);
     for (QRadioButton* r : {oneDay_, range_, from_}) group->addButton(r);
-    day_ = dateEdit(box, "nd_bs1_sj");
-    rangeFrom_ = dateEdit(box, "nd_bs2_sj1");
-    rangeTo_ = dateEdit(box, "nd_bs2_sj2");
-    fromDay_ = dateEdit(box, "nd_bs3_sj1");
+    day_ = dateEdit(box, "nd_bs1_sj", QStringLiteral("具体某一天"));
+    rangeFrom_ = dateEdit(box, "nd_bs2_sj1", QStringLiteral("某段日期从"));
+    rangeTo_ = dateEdit(box, "nd_bs2_sj2", QStringLiteral("日期至"));
+    fromDay_ = dateEdit(box, "nd_bs3_sj1", QStringLiteral("某日期以后"));
     auto* toLabel = new QLabel(QStringLiteral("日期至："), box);
     toLabel->setBuddy(rangeTo_);
     auto* grid = new QGridLayout(box);
@@ -117,6 +122,10 @@ void TForm_yskjs_sj::load(qint64 id) {
 }
 
 void TForm_yskjs_sj::confirm() {
+    // The pickers read: the chosen mode's, and 具体某一天 in every mode.
+    if (!kv::ui::typedDatesTaken({day_, range_->isChecked() ? rangeFrom_ : nullptr, range_->isChecked() ? rangeTo_ : nullptr,
+                                  from_->isChecked() ? fromDay_ : nullptr}))
+        return;
     kv::DunningRules::Dates d;
     if (oneDay_->isChecked()) d = {1, chosen(day_), {}, {}};
     else if (range_->isChecked()) d = {2, chosen(rangeFrom_), chosen(rangeTo_), {}};

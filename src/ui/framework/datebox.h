@@ -2,16 +2,31 @@
 
 #include <QDateEdit>
 
+#include <initializer_list>
+
 namespace kv::ui {
 
-// A date box ("yyyy-MM-dd", with its calendar) filled from stored texts by setStored(). A stored
-// "yyyy-MM-dd" date shows as that date. Any other stored text shows as it stands, an empty one
-// (or the empty date "1899-12-30") blank, and is kept as it is: storedText() gives it back
-// unchanged until the user picks or types a date. A date the user did not choose never takes the
-// place of what was stored (today, or a date read out of "2024/6/1").
+// A date box ("yyyy-MM-dd", with its calendar) that reads what it shows.
 //
-// The held text is the box's lowest date shown as its special text; dates before 1900 cannot be
-// picked.
+// Typing: the box takes its text as a shop types a date: "2026-12-10", "2026-1-5", "2026/12/10",
+// "2026.12.10" or "20261210". A key that no date can follow from is refused (a letter, a month
+// 13, a "-" after the month's digits of "202612" or right after another); a text that is the
+// start of a date, or has the shape of one but is none ("2026-2-30"), stays as typed. Once the box is left or Enter
+// is pressed, a date shows as "yyyy-MM-dd". Ctrl+A then BackSpace (or Delete) empties the box.
+// Up and Down step the year, month or day where the text cursor stands (the day when all is
+// selected); in a box that shows no date they give today.
+//
+// Stored texts: setStored() shows a stored "yyyy-MM-dd" date as that date. Any other stored text
+// shows as it stands, an empty one (or the empty date "1899-12-30") blank, and is kept as it is:
+// storedText() gives it back unchanged until the user types or picks a date. A date the user did
+// not choose never takes the place of what was stored (today, or a date read out of "2024/6/1").
+//
+// Reading: storedText() and date() give what the box shows. A box that shows no date (blank, a
+// stored text, or a typed text that is no date) gives no date(); noDateMessage() and
+// typedTextMessage() are the refusals of its readers.
+//
+// Inside, a box showing no date stands on its lowest date (1899-12-30); dates before 1900 cannot
+// be picked.
 class DateBox : public QDateEdit {
     Q_OBJECT
 public:
@@ -20,23 +35,64 @@ public:
     void setStored(const QString& text);
     // Empties the box: it shows blank and storedText() is "".
     void clearDate() { setStored(QString()); }
-    // What is saved: the held stored text while the user chose no date, else "yyyy-MM-dd".
+    // What is saved: "yyyy-MM-dd" for the date shown; else what the box shows, as it stands ("" for
+    // a blank box, the empty date when that was stored).
     QString storedText() const;
-    // Whether the box shows a stored text that is no date of its own (nothing chosen since).
+    // The date shown; an invalid date while the box shows none. (QDateEdit::date() gives the
+    // box's lowest date then.)
+    QDate date() const;
+    // Whether the box shows nothing: emptied, or filled with an empty stored text (or the empty
+    // date).
+    bool isBlank() const;
+    // Whether the box shows no date and the user has not typed since it was filled: blank, or a
+    // stored text that is no date of its own.
     bool holdsStored() const;
-    // Why a document cannot be posted with this box: "" once it holds a date, else `empty` for an
-    // empty box, or "【caption】“text”不是日期，请重新选择！" for a stored text that is no date.
+    // Whether the box shows a text the user typed that is no date ("2026-1", "2026-2-30").
+    bool holdsTypedText() const;
+    // Why a document cannot be posted with this box: "" once it shows a date, else `empty` for a
+    // blank box, or "【caption】“text”不是日期，请重新选择！" for a stored text (请重新输入 for a
+    // typed one) that is no date.
     QString noDateMessage(const QString& caption, const QString& empty) const;
+    // "【caption】“text”不是日期，请重新输入！" while the box shows a typed text that is no date,
+    // the caption read off the box's label; else "".
+    QString typedTextMessage() const;
+    // The caption a user reads beside the box (its label, else its accessible name).
+    QString caption() const;
+
+    // Empties the box, as clearDate().
+    void clear() override;
+
+    QValidator::State validate(QString& input, int& pos) const override;
+    void fixup(QString& input) const override;
 
 protected:
-    // Stepping a held box starts from today; so does typing a digit into it (the digits go into
-    // the year first).
+    QDateTime dateTimeFromText(const QString& text) const override;
+    QString textFromDateTime(const QDateTime& dateTime) const override;
+    StepEnabled stepEnabled() const override;
     void stepBy(int steps) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString held_;
+    bool showsDate() const;
+    void takeTyped(const QString& text);
+    // Shows the box's state again: a date as "yyyy-MM-dd", else its other text.
+    void refresh();
+    QString shownOther() const;
+
+    // What the box shows while it shows no date: "" (blank), a stored text, or a typed text.
+    QString other_;
+    bool typed_ = false;      // other_ was typed by the user
+    bool following_ = false;  // the value follows the text being typed: the text stays as it is
+    bool hadFocus_ = false;
 };
+
+// Whether the boxes can be read. The first that shows a typed text that is no date is refused:
+// its typedTextMessage() (caption "Korvex软件"), and the focus goes to it. Blank boxes and stored
+// texts pass; their readers decide.
+bool typedDatesTaken(std::initializer_list<DateBox*> boxes);
 
 }  // namespace kv::ui

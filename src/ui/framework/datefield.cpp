@@ -3,7 +3,6 @@
 #include "framework/datebox.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 
 namespace kv::ui {
@@ -23,7 +22,8 @@ DateField::DateField(const QString& name, QWidget* parent) : QWidget(parent) {
 
 void DateField::set(const QDate& date, bool ticked) {
     const QSignalBlocker b(edit_);
-    edit_->setDate(date);
+    if (date.isValid()) edit_->setDate(date);
+    else edit_->clearDate();
     tick_->setChecked(ticked);
 }
 
@@ -37,5 +37,11 @@ QString DateField::storedText() const { return isTicked() ? edit_->storedText() 
 
 QDate DateField::date() const { return edit_->date(); }
 bool DateField::isTicked() const { return tick_->isChecked(); }
+
+bool typedDatesTaken(std::initializer_list<DateField*> fields) {
+    for (DateField* f : fields)
+        if (f && f->isTicked() && !typedDatesTaken({f->edit()})) return false;
+    return true;
+}
 
 }  // namespace kv::ui

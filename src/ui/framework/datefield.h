@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QWidget>
 
+#include <initializer_list>
+
 class QCheckBox;
 
 namespace kv::ui {
@@ -16,15 +18,19 @@ class DateField : public QWidget {
 public:
     DateField(const QString& name, QWidget* parent = nullptr);
 
+    // An invalid date empties the box.
     void set(const QDate& date, bool ticked);
     // A stored date, ticked: one that is no "yyyy-MM-dd" date shows as it stands and storedText()
     // gives it back unchanged unless a date is picked.
     void setStored(const QString& text);
     // What a document stores: the box's text while ticked (DateBox::storedText), else "".
     QString storedText() const;
+    // The date the box shows (DateBox::date): invalid while it shows none.
     QDate date() const;
     bool isTicked() const;
-    // The date when ticked, else an invalid date.
+    // The bound of a search: the date shown when ticked, else an invalid date (no bound). A box
+    // left blank is no bound; one showing a typed text that is no date is refused by
+    // typedDatesTaken() first.
     QDate value() const { return isTicked() ? date() : QDate(); }
     DateBox* edit() const { return edit_; }
     QCheckBox* tick() const { return tick_; }
@@ -33,5 +39,9 @@ private:
     QCheckBox* tick_;
     DateBox* edit_;
 };
+
+// typedDatesTaken() of the ticked fields: the first that shows a typed text that is no date is
+// refused with a message naming it, and gets the focus.
+bool typedDatesTaken(std::initializer_list<DateField*> fields);
 
 }  // namespace kv::ui

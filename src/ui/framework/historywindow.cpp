@@ -253,6 +253,7 @@ void HistoryWindow::resetDates(int page) { panel(page)->resetDates(ctx_.session.
 void HistoryWindow::query() { queryPage(currentPage()); }
 
 void HistoryWindow::queryPage(int page) {
+    if (!typedDatesTaken({panel(page)->from(), panel(page)->to()})) return;
     try {
         runQuery(page);
     } catch (const kv::Error& e) {

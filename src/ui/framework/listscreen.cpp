@@ -190,6 +190,7 @@ void ListScreen::refreshKeepPosition() {
 }
 
 void ListScreen::query() {
+    if (!filterTaken()) return;
     try {
         log(QStringLiteral("查询"));
         grid_->run(filter());

@@ -66,6 +66,9 @@ public:
 protected:
     // Builds the filter of the current filter fields.
     virtual Filter filter() const = 0;
+    // Whether the filter fields can be read; a field that cannot (a date box showing a typed text
+    // that is no date) is refused with its message and gets the focus. Checked before 查询.
+    virtual bool filterTaken() { return true; }
     // The commands offered: add/edit/delete/print/export with their rights, then the fixed ones.
     void setupCommands(const QString& addRight, const QString& editRight, const QString& deleteRight,
                        const QString& printRight, const QString& exportRight);

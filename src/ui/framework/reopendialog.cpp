@@ -116,6 +116,7 @@ void ReopenDialog::showEvent(QShowEvent* e) {
 }
 
 void ReopenDialog::search() {
+    if (!typedDatesTaken({from_, to_})) return;
     try {
         runSearch();
     } catch (const kv::Error& err) {

@@ -273,6 +273,7 @@ void TForm_dhgl_lscx::queryParts() { queryPage(1); }
 void TForm_dhgl_lscx::queryPage(int pageIndex) {
     const kv::ui::FilterPanel& f = *filters_[pageIndex].panel;
     kv::ui::ListGrid* list = pageIndex == 0 ? bills_ : parts_;
+    if (!kv::ui::typedDatesTaken({f.from(), f.to()})) return;
     try {
         const OrderHistoryRules rules(ctx_.session);
         rules.log(page(pageIndex), QStringLiteral("查询"));

@@ -276,6 +276,7 @@ StockTotals StockListWindow::totalsOf(const kv::Filter& f, std::optional<qint64>
 }
 
 void StockListWindow::search() {
+    if (!kv::ui::typedDatesTaken({from_, to_})) return;
     const StockSearch s = typedSearch();
     // The rows are listed even when their totals cannot be formed (a stored figure that is no
     // number): the footers then show no figures rather than those of the search before, and the
@@ -433,7 +434,7 @@ void StockListWindow::printList() {
     if (!hasRow()) return;
     const StockSearch current = search_;
     kv::ui::openModalScreen(ctx_, this, QStringLiteral("TForm_kc_dy_sel"), {}, QStringLiteral("库存打印选项"), [this, current](QWidget* w) {
-        if (auto* d = qobject_cast<TForm_kc_dy_sel*>(w)) d->setSelection(current, from_->date(), from_->isTicked(), to_->date(), to_->isTicked());
+        if (auto* d = qobject_cast<TForm_kc_dy_sel*>(w)) d->setSelection(current, current.from, current.from.isValid(), current.to, current.to.isValid());
     });
     grid_->view()->setFocus();
 }

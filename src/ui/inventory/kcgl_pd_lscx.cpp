@@ -144,6 +144,7 @@ void TForm_kcgl_pd_lscx::follow() {
 }
 
 void TForm_kcgl_pd_lscx::search() {
+    if (!kv::ui::typedDatesTaken({from_, to_})) return;
     StockTakeSearch s;
     s.exact = exact_->isChecked();
     s.vm_dh = number_->text();

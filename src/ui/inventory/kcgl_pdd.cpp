@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -180,7 +179,7 @@ bool TForm_kcgl_pdd::eventFilter(QObject* watched, QEvent* event) {
 
 kv::inventory::StockTakeHeader TForm_kcgl_pdd::header() const {
     StockTakeHeader h;
-    h.vm_rq = date_->date().isValid() ? kv::fmt::date(date_->date()) : QString();
+    h.vm_rq = date_->storedText();
     h.vm_pdfw = pdfw_->text();
     h.vm_pdsm = pdsm_->text();
     h.vm_zg = zg_->currentText().trimmed();
@@ -202,22 +201,22 @@ void TForm_kcgl_pdd::deleteLine() {
     if (attempt([&] { rules_.deleteLine(number(), id); })) reloadLines();
 }
 
+bool TForm_kcgl_pdd::dateTaken() {
+    const QString why = date_->noDateMessage(QStringLiteral("盘点日期"), QStringLiteral("【盘点日期】不能为空！"));
+    if (why.isEmpty()) return true;
+    kv::ui::info(this, kv::ui::kCaption, why);
+    date_->setFocus();
+    return false;
+}
+
 bool TForm_kcgl_pdd::saveBill(const QString& logAction) {
+    if (!dateTaken()) return false;
     const StockTakeHeader h = header();
-    if (h.vm_rq.isEmpty()) {
-        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("【盘点日期】不能为空！"));
-        date_->setFocus();
-        return false;
-    }
     return attempt([&] { rules_.save(number(), h, logAction); });
 }
 
 void TForm_kcgl_pdd::finish() {
-    if (!date_->date().isValid()) {
-        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("【盘点日期】不能为空！"));
-        date_->setFocus();
-        return;
-    }
+    if (!dateTaken()) return;
     int lines = 0;
     if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return;
     const auto answer = kv::ui::askYesNoCancel(

@@ -41,11 +41,14 @@ private:
     void buildHeader();
     void buildFooter();
     void clearFields();
+    // The 盘点日期 a bill is saved with; a blank box, or a typed text that is no date, is refused
+    // with the focus on it.
+    bool dateTaken();
 
     kv::inventory::StockTakeRules rules_;
     QLineEdit *pdfw_, *pdsm_, *operator_, *zcs_, *sjs_, *yks_;
     kv::ui::AmountEdit *yke_, *jhdjHj_;
-    QDateEdit* date_;
+    kv::ui::DateBox* date_;
     QComboBox *zg_, *jbr_;
     QLabel* count_;
 };

@@ -192,6 +192,7 @@ kv::RegisterRecord RegisterDialog::record() const {
 }
 
 void RegisterDialog::save() {
+    if (!kv::ui::typedDatesTaken({date_})) return;
     kv::RegisterRecord r;
     try {
         r = record();

@@ -1,12 +1,12 @@
 #include "masterdata/khgl_clda.h"
 
+#include "framework/datebox.h"
 #include "framework/forms.h"
 #include "masterdata/khgl_clda_lrxg.h"
 #include "shell/session.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QLineEdit>
 
@@ -34,10 +34,7 @@ TForm_khgl_clda::TForm_khgl_clda(ui::AppContext& ctx, QWidget* parent)
     // The insurance dates: outside the Enter order, untouched by 取消.
     const QDate today = ctx.session.clock().today();
     auto dateBox = [this](const char* name, const char* caption, QCheckBox*& tick) {
-        auto* d = new QDateEdit(this);
-        d->setObjectName(QString::fromLatin1(name));
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
+        auto* d = new ui::DateBox(QString::fromLatin1(name), this);
         d->setAccessibleName(QString::fromUtf8(caption));
         tick = new QCheckBox(QString::fromUtf8(caption), this);
         tick->setObjectName(QStringLiteral("C_") + QString::fromLatin1(name));
@@ -75,6 +72,10 @@ Filter TForm_khgl_clda::filter() const {
     if (fromOn_->isChecked()) f.insuredFrom = from_->date();
     if (toOn_->isChecked()) f.insuredTo = to_->date();
     return VehicleFileRules::filter(f);
+}
+
+bool TForm_khgl_clda::filterTaken() {
+    return ui::typedDatesTaken({fromOn_->isChecked() ? from_ : nullptr, toOn_->isChecked() ? to_ : nullptr});
 }
 
 void TForm_khgl_clda::reloadAll() {

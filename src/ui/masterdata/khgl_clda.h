@@ -5,8 +5,11 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
+
+namespace kv::ui {
+class DateBox;
+}
 
 // The list of the vehicle file (caption "车辆档案"): plate, owner and contact filters and the
 // insurance-date boxes "保险日期从" / "保险日期至" with their tick boxes.
@@ -24,11 +27,12 @@ public:
 
 protected:
     kv::Filter filter() const override;
+    bool filterTaken() override;
 
 private:
     kv::VehicleFileRules rules_;
     QLineEdit *cphm_, *khmc_, *khdm_, *lxr_, *lxdh_;
     QComboBox* khlb_;
     QCheckBox *fromOn_, *toOn_;
-    QDateEdit *from_, *to_;
+    kv::ui::DateBox *from_, *to_;
 };

@@ -192,6 +192,7 @@ void TForm_khgl_clda_lrxg::clearFields() {
 }
 
 void TForm_khgl_clda_lrxg::save() {
+    if (!ui::typedDatesTaken({ccrq_, nsrq_, jfrq_, bxfrq_})) return;
     const VehicleRecord r = record();
     if (!runSave([&] { return rules_.save(r, r.id != 0 ? opened_ : std::nullopt).status(); }, PartnerFileRules::kSaveFailed)) return;
     savedPlate_ = r.cphm;

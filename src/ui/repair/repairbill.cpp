@@ -296,6 +296,8 @@ void RepairBillWindow::readHeader(RepairHeader& h) const {
     h.wjgf = wjgf_->value();
 }
 
+bool RepairBillWindow::headerDatesTaken() { return kv::ui::typedDatesTaken({kdrq_, jiaocherq_}); }
+
 void RepairBillWindow::showHeader(const RepairHeader& h) {
     showVehicle(h);
     jclr_->setText(h.jclr);

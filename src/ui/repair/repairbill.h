@@ -77,6 +77,9 @@ protected:
     void openPicker(const QString& screen, int tab, const QString& caption);
 
     void readHeader(kv::repair::RepairHeader& h) const;
+    // typedDatesTaken() of the header's dates: false, with the message shown and the focus on the
+    // box, while one shows a typed text that is no date.
+    virtual bool headerDatesTaken();
     void showHeader(const kv::repair::RepairHeader& h);
     // The shared part of a cleared header: vehicle, dates today, no outside work, this operator.
     void clearHeaderFields();

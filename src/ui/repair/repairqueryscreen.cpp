@@ -292,6 +292,7 @@ void RepairQueryScreen::run(Action a) {
 }
 
 void RepairQueryScreen::query() {
+    if (!kv::ui::typedDatesTaken({from_, to_})) return;
     last_ = RepairQueryRules::filter(variant_.list, currentFilter());
     QString fault;
     reading_ = true;

@@ -209,6 +209,7 @@ void TForm_wxgl_gjd::clearHeader() {
 // --- commands ---
 
 bool TForm_wxgl_gjd::save() {
+    if (!headerDatesTaken()) return false;
     std::optional<LineSums> s;
     if (!attempt([&] { s = rules_.save(number(), header()); })) return false;
     sums_ = *s;
@@ -247,6 +248,7 @@ void TForm_wxgl_gjd::voidEstimate() {
 bool TForm_wxgl_gjd::checkPrintable() {
     int lines = 0;
     if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return false;
+    if (!headerDatesTaken()) return false;
     if (const kv::Status s = EstimateRules::checkFinish(header()); !s) {
         kv::ui::info(this, kv::ui::kCaption, s.message());
         if (QWidget* w = findChild<QWidget*>(s.field())) w->setFocus();
@@ -288,6 +290,7 @@ void TForm_wxgl_gjd::finish() {
 void TForm_wxgl_gjd::convert() {
     int lines = 0;
     if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return;
+    if (!headerDatesTaken()) return;
     if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("您确认将【估价单】转成【维修单】吗？"), QMessageBox::Warning)) return;
     QString order;
     const EstimateHeader h = header();

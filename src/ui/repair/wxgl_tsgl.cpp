@@ -182,6 +182,7 @@ Complaint TForm_wxgl_tsgl::complaint() const {
 }
 
 bool TForm_wxgl_tsgl::save() {
+    if (!kv::ui::typedDatesTaken({tsrq_, ccrq_})) return false;
     const Complaint c = complaint();
     if (!attempt([&] { rules_.save(number(), c); })) return false;
     saveBs_->setText(QStringLiteral("1"));

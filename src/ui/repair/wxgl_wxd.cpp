@@ -446,6 +446,10 @@ OrderHeader TForm_wxgl_wxd::header() const {
     return h;
 }
 
+bool TForm_wxgl_wxd::headerDatesTaken() {
+    return RepairBillWindow::headerDatesTaken() && kv::ui::typedDatesTaken({jcrq_}) && kv::ui::typedDatesTaken({hzrq_, hfrq_});
+}
+
 void TForm_wxgl_wxd::clearHeader() {
     filling_ = true;
     const QDate today = ctx_.session.clock().today();
@@ -549,6 +553,7 @@ void TForm_wxgl_wxd::vehicleChosen(const QString& before) {
 // --- commands ---
 
 bool TForm_wxgl_wxd::save() {
+    if (!headerDatesTaken()) return false;
     std::optional<SaveResult> r;
     if (!attempt([&] { r = orders_.save(number(), header()); })) return false;
     sums_ = r->sums;
@@ -597,6 +602,7 @@ void TForm_wxgl_wxd::workOrSettle() {
         if (save()) settle->setText(kSettle);
         return;
     }
+    if (!headerDatesTaken()) return;
     const OrderHeader h = header();
     if (const kv::Status s = orders_.checkSettle(h); !s) {
         kv::ui::info(this, kv::ui::kCaption, s.message());

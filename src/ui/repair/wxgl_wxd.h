@@ -50,6 +50,7 @@ protected:
     QString reserveNumber() override;
     void abandonBill() override;
     bool saveOnClose() override { return save(); }
+    bool headerDatesTaken() override;
     QString rightOf(const QString& command) const override;
     void firstShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

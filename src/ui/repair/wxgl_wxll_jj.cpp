@@ -1,5 +1,6 @@
 #include "repair/wxgl_wxll_jj.h"
 #include "framework/billwindow.h"
+#include "framework/datebox.h"
 #include "text/entrylimits.h"
 
 #include "framework/messages.h"
@@ -9,7 +10,6 @@
 #include "text/formats.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QShortcut>
@@ -57,10 +57,7 @@ TForm_wxgl_wxll_jj::TForm_wxgl_wxll_jj(kv::ui::AppContext& ctx, QWidget* parent)
     addRow(QStringLiteral("拿货数量："), nhsl_);
     nhdj_ = new kv::ui::NumberEdit(QStringLiteral("nhdj"), true, this, kv::limits::kPriceDigits);
     addRow(QStringLiteral("拿货单价："), nhdj_);
-    nhrq_ = new QDateEdit(this);
-    nhrq_->setObjectName(QStringLiteral("nhrq"));
-    nhrq_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    nhrq_->setCalendarPopup(true);
+    nhrq_ = new kv::ui::DateBox(QStringLiteral("nhrq"), this);
     nhrq_->setDate(ctx.session.clock().today());
     addRow(QStringLiteral("拿货日期："), nhrq_);
     nhr_ = listBox(QStringLiteral("nhr"), this);
@@ -120,6 +117,7 @@ void TForm_wxgl_wxll_jj::clearFields() {
 }
 
 void TForm_wxgl_wxll_jj::confirm() {
+    if (!kv::ui::typedDatesTaken({nhrq_})) return;
     UrgentPartEntry e;
     e.vm_dh = field(QStringLiteral("vm_dh"));
     e.mode = field(QStringLiteral("kdd_bs"));
@@ -134,7 +132,7 @@ void TForm_wxgl_wxll_jj::confirm() {
     e.kddj = kddj_->value();
     e.nhsl = nhsl_->value();
     e.nhdj = nhdj_->value();
-    e.nhrq = kv::fmt::date(nhrq_->date());
+    e.nhrq = nhrq_->storedText();
     e.nhr = nhr_->currentText();
     e.ghdw = field(QStringLiteral("ghdw"));
     try {

@@ -3,7 +3,10 @@
 #include "repair/repairdocument.h"
 
 class QComboBox;
-class QDateEdit;
+
+namespace kv::ui {
+class DateBox;
+}
 
 // 维修领料－急件: a part fetched from outside for the document that opened the stock picker. Each
 // 确定 appends an urgent parts line (and on a repair order in normal mode its UrgentPart record),
@@ -25,6 +28,6 @@ private:
     QLineEdit* ljmc_;
     kv::ui::NumberEdit *sl_, *sxsj_, *kddj_, *nhsl_, *nhdj_;
     QComboBox *cx_, *cd_, *dw_, *nhr_;
-    QDateEdit* nhrq_;
+    kv::ui::DateBox* nhrq_;
     bool shown_ = false;
 };

@@ -473,7 +473,7 @@ void ReturnWindow::paymentRule() {
     paidChanged();
 }
 
-QString ReturnWindow::headerDate() const { return date_->date().isValid() ? fmt::date(date_->date()) : QString(); }
+QString ReturnWindow::headerDate() const { return date_->storedText(); }
 
 Money ReturnWindow::paid() const { return bcfk_->value(); }
 
@@ -512,7 +512,7 @@ void ReturnWindow::settle() { settleAndPost(true); }
 bool ReturnWindow::settleAndPost(bool startNextAfter) {
     int lines = 0;
     if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return false;
-    if (!headerAccepted()) return false;
+    if (!headerAccepted() || !typedDatesTaken({date_})) return false;
     // The question shows the figures the posting will write (what was typed as paid kept), or
     // none at all.
     if (!attempt([this] {

@@ -135,14 +135,14 @@ protected:
     void openPartnerLookup(const QString& screen);
     bool hasPartner() const;
     bool settleAndPost(bool startNextAfter);
-    QString headerDate() const;  // "" without a valid date
+    QString headerDate() const;  // "yyyy-MM-dd", or what the box shows ("" when blank)
     Money paid() const;
 
     const ReturnWindowVariant& v_;
     std::optional<Money> refund_;  // 应退金额; none while the lines' total cannot be formed
     QString lastPosted_;
     QString adopted_;
-    QDateEdit* date_;
+    DateBox* date_;
     QLineEdit *wldw_, *wldwTy_, *lxr_, *lxrTy_, *lxdh_, *khdh_, *zy_;
     QLineEdit *vmDh_, *sfcx_, *openClose_, *thFs_;
     QComboBox *fkfs_, *fplx_;

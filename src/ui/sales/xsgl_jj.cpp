@@ -1,6 +1,7 @@
 #include "sales/xsgl_jj.h"
 
 #include "framework/billwindow.h"
+#include "framework/datebox.h"
 #include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/messages.h"
@@ -10,7 +11,6 @@
 #include "text/formats.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,10 +65,7 @@ TForm_xsgl_jj::TForm_xsgl_jj(kv::ui::AppContext& ctx, QWidget* parent, const QSt
     kddj_->setToolTip(QStringLiteral("打印在单据上的单价"));
     nhsl_ = spin(QStringLiteral("nhsl"));
     nhdj_ = new AmountEdit(QStringLiteral("nhdj"), this, kv::limits::kPriceDigits);
-    nhrq_ = new QDateEdit(this);
-    nhrq_->setObjectName(QStringLiteral("nhrq"));
-    nhrq_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    nhrq_->setCalendarPopup(true);
+    nhrq_ = new kv::ui::DateBox(QStringLiteral("nhrq"), this);
     nhrq_->setDate(ctx_.session.clock().today());
     nhr_ = combo(QStringLiteral("nhr"));
     ghdw_ = lineEdit(QStringLiteral("ghdw"));
@@ -159,7 +156,7 @@ kv::sales::UrgentEntry TForm_xsgl_jj::entry() const {
     e.kddj = kddj_->text();
     e.nhsl = QString::number(nhsl_->value());
     e.nhdj = nhdj_->text();
-    e.nhrq = kv::fmt::date(nhrq_->date());
+    e.nhrq = nhrq_->storedText();
     e.nhr = nhr_->currentText();
     e.ghdw = ghdw_->text();
     return e;
@@ -179,6 +176,7 @@ void TForm_xsgl_jj::confirm() {
         ljmc_->setFocus();
         return;
     }
+    if (!kv::ui::typedDatesTaken({nhrq_})) return;
     for (AmountEdit* a : {sxsj_, kddj_, nhdj_}) a->reformat();
     try {
         kv::sales::UrgentPartRules(ctx_.session).addUrgentLine(vmDh_->text(), entry(), kv::ui::typedAmountsOf(parentWidget()));

@@ -6,13 +6,13 @@
 #include <QDialog>
 
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
 namespace kv::ui {
 class AmountEdit;
+class DateBox;
 class FieldNavigator;
 }  // namespace kv::ui
 
@@ -41,7 +41,7 @@ private:
     QComboBox *cx_, *cd_, *dw_, *nhr_;
     QSpinBox *sl_, *nhsl_;
     kv::ui::AmountEdit *sxsj_, *kddj_, *nhdj_;
-    QDateEdit* nhrq_;
+    kv::ui::DateBox* nhrq_;
     QPushButton *ok_, *cancel_;
     kv::ui::FieldNavigator* nav_;
     bool shown_ = false;

@@ -1,5 +1,6 @@
 #include "sales/xsgl_thd.h"
 
+#include "framework/datebox.h"
 #include "framework/forms.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"

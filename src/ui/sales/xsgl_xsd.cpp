@@ -681,6 +681,7 @@ void TForm_xsgl_xsd::deleteLine() {
 
 bool TForm_xsgl_xsd::save() {
     stock_->view()->setFocus();
+    if (!kv::ui::typedDatesTaken({date_})) return false;
     std::optional<SaveResult> r;
     if (!attempt([&] { r = rules_.save(number(), header()); })) return false;
     if (!r) return true;  // no lines: nothing to save

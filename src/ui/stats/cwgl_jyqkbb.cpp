@@ -124,6 +124,7 @@ void TForm_cwgl_jyqkbb::showEvent(QShowEvent* e) {
 }
 
 void TForm_cwgl_jyqkbb::compute() {
+    if (!kv::ui::typedDatesTaken({from_, to_})) return;
     try {
         const OperatingStatementRules rules(ctx_.session);
         rules.log();

@@ -269,6 +269,7 @@ void StockStatsWindow::query() {
 }
 
 void StockStatsWindow::queryBills() {
+    if (!kv::ui::typedDatesTaken({pages_[0].filters->from(), pages_[0].filters->to()})) return;
     try {
         const StockStatsRules r = rules();
         r.log(QStringLiteral("单据"), QStringLiteral("查询"));
@@ -283,6 +284,7 @@ void StockStatsWindow::queryBills() {
 }
 
 void StockStatsWindow::queryLines() {
+    if (!kv::ui::typedDatesTaken({pages_[1].filters->from(), pages_[1].filters->to()})) return;
     try {
         const StockStatsRules r = rules();
         r.log(QStringLiteral("明细"), QStringLiteral("查询"));

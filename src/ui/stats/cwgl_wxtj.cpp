@@ -265,6 +265,7 @@ void TForm_cwgl_wxtj::showEvent(QShowEvent* e) {
 }
 
 void TForm_cwgl_wxtj::query() {
+    if (!kv::ui::typedDatesTaken({from_, to_})) return;
     kv::stats::RepairStatsSearch s;
     s.exact = exact_->isChecked();
     s.plate = text(QStringLiteral("cphm"));

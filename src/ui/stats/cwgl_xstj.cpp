@@ -328,6 +328,7 @@ void SalesStatsScreen::pageShown(int index) {
 }
 
 void SalesStatsScreen::queryBills() {
+    if (!kv::ui::typedDatesTaken({filters_[0].panel->from(), filters_[0].panel->to()})) return;
     const SalesStatsRules r = rules();
     try {
         r.log(0, QStringLiteral("查询"));
@@ -349,6 +350,7 @@ void SalesStatsScreen::queryBills() {
 }
 
 void SalesStatsScreen::queryLines() {
+    if (!kv::ui::typedDatesTaken({filters_[1].panel->from(), filters_[1].panel->to()})) return;
     const SalesStatsRules r = rules();
     try {
         r.log(1, QStringLiteral("查询"));

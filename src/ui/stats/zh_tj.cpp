@@ -335,6 +335,7 @@ void TForm_zh_tj::showEvent(QShowEvent* e) {
 }
 
 void TForm_zh_tj::search() {
+    if (!kv::ui::typedDatesTaken({from_, to_})) return;
     const CombinedReportRules rules(ctx_.session);
     kv::stats::CombinedSearch s;
     s.exact = exact_->isChecked();

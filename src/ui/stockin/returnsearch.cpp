@@ -150,6 +150,7 @@ void ReturnSearchDialog::showEvent(QShowEvent* e) {
 }
 
 void ReturnSearchDialog::search() {
+    if (!kv::ui::typedDatesTaken({from_, to_})) return;
     if (v_.logSearch) log(QStringLiteral("查询"), this);
     ReturnSearchFilter f;
     f.vm_dh = vmDh_->text();

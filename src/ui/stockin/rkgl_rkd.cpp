@@ -306,6 +306,12 @@ void TForm_rkgl_rkd::abandonBill() { rules_.abandon(number()); }
 void TForm_rkgl_rkd::discardBill() { rules_.voidBill(number()); }
 
 bool TForm_rkgl_rkd::saveOnClose() {
+    if (date_->isBlank()) {
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("入库日期不能为空！"));
+        date_->setFocus();
+        return false;
+    }
+    if (!kv::ui::typedDatesTaken({date_})) return false;
     return attempt([this] { rules_.save(number(), header()); });
 }
 
@@ -602,6 +608,7 @@ bool TForm_rkgl_rkd::eventFilter(QObject* watched, QEvent* event) {
 bool TForm_rkgl_rkd::hasSupplier() const { return !wldw_->text().trimmed().isEmpty(); }
 
 void TForm_rkgl_rkd::save() {
+    if (!kv::ui::typedDatesTaken({date_})) return;
     if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确认要保存吗？"))) return;
     for (AmountEdit* a : {yf_, yhje_, sfje_})
         if (a->text().trimmed().isEmpty()) a->setValue(Money());

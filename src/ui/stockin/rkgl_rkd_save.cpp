@@ -29,10 +29,11 @@ void TForm_rkd_save::runSearch() {
     f.lxr = lxr_->text().trimmed();
     f.wldw = wldw_->text().trimmed();
     f.exact = exact_->isChecked();
-    f.useFrom = from_->isTicked();
-    f.useTo = to_->isTicked();
-    f.from = from_->date();
-    f.to = to_->date();
+    // A bound left blank is none.
+    f.from = from_->value();
+    f.to = to_->value();
+    f.useFrom = f.from.isValid();
+    f.useTo = f.to.isValid();
     grid()->setQuery(heldBillsQuery(ctx_.session.conn()));
     grid()->run(heldBillsFilter(f));
 }

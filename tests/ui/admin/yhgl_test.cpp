@@ -11,6 +11,7 @@
 #include "shell/main.h"
 #include "shell/passwords.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace kv;
 
@@ -374,4 +377,44 @@ TEST(AdminMenu, MainWindowOpensTheScreens) {
         EXPECT_EQ(seen, QString::fromUtf8(title)) << item;
     }
     EXPECT_TRUE(msg.texts.isEmpty()) << msg.last().toStdString();
+}
+
+// 修改用户 as a clerk types the 出生日期: with dashes it is saved as typed; emptied it is saved as
+// the empty date, not as the date it showed before; a typed text that is no date is refused by
+// name and nothing is written.
+TEST(UserScreen, TheBirthDateTypedIsTheOneSaved) {
+    test::AdminApp app;
+    test::Messages msg;
+    Database& db = app.db();
+    const qint64 id = addUser(db, QStringLiteral("张三"));
+    db.exec(QStringLiteral("UPDATE vm64_users SET kv_csrq='1980-03-15' WHERE id=:id"), {{QStringLiteral("id"), id}});
+    const auto edit = [&](const std::function<void(QWidget* box)>& keys) {
+        TForm_xtgl_yhgl_xg d(app.ctx, id);
+        test::showActive(&d);
+        auto* box = child<ui::OptionalDateEdit>(&d, "kv_csrq");
+        box->setFocus();
+        keys(box);
+        QTest::keyClick(box, Qt::Key_F1);
+        return d.result() == QDialog::Accepted;
+    };
+    const QString saved = QStringLiteral("修改用户成功，请牢记登录姓名及密码！");
+
+    EXPECT_TRUE(edit([](QWidget* box) { QTest::keyClicks(box, QStringLiteral("1990-05-12")); }));
+    EXPECT_EQ(msg.last(), saved);
+    EXPECT_EQ(stored(db, "kv_csrq", QStringLiteral("张三")), QStringLiteral("1990-05-12"));
+
+    EXPECT_TRUE(edit([](QWidget* box) {
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Backspace);
+    }));
+    EXPECT_EQ(msg.last(), saved);
+    EXPECT_EQ(stored(db, "kv_csrq", QStringLiteral("张三")), QStringLiteral("1899-12-30"));
+
+    msg.texts.clear();
+    EXPECT_FALSE(edit([](QWidget* box) {
+        QTest::keyClicks(box, QStringLiteral("1990-2-30"));
+        EXPECT_EQ(qobject_cast<QAbstractSpinBox*>(box)->text(), QStringLiteral("1990-2-30"));
+    }));
+    EXPECT_EQ(msg.texts, QStringList{QStringLiteral("【出生日期】“1990-2-30”不是日期，请重新输入！")});
+    EXPECT_EQ(stored(db, "kv_csrq", QStringLiteral("张三")), QStringLiteral("1899-12-30"));
 }

@@ -3,6 +3,7 @@
 
 #include "admin/xtgl_xtrz.h"
 #include "db/dataplace.h"
+#include "framework/datebox.h"
 #include "framework/messages.h"
 #include "framework/windowregistry.h"
 #include "shell/actionlog.h"
@@ -167,5 +168,67 @@ TEST(LogViewer, EnterGoesFromTheComputerToTheQuery) {
     EXPECT_EQ(messages, (QStringList{QStringLiteral("删除后不能恢复，确定要删除吗？"),
                                      QStringLiteral("此操作将删除所有日志，请慎重操作！\n\n是－全部删除     否－不删除")}));
     EXPECT_EQ(c.f.db().scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")).toInt(), rows);
+    ui::setMessageHook({});
+}
+
+// The dates as a clerk types them: a range with dashes lists the rows of those days; a 至 emptied
+// while ticked is no bound, never the date it showed before (today); a typed text that is no date
+// is refused by its caption, and nothing is searched or logged.
+TEST(LogViewer, SearchesTheDatesTypedAndNoDateItDoesNotShow) {
+    QStringList messages;
+    ui::setMessageHook([&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+        messages << text;
+        return QMessageBox::Ok;
+    });
+    Ctx c;
+    c.f.db().exec(QStringLiteral("INSERT INTO kv_xtgl_xtrz (yh, gnmk, rq, sj, jsj) VALUES "
+                                 "('张三', '客户档案(保存)', '2026-11-03', '08:00:00', 'PC2'), "
+                                 "('李四', '入库单(保存)', '2026-11-04', '09:00:00', 'PC2'), "
+                                 "('王五', '销售单(保存)', '2026-12-01', '10:00:00', 'PC2')"));
+    TForm_xtgl_xtrz w(c.ctx);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* status = w.findChild<QLabel*>(QStringLiteral("Label1"));
+    auto* from = w.findChild<ui::DateBox*>(QStringLiteral("rq1"));
+    auto* to = w.findChild<ui::DateBox*>(QStringLiteral("rq2"));
+    ASSERT_TRUE(from && to);
+    EXPECT_EQ(status->text(), QStringLiteral("系统日志  1个事件"));  // today's: the opening query
+    const auto days = [&] {
+        QStringList out;
+        for (int r = 0; r < w.grid()->rowCount(); ++r) {
+            w.grid()->setCurrentRow(r);
+            out << w.grid()->currentText(QStringLiteral("rq"));
+        }
+        return out.join(u' ');
+    };
+
+    from->setFocus();
+    QTest::keyClicks(from, QStringLiteral("2026-11-03"));
+    to->setFocus();
+    QTest::keyClicks(to, QStringLiteral("2026-11-4"));
+    QTest::keyClick(to, Qt::Key_Insert);
+    EXPECT_TRUE(w.findChild<QCheckBox*>(QStringLiteral("C_rq1"))->isChecked());
+    EXPECT_EQ(days(), QStringLiteral("2026-11-04 2026-11-03"));
+
+    // 从 unticked, 至 emptied but ticked: every row, not only today's.
+    w.findChild<QCheckBox*>(QStringLiteral("C_rq1"))->setChecked(false);
+    to->setFocus();
+    QTest::keyClick(to, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(to, Qt::Key_Backspace);
+    QTest::keyClick(to, Qt::Key_Insert);
+    EXPECT_TRUE(w.findChild<QCheckBox*>(QStringLiteral("C_rq2"))->isChecked());
+    EXPECT_EQ(to->text(), QString());
+    EXPECT_EQ(days(), QStringLiteral("2026-12-14 2026-12-14 2026-12-14 2026-12-01 2026-11-04 2026-11-03"));
+
+    // A text that is no date: refused by name, the focus on it, the list and the log unchanged.
+    const QString logged = c.f.db().scalarText(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz"));
+    from->setFocus();
+    QTest::keyClicks(from, QStringLiteral("2026-11"));
+    QTest::keyClick(from, Qt::Key_Insert);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("【日期从】“2026-11”不是日期，请重新输入！")});
+    EXPECT_TRUE(from->hasFocus());
+    EXPECT_EQ(status->text(), QStringLiteral("系统日志  6个事件"));
+    EXPECT_EQ(c.f.db().scalarText(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")), logged);
     ui::setMessageHook({});
 }

@@ -974,3 +974,54 @@ TEST(RepairOrderWindow, APastOrderWhoseTotalCannotBeFormedIsToldOnceByItsNumber)
     msg.answers = {QMessageBox::No};
     w->close();
 }
+
+// The 开单日期 as a clerk types it: with dashes it is saved as typed, never as another date;
+// emptied, 结算 stops at "【开单日期】不能为空！" with nothing written, where it used to settle with
+// the date shown before; a typed text that is no date is refused by its caption.
+TEST(RepairOrderWindow, TheOrderDateTypedIsTheOneSaved) {
+    Messages msg;
+    App app;
+    Database& db = app.f.db();
+    db.insertRow(QStringLiteral("kv_wxgl_wxd"),
+                 {{QStringLiteral("vm_dh"), QStringLiteral("WX2026110003")}, {QStringLiteral("save_bs"), QStringLiteral("1")},
+                  {QStringLiteral("kd"), QStringLiteral("0")}, {QStringLiteral("dqzt"), QStringLiteral("在修")},
+                  {QStringLiteral("cphm"), QStringLiteral("京A1")}, {QStringLiteral("se_z"), QStringLiteral("0")},
+                  {QStringLiteral("kdrq"), QStringLiteral("2026-12-10")}, {QStringLiteral("vm_fkfs"), QStringLiteral("现金")},
+                  {QStringLiteral("gsf"), QStringLiteral("200")}, {QStringLiteral("ysje"), QStringLiteral("200")},
+                  {QStringLiteral("wjgf"), QStringLiteral("0")}, {QStringLiteral("yhje"), QStringLiteral("0")},
+                  {QStringLiteral("ssje"), QStringLiteral("0")}, {QStringLiteral("sqje"), QStringLiteral("200")}});
+    db.insertRow(QStringLiteral("kv_wxgl_wxd_wxxm"),
+                 {{QStringLiteral("vm_dh"), QStringLiteral("WX2026110003")}, {QStringLiteral("xh"), QStringLiteral("1")},
+                  {QStringLiteral("xh_wdd"), QStringLiteral("1")}, {QStringLiteral("wxxmmc"), QStringLiteral("小保养")},
+                  {QStringLiteral("gsf"), QStringLiteral("200")}, {QStringLiteral("kdgs"), QStringLiteral("200")},
+                  {QStringLiteral("kdd_bs"), QStringLiteral("否")}});
+    const auto stored = [&] { return app.text(QStringLiteral("SELECT kdrq || '/' || kd FROM kv_wxgl_wxd WHERE vm_dh = 'WX2026110003'")); };
+    TForm_main main(app.ctx);
+    TForm_wxgl_wxd* w = openOrder(app, main);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->takeUpOrder(QStringLiteral("WX2026110003")));
+    auto* kdrq = child<QDateEdit>(w, "kdrq");
+    ASSERT_EQ(w->command(QStringLiteral("SB_11"))->text(), QStringLiteral("结算"));
+
+    kdrq->setFocus();
+    QTest::keyClicks(kdrq, QStringLiteral("2026-11-03"));
+    press(kdrq, Qt::Key_S, Qt::ControlModifier);  // 保存, the cursor still in the box
+    EXPECT_EQ(stored(), QStringLiteral("2026-11-03/0"));
+
+    msg.texts.clear();
+    QTest::keyClick(kdrq, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(kdrq, Qt::Key_Backspace);
+    press(kdrq, Qt::Key_F1);  // 结算
+    EXPECT_EQ(msg.texts, QStringList{QStringLiteral("【开单日期】不能为空！")});
+    EXPECT_EQ(QApplication::focusWidget(), kdrq);
+    EXPECT_EQ(stored(), QStringLiteral("2026-11-03/0"));
+
+    msg.texts.clear();
+    QTest::keyClicks(kdrq, QStringLiteral("2026-11"));
+    press(kdrq, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(msg.texts, QStringList{QStringLiteral("【开单日期】“2026-11”不是日期，请重新输入！")});
+    EXPECT_EQ(stored(), QStringLiteral("2026-11-03/0"));
+
+    msg.answers = {QMessageBox::No};
+    w->close();
+}
