@@ -76,33 +76,27 @@ Opened fixedAsset(App& app, const QString& stored) {
             }};
 }
 
-// 员工工资 修改 on a wage row whose month is `stored`.
-Opened wageMonth(App& app, const QString& stored) {
+// 员工工资 修改 on a wage row of month `month` and year `year`; the box `box` (gcffyf or gcffnf).
+Opened wageRow(App& app, const QString& month, const QString& year, const QString& box) {
     const qint64 id = app.db().insertRow(QStringLiteral("vm64_users_gzb"), {{QStringLiteral("xm"), S("李四")},
                                                                            {QStringLiteral("gzje"), QStringLiteral("2800")},
                                                                            {QStringLiteral("sfje"), QStringLiteral("2800")},
-                                                                           {QStringLiteral("gcffyf"), stored},
-                                                                           {QStringLiteral("gcffnf"), QStringLiteral("2026")},
+                                                                           {QStringLiteral("gcffyf"), month},
+                                                                           {QStringLiteral("gcffnf"), year},
                                                                            {QStringLiteral("ffrq"), QStringLiteral("2026-03-31")}});
     auto* d = ui::makeRegisterDialog(app.ctx, nullptr, RegisterKind::Wages);
     d->startEdit(*FinanceRegisterRules(app.f.session(), RegisterKind::Wages).load(id));
-    return {std::unique_ptr<QWidget>(d), d->findChild<QAbstractSpinBox*>(QStringLiteral("gcffyf")), [&app, id] {
+    return {std::unique_ptr<QWidget>(d), d->findChild<QAbstractSpinBox*>(box), [&app, id] {
                 return app.text(QStringLiteral("SELECT gcffyf || '|' || gcffnf || '|' || ffrq FROM vm64_users_gzb WHERE id = :id"),
                                 {{QStringLiteral(":id"), id}});
             }};
 }
 
-// 员工工资 修改 on a wage row of the year `stored`.
-Opened wageYear(App& app, const QString& stored) {
-    Opened o = wageMonth(app, QStringLiteral("3"));
-    app.db().exec(QStringLiteral("UPDATE vm64_users_gzb SET gcffnf = :y"), {{QStringLiteral(":y"), stored}});
-    auto* d = ui::makeRegisterDialog(app.ctx, nullptr, RegisterKind::Wages);
-    const qint64 id = app.db().scalar(QStringLiteral("SELECT max(id) FROM vm64_users_gzb")).toLongLong();
-    d->startEdit(*FinanceRegisterRules(app.f.session(), RegisterKind::Wages).load(id));
-    o.window.reset(d);
-    o.box = d->findChild<QAbstractSpinBox*>(QStringLiteral("gcffnf"));
-    return o;
-}
+// 员工工资 修改 on a wage row whose month is `stored`.
+Opened wageMonth(App& app, const QString& stored) { return wageRow(app, stored, QStringLiteral("2026"), QStringLiteral("gcffyf")); }
+
+// 员工工资 修改 on a wage row of March of the year `stored`.
+Opened wageYear(App& app, const QString& stored) { return wageRow(app, QStringLiteral("3"), stored, QStringLiteral("gcffnf")); }
 
 // 销售开单[修改] on a line of a sales bill whose quantity is `stored` (and its cost `cost`, when
 // given); the stock row it came from.
