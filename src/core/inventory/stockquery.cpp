@@ -9,6 +9,8 @@
 #include "text/formats.h"
 #include "text/searchcodes.h"
 
+#include <tuple>
+
 namespace kv::inventory {
 
 namespace {
@@ -392,6 +394,17 @@ void StockQueryRules::updateRow(qint64 id, EditGroup group, const stock::PartRec
     const Money ckjj = *Money::parse(r.ckjj), lsjg = *Money::parse(r.lsjg), pfjg = *Money::parse(r.pfjg),
                 tbjg = *Money::parse(r.tbjg);
     const bool prices = group == EditGroup::Price || group == EditGroup::All;
+    // A quantity or price nobody typed over (given back as it was read, or as the same number) stays
+    // as stored, to the last decimal ("4.995", "127.005"): neither it nor its twin is written.
+    auto kept = [&asRead](const QString& column, const QString& given) {
+        if (!asRead.contains(column)) return false;
+        const QString was = asRead.value(column).toString().trimmed();
+        if (given.trimmed() == was) return true;
+        // The same number in another form ("12.50" for "12.5"), when Money holds the stored text exactly.
+        const qsizetype dot = was.indexOf(u'.');
+        const auto a = Money::parse(given), b = Money::parse(was);
+        return a && b && *a == *b && (dot < 0 || was.size() - dot - 1 <= Money::kDecimals);
+    };
     switch (group) {
         case EditGroup::Origin: set(QStringLiteral("cd"), r.cd); break;
         case EditGroup::Model: set(QStringLiteral("cx"), r.cx); break;
@@ -427,8 +440,9 @@ void StockQueryRules::updateRow(qint64 id, EditGroup group, const stock::PartRec
         set(QStringLiteral("kcxx"), limit(r.kcxx, xtcs.kcxx, "1"));
     }
     if (prices) {
-        for (const auto& [column, value] : {std::pair{QStringLiteral("ckjj"), ckjj}, std::pair{QStringLiteral("lsjg"), lsjg},
-                                            std::pair{QStringLiteral("pfjg"), pfjg}, std::pair{QStringLiteral("tbjg"), tbjg}}) {
+        for (const auto& [column, value, given] : {std::tuple{QStringLiteral("ckjj"), ckjj, r.ckjj}, std::tuple{QStringLiteral("lsjg"), lsjg, r.lsjg},
+                                                   std::tuple{QStringLiteral("pfjg"), pfjg, r.pfjg}, std::tuple{QStringLiteral("tbjg"), tbjg, r.tbjg}}) {
+            if (kept(column, given)) continue;
             set(column, fmt::px(value));
             set(column + QStringLiteral("_px"), fmt::px(value));
         }
@@ -437,18 +451,17 @@ void StockQueryRules::updateRow(qint64 id, EditGroup group, const stock::PartRec
     // The quantity: the stored one, or (group All) the typed one, which replaces the quantity the
     // user saw; that it is still stored is checked below.
     QString qty = sql::units(QStringLiteral("kcsl"));
-    if (group == EditGroup::All) {
+    if (group == EditGroup::All && !kept(QStringLiteral("kcsl"), r.kcsl)) {
         const Money typed = Money::parse(r.kcsl)->rounded(2);
         qty = amountsql::unitsParam(QStringLiteral(":q_units"));
         p.insert(QStringLiteral(":q_units"), qint64(typed.units()));
         set(QStringLiteral("kcsl"), typed.text());
     }
-    const QString price = prices ? amountsql::unitsParam(QStringLiteral(":u_ckjj")) : sql::units(QStringLiteral("ckjj"));
-    const QString retail = prices ? amountsql::unitsParam(QStringLiteral(":u_lsjg")) : sql::units(QStringLiteral("lsjg"));
-    if (prices) {
-        p.insert(QStringLiteral(":u_ckjj"), qint64(ckjj.rounded(2).units()));
-        p.insert(QStringLiteral(":u_lsjg"), qint64(lsjg.rounded(2).units()));
-    }
+    const bool newCost = prices && !kept(QStringLiteral("ckjj"), r.ckjj), newRetail = prices && !kept(QStringLiteral("lsjg"), r.lsjg);
+    const QString price = newCost ? amountsql::unitsParam(QStringLiteral(":u_ckjj")) : sql::units(QStringLiteral("ckjj"));
+    const QString retail = newRetail ? amountsql::unitsParam(QStringLiteral(":u_lsjg")) : sql::units(QStringLiteral("lsjg"));
+    if (newCost) p.insert(QStringLiteral(":u_ckjj"), qint64(ckjj.rounded(2).units()));
+    if (newRetail) p.insert(QStringLiteral(":u_lsjg"), qint64(lsjg.rounded(2).units()));
     // A stored quantity or price that is no number leaves its amount as it stands: the product is
     // NULL then, and never replaces the stored text.
     const QString purchase = sql::px(sql::product(price, qty, 2));

@@ -15,13 +15,15 @@ namespace kv::sales {
 
 namespace {
 
-// A price typed in the dialog: empty is 0, anything else must be a number.
+// A price of the dialog: empty is 0, anything else must be a number. Taken as it is: a typed
+// price has at most two decimals, and one handed over from the stock row that nobody typed over
+// ("12.345" of an imported price) stays the stock row's own.
 Money typedPrice(const QString& text, const QString& caption, const QString& field) {
     if (text.trimmed().isEmpty()) return {};
     const auto m = Money::parse(text.trimmed());
     if (!m) throw Error(QStringLiteral("%1必须是数字！").arg(caption), field);
     limits::check(*m, limits::kPriceDigits, caption, field);
-    return m->rounded(2);
+    return *m;
 }
 
 }  // namespace

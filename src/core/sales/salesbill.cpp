@@ -727,11 +727,17 @@ void SalesBillRules::updateLine(qint64 id, const LineChange& ch, const std::opti
     const Money q = quantityOf(ch.sl);
     const Money s = priceOf(ch.xsdj, QStringLiteral("销售单价"), QStringLiteral("xsdj"));
     const Money k = priceOf(ch.kddj, QStringLiteral("开单单价"), QStringLiteral("kddj"));
-    const Money c = priceOf(ch.cbdj, QStringLiteral("进货单价"), QStringLiteral("cbdj"));
+    Money c = priceOf(ch.cbdj, QStringLiteral("进货单价"), QStringLiteral("cbdj"));
     Database& db = s_.conn();
     Transaction tx(db);
     const auto l = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd_kd WHERE id = :id"), {{QStringLiteral(":id"), id}});
     if (!l) throw Error(QStringLiteral("该配件已被删除，修改没有保存！"));
+    // The line's cost handed back as it is stored (nobody typed over it) stays the stored figure, to
+    // the last decimal (three of an imported price): a typed one is kept to two decimals.
+    const QString storedCost = l->text(QStringLiteral("cbj")).trimmed();
+    const bool costKept = !storedCost.isEmpty() && ch.cbdj.trimmed() == storedCost && Money::parse(storedCost);
+    if (costKept) c = *Money::parse(storedCost);
+    const QString costText = costKept ? storedCost : boxText(c);
     const QString n = l->text(QStringLiteral("vm_dh"));
     // The stock takes the difference of the quantities: both are numbers to compute with.
     const Money returned = amountsql::partFigure(*l, QStringLiteral("sl_th"), QStringLiteral("退货数量"), QStringLiteral("修改"));
@@ -748,7 +754,7 @@ void SalesBillRules::updateLine(qint64 id, const LineChange& ch, const std::opti
                    {QStringLiteral("cd"), ch.cd.trimmed()},
                    {QStringLiteral("sl"), q.text()},
                    {QStringLiteral("sl_kts"), (q - returned).text()},
-                   {QStringLiteral("cbj"), boxText(c)},
+                   {QStringLiteral("cbj"), costText},
                    {QStringLiteral("cbj_px"), fmt::px(c)},
                    {QStringLiteral("cbj_hj"), fmt::amount(c * q)},
                    {QStringLiteral("cbj_hj_px"), fmt::px(c * q)},
@@ -768,7 +774,7 @@ void SalesBillRules::updateLine(qint64 id, const LineChange& ch, const std::opti
     // An urgent part's cost follows the line (told by its link: it came from no stock row).
     if (stockId == 0)
         db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd_jj SET ckjj = :c WHERE vm_dh = :dh AND glid = :g"),
-                {{QStringLiteral(":c"), boxText(c)}, {QStringLiteral(":dh"), n}, {QStringLiteral(":g"), QString::number(id)}});
+                {{QStringLiteral(":c"), costText}, {QStringLiteral(":dh"), n}, {QStringLiteral(":g"), QString::number(id)}});
     requireTotalsInRange(n, typed, action);
     writeLog(s_, logText(n, QStringLiteral("开单修改")));
     tx.commit();

@@ -196,6 +196,10 @@ void ListScreen::query() {
         grid_->run(filter());
     } catch (const Error& e) {
         error(this, kCaption, e.message());
+        // A filter box that shows a text it cannot take is where the user goes on.
+        if (!e.field().isEmpty())
+            for (QWidget* w : filterFields_)
+                if (w->objectName() == e.field()) w->setFocus();
         return;
     }
     if (grid_->rowCount() > 0) grid_->view()->setFocus();

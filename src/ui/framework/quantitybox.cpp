@@ -3,6 +3,7 @@
 #include "db/error.h"
 #include "text/money.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -19,6 +20,21 @@ QString captionOf(const QWidget* box) {
     for (const QLabel* l : box->window()->findChildren<QLabel*>())
         if (l->buddy() == box) return l->text().remove(u'&').remove(u'：').remove(u':').remove(u' ').remove(QChar(0x3000));
     return box->objectName();
+}
+
+// "1,234" -> "1234": commas that group thousands go; nullopt for a text with any other comma
+// ("12,5", "1,2", "1,2,3"), which is no number of this system.
+std::optional<QString> ungrouped(const QString& text) {
+    if (!text.contains(u',')) return text;
+    static const QRegularExpression grouped(QStringLiteral("^\\s*[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?\\s*$"));
+    if (!grouped.match(text).hasMatch()) return std::nullopt;
+    return QString(text).remove(u',');
+}
+
+// A text on its way to a thousands grouping while it is typed ("12,5" before "12,500").
+bool groupingUnderway(const QString& text) {
+    static const QRegularExpression partial(QStringLiteral("^\\s*[+-]?\\d{1,3}(,\\d{3})*,\\d{0,2}$"));
+    return partial.match(text).hasMatch();
 }
 
 enum class Fit { Takes, Empty, NoNumber, Beyond };
@@ -49,11 +65,12 @@ Fit fit(const QString& text, double minimum, double maximum, int decimals, doubl
 // A number shown as the box's range shows it ("-1000", "10000").
 QString rangeText(double v) { return Money::fromDouble(v).rounded(2).text(); }
 
-// The refusal of a held stored text.
+// The refusal of a text the box cannot take (held, or shown as typed).
 Error refusal(const QWidget* box, const QString& held, double minimum, double maximum, int decimals) {
     const QString caption = captionOf(box);
     double ignored = 0;
-    switch (fit(held, minimum, maximum, decimals, &ignored)) {
+    const std::optional<QString> t = ungrouped(held);
+    switch (t ? fit(*t, minimum, maximum, decimals, &ignored) : Fit::NoNumber) {
         case Fit::Empty: return Error(QStringLiteral("【%1】不能为空！").arg(caption), box->objectName());
         case Fit::NoNumber:
             return Error(QStringLiteral("【%1】“%2”不是数字！").arg(caption, held.trimmed()), box->objectName());
@@ -97,8 +114,7 @@ int StoredFigureBox<Spin>::shownDecimals() const {
 template <class Spin>
 void StoredFigureBox<Spin>::setStored(const QString& text) {
     double v = fallback_;
-    if ((emptyTakesFallback_ && text.trimmed().isEmpty()) ||
-        fit(text, this->minimum(), this->maximum(), shownDecimals(), &v) == Fit::Takes) {
+    if ((emptyTakesFallback_ && text.trimmed().isEmpty()) || takes(text, &v)) {
         held_.reset();
         if constexpr (std::is_same_v<Value, int>) this->setValue(int(std::lround(v)));
         else this->setValue(v);
@@ -113,11 +129,23 @@ void StoredFigureBox<Spin>::setStored(const QString& text) {
 }
 
 template <class Spin>
+bool StoredFigureBox<Spin>::takes(const QString& text, double* value) const {
+    const std::optional<QString> t = ungrouped(text);
+    return t && fit(*t, this->minimum(), this->maximum(), shownDecimals(), value) == Fit::Takes;
+}
+
+template <class Spin>
 QString StoredFigureBox<Spin>::figure() const {
     if (held_) throw refusal(this, *held_, this->minimum(), this->maximum(), shownDecimals());
-    const Value v = this->cleanText().trimmed().isEmpty() ? fallback_ : this->value();
-    if constexpr (std::is_same_v<Value, int>) return QString::number(v);
-    else return textFromValue(v);
+    // What the box shows, never the value the spin box kept from before a text it cannot take.
+    const QString shown = this->lineEdit()->text();
+    if (shown.trimmed().isEmpty()) {
+        if constexpr (std::is_same_v<Value, int>) return QString::number(fallback_);
+        else return textFromValue(fallback_);
+    }
+    double ignored = 0;
+    if (!takes(shown, &ignored)) throw refusal(this, shown, this->minimum(), this->maximum(), shownDecimals());
+    return Money::parse(ungrouped(shown)->trimmed())->text();
 }
 
 template <class Spin>
@@ -132,12 +160,22 @@ QString StoredFigureBox<Spin>::textFromValue(Value value) const {
 template <class Spin>
 typename StoredFigureBox<Spin>::Value StoredFigureBox<Spin>::valueFromText(const QString& text) const {
     if (held_ && text == *held_) return this->value();
-    return Spin::valueFromText(text);
+    if (const std::optional<QString> t = ungrouped(text)) return Spin::valueFromText(*t);
+    return this->value();  // not reached: validate() never takes a comma that groups nothing
 }
 
 template <class Spin>
 QValidator::State StoredFigureBox<Spin>::validate(QString& input, int& pos) const {
     if (held_ && input == *held_) return QValidator::Acceptable;
+    // The spin box itself would drop a comma anywhere once its range reaches 1000 ("12,5" -> 125).
+    if (input.contains(u',')) {
+        if (const std::optional<QString> t = ungrouped(input)) {
+            QString digits = *t;
+            int at = int(digits.size());
+            return Spin::validate(digits, at);
+        }
+        return groupingUnderway(input) ? QValidator::Intermediate : QValidator::Invalid;
+    }
     return Spin::validate(input, pos);
 }
 
@@ -146,15 +184,48 @@ void StoredFigureBox<Spin>::fixup(QString& input) const {
     if (input.trimmed().isEmpty()) {
         if constexpr (std::is_same_v<Value, int>) input = QString::number(fallback_);
         else input = textFromValue(fallback_);
-    } else {
-        Spin::fixup(input);
+    } else if (!input.contains(u',')) {
+        Spin::fixup(input);  // a comma stays as typed: the spin box's own fixup would drop it
     }
 }
 
 template <class Spin>
 void StoredFigureBox<Spin>::stepBy(int steps) {
-    release();
-    Spin::stepBy(steps);
+    holdUntaken();
+    if (!held_) {
+        Spin::stepBy(steps);
+        return;
+    }
+    const std::optional<QString> t = ungrouped(*held_);
+    const std::optional<Money> m = t ? Money::parse(t->trimmed()) : std::nullopt;
+    if (!m) {
+        release();  // no number: from the box's own start
+        Spin::stepBy(steps);
+        return;
+    }
+    // From the figure itself (brought into the range), by the box's steps, to the nearest figure
+    // the box shows on that side: 12.5 up is 13 and down 12 in a box of whole numbers.
+    held_.reset();
+    const Money lowest = Money::fromDouble(this->minimum()), highest = Money::fromDouble(this->maximum());
+    const Money moved = std::clamp(*m, lowest, highest) + Money::fromDouble(double(this->singleStep()) * steps);
+    std::int64_t grid = 1;
+    for (int d = shownDecimals(); d < Money::kDecimals; ++d) grid *= 10;
+    std::int64_t units = moved.units() / grid * grid;  // toward zero
+    if (steps > 0 && units > moved.units()) units -= grid;
+    if (steps < 0 && units < moved.units()) units += grid;
+    const Money target = std::clamp(Money::fromUnits(units), lowest, highest);
+    if constexpr (std::is_same_v<Value, int>) this->setValue(int(target.units() / Money::kScale));
+    else this->setValue(target.toDouble());
+    this->lineEdit()->setText(textFromValue(this->value()));
+}
+
+template <class Spin>
+void StoredFigureBox<Spin>::holdUntaken() {
+    if (held_) return;
+    const QString shown = this->lineEdit()->text();
+    double ignored = 0;
+    if (shown.trimmed().isEmpty() || takes(shown, &ignored)) return;  // an emptied box shows its fallback again
+    held_ = shown;
 }
 
 template <class Spin>
@@ -168,6 +239,26 @@ template <class Spin>
 void StoredFigureBox<Spin>::focusInEvent(QFocusEvent* e) {
     Spin::focusInEvent(e);
     if (held_) this->selectAll();  // the first key typed replaces the stored text
+}
+
+// Leaving the box, Enter in it, or hiding it would make the spin box put back its earlier value
+// for a text it cannot take: that text is held instead, for figure() to refuse.
+template <class Spin>
+void StoredFigureBox<Spin>::focusOutEvent(QFocusEvent* e) {
+    holdUntaken();
+    Spin::focusOutEvent(e);
+}
+
+template <class Spin>
+void StoredFigureBox<Spin>::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) holdUntaken();
+    Spin::keyPressEvent(e);
+}
+
+template <class Spin>
+void StoredFigureBox<Spin>::hideEvent(QHideEvent* e) {
+    holdUntaken();
+    Spin::hideEvent(e);
 }
 
 template class StoredFigureBox<QDoubleSpinBox>;

@@ -9,12 +9,18 @@
 
 namespace kv::ui {
 
-// The number spin boxes of the dialogs, filled from stored figures by setStored():
-// a stored text the box can take (a number within its range, with no more decimals than the box
-// shows; an empty text counts as 0) shows as that number. Any other text ("面议", "12.5" in a box of
-// whole numbers, "200000" beyond the range, "0" below it) shows as it stands and stays so until
-// the user types over it or steps the box; until then figure() refuses it with a message naming
-// the box. A figure the user did not type is never clamped, rounded or replaced by a default.
+// The number spin boxes of the dialogs and filters. What the box shows is what it gives:
+// - A stored figure (setStored) the box can take (a number within its range, with no more
+//   decimals than the box shows; an empty text counts as 0) shows as that number. Any other text
+//   ("面议", "12.5" in a box of whole numbers, "200000" beyond the range, "0" below it) shows as it
+//   stands and stays so until the user types over it or steps the box.
+// - A typed text the box cannot take as it stands ("24" in a box of years, "0" below the range, "-"
+//   alone, "12,5") stays shown when the box is left, as such a stored text does; it is never put
+//   back to the box's earlier value.
+// - A comma is taken only where it groups thousands ("1,234" reads 1234); any other comma is
+//   refused as it is typed, or left for figure() to refuse.
+// figure() reads what the box shows and refuses such a text with a message naming the box. A
+// figure the user did not type is never clamped, rounded or replaced by a default.
 //
 // Typed input keeps the spin box's own look and keys: the range, the arrows, and the fallback an
 // emptied box shows again when it is left.
@@ -31,10 +37,12 @@ public:
     Value fallback() const { return fallback_; }
 
     void setStored(const QString& text);
-    // Whether the box shows a stored text it cannot take (nothing typed over it yet).
+    // Whether the box shows a text it cannot take that is held as it stands (a stored one nobody
+    // typed over, or a typed one the box was left with).
     bool holdsStored() const { return held_.has_value(); }
-    // The figure as it is saved: the number without trailing zeros ("2.5", "12"). Throws kv::Error
-    // (field: the box's object name) while the box holds a stored text it cannot take.
+    // The figure as it is saved or searched, read from what the box shows: the number without
+    // trailing zeros ("2.5", "12"); an emptied box gives its fallback. Throws kv::Error (field: the
+    // box's object name) naming the box while it shows a text it cannot take.
     QString figure() const;
 
     QString textFromValue(Value value) const override;
@@ -46,6 +54,9 @@ public:
 protected:
     StoredFigureBox(const QString& objectName, Value minimum, Value maximum, Value fallback, QWidget* parent);
     void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
     // A stored empty text shows the fallback, as an emptied box does when it is left (settings
     // whose empty text no reader takes); otherwise it counts as 0 like any empty figure.
@@ -53,6 +64,10 @@ protected:
 
 private:
     int shownDecimals() const;
+    // Whether the box takes `text` as it stands; `value` is then its number.
+    bool takes(const QString& text, double* value) const;
+    // Holds a typed text the box cannot take, before the spin box would put its earlier value back.
+    void holdUntaken();
     void release();
     Value fallback_;
     std::optional<QString> held_;

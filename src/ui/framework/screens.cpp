@@ -1,5 +1,8 @@
 #include "framework/screens.h"
 
+#include "framework/billwindow.h"
+#include "framework/quantitybox.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +32,13 @@ void applyScreenArgs(QWidget* screen, const ScreenArgs& args) {
             tabs->setTabText(tabs->indexOf(w), it.value());
         else if (auto* l = qobject_cast<QLabel*>(w))
             l->setText(it.value());
+        // A figure of a stored row shows as the stored-figure boxes show it: never rounded.
+        else if (auto* a = qobject_cast<AmountEdit*>(w))
+            a->setStored(it.value());
+        else if (auto* q = qobject_cast<QuantityBox*>(w))
+            q->setStored(it.value());
+        else if (auto* n = qobject_cast<WholeNumberBox*>(w))
+            n->setStored(it.value());
         else if (auto* e = qobject_cast<QLineEdit*>(w))
             e->setText(it.value());
         else if (auto* b = qobject_cast<QAbstractButton*>(w))

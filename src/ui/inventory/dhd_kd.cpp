@@ -85,9 +85,10 @@ void TForm_dhd_kd::setField(const QString& name, const QString& text) {
     QWidget* w = findChild<QWidget*>(name);
     if (auto* c = qobject_cast<QComboBox*>(w)) c->setEditText(text);
     else if (auto* a = qobject_cast<kv::ui::AmountEdit*>(w)) {
-        // A stored figure that is no number shows as it is: the check refuses it until it is typed over.
-        a->setText(text);
-        a->reformatOrZero();
+        // A stored figure shows as the stored-figure boxes show it: never rounded ("4.995" stays),
+        // and one that is no number as it is, for the check to refuse until it is typed over.
+        a->setStored(text);
+        if (text.trimmed().isEmpty()) a->setValue(kv::Money());  // an empty figure reads 0 ("0.00")
     }
     else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
 }
@@ -103,7 +104,8 @@ void TForm_dhd_kd::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (!listsFilled_) {
         listsFilled_ = true;
-        for (kv::ui::AmountEdit* a : {kcsl_, ckjj_}) a->reformat();  // "0.00" whatever the opener wrote
+        // "0.00" whatever the opener wrote, but for a stored figure shown as it stands.
+        for (kv::ui::AmountEdit* a : {kcsl_, ckjj_}) a->reformat();
         try {
             OrderBillRules rules(ctx_.session);
             const std::pair<QComboBox*, std::pair<const char*, const char*>> lists[] = {

@@ -74,9 +74,10 @@ void TForm_rkd_xgN::setField(const QString& name, const QString& text) {
     if (!opened_.contains(name)) opened_.insert(name, text);  // what the row held when the dialog opened
     if (auto* c = qobject_cast<QComboBox*>(w)) c->setEditText(text);
     else if (auto* a = qobject_cast<AmountEdit*>(w)) {
-        // A stored figure that is no number shows as it is: the save refuses it until it is typed over.
-        a->setText(text);
-        a->reformatOrZero();
+        // A stored figure shows as the stored-figure boxes show it: never rounded ("4.995" stays),
+        // and one that is no number as it is, for the save to refuse until it is typed over.
+        a->setStored(text);
+        if (text.trimmed().isEmpty()) a->setValue(kv::Money());  // an empty figure reads 0 ("0.00")
     }
     else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
 }
@@ -100,7 +101,8 @@ void TForm_rkd_xgN::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (!listsFilled_) {
         listsFilled_ = true;
-        for (AmountEdit* a : {part_.kcsl, part_.ckjj, part_.lsjg, part_.pfjg, part_.tbjg}) a->reformat();  // "0.00" whatever the opener wrote
+        // "0.00" whatever the opener wrote, but for a stored figure shown as it stands.
+        for (AmountEdit* a : {part_.kcsl, part_.ckjj, part_.lsjg, part_.pfjg, part_.tbjg}) a->reformat();
         try {
             StockQueryRules rules(ctx_.session);
             for (auto [c, items] : {std::pair{part_.kcfl, rules.goodsClasses()}, std::pair{part_.cx, rules.vehicleModels()},

@@ -2,6 +2,7 @@
 
 #include "framework/forms.h"
 #include "framework/messages.h"
+#include "framework/quantitybox.h"
 #include "masterdata/jbxx_lrxg.h"
 #include "shell/session.h"
 
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QSpinBox>
 #include <QTableView>
 
 using kv::RegisterKind;
@@ -28,12 +28,8 @@ TForm_jbxx::TForm_jbxx(kv::ui::AppContext& ctx, QWidget* parent, RegisterKind ki
     switch (kind) {
         case RegisterKind::Wages:
             people_ = combo("xm");
-            month_ = new QSpinBox(this);
-            month_->setObjectName(QStringLiteral("gcffyf"));
-            month_->setRange(1, 12);
-            year_ = new QSpinBox(this);
-            year_->setObjectName(QStringLiteral("gcffnf"));
-            year_->setRange(1980, 2200);
+            month_ = new kv::ui::WholeNumberBox(QStringLiteral("gcffyf"), 1, 12, 1, this);
+            year_ = new kv::ui::WholeNumberBox(QStringLiteral("gcffnf"), 1980, 2200, 1980, this);
             addFilterField(QStringLiteral("姓    名"), people_);
             addFilterField(QStringLiteral("月    份"), month_);
             addFilterField(QStringLiteral("年    份"), year_);
@@ -103,16 +99,18 @@ bool TForm_jbxx::eventFilter(QObject* watched, QEvent* event) {
 void TForm_jbxx::resetPeriod() {
     if (!month_) return;
     const QDate today = ctx_.session.clock().today();
-    month_->setValue(today.month());
-    year_->setValue(today.year());
+    month_->setFallback(today.month());
+    month_->setStored(QString::number(today.month()));
+    year_->setFallback(today.year());
+    year_->setStored(QString::number(today.year()));
 }
 
 kv::Filter TForm_jbxx::filter() const {
     kv::RegisterSearch s;
     if (kind() == RegisterKind::Wages) {
         s.name = people_->currentText().trimmed();
-        s.month = QString::number(month_->value());
-        s.year = QString::number(year_->value());
+        s.month = month_->figure();
+        s.year = year_->figure();
     } else {
         s.name = name_->text().trimmed();
         s.people = people_->currentText().trimmed();

@@ -5,7 +5,10 @@
 
 class QComboBox;
 class QLineEdit;
-class QSpinBox;
+
+namespace kv::ui {
+class WholeNumberBox;
+}
 
 // The registers 员工工资, 固定资产, 其它支出 and 其它收入: one list screen shown on one register
 // at a time (the menu chooses the page and the caption). Opening fills the people list, sets the
@@ -37,6 +40,8 @@ private:
     kv::FinanceRegisterRules rules_;
     QLineEdit* name_ = nullptr;     // zcmc / zcmc1 / srmc
     QComboBox* people_ = nullptr;   // xm (wages) / cgr / jbr1 / jbr2
-    QSpinBox* month_ = nullptr;     // gcffyf
-    QSpinBox* year_ = nullptr;      // gcffnf
+    // gcffyf, gcffnf: a filter left empty takes the current month or year again; one that shows a
+    // text it cannot take stops the search with a message naming it.
+    kv::ui::WholeNumberBox* month_ = nullptr;
+    kv::ui::WholeNumberBox* year_ = nullptr;
 };

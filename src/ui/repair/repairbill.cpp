@@ -134,7 +134,7 @@ void RepairBillWindow::buildLineAmounts(QWidget* parent) {
     gsf_ = kv::ui::repairform::amountBox(QStringLiteral("gsf"), parent);
     clf_ = kv::ui::repairform::amountBox(QStringLiteral("clf"), parent);
     qtfy_ = kv::ui::repairform::amountBox(QStringLiteral("qtfy"), parent);
-    wjgf_ = new kv::ui::NumberEdit(QStringLiteral("wjgf"), true, parent);
+    wjgf_ = new kv::ui::NumberEdit(QStringLiteral("wjgf"), kv::ui::NumberEdit::Kind::Amount, parent);
     wjgf_->setText(QStringLiteral("0"));
 }
 

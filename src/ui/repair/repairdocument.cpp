@@ -42,11 +42,38 @@ protected:
 
 }  // namespace
 
-NumberEdit::NumberEdit(const QString& objectName, bool decimals, QWidget* parent, int wholeDigits) : QLineEdit(parent) {
+namespace {
+
+// Digits only, as a number from 0 to `maximum`: a keystroke that would go beyond it is refused.
+class WholeValidator : public QValidator {
+public:
+    WholeValidator(qint64 maximum, QObject* parent) : QValidator(parent), maximum_(maximum) {}
+    State validate(QString& input, int&) const override {
+        if (input.size() > 18) return Invalid;
+        for (const QChar c : input)
+            if (c < u'0' || c > u'9') return Invalid;
+        return input.isEmpty() || input.toLongLong() <= maximum_ ? Acceptable : Invalid;
+    }
+
+private:
+    qint64 maximum_;
+};
+
+}  // namespace
+
+NumberEdit::NumberEdit(const QString& objectName, Kind kind, QWidget* parent, int wholeDigits)
+    : QLineEdit(parent), kind_(kind), digits_(wholeDigits > 0 ? wholeDigits : kind == Kind::Whole ? limits::kQuantityDigits : limits::kAmountDigits) {
     setObjectName(objectName);
-    const int digits = wholeDigits > 0 ? wholeDigits : decimals ? limits::kAmountDigits : limits::kQuantityDigits;
-    setValidator(new QRegularExpressionValidator(QRegularExpression(limits::pattern(digits, 2, decimals)), this));
+    if (kind == Kind::Whole) setMaximum(limits::largest(digits_).units() / Money::kScale);
+    else setValidator(new QRegularExpressionValidator(QRegularExpression(limits::pattern(digits_, 2, kind == Kind::Amount)), this));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void NumberEdit::setMaximum(qint64 maximum) {
+    if (kind_ != Kind::Whole) return;
+    const QValidator* before = validator();
+    setValidator(new WholeValidator(maximum, this));
+    delete before;
 }
 
 Money NumberEdit::value() const {

@@ -45,19 +45,27 @@ RepairDocument* repairDocumentOf(QWidget* w);
 
 namespace kv::ui {
 
-// A whole-number quantity box or an amount box of the repair dialogs: digits (and for amounts
-// two decimals); an empty box reads as 0. Its texts come from typing under the validator or from
-// numbers (the stored figures a dialog is given are read as numbers by the rules first).
+// A number box of the repair dialogs, as a user may type into it: a whole number (digits only,
+// up to an optional maximum), a price (two decimals, no sign) or an amount (two decimals, a sign
+// allowed); an empty box reads as 0. Its texts come from typing under that rule or from the
+// figures a dialog is given, which show as they are stored and are read as numbers by the rules.
 class NumberEdit : public QLineEdit {
     Q_OBJECT
 public:
+    enum class Kind { Whole, Price, Amount };
     // `wholeDigits` > 0 bounds the whole digits (kv::limits: quantities and prices, so that their
     // products fit).
-    NumberEdit(const QString& objectName, bool decimals, QWidget* parent = nullptr, int wholeDigits = 0);
+    NumberEdit(const QString& objectName, Kind kind, QWidget* parent = nullptr, int wholeDigits = 0);
+    // A whole-number box: the largest number it takes as it is typed (急件 0 to 2000).
+    void setMaximum(qint64 maximum);
     // The box's number. What the validator lets in that is no number yet ("", "-", ".") is a box not
     // filled in, and reads 0 as an empty box does.
     Money value() const;
     void setValue(Money m) { setText(m.text()); }
+
+private:
+    Kind kind_;
+    int digits_;
 };
 
 // Paints the rows of BigBillMode lines (field kdd_bs "是") red.

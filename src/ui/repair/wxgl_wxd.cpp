@@ -196,8 +196,8 @@ void TForm_wxgl_wxd::buildTotals() {
     sqje_ = kv::ui::repairform::amountBox(QStringLiteral("sqje"), money);
     ysjeTrue_ = kv::ui::repairform::amountBox(QStringLiteral("ysje_true"), money);
     ysjeTrue_->hide();
-    yhje_ = new kv::ui::NumberEdit(QStringLiteral("yhje"), true, money);
-    ssje_ = new kv::ui::NumberEdit(QStringLiteral("ssje"), true, money);
+    yhje_ = new kv::ui::NumberEdit(QStringLiteral("yhje"), kv::ui::NumberEdit::Kind::Amount, money);
+    ssje_ = new kv::ui::NumberEdit(QStringLiteral("ssje"), kv::ui::NumberEdit::Kind::Amount, money);
     for (kv::ui::NumberEdit* e : {yhje_, ssje_}) e->setText(QStringLiteral("0"));
     seZ_ = form::combo(QStringLiteral("se_z"), false, money);
     kv::ui::repairform::placeCells(g, 2, {Cell{QStringLiteral("工 时 费"), gsf_}, Cell{QStringLiteral("材 料 费"), clf_},

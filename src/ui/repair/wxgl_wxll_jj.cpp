@@ -45,17 +45,17 @@ TForm_wxgl_wxll_jj::TForm_wxgl_wxll_jj(kv::ui::AppContext& ctx, QWidget* parent)
     addRow(QStringLiteral("车    型："), cx_);
     cd_ = listBox(QStringLiteral("cd"), this);
     addRow(QStringLiteral("产    地："), cd_);
-    sl_ = new kv::ui::NumberEdit(QStringLiteral("sl"), false, this, kv::limits::kQuantityDigits);
+    sl_ = new kv::ui::NumberEdit(QStringLiteral("sl"), kv::ui::NumberEdit::Kind::Whole, this, kv::limits::kQuantityDigits);
     addRow(QStringLiteral("销售数量："), sl_);
     dw_ = listBox(QStringLiteral("dw"), this);
     addRow(QStringLiteral("单    位："), dw_);
-    sxsj_ = new kv::ui::NumberEdit(QStringLiteral("sxsj"), true, this, kv::limits::kPriceDigits);
+    sxsj_ = new kv::ui::NumberEdit(QStringLiteral("sxsj"), kv::ui::NumberEdit::Kind::Price, this, kv::limits::kPriceDigits);
     addRow(QStringLiteral("销售单价："), sxsj_);
-    kddj_ = new kv::ui::NumberEdit(QStringLiteral("kddj"), true, this, kv::limits::kPriceDigits);
+    kddj_ = new kv::ui::NumberEdit(QStringLiteral("kddj"), kv::ui::NumberEdit::Kind::Price, this, kv::limits::kPriceDigits);
     addRow(QStringLiteral("开单单价："), kddj_);
-    nhsl_ = new kv::ui::NumberEdit(QStringLiteral("nhsl"), false, this, kv::limits::kQuantityDigits);
+    nhsl_ = new kv::ui::NumberEdit(QStringLiteral("nhsl"), kv::ui::NumberEdit::Kind::Whole, this, kv::limits::kQuantityDigits);
     addRow(QStringLiteral("拿货数量："), nhsl_);
-    nhdj_ = new kv::ui::NumberEdit(QStringLiteral("nhdj"), true, this, kv::limits::kPriceDigits);
+    nhdj_ = new kv::ui::NumberEdit(QStringLiteral("nhdj"), kv::ui::NumberEdit::Kind::Price, this, kv::limits::kPriceDigits);
     addRow(QStringLiteral("拿货单价："), nhdj_);
     nhrq_ = new kv::ui::DateBox(QStringLiteral("nhrq"), this);
     nhrq_->setDate(ctx.session.clock().today());
@@ -64,7 +64,10 @@ TForm_wxgl_wxll_jj::TForm_wxgl_wxll_jj(kv::ui::AppContext& ctx, QWidget* parent)
     addRow(QStringLiteral("拿 货 人："), nhr_);
     addEdit(QStringLiteral("供货单位："), QStringLiteral("ghdw"));
     for (const char* h : {"vm_dh", "kdd_bs"}) hidden(QString::fromLatin1(h));
-    for (kv::ui::NumberEdit* n : {sl_, nhsl_}) n->setText(QStringLiteral("0"));
+    for (kv::ui::NumberEdit* n : {sl_, nhsl_}) {
+        n->setMaximum(2000);  // what is fetched for one order: 0 to 2000
+        n->setText(QStringLiteral("0"));
+    }
     // The quantity used is what was fetched, and the real price what is billed, until changed.
     connect(sl_, &QLineEdit::textEdited, nhsl_, &QLineEdit::setText);
     connect(sxsj_, &QLineEdit::textEdited, kddj_, &QLineEdit::setText);

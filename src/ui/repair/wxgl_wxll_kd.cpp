@@ -19,11 +19,11 @@ TForm_wxgl_wxll_kd::TForm_wxgl_wxll_kd(kv::ui::AppContext& ctx, QWidget* parent)
     : PricedLineDialog(ctx, parent, QStringLiteral("TForm_wxgl_wxll_kd"), QStringLiteral("维修配件－开单"), LineKind::Parts) {
     addEdit(QStringLiteral("零件编码："), QStringLiteral("ljdh"), true);
     addEdit(QStringLiteral("零件名称："), QStringLiteral("ljmc"), true);
-    sl_ = new kv::ui::NumberEdit(QStringLiteral("sl"), false, this, kv::limits::kQuantityDigits);
+    sl_ = new kv::ui::NumberEdit(QStringLiteral("sl"), kv::ui::NumberEdit::Kind::Whole, this, kv::limits::kQuantityDigits);
     addRow(QStringLiteral("销售数量："), sl_);
-    xsdj_ = new kv::ui::NumberEdit(QStringLiteral("xsdj"), true, this, kv::limits::kPriceDigits);
+    xsdj_ = new kv::ui::NumberEdit(QStringLiteral("xsdj"), kv::ui::NumberEdit::Kind::Price, this, kv::limits::kPriceDigits);
     addRow(QStringLiteral("销售单价："), xsdj_);
-    kddj_ = new kv::ui::NumberEdit(QStringLiteral("kddj"), true, this, kv::limits::kPriceDigits);
+    kddj_ = new kv::ui::NumberEdit(QStringLiteral("kddj"), kv::ui::NumberEdit::Kind::Price, this, kv::limits::kPriceDigits);
     addRow(QStringLiteral("开单单价："), kddj_);
     addPriceHint(QStringLiteral("上次销售单价："), QStringLiteral("L_scxsdj"));
     for (const char* h : {"vm_dh", "id", "ljmc_ty", "hw", "ckjj", "dw", "cx", "cd", "kdd_bs", "cphm"}) hidden(QString::fromLatin1(h));
@@ -75,13 +75,13 @@ TForm_wxgl_wxll_kd1::TForm_wxgl_wxll_kd1(kv::ui::AppContext& ctx, QWidget* paren
     addRow(QStringLiteral("车    型："), cx_);
     cd_ = kv::ui::form::combo(QStringLiteral("cd"), true, this);
     addRow(QStringLiteral("产    地："), cd_);
-    sl_ = new kv::ui::NumberEdit(QStringLiteral("sl"), false, this, kv::limits::kQuantityDigits);
+    sl_ = new kv::ui::NumberEdit(QStringLiteral("sl"), kv::ui::NumberEdit::Kind::Whole, this, kv::limits::kQuantityDigits);
     addRow(QStringLiteral("销售数量："), sl_);
-    xsdj_ = new kv::ui::NumberEdit(QStringLiteral("xsdj"), true, this, kv::limits::kPriceDigits);
+    xsdj_ = new kv::ui::NumberEdit(QStringLiteral("xsdj"), kv::ui::NumberEdit::Kind::Price, this, kv::limits::kPriceDigits);
     addRow(QStringLiteral("销售单价："), xsdj_);
-    kddj_ = new kv::ui::NumberEdit(QStringLiteral("kddj"), true, this, kv::limits::kPriceDigits);
+    kddj_ = new kv::ui::NumberEdit(QStringLiteral("kddj"), kv::ui::NumberEdit::Kind::Price, this, kv::limits::kPriceDigits);
     addRow(QStringLiteral("开单单价："), kddj_);
-    cbdj_ = new kv::ui::NumberEdit(QStringLiteral("cbdj"), true, this, kv::limits::kPriceDigits);
+    cbdj_ = new kv::ui::NumberEdit(QStringLiteral("cbdj"), kv::ui::NumberEdit::Kind::Price, this, kv::limits::kPriceDigits);
     addRow(QStringLiteral("成本单价："), cbdj_);
     cbdjLabel_ = qobject_cast<QLabel*>(findChildren<QLabel*>().last());
     addPriceHint(QStringLiteral("上次销售单价："), QStringLiteral("L_scxsdj"));

@@ -17,12 +17,12 @@ AmountLineDialog::AmountLineDialog(kv::ui::AppContext& ctx, QWidget* parent, con
     addEdit(QStringLiteral("项目代码："), L(v_.codeBox), true);
     addEdit(QStringLiteral("项目名称："), L(v_.nameBox), true);
     if (v_.hours) {
-        bzgs_ = new kv::ui::NumberEdit(QStringLiteral("bzgs"), false, this);
+        bzgs_ = new kv::ui::NumberEdit(QStringLiteral("bzgs"), kv::ui::NumberEdit::Kind::Whole, this);
         addRow(QStringLiteral("标准工时："), bzgs_);
     }
-    amount_ = new kv::ui::NumberEdit(L(v_.amountBox), true, this);
+    amount_ = new kv::ui::NumberEdit(L(v_.amountBox), kv::ui::NumberEdit::Kind::Amount, this);
     addRow(QStringLiteral("金    额："), amount_);
-    billed_ = new kv::ui::NumberEdit(L(v_.billedBox), true, this);
+    billed_ = new kv::ui::NumberEdit(L(v_.billedBox), kv::ui::NumberEdit::Kind::Amount, this);
     addRow(QStringLiteral("开单金额："), billed_);
     addPriceHint(QStringLiteral("上次金额："), QStringLiteral("L_scje"));
     hidden(QStringLiteral("vm_dh"));

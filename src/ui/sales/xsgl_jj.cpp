@@ -5,6 +5,7 @@
 #include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/messages.h"
+#include "framework/quantitybox.h"
 #include "masterdata/ljmc_search.h"
 #include "sales/xsgl_xsd.h"
 #include "shell/session.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -41,9 +41,7 @@ TForm_xsgl_jj::TForm_xsgl_jj(kv::ui::AppContext& ctx, QWidget* parent, const QSt
     auto lineEdit = [this](const QString& name) { return form::edit(name, this); };
     auto combo = [this](const QString& name) { return form::combo(name, true, this); };
     auto spin = [this](const QString& name) {
-        auto* s = new QSpinBox(this);
-        s->setObjectName(name);
-        s->setRange(0, 2000);
+        auto* s = new kv::ui::WholeNumberBox(name, 0, 2000, 0, this);  // left empty it reads 0
         s->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return s;
     };
@@ -109,7 +107,7 @@ TForm_xsgl_jj::TForm_xsgl_jj(kv::ui::AppContext& ctx, QWidget* parent, const QSt
     key(QKeySequence(Qt::Key_End), [this] { ghdw_->setFocus(); });
 
     // What is fetched follows what is sold, the billed price the real price, until typed over.
-    connect(sl_, &QSpinBox::valueChanged, nhsl_, &QSpinBox::setValue);
+    connect(sl_, &QSpinBox::valueChanged, nhsl_, [this](int sold) { nhsl_->setStored(QString::number(sold)); });
     connect(sxsj_, &QLineEdit::textChanged, kddj_, &QLineEdit::setText);
     for (AmountEdit* a : {sxsj_, kddj_, nhdj_}) connect(a, &QLineEdit::editingFinished, a, [a] { a->reformat(); });
 
@@ -151,10 +149,10 @@ kv::sales::UrgentEntry TForm_xsgl_jj::entry() const {
     e.cx = cx_->currentText();
     e.cd = cd_->currentText();
     e.dw = dw_->currentText();
-    e.sl = QString::number(sl_->value());
+    e.sl = sl_->figure();
     e.sxsj = sxsj_->text();
     e.kddj = kddj_->text();
-    e.nhsl = QString::number(nhsl_->value());
+    e.nhsl = nhsl_->figure();
     e.nhdj = nhdj_->text();
     e.nhrq = nhrq_->storedText();
     e.nhr = nhr_->currentText();
@@ -166,8 +164,8 @@ void TForm_xsgl_jj::clearFields() {
     for (QLineEdit* e : {ljdh_, ljmc_, ghdw_}) e->clear();
     for (AmountEdit* a : {sxsj_, kddj_, nhdj_}) a->clear();
     for (QComboBox* c : {cx_, cd_, dw_, nhr_}) clearCombo(c);
-    sl_->setValue(0);
-    nhsl_->setValue(0);
+    sl_->setStored(QStringLiteral("0"));
+    nhsl_->setStored(QStringLiteral("0"));
 }
 
 void TForm_xsgl_jj::confirm() {

@@ -8,12 +8,12 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 
 namespace kv::ui {
 class AmountEdit;
 class DateBox;
 class FieldNavigator;
+class WholeNumberBox;
 }  // namespace kv::ui
 
 // 销售急件: an urgent part fetched from outside for the sales bill that opened the dialog (its
@@ -27,6 +27,7 @@ public:
 
     void confirm();      // 确定 (F1)
     void clearFields();  // 取消 (F4)
+    // What the dialog holds. Throws kv::Error naming a quantity box that shows a text it cannot take.
     kv::sales::UrgentEntry entry() const;
 
 protected:
@@ -39,7 +40,7 @@ private:
     kv::ui::AppContext& ctx_;
     QLineEdit *vmDh_, *ljdh_, *ljmc_, *ghdw_;
     QComboBox *cx_, *cd_, *dw_, *nhr_;
-    QSpinBox *sl_, *nhsl_;
+    kv::ui::WholeNumberBox *sl_, *nhsl_;
     kv::ui::AmountEdit *sxsj_, *kddj_, *nhdj_;
     kv::ui::DateBox* nhrq_;
     QPushButton *ok_, *cancel_;

@@ -129,7 +129,8 @@ void SalesLineDialog::load() {
             if (!sl_->holdsStored()) sl_->setFallback(sl_->value());
             xsdj_->setValue(l->price);
             kddj_->setValue(l->billedPrice);
-            cbdj_->setValue(l->cost);
+            // The cost as stored: three decimals of an imported price stay, as nobody typed them.
+            cbdj_->setStored(l->cbj);
             // The lists with the line's own model and origin first and chosen.
             cx_->addItems(rules.vehicleModels());
             cd_->addItems(rules.origins());
@@ -196,7 +197,7 @@ void SalesLineDialog::confirm() {
                           kv::ui::typedAmountsOf(parentWidget()));
         } else {
             rules.updateLine(id_, {ljdh_->text(), ljmc_->text(), cx_->currentText(), cd_->currentText(), sl_->figure(),
-                                   xsdj_->text(), kddj_->text(), cbdj_->text()},
+                                   xsdj_->text(), kddj_->text(), cbdj_->figureText()},
                              kv::ui::typedAmountsOf(parentWidget()));
         }
     } catch (const kv::Error& e) {

@@ -144,16 +144,13 @@ void TForm_xsgl_rk::confirm() {
     for (AmountEdit* a : {ckjj_, lsjg_, pfjg_, tbjg_}) a->reformat();
     kv::sales::DirectStockIn in;
     in.stockId = id_->text().trimmed().toLongLong();
-    // Exact: the spin box holds at most two decimals within ±10000, so its double lies within
-    // 10000·2^-53 of that decimal; times 10^4 the error stays far below half a unit and Money rounds
-    // to the decimal's own units.
-    in.sl = sl_->cleanText().trimmed().isEmpty() ? QStringLiteral("1") : kv::Money::fromDouble(sl_->value()).rounded(2).text();
     in.ckjj = ckjj_->text();
     in.lsjg = lsjg_->text();
     in.pfjg = pfjg_->text();
     in.tbjg = tbjg_->text();
     in.wldw = wldw_->text();
     try {
+        in.sl = sl_->figure();  // left empty it reads 1
         posted_ = kv::sales::DirectStockInRules(ctx_.session).post(in).value_or(QString());
     } catch (const kv::Error& e) {
         kv::ui::info(this, kv::ui::kCaption, e.message());

@@ -385,6 +385,44 @@ TEST(StockEdit, AllWritesWhatWasTypedOverTheRowAsRead) {
     EXPECT_EQ(count(f.db(), QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")), logs);  // nothing half done
 }
 
+// A quantity or price the dialog gives back as it was read (nobody typed over it) stays as stored,
+// to the last decimal, with its twin, and the amounts follow it; one typed over is written as typed.
+TEST(StockEdit, AFigureNobodyTypedOverStaysAsStored) {
+    const struct {
+        const char* name;
+        EditGroup group;
+        const char* kcsl;  // stored, then as the dialog gives it back
+        const char* givenKcsl;
+        const char* lsjg;
+        const char* lsjgPx;
+        const char* givenLsjg;
+        const char* row;  // kcsl|lsjg|lsjg_px|jh_zje after the save
+    } cases[] = {
+        {"untouched, 全部", EditGroup::All, "4.995", "4.995", "127.005", "127.01", "127.005", "4.995|127.005|127.01|49.95"},
+        {"untouched, 价格", EditGroup::Price, "4.995", "4.995", "127.005", "127.01", "127.005", "4.995|127.005|127.01|49.95"},
+        {"the same numbers as the boxes show them", EditGroup::All, "2.5", "2.50", "12.5", "12.50", "12.50", "2.5|12.5|12.50|25.00"},
+        {"typed over", EditGroup::All, "4.995", "5", "127.005", "127.01", "127.01", "5|127.01|127.01|50.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SessionFixture f;
+        const qint64 id = stockRow(f.db(), QStringLiteral("OLD"), QStringLiteral("旧名称"), QString::fromLatin1(c.kcsl), QStringLiteral("10"),
+                                   QString::fromLatin1(c.lsjg), {{QStringLiteral("lsjg_px"), QString::fromLatin1(c.lsjgPx)}});
+        Params asRead;
+        for (const char* column : {"ljdh", "ljmc", "kcfl", "cx", "dw", "cd", "pmzjf", "kcsl", "ckjj", "lsjg", "pfjg", "tbjg", "kw", "kcsx",
+                                   "kcxx", "bz"})
+            asRead.insert(QString::fromLatin1(column), f.db().scalarText(QStringLiteral("SELECT %1 FROM vm64_xsgl_xsd").arg(QLatin1String(column))));
+        stock::PartRecord typed = stock::partRecordOf(*f.db().selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd")));
+        typed.ljjm = QStringLiteral("JMC");
+        typed.bz = QStringLiteral("换包装");
+        typed.kcsl = QString::fromLatin1(c.givenKcsl);
+        typed.lsjg = QString::fromLatin1(c.givenLsjg);
+        StockQueryRules(f.session()).updateRow(id, c.group, typed, asRead);
+        EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT kcsl || '|' || lsjg || '|' || lsjg_px || '|' || jh_zje FROM vm64_xsgl_xsd")),
+                  QString::fromLatin1(c.row));
+    }
+}
+
 // Another station changed the row between the dialog's opening and its save: nothing is written
 // (not even the log row) and the user reads why. A change outside the group's fields is no conflict.
 TEST(StockEdit, ARowChangedSinceItWasReadIsRefused) {

@@ -301,6 +301,47 @@ TEST(StockEditWindow, OnlyTheChosenGroupChanges) {
     EXPECT_EQ(app.text(QStringLiteral("SELECT gnmk FROM kv_xtgl_xtrz ORDER BY id DESC LIMIT 1")), QStringLiteral("库存修改(修改)"));
 }
 
+// 全部 (F9) on a row whose quantity and prices carry three decimals (a return of 0.005 leaves
+// "4.995"; an import keeps a cell's decimals): they show as stored, and changing only 备注 keeps
+// them as stored, the "0.00" twins too.
+TEST(StockEditWindow, AQuantityAndPricesNobodyTypedOverStayAsStored) {
+    Messages msg;
+    App app;
+    const qint64 a = row(app, "JY-100", "机油滤清器", "@@JYLQQ", "4.995", "2.345", "127.005", "A-01");
+    app.f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET ckjj_px = '2.35', lsjg_px = '127.01'"));
+    TForm_main main(app.ctx);
+    onModal<TForm_kcxg>([](TForm_kcxg* w) {
+        press(w, Qt::Key_F9);
+        EXPECT_EQ(w->editMode(), QStringLiteral("qb"));
+        child<QLineEdit>(w, "ljdh")->setText(QStringLiteral("JY"));
+        ASSERT_EQ(w->grid()->rowCount(), 1);
+        onModal<TForm_rkd_xgN>([](TForm_rkd_xgN* d) {
+            EXPECT_EQ(d->field(QStringLiteral("kcsl")), QStringLiteral("4.995"));
+            EXPECT_EQ(d->field(QStringLiteral("ckjj")), QStringLiteral("2.345"));
+            EXPECT_EQ(d->field(QStringLiteral("lsjg")), QStringLiteral("127.005"));
+            // Through the quantity and the cost with Enter, as a user walks the form, then 备注.
+            auto* kcsl = child<QLineEdit>(d, "kcsl");
+            kcsl->setFocus();
+            QTest::keyClick(kcsl, Qt::Key_Return);
+            auto* bz = child<QLineEdit>(d, "bz");
+            bz->setFocus();
+            QInputMethodEvent typed;  // Chinese comes through the input method
+            typed.setCommitString(QStringLiteral("换包装"));
+            QApplication::sendEvent(bz, &typed);
+            press(d, Qt::Key_F1);
+        });
+        w->grid()->view()->setFocus();
+        press(w->grid()->view(), Qt::Key_Return);
+        w->reject();
+    });
+    main.runItem(QStringLiteral("N3_2"));
+    EXPECT_TRUE(msg.texts.isEmpty()) << msg.texts.join(u'\n').toStdString();
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kcsl || '@' || ckjj || '@' || ckjj_px || '@' || lsjg || '@' || lsjg_px || '@' || pfjg || '@' || bz "
+                                      "FROM vm64_xsgl_xsd WHERE id = :id"),
+                       {{QStringLiteral(":id"), a}}),
+              QStringLiteral("4.995@2.345@2.35@127.005@127.01@127.005@换包装"));
+}
+
 // 价格 (F7): only the four prices are open; 取消 (F4) sets them to 0; Enter in a price proposes the
 // next one from the configured factors; the saved row carries the new prices and amounts.
 TEST(StockEditWindow, PriceGroupProposesFromTheFactors) {

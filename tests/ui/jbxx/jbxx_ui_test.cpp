@@ -390,6 +390,36 @@ TEST(RegistersScreen, WagesProposedSavedAndEdited) {
     EXPECT_EQ(app.log(), (QStringList{S("员工工资(查询)"), S("员工工资(新增)"), S("员工工资(查询)"), S("员工工资(修改)")}));
 }
 
+// The wage list's year filter typed with two digits, as shops type it: 查询 is refused naming the
+// box, which keeps "25", and nothing is searched with the year the box held before; the full year
+// finds the row.
+TEST(RegistersScreen, AYearFilterTheBoxCannotTakeSearchesNothing) {
+    App app;
+    Messages msg;
+    app.db().exec(QStringLiteral("INSERT INTO vm64_users_gzb (xm, gzje, sfje, gcffyf, gcffnf, ffrq) VALUES "
+                                 "('李四', '2800', '2800', '11', '2026', '2026-11-30'), ('王五', '2600', '2600', '11', '2025', '2025-11-30')"));
+    auto w = app.open<TForm_jbxx>("N2_3");
+    EXPECT_EQ(w->grid()->rowCount(), 0);  // December 2026
+    child<QSpinBox>(w.get(), "gcffyf")->setValue(11);
+    auto* year = child<QSpinBox>(w.get(), "gcffnf");
+    QApplication::setActiveWindow(w.get());
+    year->setFocus();
+    year->selectAll();
+    QTest::keyClicks(year, QStringLiteral("25"));
+    w->query();
+    EXPECT_EQ(msg.texts, QStringList{S("【年份】“25”不是1980至2200之间的整数！")});
+    EXPECT_EQ(w->grid()->rowCount(), 0);  // not 李四's wage of November 2026
+    EXPECT_EQ(year->findChild<QLineEdit*>()->text(), QStringLiteral("25"));
+    EXPECT_EQ(QApplication::focusWidget(), year);
+
+    year->selectAll();
+    QTest::keyClicks(year, QStringLiteral("2025"));
+    w->query();
+    ASSERT_EQ(w->grid()->rowCount(), 1);
+    EXPECT_EQ(w->grid()->currentText(QStringLiteral("xm")), S("王五"));
+    EXPECT_EQ(msg.texts.size(), 1);
+}
+
 // A wage row stored with 基本工资 "面议": leaving 津贴 after typing over it names 基本工资 once and
 // leaves 实发 as it was, never computed with 面议 as 0; typed over, 实发 follows again.
 TEST(RegistersScreen, APaidAmountIsNeverComputedFromAnAmountThatIsNoNumber) {

@@ -458,6 +458,39 @@ TEST(SalesDirectStockIn, EmptyPricesReadZeroAndAnEmptyQuantityOne) {
     w->close();
 }
 
+// Prices of the stock row with three decimals (an imported price) show as stored in 直销入库 and,
+// nobody typing over them, are written back to the row as stored; only the quantity was typed.
+TEST(SalesDirectStockIn, PricesNobodyTypedOverStayAsStored) {
+    Answers answers;
+    Shop shop;
+    shop.f.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET ckjj = '40.125', lsjg = '60.005'"));
+    TForm_main main(shop.ctx);
+    TForm_xsgl_xsd* w = openBill(shop, main);
+    ASSERT_TRUE(w);
+    searchOil(w);
+    ASSERT_EQ(w->stockGrid()->rowCount(), 1);
+    onModal<TForm_xsgl_rk>([&](TForm_xsgl_rk* d) {
+        EXPECT_EQ(child<QLineEdit>(d, "ckjj")->text(), QStringLiteral("40.125"));
+        EXPECT_EQ(child<QLineEdit>(d, "lsjg")->text(), QStringLiteral("60.005"));
+        EXPECT_EQ(child<QLineEdit>(d, "pfjg")->text(), QStringLiteral("55.00"));
+        auto* sl = child<QDoubleSpinBox>(d, "sl");
+        sl->setFocus();
+        sl->selectAll();
+        QTest::keyClicks(sl, QStringLiteral("2"));
+        press(sl, Qt::Key_Return);  // on to the cost, which is left as it shows
+        EXPECT_EQ(d->focusWidget(), child<QLineEdit>(d, "ckjj"));
+        child<QLineEdit>(d, "wldw")->setFocus();
+        EXPECT_EQ(child<QLineEdit>(d, "ckjj")->text(), QStringLiteral("40.125"));
+        press(d, Qt::Key_F1);
+    });
+    press(w, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join(u'\n').toStdString();
+    EXPECT_EQ(shop.text(QStringLiteral("SELECT kcsl || '/' || ckjj || '/' || lsjg || '/' || pfjg FROM vm64_xsgl_xsd")),
+              QStringLiteral("12/40.125/60.005/55"));
+    EXPECT_EQ(shop.text(QStringLiteral("SELECT kcsl || '/' || ckjj || '/' || lsjg FROM vm64_rkgl_rkd_kd")), QStringLiteral("2/40.125/60.005"));
+    w->close();
+}
+
 // Counts the dialogs of type T shown within about 300 ms and closes each (a key that must not open
 // one leaves the count at 0 instead of blocking the test). Wait out one watch before the next.
 template <class T>
