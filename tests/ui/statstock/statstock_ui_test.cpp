@@ -264,6 +264,7 @@ TEST(StockInReturnStatisticsScreen, MenuSearchAndGridPrint) {
             printed = test::printedTexts(*doc);
             cut = test::cutTexts(*doc);
         }
+        test::saveScreenshot(p, QStringLiteral("cwgl_rkthtj_print"));
         p->reject();
     });
     msg.texts.clear();

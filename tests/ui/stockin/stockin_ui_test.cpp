@@ -276,6 +276,51 @@ TEST(StockInBillWindow, ReceivePartsPostAndPrint) {
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_danju WHERE vm_dh = 'RK20261214-0002'")), 0);
 }
 
+// Each figure the window computes is rounded once: a retail price proposed from the factor
+// (2.29 × 1.155 = 2.64495), line amounts of three-decimal quantities (21.117 × 2.35 = 49.62495,
+// 12.357 × 5.14 = 63.51498, 1.001 × 4.95 = 4.95495), and the tax in the payable (100.70 at 13 %).
+TEST(StockInBillWindow, EveryComputedFigureIsRoundedOnce) {
+    Messages msg;
+    App app;
+    Database& db = app.f.db();
+    db.exec(QStringLiteral("UPDATE vm64_xtsz_xtcs SET xsjg = '1.155', pfjg = '1', tbjg = '1', jjrk = '0'"));
+    app.f.session().reloadSettings();
+    TForm_main main(app.ctx);
+    TForm_rkgl_rkd* w = openBill(app, main);
+    ASSERT_TRUE(w);
+    enterLine(w, QStringLiteral("P-1"), QStringLiteral("火花塞"), QStringLiteral("1"), QStringLiteral("2.29"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT lsjg FROM vm64_rkgl_rkd_kd WHERE ljdh = 'P-1'")), QStringLiteral("2.64"));
+    enterLine(w, QStringLiteral("P-2"), QStringLiteral("机油"), QStringLiteral("21.117"), QStringLiteral("2.35"));
+    enterLine(w, QStringLiteral("P-3"), QStringLiteral("齿轮油"), QStringLiteral("12.357"), QStringLiteral("5.14"));
+    enterLine(w, QStringLiteral("P-4"), QStringLiteral("刹车油"), QStringLiteral("1.001"), QStringLiteral("4.95"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(jh_zje_px, '/') FROM vm64_rkgl_rkd_kd WHERE ljdh <> 'P-1'")),
+              QStringLiteral("49.62/63.51/4.95"));
+    // 2.29 + 49.62 + 63.51 + 4.95; the tax of 120.37 at 13 % is 13.8477…
+    EXPECT_EQ(child<QLineEdit>(w, "vm_pjzje")->text(), QStringLiteral("120.37"));
+    auto* freight = child<QLineEdit>(w, "vm_yf");
+    freight->setFocus();
+    freight->selectAll();
+    QTest::keyClicks(freight, QStringLiteral("0"));
+    auto* discount = child<QLineEdit>(w, "vm_yhje");
+    discount->setFocus();
+    discount->selectAll();
+    QTest::keyClicks(discount, QStringLiteral("19.67"));  // a payable of 100.70
+    EXPECT_EQ(child<QLineEdit>(w, "vm_yfje")->text(), QStringLiteral("100.70"));
+    child<QComboBox>(w, "fplx")->setEditText(QStringLiteral("增值税发票"));
+    // 100.70 × 13 / 113 = 11.58495…: shown to four decimals, stored to the fen, each once.
+    EXPECT_EQ(child<QLineEdit>(w, "vm_se")->text(), QStringLiteral("￥11.5850"));
+    test::saveScreenshot(w, QStringLiteral("stockin-bill-rounded-once"));
+    child<QLineEdit>(w, "wldw")->setText(QStringLiteral("宏达汽配"));
+    msg.answers = {QMessageBox::No};
+    press(w, Qt::Key_F1);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT vm_pjzje || '@' || vm_yfje || '@' || vm_sqje || '@' || vm_se || '@' || vm_se_px "
+                                      "FROM vm64_rkgl_danju WHERE vm_dh = 'RK20261214-0001'")),
+              QStringLiteral("120.37@100.7@100.7@11.58@11.58"));
+    // The stock amounts of the posted lines.
+    EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(jh_zje, '/') FROM vm64_xsgl_xsd WHERE ljdh <> 'P-1' ORDER BY id")),
+              QStringLiteral("49.62/63.51/4.95"));
+}
+
 TEST(StockInBillWindow, TransferInVariantCaptionsAndRights) {
     Messages msg;
     App app;
