@@ -233,6 +233,31 @@ TEST(StockInImport, ImportedLinesPostIntoStock) {
     EXPECT_EQ(Money::parse(stock->text(QStringLiteral("ckjj"))).value().text(), QStringLiteral("12.5"));
 }
 
+// The lines keep each cell's decimals, and every figure made from them is rounded once: the line
+// amounts, a price cell of five decimals and its twin, and what the posting makes of them (the
+// stock amounts and the bill's 配件金额 / 应付 / 尚欠).
+TEST(StockInImport, EveryFigureOfTheImportedLinesIsRoundedOnce) {
+    Bill b;
+    const ImportSheet s = sheet(kColumns, {{QStringLiteral("A1"), QStringLiteral("机油"), QStringLiteral("21.117"), QStringLiteral("2.35"), QString(), QString()},
+                                           {QStringLiteral("A2"), QStringLiteral("齿轮油"), QStringLiteral("12.357"), QStringLiteral("5.14"), QString(), QString()},
+                                           {QStringLiteral("A3"), QStringLiteral("刹车油"), QStringLiteral("1.001"), QStringLiteral("4.95"), QString(), QString()},
+                                           {QStringLiteral("A4"), QStringLiteral("火花塞"), QStringLiteral("1"), QStringLiteral("2.64495"), QString(), QString()}});
+    ASSERT_EQ(StockInImportRules(b.f.session()).importLines(b.number, s, fullMap()), 4);
+    QStringList lines;
+    for (const Row& l : b.lines())
+        lines << l.text(QStringLiteral("ckjj")) + u'|' + l.text(QStringLiteral("ckjj_px")) + u'|' + l.text(QStringLiteral("jh_zje"));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("2.35|2.35|49.62"), QStringLiteral("5.14|5.14|63.51"), QStringLiteral("4.95|4.95|4.95"),
+                                  QStringLiteral("2.64495|2.64|2.64")}));
+    const PostResult r = StockPosting(b.f.session()).post(b.number, test::header());
+    EXPECT_EQ(r.lines, 4);
+    EXPECT_EQ(b.f.db().scalarText(QStringLiteral("SELECT group_concat(ckjj || '|' || jh_zje, ' ') FROM (SELECT * FROM vm64_xsgl_xsd ORDER BY id)")),
+              QStringLiteral("2.35|49.62 5.14|63.51 4.95|4.95 2.64|2.64"));
+    // 49.62 + 63.51 + 4.95 + 2.64, owed in full.
+    EXPECT_EQ(b.f.db().scalarText(QStringLiteral("SELECT vm_pjzje || '|' || vm_yfje || '|' || vm_sqje FROM vm64_rkgl_danju WHERE vm_dh = :dh"),
+                                  {{QStringLiteral(":dh"), b.number}}),
+              QStringLiteral("120.72|120.72|120.72"));
+}
+
 // Each quantity, price and stock limit as far as its box in the line dialog goes, and one step
 // beyond: a row beyond is refused, named by its sheet row and column, and the bill keeps the lines
 // it had; nothing can reach the stock through the import that the dialog would not take.

@@ -50,6 +50,8 @@ TEST(StockTake, CountedAgainstBookAsATableOfCases) {
         {"2.5", "3.3", "1.25", "1.25", "4.125", "8.25"},
         {"0", "8", "2", "-2", "-16", "0"},
         {"-1", "4", "0", "-1", "-4", "-4"},         // a stock row below zero
+        // 0.357 × 5.14 = 1.83498 and 12.357 × 5.14 = 63.51498: to the fen once, never 1.84 and 63.52.
+        {"12.357", "5.14", "12", "0.357", "1.83", "63.51"},
     };
     for (const Case& c : cases) {
         Take t;

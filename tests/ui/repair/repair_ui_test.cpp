@@ -546,6 +546,27 @@ TEST(RepairOrderWindow, ShowsComputesAndKeepsTheStoredTaxRate) {
     w->close();
 }
 
+namespace {
+
+// An open order WX2026110003 of one labour line of 200, with the tax rate and the due amount given.
+void addOpenOrder(Database& db, const char* rate, const char* due) {
+    db.insertRow(QStringLiteral("kv_wxgl_wxd"),
+                 {{QStringLiteral("vm_dh"), QStringLiteral("WX2026110003")}, {QStringLiteral("save_bs"), QStringLiteral("1")},
+                  {QStringLiteral("kd"), QStringLiteral("0")}, {QStringLiteral("dqzt"), QStringLiteral("在修")},
+                  {QStringLiteral("cphm"), QStringLiteral("京A1")}, {QStringLiteral("se_z"), QString::fromLatin1(rate)},
+                  {QStringLiteral("kdrq"), QStringLiteral("2026-12-10")}, {QStringLiteral("vm_fkfs"), QStringLiteral("现金")},
+                  {QStringLiteral("gsf"), QStringLiteral("200")}, {QStringLiteral("ysje"), QString::fromLatin1(due)},
+                  {QStringLiteral("wjgf"), QStringLiteral("0")}, {QStringLiteral("yhje"), QStringLiteral("0")},
+                  {QStringLiteral("ssje"), QStringLiteral("0")}, {QStringLiteral("sqje"), QString::fromLatin1(due)}});
+    db.insertRow(QStringLiteral("kv_wxgl_wxd_wxxm"),
+                 {{QStringLiteral("vm_dh"), QStringLiteral("WX2026110003")}, {QStringLiteral("xh"), QStringLiteral("1")},
+                  {QStringLiteral("xh_wdd"), QStringLiteral("1")}, {QStringLiteral("wxxmmc"), QStringLiteral("小保养")},
+                  {QStringLiteral("gsf"), QStringLiteral("200")}, {QStringLiteral("kdgs"), QStringLiteral("200")},
+                  {QStringLiteral("kdd_bs"), QStringLiteral("否")}});
+}
+
+}  // namespace
+
 // An order whose stored tax rate is no number ("17%", written by hand) opens, showing the rate as it
 // stands and told once; its tax, due and owing stay empty (never computed as no tax); 保存 and 结算
 // refuse it at the rate's box and write nothing, before any question. A rate chosen, it saves with
@@ -554,19 +575,7 @@ TEST(RepairOrderWindow, AStoredTaxRateThatIsNoNumberOpensAndWaitsForARate) {
     Messages msg;
     App app;
     Database& db = app.f.db();
-    db.insertRow(QStringLiteral("kv_wxgl_wxd"),
-                 {{QStringLiteral("vm_dh"), QStringLiteral("WX2026110003")}, {QStringLiteral("save_bs"), QStringLiteral("1")},
-                  {QStringLiteral("kd"), QStringLiteral("0")}, {QStringLiteral("dqzt"), QStringLiteral("在修")},
-                  {QStringLiteral("cphm"), QStringLiteral("京A1")}, {QStringLiteral("se_z"), QStringLiteral("17%")},
-                  {QStringLiteral("kdrq"), QStringLiteral("2026-12-10")}, {QStringLiteral("vm_fkfs"), QStringLiteral("现金")},
-                  {QStringLiteral("gsf"), QStringLiteral("200")}, {QStringLiteral("ysje"), QStringLiteral("234")},
-                  {QStringLiteral("wjgf"), QStringLiteral("0")}, {QStringLiteral("yhje"), QStringLiteral("0")},
-                  {QStringLiteral("ssje"), QStringLiteral("0")}, {QStringLiteral("sqje"), QStringLiteral("234")}});
-    db.insertRow(QStringLiteral("kv_wxgl_wxd_wxxm"),
-                 {{QStringLiteral("vm_dh"), QStringLiteral("WX2026110003")}, {QStringLiteral("xh"), QStringLiteral("1")},
-                  {QStringLiteral("xh_wdd"), QStringLiteral("1")}, {QStringLiteral("wxxmmc"), QStringLiteral("小保养")},
-                  {QStringLiteral("gsf"), QStringLiteral("200")}, {QStringLiteral("kdgs"), QStringLiteral("200")},
-                  {QStringLiteral("kdd_bs"), QStringLiteral("否")}});
+    addOpenOrder(db, "17%", "234");
     const auto stored = [&] {
         return app.text(QStringLiteral("SELECT se_z || '/' || se || '/' || ysje || '/' || kd FROM kv_wxgl_wxd WHERE vm_dh = 'WX2026110003'"));
     };
@@ -982,19 +991,7 @@ TEST(RepairOrderWindow, TheOrderDateTypedIsTheOneSaved) {
     Messages msg;
     App app;
     Database& db = app.f.db();
-    db.insertRow(QStringLiteral("kv_wxgl_wxd"),
-                 {{QStringLiteral("vm_dh"), QStringLiteral("WX2026110003")}, {QStringLiteral("save_bs"), QStringLiteral("1")},
-                  {QStringLiteral("kd"), QStringLiteral("0")}, {QStringLiteral("dqzt"), QStringLiteral("在修")},
-                  {QStringLiteral("cphm"), QStringLiteral("京A1")}, {QStringLiteral("se_z"), QStringLiteral("0")},
-                  {QStringLiteral("kdrq"), QStringLiteral("2026-12-10")}, {QStringLiteral("vm_fkfs"), QStringLiteral("现金")},
-                  {QStringLiteral("gsf"), QStringLiteral("200")}, {QStringLiteral("ysje"), QStringLiteral("200")},
-                  {QStringLiteral("wjgf"), QStringLiteral("0")}, {QStringLiteral("yhje"), QStringLiteral("0")},
-                  {QStringLiteral("ssje"), QStringLiteral("0")}, {QStringLiteral("sqje"), QStringLiteral("200")}});
-    db.insertRow(QStringLiteral("kv_wxgl_wxd_wxxm"),
-                 {{QStringLiteral("vm_dh"), QStringLiteral("WX2026110003")}, {QStringLiteral("xh"), QStringLiteral("1")},
-                  {QStringLiteral("xh_wdd"), QStringLiteral("1")}, {QStringLiteral("wxxmmc"), QStringLiteral("小保养")},
-                  {QStringLiteral("gsf"), QStringLiteral("200")}, {QStringLiteral("kdgs"), QStringLiteral("200")},
-                  {QStringLiteral("kdd_bs"), QStringLiteral("否")}});
+    addOpenOrder(db, "0", "200");
     const auto stored = [&] { return app.text(QStringLiteral("SELECT kdrq || '/' || kd FROM kv_wxgl_wxd WHERE vm_dh = 'WX2026110003'")); };
     TForm_main main(app.ctx);
     TForm_wxgl_wxd* w = openOrder(app, main);
