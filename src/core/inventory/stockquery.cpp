@@ -397,13 +397,7 @@ void StockQueryRules::updateRow(qint64 id, EditGroup group, const stock::PartRec
     // A quantity or price nobody typed over (given back as it was read, or as the same number) stays
     // as stored, to the last decimal ("4.995", "127.005"): neither it nor its twin is written.
     auto kept = [&asRead](const QString& column, const QString& given) {
-        if (!asRead.contains(column)) return false;
-        const QString was = asRead.value(column).toString().trimmed();
-        if (given.trimmed() == was) return true;
-        // The same number in another form ("12.50" for "12.5"), when Money holds the stored text exactly.
-        const qsizetype dot = was.indexOf(u'.');
-        const auto a = Money::parse(given), b = Money::parse(was);
-        return a && b && *a == *b && (dot < 0 || was.size() - dot - 1 <= Money::kDecimals);
+        return asRead.contains(column) && fmt::keptAsStored(given, asRead.value(column).toString());
     };
     switch (group) {
         case EditGroup::Origin: set(QStringLiteral("cd"), r.cd); break;

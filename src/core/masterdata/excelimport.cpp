@@ -1,6 +1,7 @@
 #include "masterdata/excelimport.h"
 
 #include "text/entrylimits.h"
+#include "text/formats.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -72,10 +73,9 @@ std::optional<QString> plainNumber(const QString& cell) {
     QString t = cell.normalized(QString::NormalizationForm_KC).trimmed();
     if (t.startsWith(u'¥') || t.startsWith(u'$')) t = t.mid(1).trimmed();
     static const QRegularExpression plain(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
-    static const QRegularExpression grouped(QStringLiteral("^[+-]?[0-9]{1,3}(,[0-9]{3})+(\\.[0-9]*)?$"));
-    if (grouped.match(t).hasMatch()) t.remove(u',');
-    else if (!plain.match(t).hasMatch()) return std::nullopt;
-    return t;
+    const std::optional<QString> u = fmt::ungrouped(t);
+    if (!u || !plain.match(*u).hasMatch()) return std::nullopt;
+    return u;
 }
 
 }  // namespace

@@ -735,7 +735,7 @@ void SalesBillRules::updateLine(qint64 id, const LineChange& ch, const std::opti
     // The line's cost handed back as it is stored (nobody typed over it) stays the stored figure, to
     // the last decimal (three of an imported price): a typed one is kept to two decimals.
     const QString storedCost = l->text(QStringLiteral("cbj")).trimmed();
-    const bool costKept = !storedCost.isEmpty() && ch.cbdj.trimmed() == storedCost && Money::parse(storedCost);
+    const bool costKept = !storedCost.isEmpty() && fmt::keptAsStored(ch.cbdj, storedCost) && Money::parse(storedCost);
     if (costKept) c = *Money::parse(storedCost);
     const QString costText = costKept ? storedCost : boxText(c);
     const QString n = l->text(QStringLiteral("vm_dh"));

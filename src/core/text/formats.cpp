@@ -1,5 +1,7 @@
 #include "text/formats.h"
 
+#include <QRegularExpression>
+
 namespace kv::fmt {
 
 QDate parseDate(const QString& text) {
@@ -24,6 +26,21 @@ QString groupedText(Money m, const QString& sign) {
 QString yuan(Money m) { return groupedText(m, QStringLiteral("￥")); }
 
 QString grouped(Money m) { return groupedText(m, QString()); }
+
+std::optional<QString> ungrouped(const QString& text) {
+    if (!text.contains(u',')) return text;
+    static const QRegularExpression grouped(QStringLiteral("^\\s*[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?\\s*$"));
+    if (!grouped.match(text).hasMatch()) return std::nullopt;
+    return QString(text).remove(u',');
+}
+
+bool keptAsStored(const QString& given, const QString& stored) {
+    const QString was = stored.trimmed();
+    if (given.trimmed() == was) return true;
+    const qsizetype dot = was.indexOf(u'.');
+    const auto a = Money::parse(given), b = Money::parse(was);
+    return a && b && *a == *b && (dot < 0 || was.size() - dot - 1 <= Money::kDecimals);
+}
 
 QString moneyCell(const QString& text, bool thousands) {
     const QString t = text.trimmed();

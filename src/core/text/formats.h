@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTime>
 
+#include <optional>
+
 // The stored text forms of the system, in one place.
 namespace kv::fmt {
 
@@ -36,6 +38,16 @@ inline QString shortTime(const QTime& t) { return t.toString(QStringLiteral("H:m
 inline QString loginDate(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 // Parses a stored "yyyy-MM-dd" date; the empty date and bad texts give an invalid QDate.
 QDate parseDate(const QString& text);
+
+// A typed number without the commas that group its thousands ("1,234.5" -> "1234.5"); a text
+// without a comma as it is; nullopt for a text with any other comma ("12,5", "1,2", "1,2,3"),
+// which is no number of this system.
+std::optional<QString> ungrouped(const QString& text);
+
+// Whether a figure a dialog hands back is the stored one that nobody typed over: the same text, or
+// the same number in another form ("12.50" for "12.5") where four decimals hold the stored text.
+// Such a figure is written back as stored, to its last decimal ("4.995", "127.005").
+bool keptAsStored(const QString& given, const QString& stored);
 
 // Money for display in footers: "￥1,234.50".
 QString yuan(Money m);

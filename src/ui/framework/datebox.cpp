@@ -285,4 +285,22 @@ bool typedDatesTaken(std::initializer_list<DateBox*> boxes) {
     return true;
 }
 
+namespace {
+
+bool refused(DateBox* box, const QString& why) {
+    if (why.isEmpty()) return false;
+    info(box->window(), kCaption, why);
+    box->setFocus();
+    return true;
+}
+
+}  // namespace
+
+bool dateTaken(DateBox* box, const QString& caption, const QString& empty) { return !refused(box, box->noDateMessage(caption, empty)); }
+
+bool heldDateTaken(DateBox* box, const QString& empty) {
+    if (refused(box, box->isBlank() ? empty : QString())) return false;
+    return typedDatesTaken({box});
+}
+
 }  // namespace kv::ui

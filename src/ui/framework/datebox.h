@@ -94,5 +94,12 @@ private:
 // its typedTextMessage() (caption "Korvex软件"), and the focus goes to it. Blank boxes and stored
 // texts pass; their readers decide.
 bool typedDatesTaken(std::initializer_list<DateBox*> boxes);
+// Whether a document can be posted with the box's date: one that shows none is refused with its
+// noDateMessage (`empty` for a blank box) and the focus goes to it.
+bool dateTaken(DateBox* box, const QString& caption, const QString& empty);
+// Whether a document can be held (saved without posting) with the box's date: a blank box is
+// refused with `empty`, a typed text that is no date as typedDatesTaken refuses it; a stored text
+// is held as it stands.
+bool heldDateTaken(DateBox* box, const QString& empty);
 
 }  // namespace kv::ui

@@ -1,6 +1,7 @@
 #include "framework/quantitybox.h"
 
 #include "db/error.h"
+#include "text/formats.h"
 #include "text/money.h"
 
 #include <QKeyEvent>
@@ -22,14 +23,7 @@ QString captionOf(const QWidget* box) {
     return box->objectName();
 }
 
-// "1,234" -> "1234": commas that group thousands go; nullopt for a text with any other comma
-// ("12,5", "1,2", "1,2,3"), which is no number of this system.
-std::optional<QString> ungrouped(const QString& text) {
-    if (!text.contains(u',')) return text;
-    static const QRegularExpression grouped(QStringLiteral("^\\s*[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?\\s*$"));
-    if (!grouped.match(text).hasMatch()) return std::nullopt;
-    return QString(text).remove(u',');
-}
+using fmt::ungrouped;
 
 // A text on its way to a thousands grouping while it is typed ("12,5" before "12,500").
 bool groupingUnderway(const QString& text) {

@@ -201,13 +201,7 @@ void TForm_kcgl_pdd::deleteLine() {
     if (attempt([&] { rules_.deleteLine(number(), id); })) reloadLines();
 }
 
-bool TForm_kcgl_pdd::dateTaken() {
-    const QString why = date_->noDateMessage(QStringLiteral("盘点日期"), QStringLiteral("【盘点日期】不能为空！"));
-    if (why.isEmpty()) return true;
-    kv::ui::info(this, kv::ui::kCaption, why);
-    date_->setFocus();
-    return false;
-}
+bool TForm_kcgl_pdd::dateTaken() { return kv::ui::dateTaken(date_, QStringLiteral("盘点日期"), QStringLiteral("【盘点日期】不能为空！")); }
 
 bool TForm_kcgl_pdd::saveBill(const QString& logAction) {
     if (!dateTaken()) return false;

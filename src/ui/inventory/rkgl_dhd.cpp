@@ -211,12 +211,7 @@ void TForm_rkgl_dhd::abandonBill() { rules_.abandon(number()); }
 void TForm_rkgl_dhd::discardBill() { rules_.voidOrder(number()); }
 
 bool TForm_rkgl_dhd::saveOnClose() {
-    if (date_->isBlank()) {
-        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("订货日期不能为空！"));
-        date_->setFocus();
-        return false;
-    }
-    if (!kv::ui::typedDatesTaken({date_})) return false;
+    if (!kv::ui::heldDateTaken(date_, QStringLiteral("订货日期不能为空！"))) return false;
     kd_->clear();
     return attempt([this] { rules_.hold(number(), header()); });
 }
@@ -440,12 +435,7 @@ void TForm_rkgl_dhd::moveOn() {
 void TForm_rkgl_dhd::save() {
     if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("确认要保存吗？"))) return;
     kd_->clear();
-    if (date_->isBlank()) {
-        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("订货日期不能为空！"));
-        date_->setFocus();
-        return;
-    }
-    if (!kv::ui::typedDatesTaken({date_})) return;
+    if (!kv::ui::heldDateTaken(date_, QStringLiteral("订货日期不能为空！"))) return;
     if (attempt([this] { rules_.hold(number(), header()); })) moveOn();
 }
 

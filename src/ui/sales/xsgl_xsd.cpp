@@ -706,11 +706,7 @@ void TForm_xsgl_xsd::settle() {
             printNumber(n);
         return;
     }
-    if (const QString why = date_->noDateMessage(QStringLiteral("销售日期"), QStringLiteral("【销售日期】不能为空！")); !why.isEmpty()) {
-        kv::ui::info(this, kv::ui::kCaption, why);
-        date_->setFocus();
-        return;
-    }
+    if (!kv::ui::dateTaken(date_, QStringLiteral("销售日期"), QStringLiteral("【销售日期】不能为空！"))) return;
     // The question shows the figures the settling will write, or none at all.
     if (!figuresAddUp()) return;
     const SalesAmounts a = amounts();

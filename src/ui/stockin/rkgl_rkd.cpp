@@ -306,12 +306,7 @@ void TForm_rkgl_rkd::abandonBill() { rules_.abandon(number()); }
 void TForm_rkgl_rkd::discardBill() { rules_.voidBill(number()); }
 
 bool TForm_rkgl_rkd::saveOnClose() {
-    if (date_->isBlank()) {
-        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("入库日期不能为空！"));
-        date_->setFocus();
-        return false;
-    }
-    if (!kv::ui::typedDatesTaken({date_})) return false;
+    if (!kv::ui::heldDateTaken(date_, QStringLiteral("入库日期不能为空！"))) return false;
     return attempt([this] { rules_.save(number(), header()); });
 }
 
@@ -708,11 +703,7 @@ void TForm_rkgl_rkd::post() {
     if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return;
     for (AmountEdit* a : {yf_, yhje_, sfje_})
         if (a->text().trimmed().isEmpty()) a->setValue(Money());
-    if (const QString why = date_->noDateMessage(QStringLiteral("入库日期"), QStringLiteral("入库日期不能为空！")); !why.isEmpty()) {
-        kv::ui::info(this, kv::ui::kCaption, why);
-        date_->setFocus();
-        return;
-    }
+    if (!kv::ui::dateTaken(date_, QStringLiteral("入库日期"), QStringLiteral("入库日期不能为空！"))) return;
     // The question shows the figures the posting will write, or none at all.
     if (!attempt([this] { calcTotals(); })) return;
     setCommandEnabled(QStringLiteral("SB_7"), false);
