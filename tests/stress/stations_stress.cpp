@@ -273,7 +273,7 @@ private:
         if (!shown) return;
         // Part of what is owed, or all of it.
         const Money owed = stored(shown->owed);
-        const Money pay = rng_.bounded(2) ? owed : Money::fromUnits(std::max<qint64>(owed.units() / 3, Money::fromInt(1).units()));
+        const Money pay = rng_.bounded(2) ? owed : std::max((owed / Money::fromInt(3)).rounded(2), Money::fromInt(1));
         finance::PaymentInput in;
         in.amount = pay.text();
         in.method = QStringLiteral("现金");

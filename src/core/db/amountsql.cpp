@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -14,27 +15,46 @@ namespace {
 
 const char* const kNotANumber = "kv_units: not a number";
 
-// The units of a value as kv_units reads it; false when it is not a number.
-bool unitsOf(sqlite3_value* v, sqlite3_int64& out) {
+// The text of a value as the figure functions read it: NULL and a blank text are 0; false when it
+// is not a number.
+bool figureOf(sqlite3_value* v, Money& out) {
     switch (sqlite3_value_type(v)) {
-        case SQLITE_NULL: out = 0; return true;
+        case SQLITE_NULL: out = Money(); return true;
         // Not written by this system (the columns are text), but read exactly all the same.
-        case SQLITE_INTEGER: return !__builtin_mul_overflow(sqlite3_value_int64(v), sqlite3_int64(Money::kScale), &out);
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 n = sqlite3_value_int64(v);
+            if (n >= 1000000000000000000LL || n <= -1000000000000000000LL) return false;
+            out = Money::fromInt(n);
+            return true;
+        }
         case SQLITE_FLOAT: return false;  // a binary fraction is no stored amount
         default: break;
     }
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    const QString text = QString::fromUtf8(bytes, sqlite3_value_bytes(v));
-    if (text.trimmed().isEmpty()) {
-        out = 0;
+    const std::string_view text(bytes ? bytes : "", std::size_t(sqlite3_value_bytes(v)));
+    if (text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos) {
+        out = Money();
         return true;
     }
-    const auto m = Money::parse(text);
-    if (m) out = m->units();
+    const auto m = Money::parseUtf8(text);
+    if (m) out = *m;
     return bool(m);
 }
 
-// kv_units(text): Money::parse in SQL (see the header); NULL for a text that is not a number.
+// The units of a value as kv_units reads it (a quantity, to four decimals); false when it is not a
+// number.
+bool unitsOf(sqlite3_value* v, sqlite3_int64& out) {
+    Money m;
+    if (!figureOf(v, m)) return false;
+    try {
+        out = m.rounded(4).tenThousandths();
+        return true;
+    } catch (const MoneyRangeError&) {
+        return false;
+    }
+}
+
+// kv_units(text) (see the header); NULL for a text that is not a number.
 void unitsFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_int64 u = 0;
     if (unitsOf(argv[0], u)) sqlite3_result_int64(ctx, u);
@@ -49,50 +69,199 @@ void strictUnitsFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     else sqlite3_result_error(ctx, kNotANumber, -1);
 }
 
-// kv_times(a, b, d) and kv_times(a, b, c, d): the product of two or three numbers of units, in
-// units, rounded once, half away from zero, to d decimals (0 to 4): the figure as its "0.00" text
-// (d = 2) or its "0.0000" text (d = 4) shows it, never rounded to four decimals first. NULL when a
-// factor is NULL. The product is held whole in 128 bits; one beyond them, or a result beyond 64
-// bits, fails the statement as an integer overflow does (an amount out of range).
-void timesFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    const int factors = argc - 1;
-    for (int i = 0; i < argc; ++i)
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+void resultText(sqlite3_context* ctx, const QString& text) {
+    const QByteArray b = text.toLatin1();
+    sqlite3_result_text(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+// A figure written by a function: one of more whole digits than a stored text may have (it could
+// never be read again) is beyond the range, as on the server.
+void checkWritable(Money m) {
+    static const Money beyond = Money::fromInt(1000000000000000000);
+    if (m.abs() >= beyond) throw MoneyRangeError();
+}
+
+// Runs `f` and reports an amount beyond the range as SQLite reports an integer overflow.
+template <class F>
+void guarded(sqlite3_context* ctx, F&& f) {
+    try {
+        f();
+    } catch (const MoneyRangeError&) {
+        sqlite3_result_error(ctx, "integer overflow", -1);
+    }
+}
+
+// kv_mul(a, b [, c]): the exact product, as a text without trailing zeros; NULL when a factor is
+// no number.
+void mulFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    guarded(ctx, [&] {
+        Exact p = Exact::fromInt(1);
+        for (int i = 0; i < argc; ++i) {
+            Money m;
+            if (!figureOf(argv[i], m)) {
+                sqlite3_result_null(ctx);
+                return;
+            }
+            p = p * Exact(m);
+        }
+        const Money product = p.rounded(Money::kDecimals);
+        checkWritable(product);
+        resultText(ctx, product.text());
+    });
+}
+
+// kv_plus(a, b): the exact sum, as a text; NULL when either is no number.
+void plusFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    guarded(ctx, [&] {
+        Money a, b;
+        if (!figureOf(argv[0], a) || !figureOf(argv[1], b)) {
             sqlite3_result_null(ctx);
             return;
         }
-    for (int i = 0; i < argc; ++i)
-        if (sqlite3_value_type(argv[i]) != SQLITE_INTEGER) {
-            sqlite3_result_error(ctx, "kv_times: not a whole number of units", -1);
+        checkWritable(a + b);
+        resultText(ctx, (a + b).text());
+    });
+}
+
+// kv_round(text, d): rounded once, half away from zero, to d places (0 to 20), written with
+// exactly d of them; NULL for a text that is no number and for NULL.
+void roundFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    guarded(ctx, [&] {
+        const sqlite3_int64 d = sqlite3_value_int64(argv[1]);
+        if (sqlite3_value_type(argv[1]) != SQLITE_INTEGER || d < 0 || d > Money::kDecimals) {
+            sqlite3_result_error(ctx, "kv_round: decimals out of range", -1);
             return;
         }
-    const sqlite3_int64 decimals = sqlite3_value_int64(argv[factors]);
-    if (decimals < 0 || decimals > Money::kDecimals) {
-        sqlite3_result_error(ctx, "kv_times: decimals out of range", -1);
-        return;
-    }
-    __int128 p = sqlite3_value_int64(argv[0]);
-    for (int i = 1; i < factors; ++i)
-        if (__builtin_mul_overflow(p, static_cast<__int128>(sqlite3_value_int64(argv[i])), &p)) {
-            sqlite3_result_error(ctx, "integer overflow", -1);
+        // NULL stays NULL (a product of a text that is no number); '' is 0.
+        Money m;
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL || !figureOf(argv[0], m)) {
+            sqlite3_result_null(ctx);
             return;
         }
-    // The product counts in units^factors; one step of the result is 10^(4 - d) units.
-    __int128 step = 1;
-    for (int i = 1; i < factors; ++i) step *= Money::kScale;
-    __int128 unitStep = 1;
-    for (sqlite3_int64 i = decimals; i < Money::kDecimals; ++i) unitStep *= 10;
-    step *= unitStep;
-    __int128 q = p / step;
-    const __int128 r = p % step;
-    if (r * 2 >= step) ++q;
-    else if (r * 2 <= -step) --q;
-    q *= unitStep;
-    if (q > std::numeric_limits<sqlite3_int64>::max() || q < std::numeric_limits<sqlite3_int64>::min()) {
-        sqlite3_result_error(ctx, "integer overflow", -1);
+        checkWritable(m.rounded(int(d)));
+        resultText(ctx, m.fixed(int(d)));
+    });
+}
+
+// kv_cmp(a, b): -1, 0 or 1 as a is below, equal to or above b, every decimal compared; NULL when
+// either is no number.
+void cmpFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    Money a, b;
+    if (!figureOf(argv[0], a) || !figureOf(argv[1], b)) {
+        sqlite3_result_null(ctx);
         return;
     }
-    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(q));
+    sqlite3_result_int(ctx, a < b ? -1 : a > b ? 1 : 0);
+}
+
+// A figure as a whole number of 10^-scale: the exact form of a sum of products, whose decimals may
+// exceed Money's (a price of 20 decimals times a quantity of four).
+struct Decimal {
+    __extension__ typedef __int128 i128;
+    i128 coef = 0;
+    int scale = 0;
+
+    static Decimal of(Money m) {
+        const Money::Digits d = m.digits();
+        return {d.coef, d.places};
+    }
+    static i128 checkedMul(i128 a, i128 b) {
+        i128 r = 0;
+        if (__builtin_mul_overflow(a, b, &r)) throw MoneyRangeError();
+        return r;
+    }
+    static i128 pow10(int n) {
+        i128 p = 1;
+        while (n-- > 0) p *= 10;
+        return p;
+    }
+    Decimal times(const Decimal& o) const { return {checkedMul(coef, o.coef), scale + o.scale}; }
+    void add(Decimal o) {
+        if (o.scale > scale) {
+            coef = checkedMul(coef, pow10(o.scale - scale));
+            scale = o.scale;
+        } else if (o.scale < scale) {
+            o.coef = checkedMul(o.coef, pow10(scale - o.scale));
+        }
+        if (__builtin_add_overflow(coef, o.coef, &coef)) throw MoneyRangeError();
+    }
+    QString text() const {
+        const bool neg = coef < 0;
+        __extension__ unsigned __int128 u = neg ? (unsigned __int128)0 - (unsigned __int128)coef : (unsigned __int128)coef;
+        QString digits;
+        do {
+            digits.prepend(QChar(u'0' + int(u % 10)));
+            u /= 10;
+        } while (u != 0);
+        if (scale > 0) {
+            if (digits.size() <= scale) digits = QString(scale - digits.size() + 1, u'0') + digits;
+            digits.insert(digits.size() - scale, u'.');
+            while (digits.endsWith(u'0')) digits.chop(1);
+            if (digits.endsWith(u'.')) digits.chop(1);
+        }
+        return neg && digits != QStringLiteral("0") ? u'-' + digits : digits;
+    }
+};
+
+// A value read as figureOf reads it, straight into a Decimal.
+bool decimalOf(sqlite3_value* v, Decimal& out) {
+    if (sqlite3_value_type(v) != SQLITE_TEXT) {
+        Money m;
+        if (!figureOf(v, m)) return false;
+        out = Decimal::of(m);
+        return true;
+    }
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const std::string_view text(bytes ? bytes : "", std::size_t(sqlite3_value_bytes(v)));
+    if (text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos) {
+        out = Decimal();
+        return true;
+    }
+    const auto d = Money::digitsOfUtf8(text);
+    if (!d) return false;
+    out = {d->coef, d->places};
+    return true;
+}
+
+// kv_sum(text) and kv_sum(a, b): the exact sum of the texts, or of the products of the two texts
+// of each row, as a text; NULL over no rows. A text that is not a number fails the statement, a sum
+// beyond 128 bits too. SQLite's aggregate memory is aligned for 8 bytes only: the sum is copied in
+// and out of it.
+struct SumState {
+    unsigned char sum[sizeof(Decimal)];
+    bool any;
+};
+
+void sumStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+    if (!s) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    Decimal a, b;
+    if (!decimalOf(argv[0], a) || (argc > 1 && !decimalOf(argv[1], b))) {
+        sqlite3_result_error(ctx, kNotANumber, -1);
+        return;
+    }
+    guarded(ctx, [&] {
+        Decimal sum;
+        if (s->any) std::memcpy(static_cast<void*>(&sum), s->sum, sizeof(Decimal));
+        const Decimal term = argc > 1 ? a.times(b) : a;
+        sum.add(term);
+        std::memcpy(s->sum, static_cast<const void*>(&sum), sizeof(Decimal));
+        s->any = true;
+    });
+}
+
+void sumFinal(sqlite3_context* ctx) {
+    auto* s = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || !s->any) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    Decimal sum;
+    std::memcpy(static_cast<void*>(&sum), s->sum, sizeof(Decimal));
+    resultText(ctx, sum.text());
 }
 
 }  // namespace
@@ -102,41 +271,56 @@ void addFunctions(QSqlDatabase& db) {
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) throw DbError(QStringLiteral("数据库驱动不是SQLite，不能读取金额"));
     sqlite3* handle = *static_cast<sqlite3* const*>(h.data());
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    if (sqlite3_create_function_v2(handle, "kv_units", 1, flags, nullptr, &unitsFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_create_function_v2(handle, "kv_units_strict", 1, flags, nullptr, &strictUnitsFunction, nullptr, nullptr, nullptr) !=
-            SQLITE_OK ||
-        sqlite3_create_function_v2(handle, "kv_times", 3, flags, nullptr, &timesFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_create_function_v2(handle, "kv_times", 4, flags, nullptr, &timesFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    const struct {
+        const char* name;
+        int args;
+        void (*f)(sqlite3_context*, int, sqlite3_value**);
+    } scalars[] = {{"kv_units", 1, &unitsFunction}, {"kv_units_strict", 1, &strictUnitsFunction}, {"kv_mul", 2, &mulFunction},
+                   {"kv_mul", 3, &mulFunction},     {"kv_plus", 2, &plusFunction},                {"kv_round", 2, &roundFunction},
+                   {"kv_cmp", 2, &cmpFunction}};
+    for (const auto& f : scalars)
+        if (sqlite3_create_function_v2(handle, f.name, f.args, flags, nullptr, f.f, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    for (int args : {1, 2})
+        if (sqlite3_create_function_v2(handle, "kv_sum", args, flags, nullptr, nullptr, &sumStep, &sumFinal, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
 }
 
 QString units(const QString& column) { return QStringLiteral("kv_units(") + column + QStringLiteral(")"); }
 
-QString product(const QString& a, const QString& b, int decimals) {
-    return QStringLiteral("kv_times(%1, %2, %3)").arg(a, b, QString::number(std::clamp(decimals, 0, Money::kDecimals)));
+QString times(const QString& a, const QString& b) { return QStringLiteral("kv_mul(%1, %2)").arg(a, b); }
+
+QString times(const QString& a, const QString& b, const QString& c) { return QStringLiteral("kv_mul(%1, %2, %3)").arg(a, b, c); }
+
+QString plus(const QString& a, const QString& b) { return QStringLiteral("kv_plus(%1, %2)").arg(a, b); }
+
+QString rounded(const QString& text, int decimals) {
+    return QStringLiteral("kv_round(%1, %2)").arg(text, QString::number(std::clamp(decimals, 0, Money::kDecimals)));
 }
 
-QString product(const QString& a, const QString& b, const QString& c, int decimals) {
-    return QStringLiteral("kv_times(%1, %2, %3, %4)").arg(a, b, c, QString::number(std::clamp(decimals, 0, Money::kDecimals)));
+QString product(const QString& a, const QString& b, int decimals) { return rounded(times(a, b), decimals); }
+
+QString product(const QString& a, const QString& b, const QString& c, int decimals) { return rounded(times(a, b, c), decimals); }
+
+QString figureParam(const QString& name) { return QStringLiteral("CAST(") + name + QStringLiteral(" AS TEXT)"); }
+
+QString exactSum(const Database& db, const QString& text) {
+    // SQLite sums in our own aggregate; the server in its exact numeric type, each text read by
+    // kv_num_strict (the same reading, inlined into the statement).
+    if (db.onServer()) return QStringLiteral("CAST(sum(kv_num_strict(%1)) AS TEXT)").arg(text);
+    return QStringLiteral("kv_sum(%1)").arg(text);
 }
+
+QString exactSumOfProducts(const Database& db, const QString& a, const QString& b) {
+    if (db.onServer()) return QStringLiteral("CAST(sum(kv_num_strict(%1) * kv_num_strict(%2)) AS TEXT)").arg(a, b);
+    return QStringLiteral("kv_sum(%1, %2)").arg(a, b);
+}
+
+bool isNotANumber(const DbError& e) { return e.message().contains(QLatin1String(kNotANumber)); }
 
 QString unitsParam(const QString& name) { return QStringLiteral("CAST(") + name + QStringLiteral(" AS BIGINT)"); }
 
 QString wellFormed(const QString& column) { return QStringLiteral("(") + units(column) + QStringLiteral(" IS NOT NULL)"); }
-
-QString divRound(const QString& a, long long d) {
-    const QString n = QString::number(d);
-    const QString half = QString::number(d / 2);
-    // The whole quotient, and one more away from zero where the remainder is half the divisor or
-    // more: no step leaves the 64 bits, also at the ends of the range (where adding half the
-    // divisor, or negating the lowest number, would). Both back ends divide toward zero and give
-    // the remainder the sign of `a`. The casts keep the division whole where `a` is a decimal (the
-    // server's sum of integers).
-    return QStringLiteral("(CAST((") + a + QStringLiteral(") / ") + n + QStringLiteral(" AS INTEGER) + CAST(((") + a +
-           QStringLiteral(") % ") + n + QStringLiteral(") / ") + half + QStringLiteral(" AS INTEGER))");
-}
-
-QString cents(const QString& column) { return divRound(units(column), Money::kScale / 100); }
 
 QString fixedText(const QString& n, int decimals) {
     static const long long kPowers[] = {1, 10, 100, 1000, 10000};
@@ -150,11 +334,8 @@ QString fixedText(const QString& n, int decimals) {
         .arg(n, scale);
 }
 
-QString pxOfUnits(const QString& u) { return fixedText(divRound(u, Money::kScale / 100), 2); }
-
 QString px(const QString& column) {
-    return QStringLiteral("(CASE WHEN ") + wellFormed(column) + QStringLiteral(" THEN ") + pxOfUnits(units(column)) +
-           QStringLiteral(" ELSE ") + column + QStringLiteral(" END)");
+    return QStringLiteral("COALESCE(%1, %2)").arg(rounded(QStringLiteral("COALESCE(%1, '')").arg(column), 2), column);
 }
 
 // A text that is not a number reads as 1 here: never zero. The texts the program writes for nothing
@@ -170,7 +351,8 @@ QString isNotZero(const QString& column) {
 
 bool isZeroText(const QString& text) {
     if (text.trimmed().isEmpty()) return true;
-    const auto m = Money::parse(text);
+    // Zero to the ten-thousandth, as kv_units reads it in SQL.
+    const auto m = Money::parse(text, 4);
     return m && m->isZero();
 }
 
@@ -180,6 +362,10 @@ QString compareColumns(const QString& a, const QString& op, const QString& b) {
 
 QString compareUnits(const QString& column, const QString& op, const QString& unitsParam) {
     return QStringLiteral("(%1 %2 %3)").arg(units(column), op, unitsParam);
+}
+
+QString compareFigures(const QString& a, const QString& op, const QString& b) {
+    return QStringLiteral("(kv_cmp(%1, %2) %3 0)").arg(a, b, op);
 }
 
 Error notANumber(const QString& keyCaption, const QString& keyValue, const QString& caption, const QString& text,
@@ -199,14 +385,6 @@ Money keyedFigure(const Row& row, const QString& codeColumn, const QString& code
     const QString code = row.text(codeColumn).trimmed();
     if (!code.isEmpty() || row.text(nameColumn).trimmed().isEmpty()) return figure(row.text(column), codeCaption, code, caption, action);
     return figure(row.text(column), nameCaption, row.text(nameColumn).trimmed(), caption, action);
-}
-
-Exact exactPartFigure(const Row& row, const QString& column, const QString& caption, const QString& action) {
-    // Refused by the very reader of the part's other figures, then read whole.
-    partFigure(row, column, caption, action);
-    const QString text = row.text(column);
-    if (text.trimmed().isEmpty()) return Exact();
-    return *Exact::parse(text);
 }
 
 Money partFigure(const QString& text, const QString& code, const QString& name, const QString& caption, const QString& action) {
@@ -245,7 +423,7 @@ std::vector<Row> sumRows(Database& db, const QString& from, const QString& where
     QStringList parts{g + QStringLiteral(" AS g")};
     if (counted) parts << QStringLiteral("count(*) AS n");
     for (qsizetype i = 0; i < columns.size(); ++i)
-        parts << QStringLiteral("SUM(kv_units_strict(%1)) AS s%2").arg(checkedIdentifier(columns[i].field)).arg(i);
+        parts << exactSum(db, checkedIdentifier(columns[i].field)) + QStringLiteral(" AS s%1").arg(i);
     QString sql = QStringLiteral("SELECT %1 %2 %3").arg(parts.join(QStringLiteral(", ")), from, where);
     if (!group.isEmpty()) sql += QStringLiteral(" GROUP BY ") + g;
     std::vector<Row> rows;
@@ -257,7 +435,7 @@ std::vector<Row> sumRows(Database& db, const QString& from, const QString& where
         rows = db.select(sql, params);
         if (savepoint) savepoint->commit();
     } catch (const DbError& e) {
-        if (!e.message().contains(QLatin1String(kNotANumber))) throw;
+        if (!isNotANumber(e)) throw;
         // Name the first row whose text is no number.
         for (const Summed& c : columns) {
             const QString rest = (where.trimmed().isEmpty() ? QStringLiteral("WHERE ") : where + QStringLiteral(" AND ")) +
@@ -300,12 +478,19 @@ CountedSums countAndSum(Database& db, const QString& from, const QString& where,
     return out;
 }
 
-Money summed(const QVariant& units) {
+Money summed(const QVariant& sum) {
+    if (sum.isNull()) return Money();
+    const auto m = Money::parse(sum.toString());
+    if (!m) throw MoneyRangeError();
+    return *m;
+}
+
+Money summedUnits(const QVariant& units) {
     if (units.isNull()) return Money();
     bool ok = false;
     const qlonglong u = units.toLongLong(&ok);
     if (!ok) throw MoneyRangeError();
-    return Money::fromUnits(u);
+    return Money::fromTenThousandths(u);
 }
 
 QList<Money> sum(Database& db, const QString& from, const QString& where, const Params& params, const QList<Summed>& columns,

@@ -10,45 +10,64 @@
 #include <span>
 
 // Exact arithmetic on amounts stored as text, in the database and on the client, and the one test of
-// "owes nothing". No floating point anywhere: a text becomes whole ten-thousandths (kv::Money units).
+// "owes nothing". No floating point anywhere.
 //
-// The database reads a text through the SQL function kv_units(text), which this layer adds to every
-// connection (addFunctions): it is Money::parse itself, so SQL and client read every text alike,
-// to the unit. It returns NULL for a text that is not a number (or beyond Money's range) and 0 for
-// NULL and an empty or blank text (an empty amount reads as 0 everywhere). kv_units_strict(text)
-// fails the statement instead of returning NULL (sums read each value once). A back end without
-// them offers the same functions under the same names.
+// Figures. A stored figure takes part in a sum, a product or a rounding with every decimal its text
+// has ("2.64495", a factor "1.16667"), on both back ends alike: the SQL functions kv_sum (an
+// aggregate; see exactSum), kv_mul, kv_plus, kv_round and kv_cmp read a text as kv::Money::parse
+// does and answer with a text (the server computes in its exact numeric type). A text that is not
+// a number makes them NULL (kv_sum fails the statement instead); NULL and an empty or blank text
+// read as 0, as everywhere.
+//
+// Quantities. Stock moves in SQL as whole ten-thousandths, through kv_units(text): a quantity has
+// at most four decimals (every box and import takes four at most), so that is exact for it. It
+// returns NULL for a text that is not a number (or beyond the range) and 0 for NULL and an empty
+// or blank text; kv_units_strict(text) fails the statement instead of returning NULL. Besides
+// quantities it serves only as a test of number-ness and of "owes nothing", and for sorting: no
+// figure that is shown or written is computed from it.
 namespace kv::amountsql {
 
-// Adds kv_units and kv_units_strict to a SQLite connection of the Qt driver.
+// Adds the functions above to a SQLite connection of the Qt driver.
 void addFunctions(QSqlDatabase& db);
 
-// SQL: a text as a whole number of ten-thousandths; NULL when it is not a number.
+// SQL: a text as a whole number of ten-thousandths (a quantity); NULL when it is not a number.
 QString units(const QString& column);
-// SQL: the product of two (or three) integer expressions of units, in units, rounded once, half away
-// from zero, to `decimals` places (as (a * b).rounded(decimals) does); NULL when a factor is NULL.
-// Exact for every product whose result is in range; one beyond it fails the statement with
-// MoneyRangeError, never a rounded or wrapped figure.
-QString product(const QString& a, const QString& b, int decimals);
-QString product(const QString& a, const QString& b, const QString& c, int decimals);
 // A bound parameter that holds ten-thousandths (an integer), typed so that both back ends
 // compute with it: ":name" -> "CAST(:name AS BIGINT)".
 QString unitsParam(const QString& name);
 // SQL condition: the text reads as a number (NULL and '' do, as 0).
 QString wellFormed(const QString& column);
 
-// SQL: the integer expression `a` / `d` rounded half away from zero (as Money rounds); `d` a positive
-// even constant. Integers only.
-QString divRound(const QString& a, long long d);
-// SQL: a text rounded to whole fen (cents), as an integer.
-QString cents(const QString& column);
+// SQL: the exact product of two (or three) text expressions, as a text without trailing zeros; NULL
+// when a factor is no number.
+QString times(const QString& a, const QString& b);
+QString times(const QString& a, const QString& b, const QString& c);
+// SQL: the exact sum of two text expressions, as a text.
+QString plus(const QString& a, const QString& b);
+// SQL: a text expression rounded once, half away from zero, to `decimals` places and written with
+// exactly that many ("2.64" for "2.64495"); NULL when it is no number or NULL (a product of a text
+// that is no number stays NULL), "0.00" for an empty text.
+QString rounded(const QString& text, int decimals);
+// SQL: the product of two (or three) text expressions rounded once to `decimals` places, as its
+// "0.00" (or "0.0000") text: exact whatever the decimals of the factors.
+QString product(const QString& a, const QString& b, int decimals);
+QString product(const QString& a, const QString& b, const QString& c, int decimals);
+// A bound parameter that holds a figure as text: ":name" -> "CAST(:name AS TEXT)".
+QString figureParam(const QString& name);
+// SQL: the exact sum of a text expression over the rows, as text (read back with `summed`); a text
+// that is not a number fails the statement (see `sum`, which names the row). NULL over no rows.
+QString exactSum(const Database& db, const QString& text);
+// SQL: the exact sum of the products of two text expressions over the rows (a quantity times a
+// price), as text; strict as exactSum.
+QString exactSumOfProducts(const Database& db, const QString& a, const QString& b);
+// Whether a failed statement of exact sums met a text that is not a number.
+bool isNotANumber(const DbError& e);
+
 // SQL: the text of the integer expression `n` counted in 1/10^decimals: "-12.05" for -1205 with
 // two decimals (always `decimals` of them; decimals 1 to 4). Plain SQL both back ends read alike.
 QString fixedText(const QString& n, int decimals);
-// SQL: the "0.00" text of a number of units held in the integer expression `u`.
-QString pxOfUnits(const QString& u);
-// SQL: a column shown "0.00" (rounded half away from zero, exactly); a text that is not a number is
-// shown as stored.
+// SQL: a column shown "0.00" (rounded once from every decimal it has); a text that is not a number
+// is shown as stored.
 QString px(const QString& column);
 
 // SQL condition: the amount is zero ("owes nothing"): "0", "0.00", "0.0", "-0", NULL and '' alike;
@@ -57,11 +76,14 @@ QString isZero(const QString& column);
 QString isNotZero(const QString& column);
 bool isZeroText(const QString& text);
 
-// SQL condition: the amounts of two columns compared exactly (`op` one of < <= = <> >= >); false
-// when either text is not a number.
+// SQL condition: the quantities of two columns compared (`op` one of < <= = <> >= >); false when
+// either text is not a number.
 QString compareColumns(const QString& a, const QString& op, const QString& b);
-// SQL condition: a column's amount compared exactly with a bound parameter holding Money units.
+// SQL condition: a column's quantity compared with a bound parameter holding ten-thousandths.
 QString compareUnits(const QString& column, const QString& op, const QString& unitsParam);
+// SQL condition: two figures (text expressions) compared exactly, with every decimal; false when
+// either is not a number.
+QString compareFigures(const QString& a, const QString& op, const QString& b);
 
 // A column to sum: the field and the caption that an error names.
 struct Summed {
@@ -70,7 +92,7 @@ struct Summed {
 };
 
 // Exact sums of text columns over `from` (a FROM clause) and `where` ("" or "WHERE ..."), in one
-// pass of the database as integers (SQLite reports an integer overflow instead of wrapping). A text
+// pass of the database, every decimal of every text taking part (see exactSum). A text
 // that is not a number stops the sum with an Error naming the row by `key` (a field of the same
 // rows, e.g. the bill number) and the column; it is never summed as its numeric prefix or as 0.
 // `action` is what the refusal says cannot be done ("合计", or the command the sum serves: "作废",
@@ -91,16 +113,19 @@ struct CountedSums {
 CountedSums countAndSum(Database& db, const QString& from, const QString& where, const Params& params, const QList<Summed>& columns,
                         const Summed& key, const QString& action = QStringLiteral("合计"));
 
-// A sum of units read back from the database: NULL is 0. The server sums exactly (in numeric),
-// so a sum beyond the range of Money arrives as a longer number: MoneyRangeError, never 0.
-Money summed(const QVariant& units);
+// A sum read back from the database (the text of exactSum; a whole number of ten-thousandths where
+// quantities were summed as such, see `summedUnits`): NULL is 0. A sum beyond the range of Money
+// is MoneyRangeError, never 0.
+Money summed(const QVariant& sum);
+Money summedUnits(const QVariant& units);
 
 // The error for a text that is not a number: "单据编号为【RK…】的记录中，【尚欠金额】“abc”不是数字，不能合计！";
 // `action` names what cannot be done with it ("合计", "转入", "盘点" ...).
 Error notANumber(const QString& keyCaption, const QString& keyValue, const QString& caption, const QString& text,
                  const QString& action = QStringLiteral("合计"));
 
-// A stored figure read to be copied into another record or computed with: an empty text reads as
+// A stored figure read to be copied into another record or computed with, with every decimal it
+// has ("2.64495"; the caller rounds once, to the decimals of what it writes): an empty text reads as
 // 0, as the sums read it; a text that is no number ("询价", "面议") stops the command with
 // notANumber, never becomes 0. Reading before writing, the command writes nothing.
 Money figure(const QString& text, const QString& keyCaption, const QString& keyValue, const QString& caption, const QString& action);
@@ -110,9 +135,6 @@ Money partFigure(const Row& row, const QString& column, const QString& caption, 
 // The same for a part read into a record of texts before (a line of a print), named by its code, or
 // by its name when it has no code.
 Money partFigure(const QString& text, const QString& code, const QString& name, const QString& caption, const QString& action);
-// A column of a part's row read with every decimal it has (an imported price "2.64495"), refused as
-// partFigure refuses it: for a product, or a figure of fewer decimals, that is then rounded once.
-Exact exactPartFigure(const Row& row, const QString& column, const QString& caption, const QString& action);
 // A column of a part's row that a command reads as a figure, and the caption its refusal names.
 struct FigureColumn {
     const char* column;

@@ -703,12 +703,77 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT coalesce(kv_units(t), kv_unit
 -- kv_times: the product of two or three numbers of units, in units, rounded once, half away from
 -- zero (numeric's round), to d decimals: the product counts in units^n and is rounded to a whole
 -- step of 10^(4 - d) units before it is divided, exactly, back into units. Beyond 64 bits the
--- cast fails with 22003, an amount out of range.
-DROP FUNCTION IF EXISTS kv_times(bigint, bigint);
+-- cast fails with 22003, an amount out of range. Kept with its earlier two-argument form for the
+-- stations of earlier releases, which call them while a shop upgrades one station after another.
+CREATE OR REPLACE FUNCTION kv_times(a bigint, b bigint) RETURNS bigint
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CAST(round(CAST(a AS numeric) * b, -4) / 10000 AS bigint) $f$;
 CREATE OR REPLACE FUNCTION kv_times(a bigint, b bigint, d integer) RETURNS bigint
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CAST(round(CAST(a AS numeric) * b, d - 8) / 10000 AS bigint) $f$;
 CREATE OR REPLACE FUNCTION kv_times(a bigint, b bigint, c bigint, d integer) RETURNS bigint
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CAST(round(CAST(a AS numeric) * b * c, d - 12) / 100000000 AS bigint) $f$;
+
+-- kv_num: a stored text as the exact number it writes, every decimal of it (Money's parser in
+-- SQL, see db/amountsql.h): 0 for NULL and an empty or blank text, NULL for a text that is not a
+-- number or whose whole part has more than 18 digits. The plain forms (digits, a point inside
+-- them, a minus first) are read at once by an expression the planner inlines into the statement,
+-- the rest by the parser below.
+CREATE OR REPLACE FUNCTION kv_num_parse(t text) RETURNS numeric
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
+DECLARE
+    s text;
+    negative boolean;
+    whole text;
+    frac text;
+    u numeric;
+BEGIN
+    IF t IS NULL THEN RETURN 0; END IF;
+    s := btrim(t, E' \t\n\r\f\u000b\u00a0\u3000');
+    IF s = '' THEN RETURN 0; END IF;
+    IF s !~ '^[+-]?[0-9]*[.]?[0-9]*$' OR s !~ '[0-9]' THEN RETURN NULL; END IF;
+    negative := left(s, 1) = '-';
+    IF left(s, 1) IN ('+', '-') THEN s := substr(s, 2); END IF;
+    whole := ltrim(split_part(s, '.', 1), '0');
+    IF octet_length(whole) > 18 THEN RETURN NULL; END IF;
+    frac := split_part(s, '.', 2);
+    u := CAST((CASE WHEN whole = '' THEN '0' ELSE whole END) || '.' || (CASE WHEN frac = '' THEN '0' ELSE frac END) AS numeric);
+    IF negative THEN u := -u; END IF;
+    RETURN u;
+END
+$f$;
+CREATE OR REPLACE FUNCTION kv_num(t text) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT CASE WHEN t IS NULL THEN 0 ELSE
+    CASE translate(t, '0123456789', '')
+        WHEN '' THEN CASE WHEN t = '' THEN 0 WHEN octet_length(t) <= 18 THEN CAST(t AS numeric) ELSE kv_num_parse(t) END
+        WHEN '.' THEN CASE WHEN t LIKE '_%._%' AND strpos(t, '.') <= 19 THEN CAST(t AS numeric) ELSE kv_num_parse(t) END
+        WHEN '-' THEN CASE WHEN t LIKE '-_%' AND octet_length(t) <= 19 THEN CAST(t AS numeric) ELSE kv_num_parse(t) END
+        WHEN '-.' THEN CASE WHEN t LIKE '-_%._%' AND strpos(t, '.') <= 20 THEN CAST(t AS numeric) ELSE kv_num_parse(t) END
+        ELSE kv_num_parse(t) END END
+$f$;
+CREATE OR REPLACE FUNCTION kv_num_fail(t text) RETURNS numeric
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
+BEGIN
+    RAISE EXCEPTION 'kv_units: not a number';
+END
+$f$;
+CREATE OR REPLACE FUNCTION kv_num_strict(t text) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT coalesce(kv_num(t), kv_num_fail(t)) $f$;
+-- A number as the figure text Money writes: no trailing zeros, no exponent, at most 18 whole digits
+-- (beyond them the cast fails with 22003, an amount out of range, as a text of more could never be
+-- read again).
+CREATE OR REPLACE FUNCTION kv_fig(n numeric) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CAST(trim_scale(CAST(n AS numeric(38, 20))) AS text) $f$;
+-- The exact product, sum, rounding and comparison of stored texts (see db/amountsql.h).
+CREATE OR REPLACE FUNCTION kv_mul(a text, b text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT kv_fig(kv_num(a) * kv_num(b)) $f$;
+CREATE OR REPLACE FUNCTION kv_mul(a text, b text, c text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT kv_fig(kv_num(a) * kv_num(b) * kv_num(c)) $f$;
+CREATE OR REPLACE FUNCTION kv_plus(a text, b text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT kv_fig(kv_num(a) + kv_num(b)) $f$;
+CREATE OR REPLACE FUNCTION kv_round(t text, d integer) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CASE WHEN t IS NULL THEN NULL ELSE CAST(round(CAST(kv_num(t) AS numeric(38, 20)), d) AS text) END $f$;
+CREATE OR REPLACE FUNCTION kv_cmp(a text, b text) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CAST(sign(kv_num(a) - kv_num(b)) AS integer) $f$;
 )sql");
 }
 

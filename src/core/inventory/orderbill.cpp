@@ -457,11 +457,11 @@ OrderSearch OrderBillRules::stockLookup(const StockLookup& s) {
         if (!cd.isEmpty()) f.contains(QStringLiteral("cd"), cd);
     }
     if (const auto more = Money::parse(s.more))
-        f.raw(amountsql::compareUnits(QStringLiteral("kcsl"), QStringLiteral(">"), QStringLiteral(":dk_more")),
-              {{QStringLiteral("dk_more"), qint64(more->units())}});
+        f.raw(amountsql::compareFigures(QStringLiteral("kcsl"), QStringLiteral(">"), amountsql::figureParam(QStringLiteral(":dk_more"))),
+              {{QStringLiteral("dk_more"), more->text()}});
     if (const auto less = Money::parse(s.less))
-        f.raw(amountsql::compareUnits(QStringLiteral("kcsl"), QStringLiteral("<"), QStringLiteral(":dk_less")),
-              {{QStringLiteral("dk_less"), qint64(less->units())}});
+        f.raw(amountsql::compareFigures(QStringLiteral("kcsl"), QStringLiteral("<"), amountsql::figureParam(QStringLiteral(":dk_less"))),
+              {{QStringLiteral("dk_less"), less->text()}});
     return out;
 }
 

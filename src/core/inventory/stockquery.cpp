@@ -3,7 +3,6 @@
 #include "db/amountsql.h"
 #include "db/collation.h"
 #include "db/rowcheck.h"
-#include "inventory/moneysql.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
 #include "text/formats.h"
@@ -91,11 +90,11 @@ Filter stockFilter(const StockSearch& s) {
         f.equals(day, fmt::date(s.to));
     }
     if (const auto more = Money::parse(s.more))
-        f.raw(amountsql::compareUnits(QStringLiteral("kcsl"), QStringLiteral(">"), QStringLiteral(":sq_more")),
-              {{QStringLiteral("sq_more"), qint64(more->units())}});
+        f.raw(amountsql::compareFigures(QStringLiteral("kcsl"), QStringLiteral(">"), amountsql::figureParam(QStringLiteral(":sq_more"))),
+              {{QStringLiteral("sq_more"), more->text()}});
     if (const auto less = Money::parse(s.less))
-        f.raw(amountsql::compareUnits(QStringLiteral("kcsl"), QStringLiteral("<"), QStringLiteral(":sq_less")),
-              {{QStringLiteral("sq_less"), qint64(less->units())}});
+        f.raw(amountsql::compareFigures(QStringLiteral("kcsl"), QStringLiteral("<"), amountsql::figureParam(QStringLiteral(":sq_less"))),
+              {{QStringLiteral("sq_less"), less->text()}});
     return f;
 }
 
@@ -176,79 +175,53 @@ std::unique_ptr<ListQuery> StockQueryRules::stockQuery(const StockTotals* totals
 }
 
 StockTotals StockQueryRules::totals(const Filter& f, std::optional<qint64> rows) const {
-    // Exact. In SQL for the rows whose texts are well-formed and whose factors are small enough that
-    // the product of their units fits 64 bits (|units| <= 3 037 000 499, i.e. below 303 700): there
-    // every step is an integer step. Each product is summed whole, as its whole units and its rest
-    // (two sums that cannot overflow), so that the total is rounded once, where it is shown. The
-    // other rows, normally none, are computed exactly on the client; a text that is no number stops
-    // the totals with the part and the column named.
-    // Each row's three texts are read once (a text read costs far more than the arithmetic, on the
-    // server most of all); a text that is no number reads as NULL, which fails the range test. The
-    // test itself never leaves the 64 bits: abs() would, at the lowest number there is.
-    const auto fit = [](const QString& u) { return u + QStringLiteral(" BETWEEN -3037000499 AND 3037000499"); };
-    const QString ok = u'(' + fit(QStringLiteral("uq")) + QStringLiteral(" AND ") + fit(QStringLiteral("up")) + QStringLiteral(" AND ") +
-                       fit(QStringLiteral("us")) + u')';
-    auto when = [&](const QString& e) { return QStringLiteral("SUM(CASE WHEN %1 THEN %2 END)").arg(ok, e); };
-    // A product of units in whole units and the rest below one unit (both back ends divide toward
-    // zero and give the rest the sign of the product).
-    auto productParts = [&](const QString& a, const QString& b, const QString& name) {
-        const QString p = QStringLiteral("(%1 * %2)").arg(a, b);
-        return when(p + QStringLiteral(" / 10000")) + QStringLiteral(" AS ") + name + QStringLiteral("_u, ") + when(p + QStringLiteral(" % 10000")) +
-               QStringLiteral(" AS ") + name + QStringLiteral("_r");
-    };
-    // On the server a subquery that is not merged into the statement (OFFSET 0) reads the texts once
-    // per row without writing the rows aside as a materialized one does.
-    const QString inner = QStringLiteral("SELECT ") + sql::units(QStringLiteral("kcsl")) + QStringLiteral(" AS uq, ") +
-                          sql::units(QStringLiteral("ckjj")) + QStringLiteral(" AS up, ") + sql::units(QStringLiteral("lsjg")) +
-                          QStringLiteral(" AS us FROM vm64_xsgl_xsd ") + f.where();
-    const bool server = s_.conn().onServer();
-    const QString sqlText = (server ? QString() : QStringLiteral("WITH u AS MATERIALIZED (") + inner + QStringLiteral(") ")) + QStringLiteral("SELECT ") +
-                            (rows ? QString() : QStringLiteral("count(*) AS n, ")) +
-                            when(QStringLiteral("uq")) + QStringLiteral(" AS q, ") + productParts(QStringLiteral("up"), QStringLiteral("uq"), QStringLiteral("p")) +
-                            QStringLiteral(", ") + productParts(QStringLiteral("us"), QStringLiteral("uq"), QStringLiteral("s")) +
-                            QStringLiteral(", SUM(CASE WHEN ") + ok + QStringLiteral(" THEN 0 ELSE 1 END) AS b FROM ") +
-                            (server ? QStringLiteral("(") + inner + QStringLiteral(" OFFSET 0) AS u") : QStringLiteral("u"));
+    // Exact: every decimal of each row's quantity and prices takes part and each product is summed
+    // whole, so that the totals are rounded once, where they are shown. A text that is no number
+    // stops the totals with the part and the column named.
     StockTotals t;
     if (rows && *rows == 0) return t;
-    const auto r = s_.conn().selectOne(sqlText, f.params());
+    Database& db = s_.conn();
+    const QString count = rows ? QString() : QStringLiteral("count(*) AS n, ");
+    QString sqlText;
+    if (db.onServer()) {
+        // Each row's three texts read once, in a subquery that is not merged into the statement
+        // (OFFSET 0): a text read costs the server far more than the arithmetic.
+        sqlText = QStringLiteral("SELECT %1CAST(sum(q) AS TEXT) AS q, CAST(sum(c * q) AS TEXT) AS p, CAST(sum(l * q) AS TEXT) AS s FROM "
+                                 "(SELECT kv_num_strict(kcsl) AS q, kv_num_strict(ckjj) AS c, kv_num_strict(lsjg) AS l "
+                                 "FROM vm64_xsgl_xsd %2 OFFSET 0) AS u")
+                      .arg(count, f.where());
+    } else {
+        sqlText = QStringLiteral("SELECT %1%2 AS q, %3 AS p, %4 AS s FROM vm64_xsgl_xsd %5")
+                      .arg(count, amountsql::exactSum(db, QStringLiteral("kcsl")),
+                           amountsql::exactSumOfProducts(db, QStringLiteral("ckjj"), QStringLiteral("kcsl")),
+                           amountsql::exactSumOfProducts(db, QStringLiteral("lsjg"), QStringLiteral("kcsl")), f.where());
+    }
+    std::optional<Row> r;
+    try {
+        r = db.selectOne(sqlText, f.params());
+    } catch (const DbError& e) {
+        if (!amountsql::isNotANumber(e)) throw;
+        // Name the first row whose quantity or price is no number.
+        const QString rest = (f.isEmpty() ? QStringLiteral("WHERE ") : f.where() + QStringLiteral(" AND ")) + QStringLiteral("NOT (") +
+                             amountsql::wellFormed(QStringLiteral("kcsl")) + QStringLiteral(" AND ") + amountsql::wellFormed(QStringLiteral("ckjj")) +
+                             QStringLiteral(" AND ") + amountsql::wellFormed(QStringLiteral("lsjg")) + QStringLiteral(")");
+        if (const auto bad = db.selectOne(QStringLiteral("SELECT ljdh, ljmc, kcsl, ckjj, lsjg FROM vm64_xsgl_xsd ") + rest + QStringLiteral(" LIMIT 1"),
+                                          f.params())) {
+            const QString action = QStringLiteral("合计");
+            amountsql::partFigure(*bad, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
+            amountsql::partFigure(*bad, QStringLiteral("ckjj"), QStringLiteral("进货单价"), action);
+            amountsql::partFigure(*bad, QStringLiteral("lsjg"), QStringLiteral("零售价格"), action);
+        }
+        throw;
+    }
     if (!r) return t;
     t.rows = rows ? *rows : r->value(QStringLiteral("n")).toLongLong();
     t.quantity = amountsql::summed(r->value(QStringLiteral("q")));
-    // Whole units, and the rests in units of units (a ten-thousandth of a unit each).
-    const Exact unit = Exact::fromInt(10000);
-    const auto exactSum = [&](const char* name) {
-        const QString n = QString::fromLatin1(name);
-        return Exact(amountsql::summed(r->value(n + QStringLiteral("_u")))) +
-               Exact(amountsql::summed(r->value(n + QStringLiteral("_r")))) / unit;
-    };
-    t.purchase = exactSum("p");
-    t.sales = exactSum("s");
+    t.purchase = amountsql::summed(r->value(QStringLiteral("p")));
+    t.sales = amountsql::summed(r->value(QStringLiteral("s")));
     // Totals beyond the range are refused here, as a sum beyond it is, not first where they are shown.
-    const auto inRange = [](const StockTotals& x) {
-        (void)x.purchase.rounded(2);
-        (void)x.sales.rounded(2);
-        (void)x.margin().rounded(2);
-        return x;
-    };
-    if (r->value(QStringLiteral("b")).toLongLong() == 0) return inRange(t);
-    const QString fits = u'(' + fit(sql::units(QStringLiteral("kcsl"))) + QStringLiteral(" AND ") + fit(sql::units(QStringLiteral("ckjj"))) +
-                         QStringLiteral(" AND ") + fit(sql::units(QStringLiteral("lsjg"))) + u')';
-    const QString rest = (f.isEmpty() ? QStringLiteral("WHERE ") : f.where() + QStringLiteral(" AND ")) +
-                         QStringLiteral("(CASE WHEN ") + fits + QStringLiteral(" THEN 0 ELSE 1 END) = 1");
-    for (const Row& row : s_.conn().select(QStringLiteral("SELECT ljdh, kcsl, ckjj, lsjg FROM vm64_xsgl_xsd ") + rest, f.params())) {
-        auto read = [&](const char* field, const char* caption) {
-            const QString v = row.text(QString::fromLatin1(field));
-            if (v.isEmpty()) return Money();
-            const auto m = Money::parse(v);
-            if (!m) throw amountsql::notANumber(QStringLiteral("零件编码"), row.text(QStringLiteral("ljdh")), QString::fromUtf8(caption), v);
-            return *m;
-        };
-        const Money qty = read("kcsl", "数量");
-        t.quantity += qty;
-        t.purchase += read("ckjj", "进货单价") * qty;
-        t.sales += read("lsjg", "零售价格") * qty;
-    }
-    return inRange(t);
+    (void)t.margin().rounded(2);
+    return t;
 }
 
 QStringList StockQueryRules::goodsClasses() const { return names(s_.conn(), "vm64_zd_hwfl", "flmmc"); }
@@ -290,31 +263,33 @@ Status StockQueryRules::checkFactors(const PriceFactors& f) {
 int StockQueryRules::reprice(const Filter& selection, const PriceFactors& f) {
     const Status check = checkFactors(f);
     if (!check) throw check.error();
-    const QString base = sql::units(QStringLiteral("ckjj"));
-    const QString qty = sql::units(QStringLiteral("kcsl"));
-    // Each figure is rounded once, from the exact product: a price base × f, an amount base × kcsl × f.
-    const QString f1 = amountsql::unitsParam(QStringLiteral(":rp_f1"));
-    const QString f2 = amountsql::unitsParam(QStringLiteral(":rp_f2"));
-    const QString p1 = sql::product(base, f1, 2);
-    const QString p2 = sql::product(base, f2, 2);
-    const QString p3 = sql::product(base, amountsql::unitsParam(QStringLiteral(":rp_f3")), 2);
-    const QString p4 = sql::product(base, amountsql::unitsParam(QStringLiteral(":rp_f4")), 2);
+    // Each figure is rounded once, from the exact product of every decimal of the stored cost, the
+    // quantity and the factor (a factor of the settings may have more than four): a price
+    // base × f, an amount base × kcsl × f.
+    const QString base = QStringLiteral("ckjj");
+    const QString qty = QStringLiteral("kcsl");
+    const QString f1 = amountsql::figureParam(QStringLiteral(":rp_f1"));
+    const QString f2 = amountsql::figureParam(QStringLiteral(":rp_f2"));
+    const QString p1 = amountsql::product(base, f1, 2);
+    const QString p2 = amountsql::product(base, f2, 2);
+    const QString p3 = amountsql::product(base, amountsql::figureParam(QStringLiteral(":rp_f3")), 2);
+    const QString p4 = amountsql::product(base, amountsql::figureParam(QStringLiteral(":rp_f4")), 2);
     QStringList sets;
     auto set = [&sets](const char* column, const QString& expr) {
         sets << QString::fromLatin1(column) + QStringLiteral(" = ") + expr;
         sets << QString::fromLatin1(column) + QStringLiteral("_px = ") + expr;
     };
-    set("ckjj", sql::px(p1));
-    set("jh_zje", sql::px(sql::product(base, qty, f1, 2)));
-    set("lsjg", sql::px(p2));
-    set("lsjg_zje", sql::px(sql::product(base, f2, qty, 2)));
-    set("pfjg", sql::px(p3));
-    set("tbjg", sql::px(p4));
+    set("ckjj", p1);
+    set("jh_zje", amountsql::product(base, qty, f1, 2));
+    set("lsjg", p2);
+    set("lsjg_zje", amountsql::product(base, f2, qty, 2));
+    set("pfjg", p3);
+    set("tbjg", p4);
     Params p = selection.params();
-    p.insert(QStringLiteral(":rp_f1"), qint64(Money::parse(f.ckjj)->units()));
-    p.insert(QStringLiteral(":rp_f2"), qint64(Money::parse(f.lsjg)->units()));
-    p.insert(QStringLiteral(":rp_f3"), qint64(Money::parse(f.pfjg)->units()));
-    p.insert(QStringLiteral(":rp_f4"), qint64(Money::parse(f.tbjg)->units()));
+    p.insert(QStringLiteral(":rp_f1"), Money::parse(f.ckjj)->text());
+    p.insert(QStringLiteral(":rp_f2"), Money::parse(f.lsjg)->text());
+    p.insert(QStringLiteral(":rp_f3"), Money::parse(f.pfjg)->text());
+    p.insert(QStringLiteral(":rp_f4"), Money::parse(f.tbjg)->text());
     Database& db = s_.conn();
     Transaction tx(db);
     // A listed row whose price or quantity is no number ("面议") stops the whole re-pricing before
@@ -444,22 +419,23 @@ void StockQueryRules::updateRow(qint64 id, EditGroup group, const stock::PartRec
 
     // The quantity: the stored one, or (group All) the typed one, which replaces the quantity the
     // user saw; that it is still stored is checked below.
-    QString qty = sql::units(QStringLiteral("kcsl"));
+    QString qty = QStringLiteral("kcsl");
     if (group == EditGroup::All && !kept(QStringLiteral("kcsl"), r.kcsl)) {
         const Money typed = Money::parse(r.kcsl)->rounded(2);
-        qty = amountsql::unitsParam(QStringLiteral(":q_units"));
-        p.insert(QStringLiteral(":q_units"), qint64(typed.units()));
+        qty = amountsql::figureParam(QStringLiteral(":q_text"));
+        p.insert(QStringLiteral(":q_text"), typed.text());
         set(QStringLiteral("kcsl"), typed.text());
     }
     const bool newCost = prices && !kept(QStringLiteral("ckjj"), r.ckjj), newRetail = prices && !kept(QStringLiteral("lsjg"), r.lsjg);
-    const QString price = newCost ? amountsql::unitsParam(QStringLiteral(":u_ckjj")) : sql::units(QStringLiteral("ckjj"));
-    const QString retail = newRetail ? amountsql::unitsParam(QStringLiteral(":u_lsjg")) : sql::units(QStringLiteral("lsjg"));
-    if (newCost) p.insert(QStringLiteral(":u_ckjj"), qint64(ckjj.rounded(2).units()));
-    if (newRetail) p.insert(QStringLiteral(":u_lsjg"), qint64(lsjg.rounded(2).units()));
-    // A stored quantity or price that is no number leaves its amount as it stands: the product is
-    // NULL then, and never replaces the stored text.
-    const QString purchase = sql::px(sql::product(price, qty, 2));
-    const QString sales = sql::px(sql::product(retail, qty, 2));
+    const QString price = newCost ? amountsql::figureParam(QStringLiteral(":u_ckjj")) : QStringLiteral("ckjj");
+    const QString retail = newRetail ? amountsql::figureParam(QStringLiteral(":u_lsjg")) : QStringLiteral("lsjg");
+    if (newCost) p.insert(QStringLiteral(":u_ckjj"), ckjj.rounded(2).text());
+    if (newRetail) p.insert(QStringLiteral(":u_lsjg"), lsjg.rounded(2).text());
+    // Each amount rounded once from the exact product of the quantity and the price, every decimal
+    // of a stored one taking part. A stored quantity or price that is no number leaves its amount as
+    // it stands: the product is NULL then, and never replaces the stored text.
+    const QString purchase = amountsql::product(price, qty, 2);
+    const QString sales = amountsql::product(retail, qty, 2);
     for (const auto& [column, amount] : {std::pair{QStringLiteral("jh_zje"), purchase}, std::pair{QStringLiteral("jh_zje_px"), purchase},
                                          std::pair{QStringLiteral("lsjg_zje"), sales}, std::pair{QStringLiteral("lsjg_zje_px"), sales}})
         setExpr(column, QStringLiteral("COALESCE(%1, %2)").arg(amount, column));

@@ -3,7 +3,6 @@
 #include "db/amountsql.h"
 #include "db/collation.h"
 #include "text/entrylimits.h"
-#include "inventory/moneysql.h"
 #include "shell/actionlog.h"
 #include "shell/numbering.h"
 #include "shell/session.h"

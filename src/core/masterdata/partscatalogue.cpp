@@ -186,8 +186,8 @@ bool duplicateOf(Database& db, const QStringList& key, const CataloguePart& r) {
     // The cost as a number (checked before: a number, or empty for 0); a stored cost that is no
     // number equals none.
     const Money cost = r.ckjj.trimmed().isEmpty() ? Money() : *Money::parse(r.ckjj);
-    conditions << amountsql::compareUnits(QStringLiteral("ckjj"), QStringLiteral("="), amountsql::unitsParam(QStringLiteral(":cost")));
-    params.insert(QStringLiteral("cost"), qint64(cost.units()));
+    conditions << amountsql::compareFigures(QStringLiteral("ckjj"), QStringLiteral("="), amountsql::figureParam(QStringLiteral(":cost")));
+    params.insert(QStringLiteral("cost"), cost.text());
     return db.selectOne(QStringLiteral("SELECT id FROM vm64_ljzldy WHERE ") + conditions.join(QStringLiteral(" AND ")) +
                             QStringLiteral(" LIMIT 1"),
                         params)

@@ -59,7 +59,7 @@ void issueParts(Database& db, const QString& order) {
         Money holds;
         // A stock quantity that is no number stops the conversion too, named; never made empty.
         if (normal && !urgent && glid > 0 && !qty.isZero())
-            if (moveStock(db, glid, -qint64(qty.units()), QStringLiteral("转维修单")) > 0) holds = qty;  // a stock row that is gone holds nothing
+            if (moveStock(db, glid, -qint64(qty.tenThousandths()), QStringLiteral("转维修单")) > 0) holds = qty;  // a stock row that is gone holds nothing
         held.bindValue(QStringLiteral(":held"), fmt::amount(holds));
         held.bindValue(QStringLiteral(":id"), line.id());
         Database::run(held);

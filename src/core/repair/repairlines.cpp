@@ -245,7 +245,7 @@ qint64 RepairLineRules::addPart(const PartsEntry& e) {
     put(v, "kc_sl", moves ? fmt::amount(e.sl) : QStringLiteral("0"));
     stamp(v, s_);
     const qint64 id = db.insertRow(lineTable(LineKind::Parts), v);
-    if (moves) moveStock(db, e.glid, -qint64(e.sl.units()), QStringLiteral("开单"));
+    if (moves) moveStock(db, e.glid, -qint64(e.sl.tenThousandths()), QStringLiteral("开单"));
     requireTotalsInRange(db, e.vm_dh, e.typed);
     tx.commit();
     return id;
@@ -286,7 +286,7 @@ void RepairLineRules::editPart(const PartsEntry& e) {
     const Money held = glid != 0 ? amountsql::partFigure(*line, QStringLiteral("kc_sl"), QStringLiteral("出库数量"), action) : Money();
     Money nowHeld = (!big && !estimate && !urgent && glid != 0) ? e.sl : Money();
     if (glid != 0 && nowHeld != held) {
-        if (moveStock(db, glid, held.units() - nowHeld.units(), action) == 0) nowHeld = Money();  // the stock row is gone
+        if (moveStock(db, glid, held.tenThousandths() - nowHeld.tenThousandths(), action) == 0) nowHeld = Money();  // the stock row is gone
     }
     put(v, "kc_sl", fmt::amount(nowHeld));
     stamp(v, s_);

@@ -63,7 +63,7 @@ void giveBack(Database& db, const Row& line, const QString& action) {
     if (glid == 0) return;
     const Money held = amountsql::partFigure(line, QStringLiteral("kc_sl"), QStringLiteral("出库数量"), action);
     if (held.isZero()) return;
-    moveStock(db, glid, held.units(), action);
+    moveStock(db, glid, held.tenThousandths(), action);
 }
 
 // The urgent record of an urgent parts line.

@@ -283,7 +283,7 @@ int ReturnRules::dropAll(Database& db, const QString& number, const QString& act
         billLines << QString::number(l.value(QStringLiteral("glid")).toLongLong());
         billLineIds << l.value(QStringLiteral("glid")).toLongLong();
         // What each line gives back must be a number, or nothing is given back at all.
-        quantities.push_back(amountsql::partFigure(l, QStringLiteral("sl"), QStringLiteral("数量"), action).units());
+        quantities.push_back(amountsql::partFigure(l, QStringLiteral("sl"), QStringLiteral("数量"), action).tenThousandths());
     }
     // So must what the bill lines hold: arithmetic on a text that is no number would leave NULL.
     const QString returnable = unitsOf(t_.returnable);
@@ -351,7 +351,7 @@ void ReturnRules::deleteLine(const QString& number, qint64 id) {
     // The quantity goes back to the bill line: never as 0 for a text that is no number.
     const QString action = QStringLiteral("删除");
     moveReturned(db, l->value(QStringLiteral("glid")).toLongLong(),
-                 -amountsql::partFigure(*l, QStringLiteral("sl"), QStringLiteral("数量"), action).units(), action);
+                 -amountsql::partFigure(*l, QStringLiteral("sl"), QStringLiteral("数量"), action).tenThousandths(), action);
     db.exec(QStringLiteral("DELETE FROM ") + t_.lines + QStringLiteral(" WHERE id = :id"), {{QStringLiteral(":id"), id}});
     renumber(db, number, QStringLiteral("CAST(xh AS REAL), id"));
     tx.commit();

@@ -125,7 +125,7 @@ std::optional<QString> DirectStockInRules::post(const DirectStockIn& in) {
             stock::unitsText(QStringLiteral("(") + stock::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" + :q)")) +
             QStringLiteral(", ckjj = :c, ckjj_px = :cp, lsjg = :l, lsjg_px = :lp, pfjg = :p, pfjg_px = :pp, "
                            "tbjg = :t, tbjg_px = :tp WHERE id = :id RETURNING kcsl"),
-        {{QStringLiteral(":q"), qint64(qty.units())},
+        {{QStringLiteral(":q"), qint64(qty.tenThousandths())},
          {QStringLiteral(":c"), c.text()},
          {QStringLiteral(":cp"), fmt::px(c)},
          {QStringLiteral(":l"), lsjg.text()},

@@ -678,7 +678,7 @@ qint64 SalesBillRules::addLine(const QString& number, qint64 stockId, const Line
     // The stock left after this line: the row's own quantity, lowered in the database.
     Money left = figures.kcsl - q;
     if (movesStock(kind)) {
-        const auto moved = moveStock(db, stockId, -q.units(), QStringLiteral("开单"));
+        const auto moved = moveStock(db, stockId, -q.tenThousandths(), QStringLiteral("开单"));
         if (!moved) throw Error(QStringLiteral("该库存配件已不存在，不能开单！"));
         left = *moved;
     }
@@ -770,7 +770,7 @@ void SalesBillRules::updateLine(qint64 id, const LineChange& ch, const std::opti
     followLineChange(db, n, becomes.parts - was.parts, becomes.cost - was.cost, action);
     // The stock row takes the difference; a row deleted meanwhile is skipped.
     const qint64 stockId = stockOf(*l);
-    if (movesStock(kindOf(n)) && stockId != 0 && q != before) moveStock(db, stockId, (before - q).units(), action);
+    if (movesStock(kindOf(n)) && stockId != 0 && q != before) moveStock(db, stockId, (before - q).tenThousandths(), action);
     // An urgent part's cost follows the line (told by its link: it came from no stock row).
     if (stockId == 0)
         db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd_jj SET ckjj = :c WHERE vm_dh = :dh AND glid = :g"),
@@ -794,7 +794,7 @@ void SalesBillRules::deleteLine(const QString& number, qint64 id) {
     if (stockId != 0) {
         // Stock takes back the line's quantity, which must be a number: never given back as 0.
         if (movesStock(kindOf(n)))
-            moveStock(db, stockId, amountsql::partFigure(*l, QStringLiteral("sl"), QStringLiteral("数量"), QStringLiteral("删除")).units(),
+            moveStock(db, stockId, amountsql::partFigure(*l, QStringLiteral("sl"), QStringLiteral("数量"), QStringLiteral("删除")).tenThousandths(),
                       QStringLiteral("删除"));
     } else {
         db.exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd_jj WHERE vm_dh = :dh AND glid = :g"),
@@ -1024,7 +1024,7 @@ void SalesBillRules::voidBill(const QString& number) {
         // What the customer still has: a posted return brought its share back already.
         const QHash<QString, Money> returned = postedReturned(db, n, action);
         for (const Back& b : back)
-            if (const Money q = b.sold - returned.value(b.line); !q.isZero()) moveStock(db, b.stockId, q.units(), action);
+            if (const Money q = b.sold - returned.value(b.line); !q.isZero()) moveStock(db, b.stockId, q.tenThousandths(), action);
     }
     for (const char* sql : {"DELETE FROM vm64_cwgl_yskjl WHERE vm_dh = :dh",
                             "DELETE FROM vm64_cwgl_xsthjl WHERE vm_dh = :dh",

@@ -246,7 +246,7 @@ qint64 SalesReturnRules::addLine(const QString& number, qint64 salesLineId, cons
     // The sales line's quantities move: one that is no number stops the return before anything is
     // written, never lets it through as 0.
     const returns::BillLineQuantities before = returns::billLineQuantities(*l, QStringLiteral("退货"));
-    moveReturned(db, salesLineId, c.quantity.units(), QStringLiteral("退货"));
+    moveReturned(db, salesLineId, c.quantity.tenThousandths(), QStringLiteral("退货"));
 
     const qint64 xh = nextLineNumber(db, n);
     const QDateTime now = s_.clock().now();
@@ -283,7 +283,7 @@ void SalesReturnRules::updateLine(qint64 id, const QString& quantity, const QStr
     requireOpen(db, l->text(QStringLiteral("vm_dh_th")));
     const QString action = QStringLiteral("修改");
     const Money delta = c.quantity - amountsql::partFigure(*l, QStringLiteral("sl"), QStringLiteral("数量"), action);
-    if (!delta.isZero()) moveReturned(db, l->value(QStringLiteral("glid")).toLongLong(), delta.units(), action);
+    if (!delta.isZero()) moveReturned(db, l->value(QStringLiteral("glid")).toLongLong(), delta.tenThousandths(), action);
     const QDateTime now = s_.clock().now();
     Params row{
         {QStringLiteral("sl"), c.quantity.text()},

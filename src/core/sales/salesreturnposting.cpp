@@ -197,7 +197,7 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
                 const QString m = QStringLiteral(":b%1_").arg(i);
                 tuples << QStringLiteral("(CAST(%1i AS BIGINT), CAST(%1q AS BIGINT))").arg(m);
                 p.insert(m + QStringLiteral("i"), keys[i].toLongLong());
-                p.insert(m + QStringLiteral("q"), qint64(quantityOf(*stocked[i]).units()));
+                p.insert(m + QStringLiteral("q"), qint64(quantityOf(*stocked[i]).tenThousandths()));
                 lineOf.insert(keys[i].toLongLong(), i);
             }
             if (tuples.isEmpty()) continue;
@@ -303,7 +303,7 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
             keys << QStringLiteral("(%1d, %1g)").arg(m);
             p.insert(m + QStringLiteral("d"), l.text(QStringLiteral("vm_dh")));
             p.insert(m + QStringLiteral("g"), l.text(QStringLiteral("glid")));
-            p.insert(m + QStringLiteral("q"), qint64(quantityOf(l).units()));
+            p.insert(m + QStringLiteral("q"), qint64(quantityOf(l).tenThousandths()));
             k.insert(m + QStringLiteral("d"), l.text(QStringLiteral("vm_dh")));
             k.insert(m + QStringLiteral("g"), l.text(QStringLiteral("glid")));
         }

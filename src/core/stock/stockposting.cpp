@@ -28,9 +28,6 @@ using stockin::openLinesCondition;
 const QString kStock = QStringLiteral("vm64_xsgl_xsd");
 const QString kCatalogue = QStringLiteral("vm64_ljzldy");
 
-// The "0.00" text of a number of cents held in the SQL expression `c`.
-QString centsText(const QString& c) { return amountsql::fixedText(c, 2); }
-
 
 struct KeySql {
     QString where;
@@ -63,12 +60,12 @@ QString keyText(const StockMatchKey& key, const Row& line, const QString& priceP
 struct Posted {
     const Row* line = nullptr;
     Money q, lsjg, pfjg, tbjg;
-    Exact price;  // the line's price with every decimal it has (an imported "2.64495")
+    Money price;  // the line's price with every decimal it has (an imported "2.64495")
     QString pricePx;
     QString key;
     qint64 stockId = 0;  // the stock row it raised; 0: it made one
     Money stockQty;
-    Exact stockPrice;
+    Money stockPrice;
 };
 
 // Lines per statement of a look-up: a compound SELECT of SQLite takes at most 500 parts.
@@ -199,8 +196,7 @@ PostResult StockPosting::post(const QString& number, const BillHeader& header) {
         Posted p;
         p.line = &l;
         p.q = numberOf(l, QStringLiteral("kcsl"));
-        numberOf(l, QStringLiteral("ckjj"));
-        p.price = *Exact::parse(l.text(QStringLiteral("ckjj")));
+        p.price = numberOf(l, QStringLiteral("ckjj"));
         // The prices go into stock as they are: one that is no number stops the posting, never 0.
         p.lsjg = amountsql::partFigure(l, QStringLiteral("lsjg"), QStringLiteral("零售价格"), QStringLiteral("入库"));
         p.pfjg = amountsql::partFigure(l, QStringLiteral("pfjg"), QStringLiteral("批发价格"), QStringLiteral("入库"));
@@ -216,15 +212,14 @@ PostResult StockPosting::post(const QString& number, const BillHeader& header) {
     }
 
     // Raising a stock row: one UPDATE for the round's matched rows, the new quantity and price
-    // arithmetic on the stored ones (list columns: 1 id, 2 quantity units, 3 price units, 4 price).
+    // arithmetic on the stored ones (list columns: 1 id, 2 quantity units, 3 the line's price with
+    // every decimal, 4 its "0.00" text).
     const QString priceExpr = [&] {
         switch (rule) {
-            case CostRule::Mean: {
-                // The plain mean of the two prices, rounded once to the fen: half their sum in units
-                // is a number of fen once divided by 200 (10.00 and 20.005 make 15.00, not 15.01).
-                const QString sum = QStringLiteral("(") + amountsql::units(QStringLiteral("ckjj")) + QStringLiteral(" + v.column3)");
-                return centsText(amountsql::divRound(sum, 2 * (Money::kScale / 100)));
-            }
+            case CostRule::Mean:
+                // The plain mean of the two prices, every decimal of both, rounded once to the fen
+                // (10.00 and 20.005 make 15.00, not 15.01; 10.00 and an imported 20.00995 too).
+                return amountsql::product(amountsql::plus(QStringLiteral("ckjj"), QStringLiteral("v.column3")), QStringLiteral("'0.5'"), 2);
             case CostRule::PerPrice: return QStringLiteral("v.column4");
             case CostRule::Manual: return QStringLiteral("ckjj");
         }
@@ -256,10 +251,10 @@ PostResult StockPosting::post(const QString& number, const BillHeader& header) {
             for (qsizetype i = first; i < std::min<qsizetype>(raised.size(), first + kLookupsPerStatement); ++i) {
                 const Posted& r = *raised[i];
                 const QString m = QStringLiteral(":m%1_").arg(i);
-                tuples << QStringLiteral("(CAST(%1i AS BIGINT), CAST(%1q AS BIGINT), CAST(%1c AS BIGINT), %1p)").arg(m);
+                tuples << QStringLiteral("(CAST(%1i AS BIGINT), CAST(%1q AS BIGINT), CAST(%1c AS TEXT), %1p)").arg(m);
                 p.insert(m + QStringLiteral("i"), r.stockId);
-                p.insert(m + QStringLiteral("q"), qint64(r.q.units()));
-                p.insert(m + QStringLiteral("c"), qint64(r.price.rounded(4).units()));
+                p.insert(m + QStringLiteral("q"), qint64(r.q.tenThousandths()));
+                p.insert(m + QStringLiteral("c"), r.price.text());
                 p.insert(m + QStringLiteral("p"), r.pricePx);
                 byId.insert(r.stockId, raised[i]);
             }

@@ -161,21 +161,21 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
     kv::returns::execForValues(db, QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET kv_sfth = '1' WHERE id IN (%1)"), stockInLines);
     kv::returns::execForValues(db, QStringLiteral("UPDATE vm64_rkgl_danju SET kv_sfth = '1' WHERE vm_dh IN (%1)"), billNumbers);
 
-    // Each line's price, as whole fen. A price that is no number stops the posting at its line: the
-    // lines before it still lower their stock first, so that the first fault in line order speaks.
-    std::vector<qint64> cents;
+    // Each line's price to the fen, as its "0.00" text. A price that is no number stops the posting
+    // at its line: the lines before it still lower their stock first, so that the first fault in
+    // line order speaks.
+    QStringList cents;
     std::exception_ptr priceFault;
     for (const Row& l : lines) {
         try {
-            // The line's price to the fen, rounded once from its text ("2.64495" is 2.64).
-            cents.push_back(amountsql::exactPartFigure(l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), action).rounded(2).units() /
-                            (Money::kScale / 100));
+            // Rounded once from every decimal of its text ("2.64495" is 2.64).
+            cents << fmt::px(amountsql::partFigure(l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), action));
         } catch (...) {
             priceFault = std::current_exception();
             break;
         }
     }
-    const std::size_t lowered = cents.size();  // the lines that reach the stock
+    const std::size_t lowered = std::size_t(cents.size());  // the lines that reach the stock
 
     // A line lowers one stock row of its part (the match key's part columns): the batch at the
     // line's price first; else the part's row that holds enough, else its first. Lines of one part
@@ -201,14 +201,14 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
     };
     std::vector<Lowered> low(lowered);
     std::vector<qint64> quantities;
-    for (std::size_t i = 0; i < lowered; ++i) quantities.push_back(kv::returns::returnedQuantity(lines[i]).units());
+    for (std::size_t i = 0; i < lowered; ++i) quantities.push_back(kv::returns::returnedQuantity(lines[i]).tenThousandths());
     for (const QList<int>& round : kv::returns::roundsByKey(partKeys)) {
         for (qsizetype first = 0; first < round.size(); first += kLinesPerStatement) {
             const QList<int> chunk = round.mid(first, kLinesPerStatement);
             // One look-up per shape of key (which of the line's part columns are empty: an empty
             // value also finds NULL) over a list of the lines, so that the server plans it once
             // whatever the number of lines. List columns: 1 the line, 2 its quantity in units, 3 its
-            // price in fen, then its part columns that are not empty.
+            // price to the fen ("0.00"), then its part columns that are not empty.
             QMap<QString, QList<int>> byShape;
             for (int i : chunk) {
                 QString shape;
@@ -228,10 +228,10 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
                 for (int i : it.value()) {
                     const QString m = QStringLiteral(":p%1_").arg(i);
                     QStringList marks{QStringLiteral("CAST(%1n AS BIGINT)").arg(m), QStringLiteral("CAST(%1q AS BIGINT)").arg(m),
-                                      QStringLiteral("CAST(%1c AS BIGINT)").arg(m)};
+                                      QStringLiteral("CAST(%1c AS TEXT)").arg(m)};
                     p.insert(m + QStringLiteral("n"), i);
                     p.insert(m + QStringLiteral("q"), quantities[i]);
-                    p.insert(m + QStringLiteral("c"), cents[i]);
+                    p.insert(m + QStringLiteral("c"), cents.at(i));
                     for (qsizetype k = 0; k < parts.size(); ++k) {
                         if (shape[k] == u'0') continue;
                         marks << m + parts[k];
@@ -245,7 +245,7 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
                                         "(CASE WHEN %4 >= v.column2 THEN 0 ELSE 1 END)) * 1000000000000000 + id) % 1000000000000000 "
                                         "FROM vm64_xsgl_xsd WHERE %1) AS id FROM (VALUES %5) AS v")
                              .arg(conditions.join(QStringLiteral(" AND ")), amountsql::wellFormed(QStringLiteral("ckjj")),
-                                  amountsql::cents(QStringLiteral("ckjj")), kcsl, tuples.join(u','));
+                                  amountsql::rounded(QStringLiteral("ckjj"), 2), kcsl, tuples.join(u','));
             }
             QStringList tuples;
             Params q;

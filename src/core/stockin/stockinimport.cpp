@@ -75,8 +75,9 @@ int StockInImportRules::importLines(const QString& number, const ImportSheet& sh
         for (const char* c : {"kcfl", "cx", "dw", "cd", "pmzjf", "kw", "bz"})
             v.insert(QString::fromLatin1(c), row.text(QString::fromLatin1(c)));
 
+        // A quantity to four decimals at most, as every quantity of the stock is.
         const bool hasQuantity = row.has(QStringLiteral("kcsl"));
-        const Money q = row.number(QStringLiteral("kcsl"));
+        const Money q = row.number(QStringLiteral("kcsl")).rounded(4);
         const QString quantity = hasQuantity ? fmt::amount(q) : zero;
         v.insert(QStringLiteral("kcsl"), quantity);
         v.insert(QStringLiteral("sl_th"), zero);
@@ -88,13 +89,13 @@ int StockInImportRules::importLines(const QString& number, const ImportSheet& sh
             const QString c = QString::fromLatin1(column);
             const bool mapped = row.has(c) && !row.text(c).isEmpty();
             const QString text = mapped ? row.numberText(c) : QString();
-            const Exact m = text.isEmpty() ? Exact() : *Exact::parse(text);
+            const Money m = text.isEmpty() ? Money() : *Money::parse(text);
             v.insert(c, mapped ? text : zeroPx);
             v.insert(c + QStringLiteral("_px"), fmt::px(m));
             return m;
         };
-        const Exact ckjj = price("ckjj");
-        const Exact lsjg = price("lsjg");
+        const Money ckjj = price("ckjj");
+        const Money lsjg = price("lsjg");
         price("pfjg");
         price("tbjg");
         v.insert(QStringLiteral("jh_zje"), fmt::px(q * ckjj));
@@ -104,7 +105,7 @@ int StockInImportRules::importLines(const QString& number, const ImportSheet& sh
 
         auto limit = [&](const char* column, const char* fallback) {
             const QString c = QString::fromLatin1(column);
-            v.insert(c, row.text(c).isEmpty() ? QString::fromLatin1(fallback) : fmt::amount(row.number(c)));
+            v.insert(c, row.text(c).isEmpty() ? QString::fromLatin1(fallback) : fmt::amount(row.number(c).rounded(4)));
         };
         limit("kcsx", "50");
         limit("kcxx", "1");

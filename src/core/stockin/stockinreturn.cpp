@@ -239,10 +239,10 @@ qint64 StockInReturnRules::addLine(const QString& number, qint64 stockInLineId, 
     // that is no number stops the return, never lets it through as 0.
     const QString action = QStringLiteral("退货");
     const returns::BillLineQuantities before = returns::billLineQuantities(*l, action);
-    if (moveReturned(db, stockInLineId, c.quantity.units(), action, true) != 1) throw tooMuch(before.returnable);
+    if (moveReturned(db, stockInLineId, c.quantity.tenThousandths(), action, true) != 1) throw tooMuch(before.returnable);
 
     // The cost goes onto the return line: a cost that is no number stops the return, never 0.
-    const Exact ckjj = amountsql::exactPartFigure(*l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), QStringLiteral("退货"));
+    const Exact ckjj = amountsql::partFigure(*l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), QStringLiteral("退货"));
     const qint64 xh = nextLineNumber(db, n);
     const QDateTime now = s_.clock().now();
     Params row{
@@ -290,9 +290,9 @@ void StockInReturnRules::updateLine(qint64 id, const QString& quantity, const QS
     if (!delta.isZero()) {
         const auto q = billLineQuantities(db, stockInLineId, action);
         if (!q) throw Error(QStringLiteral("该入库配件已不存在，不能修改退货数量！"));
-        if (moveReturned(db, stockInLineId, delta.units(), action, delta > Money()) != 1) throw tooMuch(q->returnable + before);
+        if (moveReturned(db, stockInLineId, delta.tenThousandths(), action, delta > Money()) != 1) throw tooMuch(q->returnable + before);
     }
-    const Exact ckjj = amountsql::exactPartFigure(*l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), QStringLiteral("退货"));
+    const Exact ckjj = amountsql::partFigure(*l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), QStringLiteral("退货"));
     const QDateTime now = s_.clock().now();
     // The edit writes both prices with two decimals (12.50), where the entry keeps them as typed.
     db.updateRow(kLines, id,

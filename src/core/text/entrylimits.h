@@ -20,14 +20,17 @@ inline constexpr int kQuantityDigits = 6;  // quantities, stock limits
 inline constexpr int kPriceDigits = 8;     // unit prices
 inline constexpr int kAmountDigits = 12;   // amounts: freight, discounts, payments, wages
 
-// The largest magnitude with `digits` whole digits (and four decimals).
-inline Money largest(int digits) {
-    std::int64_t u = Money::kScale;
-    for (int i = 0; i < digits; ++i) u *= 10;
-    return Money::fromUnits(u - 1);
+// 10^digits: the first magnitude with more than `digits` whole digits.
+inline Money beyond(int digits) {
+    std::int64_t p = 1;
+    for (int i = 0; i < digits; ++i) p *= 10;
+    return Money::fromInt(p);
 }
 
-inline bool within(Money value, int digits) { return value.abs() <= largest(digits); }
+// The largest magnitude a box with `digits` whole digits shows (four decimals, the finest a box has).
+inline Money largest(int digits) { return beyond(digits) - Money::fromTenThousandths(1); }
+
+inline bool within(Money value, int digits) { return value.abs() < beyond(digits); }
 
 // "【数量】超出允许的范围！" on `field`.
 inline Error outOfRange(const QString& caption, const QString& field) {

@@ -37,9 +37,8 @@ std::optional<QString> ungrouped(const QString& text) {
 bool keptAsStored(const QString& given, const QString& stored) {
     const QString was = stored.trimmed();
     if (given.trimmed() == was) return true;
-    const qsizetype dot = was.indexOf(u'.');
     const auto a = Money::parse(given), b = Money::parse(was);
-    return a && b && *a == *b && (dot < 0 || was.size() - dot - 1 <= Money::kDecimals);
+    return a && b && *a == *b;
 }
 
 QString moneyCell(const QString& text, bool thousands) {

@@ -24,11 +24,11 @@ inline QString tax(Money m) { return m.fixed(4); }
 // A computed figure as its `_px` twin or its tax text, rounded once.
 inline QString px(const Exact& e) { return e.fixed(2); }
 inline QString tax(const Exact& e) { return e.fixed(4); }
-// A computed amount stored as plain number text, without trailing zeros: the exact figure when
-// four decimals hold it ("4.125", "16.6995"), as every reader reads such a text exactly; else
-// rounded once to the fen ("49.62" for 2.35 × 21.117 = 49.62495), since a reader taking it to four
-// decimals first would see 49.6250 and show a fen too much.
-inline QString amount(const Exact& e) { return (e.fitsDecimals(Money::kDecimals) ? e.rounded(Money::kDecimals) : e.rounded(2)).text(); }
+// A computed figure stored as plain number text: its full value, without trailing zeros ("4.50495"
+// for 2.35 × 21.117 × …, "63.51498"); a quotient that does not end, or a figure of more than 15
+// significant digits, rounded once to 15 of them. Every reader reads it whole, and its "0.00" twin
+// and everything shown from it are that value rounded once.
+inline QString amount(const Exact& e) { return e.significant().text(); }
 
 // Dates and times.
 inline QString date(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : kEmptyDate; }
@@ -45,7 +45,7 @@ QDate parseDate(const QString& text);
 std::optional<QString> ungrouped(const QString& text);
 
 // Whether a figure a dialog hands back is the stored one that nobody typed over: the same text, or
-// the same number in another form ("12.50" for "12.5") where four decimals hold the stored text.
+// the same number in another form ("12.50" for "12.5").
 // Such a figure is written back as stored, to its last decimal ("4.995", "127.005").
 bool keptAsStored(const QString& given, const QString& stored);
 

@@ -10,91 +10,25 @@ MoneyRangeError::MoneyRangeError() : Error(QStringLiteral("金额或数量超出
 namespace {
 
 __extension__ typedef __int128 i128;
+__extension__ typedef unsigned __int128 u128;
 
-// a / b rounded half away from zero.
-i128 divRound(i128 a, i128 b) {
-    const bool neg = (a < 0) != (b < 0);
-    if (a < 0) a = -a;
-    if (b < 0) b = -b;
-    i128 q = a / b;
-    if ((a % b) * 2 >= b) ++q;
-    return neg ? -q : q;
-}
-
-// A result in units, or MoneyRangeError when it does not fit.
-std::int64_t narrow(i128 units) {
-    if (units > i128(INT64_MAX) || units < i128(INT64_MIN)) throw MoneyRangeError();
-    return static_cast<std::int64_t>(units);
-}
-
-std::int64_t pow10(int n) {
-    std::int64_t p = 1;
-    while (n-- > 0) p *= 10;
-    return p;
-}
-
-}  // namespace
-
-Money Money::fromDouble(double value) {
-    const double u = std::round(value * double(kScale));
-    // 2^63 is exactly representable; anything at or beyond it (or not a number) does not fit.
-    if (!(u > -9223372036854775808.0 && u < 9223372036854775808.0)) throw MoneyRangeError();
-    return fromUnits(static_cast<std::int64_t>(u));
-}
-
-namespace {
-
-// The digits of a decimal text, taken apart: sign, whole part, up to kKeptDecimals decimals and
-// whether any digit after those is not 0. Enough for every text an amount can be: a whole part of
-// 15 digits with 21 decimals still fits 128 bits.
-constexpr int kKeptDecimals = 21;
-
-struct DecimalDigits {
-    bool negative = false;
-    i128 whole = 0;
-    i128 frac = 0;      // the first `fracDigits` decimals as a whole number
-    int fracDigits = 0;
-    bool sticky = false;  // a decimal beyond those is not 0
-};
-
-std::optional<DecimalDigits> scanDecimal(QStringView text) {
-    text = text.trimmed();
-    if (text.isEmpty()) return std::nullopt;
-    DecimalDigits d;
-    qsizetype i = 0;
-    if (text[0] == u'-' || text[0] == u'+') {
-        d.negative = text[0] == u'-';
-        ++i;
-    }
-    bool anyDigit = false;
-    const auto digit = [&](qsizetype k) { return text[k] >= u'0' && text[k] <= u'9'; };
-    for (; i < text.size() && digit(i); ++i) {
-        d.whole = d.whole * 10 + (text[i].unicode() - u'0');
-        anyDigit = true;
-        // A whole part beyond the range is not an amount this system can hold.
-        if (d.whole > i128(INT64_MAX / Money::kScale)) return std::nullopt;
-    }
-    if (i < text.size() && text[i] == u'.') {
-        ++i;
-        for (; i < text.size() && digit(i); ++i) {
-            anyDigit = true;
-            const int v = text[i].unicode() - u'0';
-            if (d.fracDigits < kKeptDecimals) {
-                d.frac = d.frac * 10 + v;
-                ++d.fracDigits;
-            } else if (v != 0) {
-                d.sticky = true;
-            }
-        }
-    }
-    if (!anyDigit || i != text.size()) return std::nullopt;
-    return d;
-}
-
-i128 pow10w(int n) {
+constexpr i128 pow10w(int n) {
     i128 p = 1;
     while (n-- > 0) p *= 10;
     return p;
+}
+
+constexpr i128 kOne = pow10w(Money::kDecimals);  // 1 in Money's steps
+
+// a / b rounded half away from zero; b > 0.
+i128 divRound(i128 a, i128 b) {
+    const bool neg = a < 0;
+    const u128 ua = neg ? u128(0) - u128(a) : u128(a);
+    const u128 ub = u128(b);
+    u128 q = ua / ub;
+    const u128 r = ua % ub;
+    if (r >= ub - r) ++q;  // half or more
+    return neg ? -i128(q) : i128(q);
 }
 
 i128 checkedMul(i128 a, i128 b) {
@@ -109,6 +43,12 @@ i128 checkedAdd(i128 a, i128 b) {
     return r;
 }
 
+i128 checkedSub(i128 a, i128 b) {
+    i128 r = 0;
+    if (__builtin_sub_overflow(a, b, &r)) throw MoneyRangeError();
+    return r;
+}
+
 i128 gcdOf(i128 a, i128 b) {
     if (a < 0) a = -a;
     if (b < 0) b = -b;
@@ -120,61 +60,202 @@ i128 gcdOf(i128 a, i128 b) {
     return a;
 }
 
-}  // namespace
+// The decimal digits of a magnitude ("0" for zero).
+QString digitsOf(u128 v) {
+    char buf[48];
+    int i = 48;
+    do {
+        buf[--i] = char('0' + int(v % 10));
+        v /= 10;
+    } while (v != 0);
+    return QString::fromLatin1(buf + i, 48 - i);
+}
 
-std::optional<Money> Money::parse(QStringView text, int decimals) {
-    const auto d = scanDecimal(text);
-    if (!d) return std::nullopt;
-    decimals = std::clamp(decimals, 0, kDecimals);
-    i128 kept = d->frac;
-    int keptDigits = d->fracDigits;
-    bool roundUp = false;
+// The digits of a decimal text, taken apart: sign, whole part, up to kKeptDecimals decimals and
+// whether any digit after those is not 0.
+constexpr int kKeptDecimals = Money::kDecimals + 1;
+
+struct DecimalDigits {
+    bool negative = false;
+    i128 whole = 0;
+    i128 frac = 0;        // the first `fracDigits` decimals as a whole number
+    int fracDigits = 0;
+    bool sticky = false;  // a decimal beyond those is not 0
+};
+
+// Reads the characters [p, end) of any character type whose values are ASCII where they matter.
+template <class Ch>
+std::optional<DecimalDigits> scanDecimal(const Ch* p, const Ch* end) {
+    DecimalDigits d;
+    if (p != end && (*p == Ch('-') || *p == Ch('+'))) {
+        d.negative = *p == Ch('-');
+        ++p;
+    }
+    bool anyDigit = false;
+    int wholeDigits = 0;
+    const auto digit = [](Ch c) { return c >= Ch('0') && c <= Ch('9'); };
+    for (; p != end && digit(*p); ++p) {
+        anyDigit = true;
+        const int v = int(*p - Ch('0'));
+        if (wholeDigits == 0 && v == 0) continue;  // leading zeros
+        // A whole part beyond the range is not an amount this system can hold.
+        if (++wholeDigits > Money::kWholeDigits) return std::nullopt;
+        d.whole = d.whole * 10 + v;
+    }
+    if (p != end && *p == Ch('.')) {
+        ++p;
+        for (; p != end && digit(*p); ++p) {
+            anyDigit = true;
+            const int v = int(*p - Ch('0'));
+            if (d.fracDigits < kKeptDecimals) {
+                d.frac = d.frac * 10 + v;
+                ++d.fracDigits;
+            } else if (v != 0) {
+                d.sticky = true;
+            }
+        }
+    }
+    if (!anyDigit || p != end) return std::nullopt;
+    return d;
+}
+
+// The figure of a text's digits, to `decimals` places: rounded half away from zero where fewer
+// than Money's are asked for; to Money's own places with the last digit made odd where anything
+// not 0 was dropped (so that a later rounding to fewer places is what the whole text gives).
+i128 valueOf(const DecimalDigits& d, int decimals) {
+    decimals = std::clamp(decimals, 0, Money::kDecimals);
+    i128 kept = d.frac;
+    int keptDigits = d.fracDigits;
     if (keptDigits > decimals) {
-        // Half away from zero on the text itself: the dropped decimals are half a step or more
-        // exactly when twice them reach the step (what lies beyond the kept ones cannot change that).
         const i128 step = pow10w(keptDigits - decimals);
         const i128 dropped = kept % step;
         kept /= step;
         keptDigits = decimals;
-        roundUp = dropped * 2 >= step;
+        if (decimals < Money::kDecimals) {
+            // What lies beyond the kept decimals cannot move a rounding to fewer places than those.
+            if (dropped * 2 >= step) ++kept;
+        } else if (dropped != 0 || d.sticky) {
+            kept |= 1;
+        }
     }
-    i128 units = d->whole * kScale + (kept + (roundUp ? 1 : 0)) * pow10w(kDecimals - keptDigits);
-    if (d->negative) units = -units;
-    // A text beyond the range is not an amount this system can hold.
-    if (units > i128(INT64_MAX) || units < i128(INT64_MIN)) return std::nullopt;
-    return fromUnits(static_cast<std::int64_t>(units));
+    const i128 v = d.whole * kOne + kept * pow10w(Money::kDecimals - keptDigits);
+    return d.negative ? -v : v;
+}
+
+}  // namespace
+
+Money Money::fromInt(std::int64_t whole) { return raw(checkedMul(i128(whole), kOne)); }
+
+Money Money::fromDouble(double value) {
+    const double u = std::round(value * 10000.0);
+    if (!(u > -1e30 && u < 1e30)) throw MoneyRangeError();
+    const i128 v = checkedMul(i128(u), pow10w(Money::kDecimals - 4));
+    if (v / kOne >= pow10w(kWholeDigits) || v / kOne <= -pow10w(kWholeDigits)) throw MoneyRangeError();
+    return raw(v);
+}
+
+Money Money::fromTenThousandths(std::int64_t n) { return raw(i128(n) * pow10w(Money::kDecimals - 4)); }
+
+std::optional<Money> Money::parse(QStringView text, int decimals) {
+    text = text.trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    const auto d = scanDecimal(text.utf16(), text.utf16() + text.size());
+    if (!d) return std::nullopt;
+    return raw(valueOf(*d, decimals));
+}
+
+std::optional<Money> Money::parseUtf8(std::string_view text, int decimals) {
+    // ASCII blanks around the figure are dropped here; a text with other bytes at its ends (a
+    // full-width blank) is read through the general reader, which knows every blank.
+    const auto asciiBlank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && asciiBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && asciiBlank(text.back())) text.remove_suffix(1);
+    if (text.empty()) return std::nullopt;
+    if ((static_cast<unsigned char>(text.front()) & 0x80) || (static_cast<unsigned char>(text.back()) & 0x80))
+        return parse(QString::fromUtf8(text.data(), qsizetype(text.size())), decimals);
+    const auto d = scanDecimal(text.data(), text.data() + text.size());
+    if (!d) return std::nullopt;
+    return raw(valueOf(*d, decimals));
+}
+
+std::optional<Money::Digits> Money::digitsOfUtf8(std::string_view text) {
+    const auto asciiBlank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && asciiBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && asciiBlank(text.back())) text.remove_suffix(1);
+    if (text.empty()) return std::nullopt;
+    if ((static_cast<unsigned char>(text.front()) & 0x80) || (static_cast<unsigned char>(text.back()) & 0x80)) {
+        const auto m = parse(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        if (!m) return std::nullopt;
+        return m->digits();
+    }
+    const auto d = scanDecimal(text.data(), text.data() + text.size());
+    if (!d) return std::nullopt;
+    // Decimals beyond the kept ones make the last kept digit odd, as Money holds them.
+    i128 frac = d->frac;
+    if (d->sticky) frac |= 1;
+    i128 coef = 0;
+    if (__builtin_mul_overflow(d->whole, pow10w(d->fracDigits), &coef) || __builtin_add_overflow(coef, frac, &coef))
+        return raw(valueOf(*d, kDecimals)).digits();  // a long whole part with many decimals: to Money's places
+    return Digits{d->negative ? -coef : coef, d->fracDigits};
+}
+
+std::int64_t Money::tenThousandths() const {
+    const i128 step = pow10w(Money::kDecimals - 4);
+    if (v_ % step != 0) throw MoneyRangeError();
+    const i128 n = v_ / step;
+    if (n > i128(INT64_MAX) || n < i128(INT64_MIN)) throw MoneyRangeError();
+    return static_cast<std::int64_t>(n);
+}
+
+double Money::toDouble() const { return double(static_cast<long double>(v_) / static_cast<long double>(kOne)); }
+
+Money Money::abs() const { return v_ < 0 ? -*this : *this; }
+
+int Money::decimalPlaces() const { return digits().places; }
+
+Money::Digits Money::digits() const {
+    Digits d{v_, Money::kDecimals};
+    if (d.coef == 0) return {0, 0};
+    // In steps of five places first: most figures have two decimals or none.
+    while (d.places >= 5 && d.coef % 100000 == 0) {
+        d.coef /= 100000;
+        d.places -= 5;
+    }
+    while (d.places > 0 && d.coef % 10 == 0) {
+        d.coef /= 10;
+        --d.places;
+    }
+    return d;
 }
 
 Money Money::rounded(int decimals) const {
     if (decimals >= kDecimals) return *this;
-    const std::int64_t step = pow10(kDecimals - decimals);
-    return fromUnits(narrow(divRound(units_, step) * step));
+    decimals = std::max(decimals, 0);
+    const i128 step = pow10w(kDecimals - decimals);
+    return raw(checkedMul(divRound(v_, step), step));
 }
 
 QString Money::fixed(int decimals) const {
-    if (decimals > kDecimals) decimals = kDecimals;
+    decimals = std::clamp(decimals, 0, kDecimals);
     const Money r = rounded(decimals);
-    // INT64_MIN has no positive twin in 64 bits: take the magnitude in 128.
-    const i128 u = r.units_ < 0 ? -i128(r.units_) : i128(r.units_);
-    const auto whole = static_cast<unsigned long long>(u / kScale);
-    const auto frac = static_cast<std::int64_t>((u % kScale) / pow10(kDecimals - decimals));
-    QString s = QString::number(whole);
-    if (decimals > 0) s += u'.' + QString::number(frac).rightJustified(decimals, u'0');
-    if (r.units_ < 0) s.prepend(u'-');
+    const u128 u = r.v_ < 0 ? u128(0) - u128(r.v_) : u128(r.v_);
+    QString s = digitsOf(u / u128(kOne));
+    if (decimals > 0) s += u'.' + digitsOf((u % u128(kOne)) / u128(pow10w(kDecimals - decimals))).rightJustified(decimals, u'0');
+    if (r.v_ < 0) s.prepend(u'-');
     return s;
 }
 
 QString Money::text() const {
-    QString s = fixed(kDecimals);
-    if (s.contains(u'.')) {
-        while (s.endsWith(u'0')) s.chop(1);
-        if (s.endsWith(u'.')) s.chop(1);
-    }
+    QString s = fixed(decimalPlaces());
     if (s == QStringLiteral("-0")) s = QStringLiteral("0");
     return s;
 }
 
-Exact::Exact(Money m) : Exact(i128(m.units()), i128(Money::kScale)) {}
+Money Money::operator-() const { return raw(checkedSub(0, v_)); }
+Money Money::operator+(Money o) const { return raw(checkedAdd(v_, o.v_)); }
+Money Money::operator-(Money o) const { return raw(checkedSub(v_, o.v_)); }
+
+Exact::Exact(Money m) : Exact(m.v_, kOne) {}
 
 bool Exact::fitsDecimals(int decimals) const {
     // In lowest terms, a fraction has a finite decimal form of d places when its divisor divides 10^d.
@@ -184,8 +265,8 @@ bool Exact::fitsDecimals(int decimals) const {
 Exact::Exact(i128 num, i128 den) {
     if (den == 0) return;  // a divisor of zero gives zero
     if (den < 0) {
-        num = -num;
-        den = -den;
+        num = checkedSub(0, num);
+        den = checkedSub(0, den);
     }
     const i128 g = gcdOf(num, den);
     num_ = g > 1 ? num / g : num;
@@ -195,30 +276,52 @@ Exact::Exact(i128 num, i128 den) {
 Exact Exact::fromInt(std::int64_t whole) { return Exact(whole, 1); }
 
 std::optional<Exact> Exact::parse(QStringView text) {
-    const auto d = scanDecimal(text);
-    if (!d) return std::nullopt;
-    // Beyond the kept decimals only "more than that" matters to any rounding to four places or
-    // fewer: a step in the next place stands for it.
-    int digits = d->fracDigits;
-    i128 frac = d->frac;
-    if (d->sticky) {
-        frac = frac * 10 + 1;
-        ++digits;
-    }
-    const i128 den = pow10w(digits);
-    i128 num = d->whole * den + frac;
-    if (d->negative) num = -num;
-    return Exact(num, den);
+    const auto m = Money::parse(text);
+    if (!m) return std::nullopt;
+    return Exact(*m);
 }
 
 Money Exact::rounded(int decimals) const {
     decimals = std::clamp(decimals, 0, Money::kDecimals);
-    const i128 scale = pow10w(decimals);
-    // Whole steps and the rest apart, so that only the rest is scaled: it is below the divisor.
-    const i128 whole = num_ / den_;
-    const i128 rest = num_ % den_;
-    const i128 steps = checkedAdd(checkedMul(whole, scale), divRound(checkedMul(rest, scale), den_));
-    return Money::fromUnits(narrow(checkedMul(steps, pow10w(Money::kDecimals - decimals))));
+    // Long division, one decimal at a time: the rest stays below the divisor, so no step leaves the
+    // 128 bits whatever the divisor of a product of long figures is.
+    const bool neg = num_ < 0;
+    const u128 n = neg ? u128(0) - u128(num_) : u128(num_);
+    const u128 den = u128(den_);
+    u128 steps = n / den;
+    u128 rest = n % den;
+    const u128 limit = u128(~u128(0)) >> 1;
+    for (int i = 0; i < decimals; ++i) {
+        if (steps > limit / 10) throw MoneyRangeError();
+        // rest < den: rest * 10 leaves 128 bits only for a divisor beyond 1.7·10^37.
+        if (rest > (~u128(0)) / 10) throw MoneyRangeError();
+        rest *= 10;
+        steps = steps * 10 + rest / den;
+        rest %= den;
+    }
+    if (rest != 0 && rest >= den - rest) ++steps;  // half or more
+    if (steps > limit) throw MoneyRangeError();
+    const i128 v = checkedMul(i128(steps), pow10w(Money::kDecimals - decimals));
+    return Money::raw(neg ? -v : v);
+}
+
+Money Exact::significant() const {
+    if (num_ == 0) return Money();
+    const u128 n = num_ < 0 ? u128(0) - u128(num_) : u128(num_);
+    const u128 den = u128(den_);
+    // The place of the first significant digit: 10^e <= |x| < 10^(e+1).
+    int e = 0;
+    if (const u128 whole = n / den; whole > 0) {
+        for (u128 w = whole; w >= 10; w /= 10) ++e;
+    } else {
+        u128 r = n;
+        e = -1;
+        while (r <= (den - 1) / 10 && e > -Money::kDecimals - 1) {
+            r *= 10;
+            --e;
+        }
+    }
+    return rounded(std::clamp(14 - e, 0, Money::kDecimals));
 }
 
 Exact operator*(const Exact& a, const Exact& b) {
@@ -244,7 +347,7 @@ Exact operator+(const Exact& a, const Exact& b) {
 
 Exact Exact::operator-() const {
     Exact r = *this;
-    r.num_ = -r.num_;
+    r.num_ = checkedSub(0, r.num_);
     return r;
 }
 
@@ -253,6 +356,7 @@ Exact operator-(const Exact& a, const Exact& b) { return a + (-b); }
 bool operator==(const Exact& a, const Exact& b) { return a.num_ == b.num_ && a.den_ == b.den_; }
 
 std::strong_ordering operator<=>(const Exact& a, const Exact& b) {
+    if (a.den_ == b.den_) return a.num_ <=> b.num_;
     return checkedMul(a.num_, b.den_) <=> checkedMul(b.num_, a.den_);
 }
 

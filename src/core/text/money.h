@@ -8,11 +8,12 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace kv {
 
-// An amount left the range of Money (about ±922 337 203 685 477): reported, never wrapped. A kv::Error,
-// so a command that meets it stops with the message and its transaction is rolled back.
+// An amount left the range of Money (about ±1 701 411 834 604 692 317): reported, never wrapped. A
+// kv::Error, so a command that meets it stops with the message and its transaction is rolled back.
 class MoneyRangeError : public Error {
 public:
     MoneyRangeError();
@@ -20,45 +21,73 @@ public:
 
 class Exact;
 
-// Exact decimal for money, prices, quantities and rates: a whole number of ten-thousandths
-// (the finest stored form is the four-decimal tax text). Sums are exact (1.10 + 2.20 == 3.30).
-// A product or a quotient of amounts is an Exact, held whole until it is rounded once, to the
-// decimals of the figure it becomes (see Exact below). Never use a float for an amount that is
-// stored or summed. Every operation whose result would leave the range throws MoneyRangeError
-// instead of wrapping.
+// Exact decimal for money, prices, quantities, rates and factors: a whole number of 10^-20, so that
+// every figure this system writes is held with every decimal it has: an imported price "2.64495",
+// a factor "1.16667", a product "4.50495", a quotient written with 15 significant digits
+// ("3.33333333333333"). A stored text is read whole and rounded only once, to the decimals of the
+// figure it becomes (fmt::px, fixed(2), rounded(2)); never to four decimals first. Sums are exact
+// (1.10 + 2.20 == 3.30). A product or a quotient of amounts is an Exact, held whole until it is
+// rounded once (see Exact below). Never use a float for an amount that is stored or summed. Every
+// operation whose result would leave the range throws MoneyRangeError instead of wrapping.
+//
+// A text with more than twenty decimals (the system writes none) is held to twenty with its last
+// digit made odd where anything was dropped: any later rounding of it, to fewer places, is then
+// what the whole text would give.
 class Money {
 public:
-    static constexpr std::int64_t kScale = 10000;
-    static constexpr int kDecimals = 4;
+    // The decimals a figure holds.
+    static constexpr int kDecimals = 20;
+    // A whole part of more digits is no amount of this system.
+    static constexpr int kWholeDigits = 18;
 
     constexpr Money() = default;
-    static constexpr Money fromUnits(std::int64_t units);
-    static constexpr Money fromInt(std::int64_t whole);
+    static Money fromInt(std::int64_t whole);
+    // A spin box's double, to four decimals (the finest any box shows).
     static Money fromDouble(double value);
+    // A whole number of ten-thousandths (a quantity as SQL moves it).
+    static Money fromTenThousandths(std::int64_t n);
 
     // Parses a stored or typed amount: optional sign, digits, optional "." and decimals,
-    // surrounding blanks allowed. Empty or bad -> nullopt. The text is rounded once, half away from
-    // zero, to `decimals` places (at most four): an imported "2.64495" read for a "0.00" figure is
-    // 2.64, where reading it to four places first and then to two would give 2.65.
+    // surrounding blanks allowed. Empty or bad, or a whole part of more than kWholeDigits digits ->
+    // nullopt. Every decimal is kept; with `decimals` given, the text is rounded once, half away
+    // from zero, to that many places, from its own digits: "2.64495" read for a "0.00" figure is
+    // 2.64.
     static std::optional<Money> parse(QStringView text, int decimals = kDecimals);
+    // The same for the UTF-8 bytes of a text (the database's own functions read them so).
+    static std::optional<Money> parseUtf8(std::string_view text, int decimals = kDecimals);
 
-    constexpr std::int64_t units() const { return units_; }
-    double toDouble() const { return double(units_) / double(kScale); }
-    constexpr bool isZero() const { return units_ == 0; }
-    constexpr bool isNegative() const { return units_ < 0; }
-    constexpr Money abs() const;
+    // The figure in ten-thousandths, for the quantities that SQL moves as whole numbers of them.
+    // A figure with more than four decimals, or one beyond 64 bits of them, is no such quantity:
+    // MoneyRangeError, never a rounded number.
+    std::int64_t tenThousandths() const;
+    double toDouble() const;
+    constexpr bool isZero() const { return v_ == 0; }
+    constexpr bool isNegative() const { return v_ < 0; }
+    Money abs() const;
+    // How many decimals the figure has (0 for a whole number, "2.64495" 5).
+    int decimalPlaces() const;
+    // The figure as a whole number of 10^-places, without trailing zeros: 2.64495 is 264495 of
+    // 10^-5 (the database's exact sums take figures so).
+    struct Digits {
+        __extension__ __int128 coef;
+        int places;
+    };
+    Digits digits() const;
+    // A text's figure as Digits straight from its characters (trailing zeros kept), as parseUtf8
+    // reads it: for the database's sums, which read many texts.
+    static std::optional<Digits> digitsOfUtf8(std::string_view text);
 
     // Rounded to `decimals` places, half away from zero.
     Money rounded(int decimals) const;
 
-    // Amount text: no thousands separator, no trailing zeros, zero is "0" ("12.5", "-3").
+    // Amount text: no thousands separator, no trailing zeros, zero is "0" ("12.5", "-3", "2.64495").
     QString text() const;
     // Exactly `decimals` places after rounding half away from zero ("12.50").
     QString fixed(int decimals) const;
 
-    constexpr Money operator-() const;
-    constexpr Money operator+(Money o) const;
-    constexpr Money operator-(Money o) const;
+    Money operator-() const;
+    Money operator+(Money o) const;
+    Money operator-(Money o) const;
     // No operator* or operator/ here: `a * b` is an Exact (below), and the caller says to how many
     // decimals it is rounded, once.
     Money& operator+=(Money o) { return *this = *this + o; }
@@ -67,31 +96,15 @@ public:
     constexpr auto operator<=>(const Money&) const = default;
 
 private:
-    constexpr explicit Money(std::int64_t units, int) : units_(units) {}
-    std::int64_t units_ = 0;
+    friend class Exact;
+    __extension__ typedef __int128 i128;
+    static Money raw(i128 v) {
+        Money m;
+        m.v_ = v;
+        return m;
+    }
+    i128 v_ = 0;  // the value in 10^-20
 };
-
-constexpr Money Money::fromUnits(std::int64_t units) { return Money(units, 0); }
-constexpr Money Money::fromInt(std::int64_t whole) {
-    std::int64_t u = 0;
-    if (__builtin_mul_overflow(whole, kScale, &u)) throw MoneyRangeError();
-    return Money(u, 0);
-}
-constexpr Money Money::abs() const { return units_ < 0 ? -*this : *this; }
-constexpr Money Money::operator-() const {
-    if (units_ == INT64_MIN) throw MoneyRangeError();
-    return Money(-units_, 0);
-}
-constexpr Money Money::operator+(Money o) const {
-    std::int64_t u = 0;
-    if (__builtin_add_overflow(units_, o.units_, &u)) throw MoneyRangeError();
-    return Money(u, 0);
-}
-constexpr Money Money::operator-(Money o) const {
-    std::int64_t u = 0;
-    if (__builtin_sub_overflow(units_, o.units_, &u)) throw MoneyRangeError();
-    return Money(u, 0);
-}
 
 // An exact figure made from amounts: a product, a quotient, a sum of products, held as a fraction
 // of 128-bit whole numbers and rounded once, to the decimals of the figure it becomes: the "0.00"
@@ -110,15 +123,17 @@ public:
     Exact(Money m);  // NOLINT(google-explicit-constructor)
     static Exact fromInt(std::int64_t whole);
 
-    // Every decimal of a stored or typed text, exactly ("2.64495", "0.333333"): optional sign,
-    // digits, optional "." and decimals, surrounding blanks allowed. Empty, bad, or a whole part
-    // beyond Money's range -> nullopt.
+    // Every decimal of a stored or typed text ("2.64495", "0.333333"), as Money::parse reads it.
     static std::optional<Exact> parse(QStringView text);
 
-    // Rounded half away from zero to `decimals` places (0 to 4), once.
+    // Rounded half away from zero to `decimals` places (0 to Money::kDecimals), once.
     Money rounded(int decimals) const;
     // The same as text with exactly `decimals` places ("2.64").
     QString fixed(int decimals) const { return rounded(decimals).fixed(decimals); }
+    // The figure in full as a plain number text is written: every decimal where it ends within
+    // 15 significant digits ("4.50495", "63.51498"), else rounded once to 15 significant digits
+    // ("3.33333333333333" for 10 / 3); no trailing zeros.
+    Money significant() const;
 
     // Whether the figure has no more than `decimals` places (it is then held exactly by them).
     bool fitsDecimals(int decimals) const;

@@ -202,13 +202,16 @@ void StoredFigureBox<Spin>::stepBy(int steps) {
     held_.reset();
     const Money lowest = Money::fromDouble(this->minimum()), highest = Money::fromDouble(this->maximum());
     const Money moved = std::clamp(*m, lowest, highest) + Money::fromDouble(double(this->singleStep()) * steps);
-    std::int64_t grid = 1;
-    for (int d = shownDecimals(); d < Money::kDecimals; ++d) grid *= 10;
-    std::int64_t units = moved.units() / grid * grid;  // toward zero
-    if (steps > 0 && units > moved.units()) units -= grid;
-    if (steps < 0 && units < moved.units()) units += grid;
-    const Money target = std::clamp(Money::fromUnits(units), lowest, highest);
-    if constexpr (std::is_same_v<Value, int>) this->setValue(int(target.units() / Money::kScale));
+    const int shown = shownDecimals();
+    std::int64_t places = 1;
+    for (int d = 0; d < shown; ++d) places *= 10;
+    const Money grid = (Exact::fromInt(1) / Exact::fromInt(places)).rounded(shown);
+    Money near = moved.rounded(shown);
+    if (near.abs() > moved.abs()) near = moved.isNegative() ? near + grid : near - grid;  // toward zero
+    if (steps > 0 && near > moved) near -= grid;
+    if (steps < 0 && near < moved) near += grid;
+    const Money target = std::clamp(near, lowest, highest);
+    if constexpr (std::is_same_v<Value, int>) this->setValue(int(std::llround(target.toDouble())));
     else this->setValue(target.toDouble());
     this->lineEdit()->setText(textFromValue(this->value()));
 }

@@ -17,6 +17,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 RepairDocument* repairDocumentOf(QWidget* w) {
     for (QWidget* p = w; p; p = p->parentWidget())
         if (auto* d = dynamic_cast<RepairDocument*>(p)) return d;
@@ -64,7 +66,7 @@ private:
 NumberEdit::NumberEdit(const QString& objectName, Kind kind, QWidget* parent, int wholeDigits)
     : QLineEdit(parent), kind_(kind), digits_(wholeDigits > 0 ? wholeDigits : kind == Kind::Whole ? limits::kQuantityDigits : limits::kAmountDigits) {
     setObjectName(objectName);
-    if (kind == Kind::Whole) setMaximum(limits::largest(digits_).units() / Money::kScale);
+    if (kind == Kind::Whole) setMaximum(std::llround(limits::beyond(digits_).toDouble()) - 1);
     else setValidator(new QRegularExpressionValidator(QRegularExpression(limits::pattern(digits_, 2, kind == Kind::Amount)), this));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }

@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"-2", "-2"}, NumberCase{"+7", "7"}, NumberCase{".5", "0.5"}, NumberCase{"4.", "4"},
                     NumberCase{"１２．５", "12.5"},      // full-width, as a Chinese input method types it
                     NumberCase{"1,234.50", "1234.5"},  // thousands separators
-                    NumberCase{"12,345,678", "12345678"}, NumberCase{"￥8.8", "8.8"}, NumberCase{"0.00005", "0.0001"},
+                    NumberCase{"12,345,678", "12345678"}, NumberCase{"￥8.8", "8.8"}, NumberCase{"0.00005", "0.00005"},
                     NumberCase{"", nullptr}, NumberCase{"   ", nullptr}, NumberCase{"abc", nullptr},
                     NumberCase{"12a", nullptr}, NumberCase{"1,23", nullptr}, NumberCase{"1e5", nullptr},
                     NumberCase{"1.2.3", nullptr}, NumberCase{"--1", nullptr}, NumberCase{"1 234", nullptr},

@@ -125,8 +125,8 @@ TEST(StockQuery, TotalsAndTheirFooters) {
     EXPECT_TRUE(s.rules.stockQuery()->columns()[0].footer.isEmpty());  // the stock edit: no footer
 }
 
-// Rows whose products leave the 64-bit range of the SQL sums are added on the client, exactly;
-// a text that is no number stops the totals with the part and the column named.
+// Large products are summed exactly, in SQL; a text that is no number stops the totals with the
+// part and the column named.
 TEST(StockQuery, TotalsBeyondTheRangeOfTheSqlSumsAndTextsThatAreNoNumbers) {
     Stock s;
     stockRow(s.db(), QStringLiteral("BIG-1"), QStringLiteral("发动机总成"), QStringLiteral("400000"), QStringLiteral("400000"),
@@ -154,14 +154,13 @@ TEST(StockQuery, TotalsBeyondTheRangeOfTheSqlSumsAndTextsThatAreNoNumbers) {
     oil.ljmc = QStringLiteral("机油");
     EXPECT_EQ(s.rules.totals(stockFilter(oil)).purchase.rounded(4).text(), QStringLiteral("50"));
 
-    // The lowest quantity there is: its row goes to the client like the big one (the test that
-    // sends it there never leaves the 64 bits itself); times a price it leaves the range, with the
-    // same message on a file and on a server that speaks its own language.
-    const qint64 lowest = stockRow(s.db(), QStringLiteral("MIN-1"), QStringLiteral("最低库存配件"), QStringLiteral("-922337203685477.5808"),
+    // A quantity near the top of the range is summed exactly; times a price it leaves the range,
+    // with the same message on a file and on a server that speaks its own language.
+    const qint64 lowest = stockRow(s.db(), QStringLiteral("MIN-1"), QStringLiteral("最低库存配件"), QStringLiteral("-900000000000000000"),
                                    QStringLiteral("0"), QStringLiteral("0"));
     StockSearch edge;
     edge.ljmc = QStringLiteral("最低库存");
-    EXPECT_EQ(s.rules.totals(stockFilter(edge)).quantity.text(), QStringLiteral("-922337203685477.5808"));
+    EXPECT_EQ(s.rules.totals(stockFilter(edge)).quantity.text(), QStringLiteral("-900000000000000000"));
     s.db().updateRow(QStringLiteral("vm64_xsgl_xsd"), lowest, {{QStringLiteral("ckjj"), QStringLiteral("10")}});
     EXPECT_EQ(test::errorOf([&] { s.rules.totals(stockFilter(edge)); }), QStringLiteral("金额或数量超出允许的范围！"));
 }
@@ -217,7 +216,7 @@ TEST(StockReprice, ALargeProductIsExactAndOneBeyondTheRangeIsRefused) {
     EXPECT_EQ(s.text(s.a, "jh_zje"), QStringLiteral("100000001000.00"));
     EXPECT_EQ(s.text(s.a, "lsjg_zje"), QStringLiteral("100000001000.00"));
     // A product beyond the range of amounts: refused, nothing written.
-    s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = '1000000000' WHERE id = :id"), {{QStringLiteral(":id"), s.a}});
+    s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = '10000000000000' WHERE id = :id"), {{QStringLiteral(":id"), s.a}});
     EXPECT_THROW(s.rules.reprice(stockFilter(fuzzy()), {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")}),
                  MoneyRangeError);
     EXPECT_EQ(s.text(s.a, "jh_zje"), QStringLiteral("100000001000.00"));

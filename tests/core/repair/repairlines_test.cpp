@@ -87,12 +87,12 @@ TEST(RepairLines, LabourEditKeepsNumbersMechanicAndMode) {
     EXPECT_EQ(r.text(QStringLiteral("gsf")), QStringLiteral("0"));
     EXPECT_EQ(r.text(QStringLiteral("tcgz")), QStringLiteral("6"));
     EXPECT_EQ(r.text(QStringLiteral("kd")), QStringLiteral("0"));
-    // 100.11 × 4.5 / 100 = 4.50495: written to the fen once, never 4.505 (which reads as 4.51).
+    // 100.11 × 4.5 / 100 = 4.50495: written in full, every reader rounding it once (4.50).
     e.gsf = *Money::parse(u"100.11");
     e.kdgs = e.gsf;
     e.tcbl = QStringLiteral("4.5");
     rules.saveLabour(e);
-    EXPECT_EQ(lineRow(w, LineKind::Labour, e.id).text(QStringLiteral("tcgz")), QStringLiteral("4.5"));
+    EXPECT_EQ(lineRow(w, LineKind::Labour, e.id).text(QStringLiteral("tcgz")), QStringLiteral("4.50495"));
     // Checks come first and write nothing.
     LabourEntry bad = w.labour(QString(), QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("1"));
     EXPECT_THROW(rules.saveLabour(bad), Error);

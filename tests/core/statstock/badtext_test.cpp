@@ -23,7 +23,7 @@ TEST(StatisticsBadText, ANonNumberStopsTheSumsNamingBillAndColumn) {
         {"1e3", ""},
         {" 7 ", "57.5"},      // 50.5 owed on the transfer-in bill besides
         {"+7", "57.5"},
-        {"7.00001", "57.5"},
+        {"7.00001", "57.50001"},  // every decimal summed
         {"", "50.5"},         // an empty amount is 0
     };
     for (const Case& c : cases) {

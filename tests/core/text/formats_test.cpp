@@ -17,8 +17,9 @@ TEST(Money, ParsesStoredAndTypedTexts) {
         {"2.345", true, "2.345", "2.35", "2.3450"},    // half away from zero
         {"-2.345", true, "-2.345", "-2.35", "-2.3450"},
         {"0.004", true, "0.004", "0.00", "0.0040"},
-        {"1.00005", true, "1.0001", "1.00", "1.0001"},
-        {"1.23456789", true, "1.2346", "1.23", "1.2346"},
+        {"1.00005", true, "1.00005", "1.00", "1.0001"},  // every decimal kept; each form rounded once
+        {"1.23456789", true, "1.23456789", "1.23", "1.2346"},
+        {"2.64495", true, "2.64495", "2.64", "2.6450"},
         {"123456789012345.67", true, "123456789012345.67", "123456789012345.67", "123456789012345.6700"},
         {"99999999.99", true, "99999999.99", "99999999.99", "99999999.9900"},
         {"", false, "", "", ""},
@@ -46,10 +47,15 @@ TEST(Money, ArithmeticIsExact) {
     Money sum;
     for (int i = 0; i < 1000; ++i) sum += *Money::parse(u"0.1");
     EXPECT_EQ(sum, Money::fromInt(100));
-    // A product or quotient is exact until it is written. A computed amount's plain text is the
-    // exact figure where four decimals hold it, else the figure to the fen.
+    // A product or quotient is exact until it is written. A computed figure's plain text is its full
+    // value; a quotient that does not end, 15 significant digits of it.
     EXPECT_EQ(fmt::amount(*Money::parse(u"12.37") * *Money::parse(u"1.35")), QStringLiteral("16.6995"));
-    EXPECT_EQ(fmt::amount(*Money::parse(u"2.35") * *Money::parse(u"21.117")), QStringLiteral("49.62"));  // 49.62495
+    EXPECT_EQ(fmt::amount(*Money::parse(u"2.35") * *Money::parse(u"21.117")), QStringLiteral("49.62495"));
+    EXPECT_EQ(fmt::amount(*Money::parse(u"12.357") * *Money::parse(u"5.14")), QStringLiteral("63.51498"));
+    EXPECT_EQ(fmt::amount(Money::fromInt(10) / Money::fromInt(3)), QStringLiteral("3.33333333333333"));
+    EXPECT_EQ(fmt::amount(Money::fromInt(2) / Money::fromInt(3)), QStringLiteral("0.666666666666667"));
+    EXPECT_EQ(fmt::amount(*Money::parse(u"0.01") / Money::fromInt(7)), QStringLiteral("0.00142857142857143"));
+    EXPECT_EQ(fmt::amount(Money::fromInt(200000) / Money::fromInt(3)), QStringLiteral("66666.6666666667"));
     EXPECT_EQ(fmt::px(*Money::parse(u"12.37") * *Money::parse(u"1.35")), QStringLiteral("16.70"));
     EXPECT_EQ(fmt::amount(*Money::parse(u"3") * *Money::parse(u"0.5")), QStringLiteral("1.5"));
     EXPECT_EQ(fmt::tax(Money::fromInt(10) / Money::fromInt(3)), QStringLiteral("3.3333"));

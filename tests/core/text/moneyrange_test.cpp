@@ -13,25 +13,27 @@
 using namespace kv;
 
 TEST(MoneyRange, EveryOperationLeavingTheRangeReportsIt) {
-    const Money max = Money::fromUnits(INT64_MAX), min = Money::fromUnits(INT64_MIN), unit = Money::fromUnits(1);
+    // The top of the range: 2^127 − 1 steps of 10^-20.
+    const Money top = Money::fromInt(1701411834604692317) + *Money::parse(u"0.31687303715884105727");
+    const Money big = Money::fromInt(999999999999999999), unit = *Money::parse(u"0.00000000000000000001");
     struct Case {
         const char* name;
         std::function<Money()> op;
     };
     const Case cases[] = {
-        {"sum above the top", [&] { return max + unit; }},
-        {"difference below the bottom", [&] { return min - unit; }},
-        {"negated bottom", [&] { return -min; }},
-        {"magnitude of the bottom", [&] { return min.abs(); }},
-        {"accumulated sum", [&] { Money m = max; m += unit; return m; }},
-        {"accumulated difference", [&] { Money m = min; m -= unit; return m; }},
-        {"whole number beyond the range", [] { return Money::fromInt(INT64_MAX / 1000); }},
-        {"quantity 100000000 times price 10000000", [] { return (Money::fromInt(100000000) * Money::fromInt(10000000)).rounded(2); }},
-        {"quotient beyond the range", [&] { return (max / Money::fromUnits(5000)).rounded(4); }},
-        {"three factors beyond 128 bits", [&] { return (max * max * max).rounded(2); }},
-        {"rounded up beyond the top", [&] { return max.rounded(0); }},
-        {"from a double beyond the range", [] { return Money::fromDouble(1e16); }},
+        {"sum above the top", [&] { return top + unit; }},
+        {"difference below the bottom", [&] { return -top - unit - unit; }},
+        {"accumulated sum", [&] { Money m = big; m += big; return m; }},
+        {"accumulated difference", [&] { Money m = -big; m -= big; return m; }},
+        {"whole number beyond the range", [] { return Money::fromInt(INT64_MAX); }},
+        {"quantity 10^10 times price 10^9", [] { return (Money::fromInt(10000000000) * Money::fromInt(1000000000)).rounded(2); }},
+        {"quotient beyond the range", [&] { return (big / *Money::parse(u"0.0001")).rounded(4); }},
+        {"three factors beyond 128 bits", [&] { return (big * big * big).rounded(2); }},
+        {"rounded up beyond the top", [&] { return top.rounded(19); }},
+        {"from a double beyond the range", [] { return Money::fromDouble(1e19); }},
         {"from a double that is not a number", [] { return Money::fromDouble(std::nan("")); }},
+        {"a quantity with more than four decimals moved in ten-thousandths",
+         [] { return Money::fromTenThousandths(Money::parse(u"1.00005")->tenThousandths()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -42,14 +44,14 @@ TEST(MoneyRange, EveryOperationLeavingTheRangeReportsIt) {
         EXPECT_EQ(s.message(), QStringLiteral("金额或数量超出允许的范围！"));
     }
     // The edges themselves are fine, and print without wrapping.
-    EXPECT_EQ((max - unit + unit).units(), INT64_MAX);
-    EXPECT_EQ(min.fixed(4), QStringLiteral("-922337203685477.5808"));
-    EXPECT_EQ(max.text(), QStringLiteral("922337203685477.5807"));
-    // A text beyond the range is not an amount (it never wraps into a negative one).
-    EXPECT_EQ(Money::parse(QStringLiteral("922337203685477.5807")), max);
-    EXPECT_FALSE(Money::parse(QStringLiteral("922337203685477.5808")));
-    EXPECT_EQ(Money::parse(QStringLiteral("-922337203685477.5808")), min);
-    EXPECT_FALSE(Money::parse(QStringLiteral("-922337203685477.5809")));
+    EXPECT_EQ(top - unit + unit, top);
+    EXPECT_EQ(top.text(), QStringLiteral("1701411834604692317.31687303715884105727"));
+    EXPECT_EQ((-top).fixed(0), QStringLiteral("-1701411834604692317"));
+    // A text of more than 18 whole digits is not an amount (it never wraps into a negative one).
+    EXPECT_EQ(Money::parse(QStringLiteral("999999999999999999.99999999999999999999")), big + *Money::parse(u"0.99999999999999999999"));
+    EXPECT_FALSE(Money::parse(QStringLiteral("1000000000000000000")));
+    EXPECT_FALSE(Money::parse(QStringLiteral("-1000000000000000000.5")));
+    EXPECT_EQ(Money::parse(QStringLiteral("-000999999999999999999")), -big);
 }
 
 TEST(MoneyRange, WhatTheBoxesAcceptAlwaysFits) {
@@ -62,7 +64,7 @@ TEST(MoneyRange, WhatTheBoxesAcceptAlwaysFits) {
     EXPECT_EQ(fmt::px(-q * p), QStringLiteral("-99999999989900.00"));
     // One step beyond is refused with the field named.
     try {
-        limits::check(q + Money::fromUnits(1), limits::kQuantityDigits, QStringLiteral("数量"), QStringLiteral("kcsl"));
+        limits::check(q + Money::fromTenThousandths(1), limits::kQuantityDigits, QStringLiteral("数量"), QStringLiteral("kcsl"));
         FAIL() << "accepted";
     } catch (const Error& e) {
         EXPECT_EQ(e.message(), QStringLiteral("【数量】超出允许的范围！"));
@@ -95,7 +97,7 @@ TEST(AmountSql, ReadsEveryTextAsMoneyDoes) {
         {"-12345678901234.5", true, false},
         {" 5", true, false},
         {"+5", true, false},
-        {"1.23456", true, false},                 // rounded at the fourth decimal, as typed amounts are
+        {"1.23456", true, false},                 // a quantity is read to the fourth decimal
         {"99999999999999.9999", true, false},     // beyond what a double holds to the unit
         {"-99999999989900.01", true, false},
         {"922337203685477.5807", true, false},    // the top of the range
@@ -147,7 +149,7 @@ TEST(AmountSql, ReadsEveryTextAsMoneyDoes) {
         EXPECT_EQ(r->value(QStringLiteral("nz")).toInt() == 1, !zero);  // a text that is no number owes something
         EXPECT_EQ(amountsql::isZeroText(text), zero);                    // one test, in SQL and on the client
         if (number) {
-            EXPECT_EQ(r->value(QStringLiteral("u")).toLongLong(), Money::parse(text).value_or(Money()).units());
+            EXPECT_EQ(r->value(QStringLiteral("u")).toLongLong(), Money::parse(text, 4).value_or(Money()).tenThousandths());
         } else {
             EXPECT_TRUE(r->isNull(QStringLiteral("u")));
         }
@@ -180,8 +182,9 @@ TEST(AmountSql, ReadsEveryTextAsMoneyDoes) {
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT %1").arg(amountsql::isZero(QStringLiteral("NULL")))).toInt(), 1);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT %1").arg(amountsql::isNotZero(QStringLiteral("NULL")))).toInt(), 0);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT %1").arg(amountsql::units(QStringLiteral("NULL")))).toLongLong(), 0);
-    // The "0.00" form rounds half away from zero, as Money does, to the ends of the range.
-    for (const char* v : {"2.345", "-2.345", "0.005", "99999999999999.995", "12", "922337203685477.5807", "-922337203685477.5808"})
+    // The "0.00" form rounds half away from zero, once, from every decimal, as Money does.
+    for (const char* v : {"2.345", "-2.345", "0.005", "99999999999999.995", "12", "922337203685477.5807", "-922337203685477.5808",
+                          "2.64495", "-2.64495", "999999999999999999.994", "0.0049999999999999999999999"})
         EXPECT_EQ(db.scalarText(QStringLiteral("SELECT %1").arg(amountsql::px(c)), {{p, QString::fromLatin1(v)}}),
                   Money::parse(QString::fromLatin1(v)).value().fixed(2))
             << v;
@@ -238,18 +241,25 @@ TEST(AmountSql, ASumBeyondTheRangeIsReportedAsSuch) {
     for (const char* code : {"A1", "A2"})
         db.insertRow(QStringLiteral("vm64_rkgl_rkd_kd"),
                      {{QStringLiteral("ljdh"), QString::fromLatin1(code)}, {QStringLiteral("jh_zje"), QStringLiteral("500000000000000")}});
-    const Status summed = capture([&] {
-        amountsql::sum(db, QStringLiteral("FROM vm64_rkgl_rkd_kd"), {}, {}, {{QStringLiteral("jh_zje"), QStringLiteral("金额")}},
-                       {QStringLiteral("ljdh"), QStringLiteral("零件编码")});
-    });
-    EXPECT_EQ(summed.message(), QStringLiteral("金额或数量超出允许的范围！"));
+    // Ten-thousandths of them leave 64 bits; the figures themselves sum exactly.
+    EXPECT_EQ(amountsql::sum(db, QStringLiteral("FROM vm64_rkgl_rkd_kd"), {}, {}, {{QStringLiteral("jh_zje"), QStringLiteral("金额")}},
+                             {QStringLiteral("ljdh"), QStringLiteral("零件编码")}),
+              QList<Money>{Money::fromInt(1000000000000000)});
     const Status direct = capture([&] {
-        amountsql::summed(db.scalar(QStringLiteral("SELECT SUM(%1) FROM vm64_rkgl_rkd_kd").arg(amountsql::units(QStringLiteral("jh_zje")))));
+        amountsql::summedUnits(db.scalar(QStringLiteral("SELECT SUM(%1) FROM vm64_rkgl_rkd_kd").arg(amountsql::units(QStringLiteral("jh_zje")))));
     });
     EXPECT_EQ(direct.message(), QStringLiteral("金额或数量超出允许的范围！"));
-    // The server sums exactly and hands back the longer number: it is refused all the same.
+    // A sum of figures beyond the range, as the server hands it back, is refused all the same.
+    const Status exact = capture([&] {
+        for (int i = 0; i < 3; ++i)
+            db.insertRow(QStringLiteral("vm64_rkgl_rkd_kd"), {{QStringLiteral("ljdh"), QStringLiteral("B")}, {QStringLiteral("jh_zje"), QStringLiteral("900000000000000000")}});
+        amountsql::sum(db, QStringLiteral("FROM vm64_rkgl_rkd_kd"), QStringLiteral("WHERE ljdh = 'B'"), {}, {{QStringLiteral("jh_zje"), QStringLiteral("金额")}},
+                       {QStringLiteral("ljdh"), QStringLiteral("零件编码")});
+    });
+    EXPECT_EQ(exact.message(), QStringLiteral("金额或数量超出允许的范围！"));
     EXPECT_THROW(amountsql::summed(QVariant(QStringLiteral("10000000000000000000"))), MoneyRangeError);
-    EXPECT_EQ(amountsql::summed(QVariant(QStringLiteral("125000"))), Money::fromUnits(125000));
+    EXPECT_EQ(amountsql::summed(QVariant(QStringLiteral("12.5000"))), *Money::parse(u"12.5"));
+    EXPECT_EQ(amountsql::summedUnits(QVariant(qint64(125000))), *Money::parse(u"12.5"));
     EXPECT_EQ(amountsql::summed(QVariant()), Money());
 }
 
@@ -259,5 +269,5 @@ TEST(MoneyRange, ATaxShareOfALargeAmountIsComputed) {
     const Money rate = Money::fromInt(13), hundredAndRate = Money::fromInt(113);
     EXPECT_EQ((Money::fromInt(900000000000000) * rate / hundredAndRate).rounded(4).text(), QStringLiteral("103539823008849.5575"));
     EXPECT_EQ((Money::fromInt(5) * rate / Money()).rounded(2), Money());  // a divisor of zero gives zero
-    EXPECT_THROW((Money::fromUnits(INT64_MAX) * Money::fromInt(2) / Money::fromInt(1)).rounded(4), MoneyRangeError);
+    EXPECT_THROW((Money::fromInt(999999999999999999) * Money::fromInt(2) / Money::fromInt(1)).rounded(4), MoneyRangeError);
 }

@@ -56,7 +56,8 @@ TEST(RoundOnce, TextsWithMoreDecimalsThanFour) {
     EXPECT_EQ(Money::parse(u"2.64495", 2), m("2.64"));
     EXPECT_EQ(Money::parse(u"2.645", 2), m("2.65"));
     EXPECT_EQ(Money::parse(u"-2.64495", 2), m("-2.64"));
-    EXPECT_EQ(Money::parse(u"2.64495"), m("2.645"));  // to four decimals when four are asked for
+    EXPECT_EQ(Money::parse(u"2.64495", 4), m("2.645"));  // to four decimals when four are asked for
+    EXPECT_EQ(Money::parse(u"2.64495")->text(), QStringLiteral("2.64495"));  // every decimal, unless fewer are asked for
     EXPECT_EQ(Money::parse(u"0.0049999999999999999999999", 2), Money());
     EXPECT_EQ(Money::parse(u"0.0050000000000000000000001", 2), m("0.01"));
     EXPECT_EQ(fmt::moneyCell(QStringLiteral("2.64495")), QStringLiteral("2.64"));
@@ -70,31 +71,43 @@ TEST(RoundOnce, TextsWithMoreDecimalsThanFour) {
     EXPECT_FALSE(Exact::parse(u""));
 }
 
-// kv_times on the database this test runs on: the file here, the server when PGHOST names one.
+// The exact SQL products on the database this test runs on: the file here, the server when PGHOST
+// names one. The factors are texts with every decimal they have.
 TEST(RoundOnce, TheProductInSql) {
     test::TempDb t;
     Database& db = t.db();
-    auto sqlProduct = [&](const QString& expr, const Params& p) {
-        return Money::fromUnits(db.scalar(QStringLiteral("SELECT ") + expr, p).toLongLong());
-    };
-    const QString a = amountsql::unitsParam(QStringLiteral(":a")), b = amountsql::unitsParam(QStringLiteral(":b")),
-                  c = amountsql::unitsParam(QStringLiteral(":c"));
+    auto sql = [&](const QString& expr, const Params& p) { return db.scalarText(QStringLiteral("SELECT ") + expr, p); };
+    const QString a = amountsql::figureParam(QStringLiteral(":a")), b = amountsql::figureParam(QStringLiteral(":b")),
+                  c = amountsql::figureParam(QStringLiteral(":c"));
     for (const Case& k : kCases) {
         if (k.divisor) continue;
         SCOPED_TRACE(k.what);
-        const Params p{{QStringLiteral(":a"), qint64(m(k.a).units())}, {QStringLiteral(":b"), qint64(m(k.b).units())},
-                       {QStringLiteral(":c"), qint64(Money::fromInt(3).units())}};
-        EXPECT_EQ(sqlProduct(amountsql::product(a, b, 2), p), m(k.fen));
-        EXPECT_EQ(sqlProduct(amountsql::product(a, b, 4), p), (m(k.a) * m(k.b)).rounded(4));
-        EXPECT_EQ(sqlProduct(amountsql::product(a, b, c, 2), p), (m(k.a) * m(k.b) * Money::fromInt(3)).rounded(2));
-        // The "0.00" text the columns are written with.
-        EXPECT_EQ(db.scalarText(QStringLiteral("SELECT ") + amountsql::pxOfUnits(amountsql::product(a, b, 2)), p), QString::fromLatin1(k.fen));
+        const Params p{{QStringLiteral(":a"), QString::fromLatin1(k.a)}, {QStringLiteral(":b"), QString::fromLatin1(k.b)},
+                       {QStringLiteral(":c"), QStringLiteral("3")}};
+        EXPECT_EQ(sql(amountsql::product(a, b, 2), p), QString::fromLatin1(k.fen));
+        EXPECT_EQ(sql(amountsql::product(a, b, 4), p), (m(k.a) * m(k.b)).fixed(4));
+        EXPECT_EQ(sql(amountsql::product(a, b, c, 2), p), (m(k.a) * m(k.b) * Money::fromInt(3)).fixed(2));
+        // The product in full.
+        EXPECT_EQ(sql(amountsql::times(a, b), p), (m(k.a) * m(k.b)).rounded(Money::kDecimals).text());
     }
-    // NULL in, NULL out; a result beyond the range fails the statement as an amount out of range.
-    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT ") + amountsql::product(QStringLiteral("NULL"), a, 2),
-                          {{QStringLiteral(":a"), qint64(1)}})
+    // A factor of the settings with five decimals takes part whole: 50.00 × 1.16667 = 58.3335.
+    EXPECT_EQ(sql(amountsql::product(a, b, 2), {{QStringLiteral(":a"), QStringLiteral("50.00")}, {QStringLiteral(":b"), QStringLiteral("1.16667")}}),
+              QStringLiteral("58.33"));
+    // The mean of two prices: (10.00 + 20.00995) / 2 = 15.004975.
+    EXPECT_EQ(sql(amountsql::product(amountsql::plus(a, b), QStringLiteral("'0.5'"), 2),
+                  {{QStringLiteral(":a"), QStringLiteral("10.00")}, {QStringLiteral(":b"), QStringLiteral("20.00995")}}),
+              QStringLiteral("15.00"));
+    // A text that is no number makes the product NULL; an empty one reads as 0.
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT ") + amountsql::product(a, b, 2), {{QStringLiteral(":a"), QStringLiteral("面议")}, {QStringLiteral(":b"), QStringLiteral("2")}})
                     .isNull());
-    const Params big{{QStringLiteral(":a"), qint64(INT64_MAX / 2)}, {QStringLiteral(":b"), qint64(30000)}};
-    EXPECT_EQ(capture([&] { db.scalar(QStringLiteral("SELECT ") + amountsql::product(a, b, 2), big); }).message(),
-              QStringLiteral("金额或数量超出允许的范围！"));
+    EXPECT_EQ(sql(amountsql::product(a, b, 2), {{QStringLiteral(":a"), QString()}, {QStringLiteral(":b"), QStringLiteral("2")}}), QStringLiteral("0.00"));
+    // Figures compared exactly: 2.64495 is not 2.645.
+    const auto compared = [&](const char* x, const char* op, const char* y) {
+        return db.scalar(QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END").arg(amountsql::compareFigures(a, QString::fromLatin1(op), b)),
+                         {{QStringLiteral(":a"), QString::fromLatin1(x)}, {QStringLiteral(":b"), QString::fromLatin1(y)}})
+                   .toInt() == 1;
+    };
+    EXPECT_FALSE(compared("2.64495", "=", "2.645"));
+    EXPECT_TRUE(compared("2.64495", "<", "2.645"));
+    EXPECT_TRUE(compared("2.6450", "=", "2.645"));
 }

@@ -60,7 +60,8 @@ TEST(AmountEdit, AChangeTheFiguresCannotHoldIsRefused) {
     layout->addWidget(freight);
     layout->addWidget(total);
     // A total near the top of the range: 100 yuan more is more than it can hold.
-    const Money parts = Money::fromUnits(INT64_MAX) - Money::fromInt(100);
+    const Money top = Money::fromInt(1701411834604692317) + *Money::parse(u"0.31687303715884105727");
+    const Money parts = top - Money::fromInt(100);
     int computed = 0;
     ui::onAmountEdited(freight, [&] {
         ++computed;
@@ -71,18 +72,18 @@ TEST(AmountEdit, AChangeTheFiguresCannotHoldIsRefused) {
     freight->setFocus();
 
     QTest::keyClicks(freight, QStringLiteral("50"));
-    EXPECT_EQ(total->text(), QStringLiteral("922337203685427.58"));
+    EXPECT_EQ(total->text(), QStringLiteral("1701411834604692267.32"));
     EXPECT_TRUE(msg.texts.isEmpty());
     QTest::keyClicks(freight, QStringLiteral("0"));  // 500
     EXPECT_EQ(msg.texts, QStringList{QStringLiteral("金额或数量超出允许的范围！")});
     EXPECT_EQ(freight->text(), QStringLiteral("50"));
-    EXPECT_EQ(total->text(), QStringLiteral("922337203685427.58"));
+    EXPECT_EQ(total->text(), QStringLiteral("1701411834604692267.32"));
     EXPECT_TRUE(freight->hasFocus());
     // The figures were computed again on the text kept; typing goes on from there.
     const int before = computed;
     QTest::keyClick(freight, Qt::Key_Backspace);
     EXPECT_EQ(computed, before + 1);
-    EXPECT_EQ(total->text(), QStringLiteral("922337203685382.58"));
+    EXPECT_EQ(total->text(), QStringLiteral("1701411834604692222.32"));
     // Text set by the program is not the user's change and is taken as it is.
     freight->setValue(Money::fromInt(7));
     EXPECT_EQ(freight->text(), QStringLiteral("7.00"));
