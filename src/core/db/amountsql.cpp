@@ -104,7 +104,7 @@ void mulFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             }
             p = p * Exact(m);
         }
-        const Money product = p.rounded(Money::kDecimals);
+        const Money product = p.held();
         checkWritable(product);
         resultText(ctx, product.text());
     });
@@ -306,13 +306,13 @@ QString figureParam(const QString& name) { return QStringLiteral("CAST(") + name
 
 QString exactSum(const Database& db, const QString& text) {
     // SQLite sums in our own aggregate; the server in its exact numeric type, each text read by
-    // kv_num_strict (the same reading, inlined into the statement).
-    if (db.onServer()) return QStringLiteral("CAST(sum(kv_num_strict(%1)) AS TEXT)").arg(text);
+    // kv_dec_strict (the same reading, inlined into the statement).
+    if (db.onServer()) return QStringLiteral("CAST(sum(kv_dec_strict(%1)) AS TEXT)").arg(text);
     return QStringLiteral("kv_sum(%1)").arg(text);
 }
 
 QString exactSumOfProducts(const Database& db, const QString& a, const QString& b) {
-    if (db.onServer()) return QStringLiteral("CAST(sum(kv_num_strict(%1) * kv_num_strict(%2)) AS TEXT)").arg(a, b);
+    if (db.onServer()) return QStringLiteral("CAST(sum(kv_dec_strict(%1) * kv_dec_strict(%2)) AS TEXT)").arg(a, b);
     return QStringLiteral("kv_sum(%1, %2)").arg(a, b);
 }
 

@@ -712,12 +712,12 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CAST(round(CAST(a AS numeric)
 CREATE OR REPLACE FUNCTION kv_times(a bigint, b bigint, c bigint, d integer) RETURNS bigint
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CAST(round(CAST(a AS numeric) * b * c, d - 12) / 100000000 AS bigint) $f$;
 
--- kv_num: a stored text as the exact number it writes, every decimal of it (Money's parser in
--- SQL, see db/amountsql.h): 0 for NULL and an empty or blank text, NULL for a text that is not a
--- number or whose whole part has more than 18 digits. The plain forms (digits, a point inside
--- them, a minus first) are read at once by an expression the planner inlines into the statement,
--- the rest by the parser below.
-CREATE OR REPLACE FUNCTION kv_num_parse(t text) RETURNS numeric
+-- kv_dec: a stored text as the exact number it writes, every decimal of it (Money's parser in
+-- SQL, see db/amountsql.h; kv_num above is SQLite's lenient cast, another thing): 0 for NULL and
+-- an empty or blank text, NULL for a text that is not a number or whose whole part has more than
+-- 18 digits. The plain forms (digits, a point inside them, a minus first) are read at once by an
+-- expression the planner inlines into the statement, the rest by the parser below.
+CREATE OR REPLACE FUNCTION kv_dec_parse(t text) RETURNS numeric
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
 DECLARE
     s text;
@@ -735,45 +735,50 @@ BEGIN
     whole := ltrim(split_part(s, '.', 1), '0');
     IF octet_length(whole) > 18 THEN RETURN NULL; END IF;
     frac := split_part(s, '.', 2);
-    u := CAST((CASE WHEN whole = '' THEN '0' ELSE whole END) || '.' || (CASE WHEN frac = '' THEN '0' ELSE frac END) AS numeric);
+    u := ((CASE WHEN whole = '' THEN '0' ELSE whole END) || '.' || (CASE WHEN frac = '' THEN '0' ELSE frac END))::numeric;
     IF negative THEN u := -u; END IF;
     RETURN u;
 END
 $f$;
-CREATE OR REPLACE FUNCTION kv_num(t text) RETURNS numeric
+CREATE OR REPLACE FUNCTION kv_dec(t text) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
 SELECT CASE WHEN t IS NULL THEN 0 ELSE
     CASE translate(t, '0123456789', '')
-        WHEN '' THEN CASE WHEN t = '' THEN 0 WHEN octet_length(t) <= 18 THEN CAST(t AS numeric) ELSE kv_num_parse(t) END
-        WHEN '.' THEN CASE WHEN t LIKE '_%._%' AND strpos(t, '.') <= 19 THEN CAST(t AS numeric) ELSE kv_num_parse(t) END
-        WHEN '-' THEN CASE WHEN t LIKE '-_%' AND octet_length(t) <= 19 THEN CAST(t AS numeric) ELSE kv_num_parse(t) END
-        WHEN '-.' THEN CASE WHEN t LIKE '-_%._%' AND strpos(t, '.') <= 20 THEN CAST(t AS numeric) ELSE kv_num_parse(t) END
-        ELSE kv_num_parse(t) END END
+        WHEN '' THEN CASE WHEN t = '' THEN 0 WHEN octet_length(t) <= 18 THEN t::numeric ELSE kv_dec_parse(t) END
+        WHEN '.' THEN CASE WHEN t LIKE '_%._%' AND strpos(t, '.') <= 19 THEN t::numeric ELSE kv_dec_parse(t) END
+        WHEN '-' THEN CASE WHEN t LIKE '-_%' AND octet_length(t) <= 19 THEN t::numeric ELSE kv_dec_parse(t) END
+        WHEN '-.' THEN CASE WHEN t LIKE '-_%._%' AND strpos(t, '.') <= 20 THEN t::numeric ELSE kv_dec_parse(t) END
+        ELSE kv_dec_parse(t) END END
 $f$;
-CREATE OR REPLACE FUNCTION kv_num_fail(t text) RETURNS numeric
+CREATE OR REPLACE FUNCTION kv_dec_fail(t text) RETURNS numeric
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
 BEGIN
     RAISE EXCEPTION 'kv_units: not a number';
 END
 $f$;
-CREATE OR REPLACE FUNCTION kv_num_strict(t text) RETURNS numeric
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT coalesce(kv_num(t), kv_num_fail(t)) $f$;
--- A number as the figure text Money writes: no trailing zeros, no exponent, at most 18 whole digits
--- (beyond them the cast fails with 22003, an amount out of range, as a text of more could never be
--- read again).
+CREATE OR REPLACE FUNCTION kv_dec_strict(t text) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT coalesce(kv_dec(t), kv_dec_fail(t)) $f$;
+-- A number within the range of a stored figure, at most 18 whole digits: beyond them the cast fails
+-- with 22003, an amount out of range, as a text of more could never be read again. Within them it is
+-- left whole (a cast would round away decimals beyond the twentieth).
+CREATE OR REPLACE FUNCTION kv_dec_range(n numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT CASE WHEN n > -1000000000000000000 AND n < 1000000000000000000 THEN n ELSE n::numeric(38, 20) END
+$f$;
+-- A number as the figure text Money writes: every decimal, no trailing zeros, no exponent.
 CREATE OR REPLACE FUNCTION kv_fig(n numeric) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CAST(trim_scale(CAST(n AS numeric(38, 20))) AS text) $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CAST(trim_scale(kv_dec_range(n)) AS text) $f$;
 -- The exact product, sum, rounding and comparison of stored texts (see db/amountsql.h).
 CREATE OR REPLACE FUNCTION kv_mul(a text, b text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT kv_fig(kv_num(a) * kv_num(b)) $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT kv_fig(kv_dec(a) * kv_dec(b)) $f$;
 CREATE OR REPLACE FUNCTION kv_mul(a text, b text, c text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT kv_fig(kv_num(a) * kv_num(b) * kv_num(c)) $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT kv_fig(kv_dec(a) * kv_dec(b) * kv_dec(c)) $f$;
 CREATE OR REPLACE FUNCTION kv_plus(a text, b text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT kv_fig(kv_num(a) + kv_num(b)) $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT kv_fig(kv_dec(a) + kv_dec(b)) $f$;
 CREATE OR REPLACE FUNCTION kv_round(t text, d integer) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CASE WHEN t IS NULL THEN NULL ELSE CAST(round(CAST(kv_num(t) AS numeric(38, 20)), d) AS text) END $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CASE WHEN t IS NULL THEN NULL ELSE CAST(round(kv_dec_range(kv_dec(t)), d) AS text) END $f$;
 CREATE OR REPLACE FUNCTION kv_cmp(a text, b text) RETURNS integer
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CAST(sign(kv_num(a) - kv_num(b)) AS integer) $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT sign(kv_dec(a) - kv_dec(b))::integer $f$;
 )sql");
 }
 

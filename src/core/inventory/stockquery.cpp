@@ -187,7 +187,7 @@ StockTotals StockQueryRules::totals(const Filter& f, std::optional<qint64> rows)
         // Each row's three texts read once, in a subquery that is not merged into the statement
         // (OFFSET 0): a text read costs the server far more than the arithmetic.
         sqlText = QStringLiteral("SELECT %1CAST(sum(q) AS TEXT) AS q, CAST(sum(c * q) AS TEXT) AS p, CAST(sum(l * q) AS TEXT) AS s FROM "
-                                 "(SELECT kv_num_strict(kcsl) AS q, kv_num_strict(ckjj) AS c, kv_num_strict(lsjg) AS l "
+                                 "(SELECT kv_dec_strict(kcsl) AS q, kv_dec_strict(ckjj) AS c, kv_dec_strict(lsjg) AS l "
                                  "FROM vm64_xsgl_xsd %2 OFFSET 0) AS u")
                       .arg(count, f.where());
     } else {

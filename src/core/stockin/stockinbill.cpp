@@ -146,7 +146,8 @@ Params headerValues(const BillHeader& h, const BillAmounts& a) {
         {QStringLiteral("lxr_ty"), shortCode(h.lxr)},
         {QStringLiteral("lxdh"), h.lxdh},
         {QStringLiteral("vm_ywy"), h.vm_ywy},
-        {QStringLiteral("vm_rq"), h.vm_rq},
+        // An emptied date box is stored as the empty date.
+        {QStringLiteral("vm_rq"), h.vm_rq.trimmed().isEmpty() ? fmt::kEmptyDate : h.vm_rq},
         {QStringLiteral("yhyy"), h.yhyy},
         {QStringLiteral("zy"), h.zy},
         {QStringLiteral("vm_fkfs"), h.fkfs},

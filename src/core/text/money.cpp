@@ -281,6 +281,19 @@ std::optional<Exact> Exact::parse(QStringView text) {
     return Exact(*m);
 }
 
+Money Exact::held() const {
+    if (fitsDecimals(Money::kDecimals)) return rounded(Money::kDecimals);
+    // Truncated toward zero to twenty places, then the last digit odd.
+    const Money r = rounded(Money::kDecimals);
+    const Exact dropped = *this - Exact(r);
+    i128 v = r.v_;
+    const bool away = dropped.isNegative() != isNegative() && !dropped.isZero();  // rounded away from zero
+    if (away) v += isNegative() ? 1 : -1;
+    const i128 mag = v < 0 ? -v : v;
+    const i128 odd = mag | 1;
+    return Money::raw(v < 0 || (v == 0 && isNegative()) ? -odd : odd);
+}
+
 Money Exact::rounded(int decimals) const {
     decimals = std::clamp(decimals, 0, Money::kDecimals);
     // Long division, one decimal at a time: the rest stays below the divisor, so no step leaves the

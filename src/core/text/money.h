@@ -130,6 +130,9 @@ public:
     Money rounded(int decimals) const;
     // The same as text with exactly `decimals` places ("2.64").
     QString fixed(int decimals) const { return rounded(decimals).fixed(decimals); }
+    // The figure to Money's twenty places, its last digit made odd where anything was dropped, as
+    // Money holds a longer text: a later rounding to fewer places is what the whole figure gives.
+    Money held() const;
     // The figure in full as a plain number text is written: every decimal where it ends within
     // 15 significant digits ("4.50495", "63.51498"), else rounded once to 15 significant digits
     // ("3.33333333333333" for 10 / 3); no trailing zeros.

@@ -54,6 +54,10 @@ TEST(SchemaUpgrade, OnTheServerAnEarlierVersionsFunctionsAreMadeAnew) {
     EXPECT_EQ(upgradeToTemplate(db, test::templatePath()), QStringList{QStringLiteral("functions")});
     EXPECT_EQ(db.scalarText(body), current);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT kv_units('-12.5')")).toLongLong(), -125000);
+    // The functions an earlier release calls still answer, so that a shop can upgrade its stations
+    // one at a time.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT kv_times(CAST(22900 AS bigint), CAST(11550 AS bigint))")).toLongLong(), 26450);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT kv_times(CAST(22900 AS bigint), CAST(11550 AS bigint), 2)")).toLongLong(), 26400);
     EXPECT_TRUE(upgradeToTemplate(db, test::templatePath()).isEmpty());
 }
 

@@ -219,11 +219,13 @@ TEST(StockInBill, SaveHoldsTheBillWithItsAmountTexts) {
     EXPECT_EQ(held->sfje.text(), QStringLiteral("10"));
     EXPECT_EQ(held->fplx, QStringLiteral("增值税发票"));
 
-    // An emptied date box holds the bill without a date, never with today's it does not show.
+    // An emptied date box holds the bill with the empty date, never with today's it does not show.
     BillHeader undated = h;
     undated.vm_rq.clear();
     bill.save(n, undated);
-    EXPECT_EQ(db.scalarText(QStringLiteral("SELECT vm_rq FROM vm64_rkgl_danju WHERE vm_dh = :n"), {{QStringLiteral(":n"), n}}), QString());
+    EXPECT_EQ(db.scalarText(QStringLiteral("SELECT vm_rq FROM vm64_rkgl_danju WHERE vm_dh = :n"), {{QStringLiteral(":n"), n}}),
+              QStringLiteral("1899-12-30"));
+    EXPECT_EQ(bill.heldBill(n)->vm_rq, QStringLiteral("1899-12-30"));
 
     // A header deleted meanwhile, or a posted bill, is not written.
     db.exec(QStringLiteral("UPDATE vm64_rkgl_danju SET kd = '2'"));

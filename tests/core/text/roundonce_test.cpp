@@ -93,6 +93,11 @@ TEST(RoundOnce, TheProductInSql) {
     // A factor of the settings with five decimals takes part whole: 50.00 × 1.16667 = 58.3335.
     EXPECT_EQ(sql(amountsql::product(a, b, 2), {{QStringLiteral(":a"), QStringLiteral("50.00")}, {QStringLiteral(":b"), QStringLiteral("1.16667")}}),
               QStringLiteral("58.33"));
+    // A product of more than twenty decimals just below a half fen: 0.99999999999999999999 × 0.005 =
+    // 0.00499999999999999999995 is 0.00, never 0.01 by way of twenty decimals.
+    EXPECT_EQ(sql(amountsql::product(a, b, 2), {{QStringLiteral(":a"), QStringLiteral("0.99999999999999999999")}, {QStringLiteral(":b"), QStringLiteral("0.005")}}),
+              QStringLiteral("0.00"));
+    EXPECT_EQ((*Money::parse(u"0.99999999999999999999") * *Money::parse(u"0.005")).held().fixed(2), QStringLiteral("0.00"));
     // The mean of two prices: (10.00 + 20.00995) / 2 = 15.004975.
     EXPECT_EQ(sql(amountsql::product(amountsql::plus(a, b), QStringLiteral("'0.5'"), 2),
                   {{QStringLiteral(":a"), QStringLiteral("10.00")}, {QStringLiteral(":b"), QStringLiteral("20.00995")}}),

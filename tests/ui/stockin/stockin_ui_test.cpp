@@ -293,7 +293,8 @@ TEST(StockInBillWindow, EveryComputedFigureIsRoundedOnce) {
     enterLine(w, QStringLiteral("P-2"), QStringLiteral("机油"), QStringLiteral("21.117"), QStringLiteral("2.35"));
     enterLine(w, QStringLiteral("P-3"), QStringLiteral("齿轮油"), QStringLiteral("12.357"), QStringLiteral("5.14"));
     enterLine(w, QStringLiteral("P-4"), QStringLiteral("刹车油"), QStringLiteral("1.001"), QStringLiteral("4.95"));
-    EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(jh_zje_px, '/') FROM vm64_rkgl_rkd_kd WHERE ljdh <> 'P-1'")),
+    EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(jh_zje_px, '/') FROM (SELECT jh_zje_px FROM vm64_rkgl_rkd_kd WHERE ljdh <> 'P-1' "
+                                      "ORDER BY id) AS t")),
               QStringLiteral("49.62/63.51/4.95"));
     // 2.29 + 49.62 + 63.51 + 4.95; the tax of 120.37 at 13 % is 13.8477…
     EXPECT_EQ(child<QLineEdit>(w, "vm_pjzje")->text(), QStringLiteral("120.37"));
@@ -317,7 +318,8 @@ TEST(StockInBillWindow, EveryComputedFigureIsRoundedOnce) {
                                       "FROM vm64_rkgl_danju WHERE vm_dh = 'RK20261214-0001'")),
               QStringLiteral("120.37@100.7@100.7@11.58@11.58"));
     // The stock amounts of the posted lines.
-    EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(jh_zje, '/') FROM vm64_xsgl_xsd WHERE ljdh <> 'P-1' ORDER BY id")),
+    EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(jh_zje, '/') FROM (SELECT jh_zje FROM vm64_xsgl_xsd WHERE ljdh <> 'P-1' "
+                                      "ORDER BY id) AS t")),
               QStringLiteral("49.62/63.51/4.95"));
 }
 
