@@ -379,9 +379,9 @@ QByteArray SalesStatsRules::billText(const Filter& bills, const QString& partner
         totals.parts += summed("kv_pjje");
         totals.cost += summed("kv_cbj");
         totals.profit += summed("kv_pjlr");
-        w.line(w.padded(QString::number(++n), 5) + w.padded(t("vm_dh"), 17) + w.padded(t("vm_rq"), 11) + w.padded(t("wldw"), 24) +
-               w.padded(t("vm_fkfs"), 9) + w.padded(amount("kv_pjje"), 10) + w.padded(amount("kv_cbj"), 10) +
-               w.padded(amount("kv_pjlr"), 10) + w.padded(amount("kv_sqje"), 10));
+        w.line(w.figure(QString::number(++n), 5) + w.padded(t("vm_dh"), 17) + w.padded(t("vm_rq"), 11) + w.padded(t("wldw"), 24) +
+               w.padded(t("vm_fkfs"), 9) + w.figure(amount("kv_pjje"), 10) + w.figure(amount("kv_cbj"), 10) +
+               w.figure(amount("kv_pjlr"), 10) + w.figure(amount("kv_sqje"), 10));
     }
     w.rule();
     w.line(w.gbk(QStringLiteral("合计：") + QStringLiteral("  配件金额：￥") + totals.parts.fixed(2) +
@@ -425,9 +425,9 @@ QByteArray SalesStatsRules::lineText(const Filter& lines, const QString& partner
         sales += summed("sxsj_hj");
         cost += summed("cbj_hj");
         profit += summed("kv_pjlr");
-        w.line(w.padded(QString::number(++n), 5) + w.padded(t("ljdh"), 15) + w.padded(t("ljmc"), 18) + w.padded(t("cx"), 14) +
-               w.padded(t("sl"), 5) + w.padded(t("sxsj_px"), 10) + w.padded(t("sxsj_hj_px"), 11) + w.padded(amount("cbj_px"), 10) +
-               w.padded(amount("cbj_hj_px"), 10) + w.gbk(amount("kv_pjlr")));
+        w.line(w.figure(QString::number(++n), 5) + w.padded(t("ljdh"), 15) + w.padded(t("ljmc"), 18) + w.padded(t("cx"), 14) +
+               w.figure(t("sl"), 5) + w.figure(t("sxsj_px"), 10) + w.figure(t("sxsj_hj_px"), 11) + w.figure(amount("cbj_px"), 10) +
+               w.figure(amount("cbj_hj_px"), 10) + w.gbk(amount("kv_pjlr")));
     }
     w.rule();
     w.line(w.gbk(QStringLiteral("合计：") + QStringLiteral("  销售总额：￥") + sales.fixed(2) + QStringLiteral("   成本总额：￥") +

@@ -4,6 +4,7 @@
 #include "shell/settingscache.h"
 
 #include "text/printable.h"
+#include "text/textcolumns.h"
 
 #include <QStringEncoder>
 
@@ -41,6 +42,8 @@ QByteArray TextListWriter::padded(const QString& text, int width) {
     if (b.size() < width) b.append(QByteArray(width - b.size(), ' '));
     return b;
 }
+
+QByteArray TextListWriter::figure(const QString& text, int width) { return figureColumn(gbk(text), width); }
 
 void TextListWriter::line(const QByteArray& bytes) { out_ += bytes + "\r\n"; }
 

@@ -13,7 +13,8 @@ namespace stats {
 
 // Writes a statistics list for the dot-matrix printer ("打印退纸"): GBK text, each line ending in
 // CR LF, widths counted in GBK bytes (a Chinese character takes two), fields padded with spaces on
-// the right (a field as long as its width or longer is written whole, without a space).
+// the right (a field as long as its width or longer is written whole, without a space; a figure
+// so long is written whole with one space after it).
 class TextListWriter {
 public:
     // Reads the feeds (kv_tzs, kv_zzs) and the title size (kv_ztdx_tz); throws Error when a feed
@@ -34,6 +35,8 @@ public:
     // The GBK bytes of a text; throws Error for a character GBK cannot hold.
     static QByteArray gbk(const QString& text);
     static QByteArray padded(const QString& text, int width);
+    // A figure (a quantity, price or amount) in its column: never cut (figureColumn).
+    static QByteArray figure(const QString& text, int width);
 
     const QByteArray& bytes() const { return out_; }
 

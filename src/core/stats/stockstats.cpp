@@ -13,6 +13,7 @@
 #include "text/formats.h"
 
 #include "text/printable.h"
+#include "text/textcolumns.h"
 
 #include <QStringEncoder>
 
@@ -86,6 +87,9 @@ QByteArray padded(const QString& value, int width, char fill = ' ') {
     if (b.size() < width) b.append(QByteArray(width - b.size(), fill));
     return b;
 }
+
+// A figure in its column, never cut.
+QByteArray figure(const QString& value, int width) { return figureColumn(gbk(value), width); }
 
 // A feed of the print settings; one that is no whole number stops the print with the printer's words.
 int wholeSetting(const QString& text, const char* caption) {
@@ -326,9 +330,9 @@ QByteArray stockBillListText(const StockStatsPrintHead& head, const std::vector<
     out.line(heading({{"序号", 5}, {"单据编号", 17}, {"入库日期", 11}, {"供应商名称", 35}, {"付款方式", 10}, {"配件金额", 14}, {"尚欠金额", 14}}));
     int n = 0;
     for (const StockBillPrintRow& r : rows)
-        out.line(padded(QString::number(++n), 5) + padded(r.vm_dh, 17) + padded(r.vm_rq, 11) + padded(r.wldw, 35) +
-                 padded(r.vm_fkfs, 10) + padded(twoDecimals(r.vm_pjzje, QStringLiteral("单据编号"), r.vm_dh, QStringLiteral("配件金额")), 14) +
-                 padded(twoDecimals(r.vm_sqje, QStringLiteral("单据编号"), r.vm_dh, QStringLiteral("尚欠金额")), 14));
+        out.line(figure(QString::number(++n), 5) + padded(r.vm_dh, 17) + padded(r.vm_rq, 11) + padded(r.wldw, 35) +
+                 padded(r.vm_fkfs, 10) + figure(twoDecimals(r.vm_pjzje, QStringLiteral("单据编号"), r.vm_dh, QStringLiteral("配件金额")), 14) +
+                 figure(twoDecimals(r.vm_sqje, QStringLiteral("单据编号"), r.vm_dh, QStringLiteral("尚欠金额")), 14));
     out.line(QByteArray(106, '-'));
     out.line(QByteArray(65, ' ') + gbk(QStringLiteral("合计：  配件金额：￥") + partsTotal.fixed(2)));
     closing(out, settings, credit);
@@ -345,9 +349,9 @@ QByteArray stockLineListText(const StockStatsPrintHead& head, const std::vector<
                       {"进货单价", 13}, {"进货金额", 14}}));
     int n = 0;
     for (const StockLinePrintRow& r : rows)
-        out.line(padded(QString::number(++n), 7) + padded(r.ljdh, 18) + padded(r.ljmc, 22) + padded(r.cx, 11) + padded(r.cd, 9) +
-                 padded(r.kcsl, 6) + padded(r.dw, 6) + padded(twoDecimals(r.ckjj, QStringLiteral("零件编码"), r.ljdh, QStringLiteral("进货单价")), 13) +
-                 padded(twoDecimals(r.jh_zje, QStringLiteral("零件编码"), r.ljdh, QStringLiteral("进货金额")), 13));
+        out.line(figure(QString::number(++n), 7) + padded(r.ljdh, 18) + padded(r.ljmc, 22) + padded(r.cx, 11) + padded(r.cd, 9) +
+                 figure(r.kcsl, 6) + padded(r.dw, 6) + figure(twoDecimals(r.ckjj, QStringLiteral("零件编码"), r.ljdh, QStringLiteral("进货单价")), 13) +
+                 figure(twoDecimals(r.jh_zje, QStringLiteral("零件编码"), r.ljdh, QStringLiteral("进货金额")), 13));
     out.line(QByteArray(106, '-'));
     out.line(QByteArray(65, ' ') + gbk(QStringLiteral("合计：   进货总额：￥") + purchaseTotal.fixed(2)));
     closing(out, settings, credit);

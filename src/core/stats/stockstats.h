@@ -117,8 +117,9 @@ QString stockStatsDateText(const QString& caption, const QDate& from, const QDat
 
 // The text print ("打印退纸") of the two lists: GBK lines ending CR LF with the printer's control
 // codes; widths count bytes of GBK (a Chinese character takes two) and a value as long as its
-// width or longer is written whole. The whole text is made before anything is sent. Throws Error
-// when kv_tzs / kv_zzs is not a whole number or a character cannot be written in GBK.
+// width or longer is written whole (a figure with one space after it). The whole text is made
+// before anything is sent. Throws Error when kv_tzs / kv_zzs is not a whole number or a character
+// cannot be written in GBK.
 QByteArray stockBillListText(const StockStatsPrintHead& head, const std::vector<StockBillPrintRow>& rows, Money partsTotal,
                              const SettingsCache& settings, const QString& credit);
 QByteArray stockLineListText(const StockStatsPrintHead& head, const std::vector<StockLinePrintRow>& rows,

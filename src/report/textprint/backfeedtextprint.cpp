@@ -86,8 +86,8 @@ QByteArray partyLine(const BillPrintData& bill, const Frame& f) {
 }
 
 QByteArray freightLine(const BillPrintData& bill, int decimals) {
-    return spaces(46) + gbk(QStringLiteral("运费：")) + padded(yuan(bill, bill.vm_yf, "运输费用", decimals), 11) +
-           gbk(QStringLiteral("优惠：")) + padded(yuan(bill, bill.vm_yhje, "优惠金额", decimals), 12) + gbk(QStringLiteral("小计：")) +
+    return spaces(46) + gbk(QStringLiteral("运费：")) + figureColumn(yuan(bill, bill.vm_yf, "运输费用", decimals), 11) +
+           gbk(QStringLiteral("优惠：")) + figureColumn(yuan(bill, bill.vm_yhje, "优惠金额", decimals), 12) + gbk(QStringLiteral("小计：")) +
            gbk(yuan(bill, bill.vm_pjzje, "配件金额", decimals));
 }
 
@@ -124,9 +124,10 @@ QByteArray backFeedTextPlain(const BillPrintData& bill, const SettingsCache& s) 
     int n = 0;
     for (const BillPrintLine& l : bill.lines) {
         ++n;
-        out.line(padded(QString::number(n), 7) + padded(l.ljdh, 18) + padded(l.ljmc, 22) + padded(l.cx, 11) +
-                 padded(l.cd, 9) + padded(l.dw, 6) + padded(l.kcsl, 6) + padded(lineFigure(bill, l, l.ckjj, false), 10) +
-                 padded(lineFigure(bill, l, l.jh_zje, true), 12) + gbk(l.kw));
+        out.line(figureColumn(QString::number(n), 7) + padded(l.ljdh, 18) + padded(l.ljmc, 22) + padded(l.cx, 11) +
+                 padded(l.cd, 9) + padded(l.dw, 6) + figureColumn(l.kcsl, 6) +
+                 figureColumn(lineFigure(bill, l, l.ckjj, false), 10) + figureColumn(lineFigure(bill, l, l.jh_zje, true), 12) +
+                 gbk(l.kw));
     }
     out.line(rule());
     if (showFreight(bill, f)) out.line(freightLine(bill, 2));
@@ -162,13 +163,13 @@ QByteArray backFeedTextVat(const BillPrintData& bill, const SettingsCache& s) {
     int n = 0;
     for (const BillPrintLine& l : bill.lines) {
         ++n;
-        out.line(padded(QString::number(n), 7) + padded(l.ljdh, 16) + padded(l.ljmc, 18) + padded(l.cx, 8) +
-                 padded(l.dw, 5) + padded(l.kcsl, 5) + padded(l.bhsj_px, 10) + padded(l.bhse_px, 10) +
-                 padded(l.se_px, 10) + padded(l.hsdj_px, 12) + gbk(l.kw));
+        out.line(figureColumn(QString::number(n), 7) + padded(l.ljdh, 16) + padded(l.ljmc, 18) + padded(l.cx, 8) +
+                 padded(l.dw, 5) + figureColumn(l.kcsl, 5) + figureColumn(l.bhsj_px, 10) + figureColumn(l.bhse_px, 10) +
+                 figureColumn(l.se_px, 10) + figureColumn(l.hsdj_px, 12) + gbk(l.kw));
     }
     out.line(rule());
     if (showFreight(bill, f)) out.line(freightLine(bill, 4));
-    out.line(gbk(QStringLiteral("【货款：")) + padded(yuan(bill.bhse_hj, 4), 15) + gbk(QStringLiteral("税款：")) +
+    out.line(gbk(QStringLiteral("【货款：")) + figureColumn(yuan(bill.bhse_hj, 4), 15) + gbk(QStringLiteral("税款：")) +
              gbk(yuan(bill.se_hj, 4)) + gbk(QStringLiteral("】")));
     out.line(totalLine(bill, 4));
     out.line(rule());

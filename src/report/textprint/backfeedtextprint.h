@@ -11,7 +11,8 @@ namespace kv::report {
 // The print style "打印退纸": the bill as lines of GBK text (CR LF) with ESC/P control codes and the
 // Chinese FS commands of dot-matrix printers, for continuous or pre-cut paper. Before the bill the
 // paper is fed back kv_tzs times, after it kv_zzs blank lines follow. Columns are padded with
-// spaces; widths count bytes of GBK (a Chinese character takes two).
+// spaces; widths count bytes of GBK (a Chinese character takes two). A figure is never cut: one
+// that fills its column or is wider is printed whole with one space after it.
 
 // True when the print settings choose the text print instead of the page layouts.
 bool usesBackFeedText(const PrintSettings& settings);

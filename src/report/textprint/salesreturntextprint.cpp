@@ -42,9 +42,9 @@ QByteArray salesReturnTextPlain(const SalesReturnPrintData& r, const SettingsCac
                      "货位"));
     int n = 0;
     for (const SalesReturnPrintLine& l : r.lines) {
-        out.line(padded(QString::number(++n), 7) + padded(l.ljdh, 18) + padded(l.ljmc, 22) + padded(l.cx, 11) + padded(l.cd, 9) +
-                 padded(l.dw, 6) + padded(l.sl, 6) + padded(printedFigure(l, l.thdj, "退货单价"), 10) +
-                 padded(printedFigure(l, l.thdj_hj, "退货金额"), 12) + gbk(l.kw));
+        out.line(figureColumn(QString::number(++n), 7) + padded(l.ljdh, 18) + padded(l.ljmc, 22) + padded(l.cx, 11) +
+                 padded(l.cd, 9) + padded(l.dw, 6) + figureColumn(l.sl, 6) + figureColumn(printedFigure(l, l.thdj, "退货单价"), 10) +
+                 figureColumn(printedFigure(l, l.thdj_hj, "退货金额"), 12) + gbk(l.kw));
     }
     out.line(rule());
     out.line(gbk(QStringLiteral("金额大写：")) + padded(amountInWords(r.refund), 71) + gbk(QStringLiteral("合计：")) + gbk(yuan(r.refund, 2)));
@@ -72,12 +72,12 @@ QByteArray salesReturnTextVat(const SalesReturnPrintData& r, const SettingsCache
                      "货位"));
     int n = 0;
     for (const SalesReturnPrintLine& l : r.lines) {
-        out.line(padded(QString::number(++n), 7) + padded(l.ljdh, 16) + padded(l.ljmc, 18) + padded(l.cx, 8) + padded(l.dw, 5) +
-                 padded(l.sl, 5) + padded(l.bhsj_px, 10) + padded(l.bhse_px, 10) + padded(l.se_px, 10) + padded(l.hsdj_px, 12) +
-                 gbk(l.kw));
+        out.line(figureColumn(QString::number(++n), 7) + padded(l.ljdh, 16) + padded(l.ljmc, 18) + padded(l.cx, 8) +
+                 padded(l.dw, 5) + figureColumn(l.sl, 5) + figureColumn(l.bhsj_px, 10) + figureColumn(l.bhse_px, 10) +
+                 figureColumn(l.se_px, 10) + figureColumn(l.hsdj_px, 12) + gbk(l.kw));
     }
     out.line(rule());
-    out.line(gbk(QStringLiteral("【货款：")) + padded(yuan(r.goods, 4), 15) + gbk(QStringLiteral("税款：")) + gbk(yuan(r.tax, 4)) +
+    out.line(gbk(QStringLiteral("【货款：")) + figureColumn(yuan(r.goods, 4), 15) + gbk(QStringLiteral("税款：")) + gbk(yuan(r.tax, 4)) +
              gbk(QStringLiteral("】")));
     out.line(gbk(QStringLiteral("金额大写：")) + padded(amountInWords(r.refund), 71) + gbk(QStringLiteral("合计：")) + gbk(yuan(r.refund, 4)));
     out.line(rule());

@@ -39,14 +39,11 @@ QByteArray field(const QString& value, int width) { return padded(cut(value, wid
 // X cut to `width` characters and padded to `width` bytes (the reprint's columns).
 QByteArray column(const QString& value, int width) { return padded(cutChars(value, width), width); }
 
-// A line's price or amount as its column prints it: the stored text cut to the column, with two
-// decimals. A text that is no number stops the print (nothing is sent), naming the part and the
-// column; an empty one prints 0.00.
-QString printedFigure(const SalesPrintLine& l, const QString& stored, const QString& cutText, const char* caption) {
-    const QString c = QString::fromUtf8(caption);
-    const QString action = QStringLiteral("打印");
-    amountsql::partFigure(stored, l.ljdh, l.ljmc, c, action);
-    return amountsql::partFigure(cutText, l.ljdh, l.ljmc, c, action).fixed(2);
+// A line's price or amount as its column prints it: the whole stored figure with two decimals. A
+// text that is no number stops the print (nothing is sent), naming the part and the column; an
+// empty one prints 0.00.
+QString printedFigure(const SalesPrintLine& l, const QString& stored, const char* caption) {
+    return amountsql::partFigure(stored, l.ljdh, l.ljmc, QString::fromUtf8(caption), QStringLiteral("打印")).fixed(2);
 }
 
 // A figure of the bill's header as the reprint prints it: named by the bill's number.
@@ -78,7 +75,7 @@ QByteArray customerLine(const SalesPrintData& b) {
 QByteArray freightLine(const SalesPrintData& b, int decimals) {
     const QByteArray f = gbk(yuan(b.freight, decimals));
     const QByteArray d = gbk(yuan(b.discount, decimals));
-    return spaces(46) + gbk(QStringLiteral("运费：")) + padded(f, 12) + gbk(QStringLiteral("优惠：")) + padded(d, 13) +
+    return spaces(46) + gbk(QStringLiteral("运费：")) + figureColumn(f, 12) + gbk(QStringLiteral("优惠：")) + figureColumn(d, 13) +
            gbk(QStringLiteral("小  计：")) + gbk(yuan(b.billed, decimals));
 }
 
@@ -96,7 +93,7 @@ void writeVatParty(TextOut& out, const SalesPrintData& b) {
 }
 
 QByteArray goodsLine(const SalesPrintData& b) {
-    return gbk(QStringLiteral("【货款：")) + padded(yuan(b.billedExTax, 4), 15) + gbk(QStringLiteral("税款：")) + gbk(yuan(b.billedTax, 4)) +
+    return gbk(QStringLiteral("【货款：")) + figureColumn(yuan(b.billedExTax, 4), 15) + gbk(QStringLiteral("税款：")) + gbk(yuan(b.billedTax, 4)) +
            gbk(QStringLiteral("】"));
 }
 
@@ -130,10 +127,10 @@ QByteArray salesTextPlain(const SalesPrintData& b, const SettingsCache& s) {
     int n = 0;
     for (const SalesPrintLine& l : b.lines) {
         const QString no = QString::number(++n);
-        const QString price = printedFigure(l, l.kddj, QString::fromLatin1(cut(l.kddj, 10)), "开单单价");
-        const QString amount = printedFigure(l, l.kddj_hj, QString::fromLatin1(cut(l.kddj_hj, 12)), "开单金额");
-        out.line(padded(no, 5) + field(l.ljdh, 18) + field(l.ljmc, 22) + field(l.cx, 17) + field(l.cd, 8) + field(l.dw, 5) +
-                 field(l.sl, 5) + padded(price, 10) + padded(amount, 12) + cut(l.kw, 5));
+        const QString price = printedFigure(l, l.kddj, "开单单价");
+        const QString amount = printedFigure(l, l.kddj_hj, "开单金额");
+        out.line(figureColumn(no, 5) + field(l.ljdh, 18) + field(l.ljmc, 22) + field(l.cx, 17) + field(l.cd, 8) + field(l.dw, 5) +
+                 figureColumn(l.sl, 5) + figureColumn(price, 10) + figureColumn(amount, 12) + cut(l.kw, 5));
     }
     out.line(rule());
     if (b.hasFreightRow()) out.line(freightLine(b, 2));
@@ -156,9 +153,9 @@ QByteArray salesTextVat(const SalesPrintData& b, const SettingsCache& s) {
     int n = 0;
     for (const SalesPrintLine& l : b.lines) {
         const QString no = QString::number(++n);
-        out.line(padded(no, 5) + field(l.ljdh, 15) + field(l.ljmc, 18) + field(l.cx, 12) + field(l.dw, 5) + field(l.sl, 5) +
-                 field(l.bhsj_px_kddj, 10) + field(l.bhse_px_kddj, 10) + field(l.se_px_kddj, 10) + field(l.kddj_px_zzs, 12) +
-                 cut(l.kw, 4));
+        out.line(figureColumn(no, 5) + field(l.ljdh, 15) + field(l.ljmc, 18) + field(l.cx, 12) + field(l.dw, 5) +
+                 figureColumn(l.sl, 5) + figureColumn(l.bhsj_px_kddj, 10) + figureColumn(l.bhse_px_kddj, 10) +
+                 figureColumn(l.se_px_kddj, 10) + figureColumn(l.kddj_px_zzs, 12) + cut(l.kw, 4));
     }
     out.line(rule());
     if (b.hasFreightRow()) out.line(freightLine(b, 4));
@@ -199,16 +196,16 @@ void writeReprintBody(TextOut& out, const SalesPrintData& b, bool vat) {
                          "货位"));
     int n = 0;
     for (const SalesPrintLine& l : b.lines) {
-        const QByteArray no = padded(QString::number(++n), 7);
+        const QByteArray no = figureColumn(QString::number(++n), 7);
         if (vat) {
-            out.line(no + column(l.ljdh, 16) + column(l.ljmc, 18) + column(l.cx, 8) + column(l.dw, 5) + column(l.sl, 5) +
-                     column(l.bhsj_px_kddj, 10) + column(l.bhse_px_kddj, 10) + column(l.se_px_kddj, 10) + column(l.kddj_px_zzs, 12) +
-                     gbk(cutChars(l.kw, 5)));
+            out.line(no + column(l.ljdh, 16) + column(l.ljmc, 18) + column(l.cx, 8) + column(l.dw, 5) + figureColumn(l.sl, 5) +
+                     figureColumn(l.bhsj_px_kddj, 10) + figureColumn(l.bhse_px_kddj, 10) + figureColumn(l.se_px_kddj, 10) +
+                     figureColumn(l.kddj_px_zzs, 12) + gbk(cutChars(l.kw, 5)));
         } else {
-            const QString price = printedFigure(l, l.kddj, cutChars(l.kddj, 10), "开单单价");
-            const QString amount = printedFigure(l, l.kddj_hj, cutChars(l.kddj_hj, 12), "开单金额");
+            const QString price = printedFigure(l, l.kddj, "开单单价");
+            const QString amount = printedFigure(l, l.kddj_hj, "开单金额");
             out.line(no + column(l.ljdh, 18) + column(l.ljmc, 22) + column(l.cx, 11) + column(l.cd, 9) + column(l.dw, 6) +
-                     column(l.sl, 6) + padded(price, 10) + padded(amount, 12) + gbk(cutChars(l.kw, 5)));
+                     figureColumn(l.sl, 6) + figureColumn(price, 10) + figureColumn(amount, 12) + gbk(cutChars(l.kw, 5)));
         }
     }
     out.line(rule());
@@ -217,8 +214,8 @@ void writeReprintBody(TextOut& out, const SalesPrintData& b, bool vat) {
     const Money discount = headerFigure(b, b.storedDiscount, "优惠金额");
     const Money billed = headerFigure(b, b.storedBilled, "开单金额");
     if (!(b.storedFreight == QStringLiteral("0") && b.storedDiscount == QStringLiteral("0")))
-        out.line(spaces(46) + gbk(QStringLiteral("运费：")) + padded(yuan(freight, decimals), 11) + gbk(QStringLiteral("优惠：")) +
-                 padded(yuan(discount, decimals), 12) + gbk(QStringLiteral("小计：")) + gbk(yuan(billed, decimals)));
+        out.line(spaces(46) + gbk(QStringLiteral("运费：")) + figureColumn(yuan(freight, decimals), 11) + gbk(QStringLiteral("优惠：")) +
+                 figureColumn(yuan(discount, decimals), 12) + gbk(QStringLiteral("小计：")) + gbk(yuan(billed, decimals)));
     if (vat) out.line(goodsLine(b));
     const Money total = billed + freight - discount;
     out.line(gbk(QStringLiteral("金额大写：")) + padded(amountInWords(total), 71) + gbk(QStringLiteral("合计：")) + gbk(yuan(total, 4)));

@@ -28,6 +28,8 @@ QByteArray padded(const QByteArray& value, int width) { return value + spaces(wi
 
 QByteArray padded(const QString& value, int width) { return padded(gbk(value), width); }
 
+QByteArray figureColumn(const QString& figure, int width) { return kv::figureColumn(gbk(figure), width); }
+
 QByteArray dashes(int n) { return QByteArray(n, '-'); }
 
 const QByteArray& rule() {

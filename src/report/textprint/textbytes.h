@@ -2,6 +2,7 @@
 
 #include "shell/settingscache.h"
 #include "text/money.h"
+#include "text/textcolumns.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,6 +29,10 @@ QByteArray spaces(qsizetype n);
 // The value followed by spaces up to `width` bytes (none when it is as wide or wider).
 QByteArray padded(const QByteArray& value, int width);
 QByteArray padded(const QString& value, int width);
+// A figure (quantity, price, amount, total, running number) in its column: padded like a value,
+// never cut, and followed by at least one space when it fills its column or is wider.
+using kv::figureColumn;
+QByteArray figureColumn(const QString& figure, int width);
 // `n` dashes; the rule between the blocks of a bill is 106 wide.
 QByteArray dashes(int n);
 const QByteArray& rule();

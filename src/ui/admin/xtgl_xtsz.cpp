@@ -98,8 +98,8 @@ R guarded(F&& f) {
 
 }  // namespace
 
-DefaultSpinBox::DefaultSpinBox(int minimum, int maximum, int fallback, QWidget* parent)
-    : WholeNumberBox(QString(), minimum, maximum, fallback, parent) {
+DefaultSpinBox::DefaultSpinBox(const QString& objectName, int minimum, int maximum, int fallback, QWidget* parent)
+    : WholeNumberBox(objectName, minimum, maximum, fallback, parent) {
     setEmptyTakesFallback(true);
 }
 
@@ -418,10 +418,8 @@ QWidget* TForm_xtgl_xtsz::buildPrintTab() {
     btys_ = combo(print, QStringLiteral("D_btys"),
                   {QStringLiteral("常规"), QStringLiteral("粗体"), QStringLiteral("斜体"), QStringLiteral("粗斜体"),
                    QStringLiteral("下划线"), QStringLiteral("删除线")});
-    size_ = new DefaultSpinBox(1, 100, 18, print);
-    size_->setObjectName(QStringLiteral("D_size"));
-    hhjj_ = new DefaultSpinBox(1, 100, 25, print);
-    hhjj_->setObjectName(QStringLiteral("D_hhjj"));
+    size_ = new DefaultSpinBox(QStringLiteral("D_size"), 1, 100, 18, print);
+    hhjj_ = new DefaultSpinBox(QStringLiteral("D_hhjj"), 1, 100, 25, print);
     auto* switches = new QHBoxLayout;
     for (QCheckBox* c : {dyhb_, dybt_, dycx_, dycd_, dyhw_}) switches->addWidget(c);
     auto* printForm = new QFormLayout;
@@ -437,10 +435,8 @@ QWidget* TForm_xtgl_xtsz::buildPrintTab() {
     auto* text = new QGroupBox(QStringLiteral("打印退纸"), page);
     dyj_ = form::edit(QStringLiteral("kv_dyj"), text);
     dyj_->setPlaceholderText(QStringLiteral("/dev/usb/lp0"));
-    zzs_ = new DefaultSpinBox(0, 200, 20, text);
-    zzs_->setObjectName(QStringLiteral("kv_zzs"));
-    tzs_ = new DefaultSpinBox(0, 200, 15, text);
-    tzs_->setObjectName(QStringLiteral("kv_tzs"));
+    zzs_ = new DefaultSpinBox(QStringLiteral("kv_zzs"), 0, 200, 20, text);
+    tzs_ = new DefaultSpinBox(QStringLiteral("kv_tzs"), 0, 200, 15, text);
     ztdx_ = combo(text, QStringLiteral("kv_ztdx_tz"), {QStringLiteral("中号字体"), QStringLiteral("大号字体")});
     auto* textForm = new QFormLayout(text);
     textForm->addRow(QStringLiteral("打印端口"), dyj_);
@@ -559,7 +555,8 @@ void TForm_xtgl_xtsz::savePrint() {
         b.kv_tzs = tzs_->figure();
     } catch (const kv::Error& e) {
         kv::ui::info(this, kv::ui::kCaption, e.message());
-        if (auto* box = findChild<QWidget*>(e.field())) box->setFocus();
+        // The box named by the refusal (findChild would take any widget for an empty name).
+        if (auto* box = e.field().isEmpty() ? nullptr : findChild<QWidget*>(e.field())) box->setFocus();
         return;
     }
     b.kv_dyj = dyj_->text();

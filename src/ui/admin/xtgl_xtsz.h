@@ -29,7 +29,7 @@ class ListGrid;
 class DefaultSpinBox : public kv::ui::WholeNumberBox {
     Q_OBJECT
 public:
-    DefaultSpinBox(int minimum, int maximum, int fallback, QWidget* parent = nullptr);
+    DefaultSpinBox(const QString& objectName, int minimum, int maximum, int fallback, QWidget* parent = nullptr);
 };
 
 // "系统设置": company data, parameters, print settings with the print pictures, and the

@@ -139,6 +139,7 @@ void TForm_yskjs_sj::confirm() {
     }
     if (!s) {
         kv::ui::info(this, kv::ui::kCaption, s.message());
+        if (QWidget* box = s.field().isEmpty() ? nullptr : findChild<QWidget*>(s.field())) box->setFocus();
         return;
     }
     kv::ui::info(this, kv::ui::kCaption, QStringLiteral("\n设置追款时间成功，系统会自动提醒您追款！\n"));

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <array>
 
 namespace kv::ui {
@@ -18,76 +19,52 @@ namespace {
 // The lowest date of the box: while the box is on it, it shows no date.
 const QDate kNoDate(1899, 12, 30);
 
-// What a typed text is: nothing a date can grow from (a key that made it so is refused), the
-// start of a date or a text of a date's shape that is none ("2026-2-30"), or a date.
-enum class Reading { Bad, Partial, Whole };
+bool isSeparator(QChar c) { return c == u'-' || c == u'/' || c == u'.'; }
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-struct Typed {
-    Reading reading = Reading::Bad;
-    QDate date;  // of a whole date
-    // Where the year, month and day stand in the text: start and length (-1: not typed yet).
-    std::array<int, 3> start{-1, -1, -1};
-    std::array<int, 3> length{0, 0, 0};
+// The longest text a date is typed in: "yyyy-MM-dd", or "yyyyMMdd" without separators.
+constexpr int kLongest = 10;
+constexpr int kLongestDigits = 8;
+
+// A text read as a date, and where its year, month and day stand: start and length.
+struct Reading {
+    QDate date;  // invalid: the text is no date
+    std::array<int, 3> start{0, 4, 6};
+    std::array<int, 3> length{4, 2, 2};
 };
 
-bool isSeparator(QChar c) { return c == u'-' || c == u'/' || c == u'.'; }
-
-// A month or day of one or two digits that a date can still take: "0" waits for its second
-// digit, two digits lie within 1 … `most`.
-bool takes(QStringView digits, int most) {
-    if (digits.size() > 2) return false;
-    if (digits.size() < 2) return true;
-    const int v = digits.toInt();
-    return v >= 1 && v <= most;
+// Reads the whole of `text` as a shop types a date: "yyyy-M-d" with "-", "/" or "." (one kind of
+// them), or "yyyyMMdd". Anything else, or a day the calendar does not have, is no date.
+Reading readDate(const QString& text) {
+    Reading r;
+    if (text.size() == kLongestDigits && std::all_of(text.begin(), text.end(), isDigit)) {
+        r.date = QDate(text.left(4).toInt(), text.mid(4, 2).toInt(), text.mid(6).toInt());
+    } else {
+        const QChar separator = text.size() > 4 ? text.at(4) : QChar();
+        if (!isSeparator(separator)) return r;
+        const QList<QStringView> parts = QStringView(text).split(separator);
+        if (parts.size() != 3 || parts[0].size() != 4) return r;
+        int at = 0;
+        for (int i = 0; i < 3; ++i) {
+            const QStringView part = parts[i];
+            if (part.isEmpty() || (i > 0 && part.size() > 2) || !std::all_of(part.begin(), part.end(), isDigit)) return r;
+            r.start[i] = at;
+            r.length[i] = int(part.size());
+            at += r.length[i] + 1;
+        }
+        r.date = QDate(parts[0].toInt(), parts[1].toInt(), parts[2].toInt());
+    }
+    if (r.date.isValid() && r.date <= kNoDate) r.date = QDate();
+    return r;
 }
 
-// Reads `text` as a shop types a date: "yyyy-M-d" with "-", "/" or "." (one kind of them), or
-// "yyyyMMdd" without. Typing on at the end of the text (`atEnd`) goes in order: a separator needs
-// the whole year before it and a month of its own before the next, and eight digits take a month
-// from 01 and a day from 01. An edit inside the text may pass through a shorter year or an empty
-// month on its way ("2-12-10" while a year is typed over).
-Typed readTyped(const QString& text, bool atEnd) {
-    Typed r;
-    QChar separator;
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9') continue;
-        if (!isSeparator(c)) return r;
-        if (separator.isNull()) separator = c;
-        else if (c != separator) return r;
-    }
-    QList<QStringView> parts;
-    bool whole = false;
-    if (separator.isNull()) {
-        if (text.size() > 8) return r;
-        const QStringView t(text);
-        parts << t.left(4);
-        if (t.size() > 4) parts << t.mid(4, 2);
-        if (t.size() > 6) parts << t.mid(6);
-        if (atEnd) {
-            if (parts.size() > 1 && (parts[1].front() > u'1' || !takes(parts[1], 12))) return r;
-            if (parts.size() > 2 && (parts[2].front() > u'3' || !takes(parts[2], 31))) return r;
-        }
-        whole = t.size() == 8;
-    } else {
-        parts = QStringView(text).split(separator);
-        if (parts.size() > 3 || parts[0].size() > 4) return r;
-        if (parts.size() > 1 && !takes(parts[1], 12)) return r;
-        if (parts.size() > 2 && !takes(parts[2], 31)) return r;
-        const bool monthDone = parts.size() == 3 && !parts[1].isEmpty() && parts[1] != u"0";
-        if (atEnd && (parts[0].size() != 4 || (parts.size() == 3 && !monthDone))) return r;
-        whole = monthDone && parts[0].size() == 4 && !parts[2].isEmpty() && parts[2] != u"0";
-    }
-    int at = 0;
-    for (int i = 0; i < int(parts.size()); ++i) {
-        r.start[i] = at;
-        r.length[i] = int(parts[i].size());
-        at += r.length[i] + (separator.isNull() ? 0 : 1);
-    }
-    r.reading = Reading::Partial;
-    if (!whole) return r;
-    r.date = QDate(parts[0].toInt(), parts[1].toInt(), parts[2].toInt());
-    if (r.date.isValid() && r.date > kNoDate) r.reading = Reading::Whole;
-    return r;
+// Whether a separator typed at the end of `before` has a place there: after the year's four
+// digits, or after the month's digits once the year is separated. Anywhere else (at the start,
+// after another, after the day, in the middle of digits typed without separators) it is swallowed.
+bool separatorFollows(const QString& before) {
+    if (before.isEmpty() || !isDigit(before.back())) return false;
+    const qsizetype separators = std::count_if(before.begin(), before.end(), isSeparator);
+    return separators == 1 || (separators == 0 && before.size() == 4);
 }
 
 // Where the year, month and day stand in "yyyy-MM-dd".
@@ -156,13 +133,26 @@ QString DateBox::caption() const {
 
 void DateBox::clear() { clearDate(); }
 
+bool DateBox::takesTyping(const QString& typed) const {
+    if (!std::all_of(typed.begin(), typed.end(), [](QChar c) { return isDigit(c) || isSeparator(c); })) return false;
+    const QLineEdit* e = lineEdit();
+    QString text = e->text();
+    int at = e->cursorPosition();
+    if (e->hasSelectedText()) {
+        at = e->selectionStart();
+        text.remove(at, e->selectionLength());
+    }
+    if (typed.size() == 1 && isSeparator(typed.front()) && at == text.size() && !separatorFollows(text)) return false;
+    text.insert(at, typed);
+    return text.size() <= kLongest && (text.size() <= kLongestDigits || std::any_of(text.begin(), text.end(), isSeparator));
+}
+
 void DateBox::takeTyped(const QString& text) {
-    const Typed r = readTyped(text, false);
-    const bool whole = !text.isEmpty() && r.reading == Reading::Whole;
-    other_ = whole ? QString() : text;
+    const QDate d = readDate(text).date;
+    other_ = d.isValid() ? QString() : text;
     typed_ = true;
     following_ = true;
-    setDate(whole ? r.date : kNoDate);
+    setDate(d.isValid() ? d : kNoDate);
     following_ = false;
 }
 
@@ -176,20 +166,23 @@ void DateBox::refresh() {
 QValidator::State DateBox::validate(QString& input, int& pos) const {
     if (input.isEmpty()) return QValidator::Acceptable;
     if (holdsStored() && input == shownOther()) return QValidator::Acceptable;
-    switch (readTyped(input, pos >= input.size()).reading) {
-        case Reading::Whole: return QValidator::Acceptable;
-        case Reading::Partial: return QValidator::Intermediate;
-        case Reading::Bad: break;
+    // A text pasted with the blanks or the line break of the cell it was copied from.
+    const QString trimmed = input.trimmed();
+    if (trimmed.size() != input.size()) {
+        qsizetype lead = 0;
+        while (lead < input.size() && input.at(lead).isSpace()) ++lead;
+        pos = int(qBound<qsizetype>(0, pos - lead, trimmed.size()));
+        input = trimmed;
     }
-    return QValidator::Invalid;
+    return readDate(input).date.isValid() ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
 // A text the box cannot take stays as typed: it is never made into another date.
 void DateBox::fixup(QString&) const {}
 
 QDateTime DateBox::dateTimeFromText(const QString& text) const {
-    const Typed r = readTyped(text, false);
-    return QDateTime(r.reading == Reading::Whole ? r.date : kNoDate, QTime(0, 0));
+    const QDate d = readDate(text).date;
+    return QDateTime(d.isValid() ? d : kNoDate, QTime(0, 0));
 }
 
 QString DateBox::textFromDateTime(const QDateTime& dateTime) const {
@@ -207,8 +200,8 @@ void DateBox::stepBy(int steps) {
     QDate d = QDate::currentDate();
     if (showsDate()) {
         const QLineEdit* e = lineEdit();
-        const Typed r = readTyped(e->text(), false);
-        if (r.reading == Reading::Whole && e->selectedText() != e->text()) {
+        const Reading r = readDate(e->text());
+        if (r.date.isValid() && e->selectedText() != e->text()) {
             const int at = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
             part = at <= r.start[0] + r.length[0] ? 0 : at <= r.start[1] + r.length[1] ? 1 : 2;
         }
@@ -233,8 +226,17 @@ void DateBox::keyPressEvent(QKeyEvent* e) {
         case Qt::Key_Backtab: e->ignore(); return;
         default: break;
     }
-    // The first key typed into a stored text that is no date replaces it.
-    if (holdsStored() && !e->text().isEmpty() && e->text().at(0).isPrint()) lineEdit()->selectAll();
+    // A key that types: the first one typed into a stored text that is no date replaces it, as a
+    // paste does; a key the box cannot take is swallowed. Every other key (BackSpace, Delete, cut,
+    // the cursor keys) goes to the text as it is.
+    const QString typed = e->text();
+    const bool types = !typed.isEmpty() && typed.front().isPrint() &&
+                       !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (holdsStored() && (types || e->matches(QKeySequence::Paste))) lineEdit()->selectAll();
+    if (types && !isReadOnly() && !takesTyping(typed)) {
+        e->accept();
+        return;
+    }
     // Not QDateTimeEdit's keys: they work on sections of the text.
     QAbstractSpinBox::keyPressEvent(e);
 }

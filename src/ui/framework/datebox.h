@@ -8,13 +8,17 @@ namespace kv::ui {
 
 // A date box ("yyyy-MM-dd", with its calendar) that reads what it shows.
 //
-// Typing: the box takes its text as a shop types a date: "2026-12-10", "2026-1-5", "2026/12/10",
-// "2026.12.10" or "20261210". A key that no date can follow from is refused (a letter, a month
-// 13, a "-" after the month's digits of "202612" or right after another); a text that is the
-// start of a date, or has the shape of one but is none ("2026-2-30"), stays as typed. Once the box is left or Enter
-// is pressed, a date shows as "yyyy-MM-dd". Ctrl+A then BackSpace (or Delete) empties the box.
-// Up and Down step the year, month or day where the text cursor stands (the day when all is
-// selected); in a box that shows no date they give today.
+// Typing: the box takes what the shop types and judges the whole text, never key by key. Every
+// deletion (BackSpace, Delete, cut) is taken, wherever the cursor stands, so the box can be emptied
+// from anywhere. Digits and separators ("-", "/", ".") are taken as typed, up to the length of a
+// date (ten characters, eight digits without separators); other keys are refused, and so is a
+// separator typed at the end where none can go (after another, after the day, or after digits
+// that are no year of four). A pasted text is trimmed of blanks and line breaks.
+// The text reads as a date in the forms "2026-12-10", "2026-1-5", "2026/12/10", "2026.12.10" and
+// "20261210"; any other text ("2026--16", "2026-13-01", "2026-2-30") is no date: it stays as
+// typed and its readers refuse it by name. Once the box is left or Enter is pressed, a date shows
+// as "yyyy-MM-dd". Up and Down step the year, month or day where the text cursor stands (the day
+// when all is selected); in a box that shows no date they give today.
 //
 // Stored texts: setStored() shows a stored "yyyy-MM-dd" date as that date. Any other stored text
 // shows as it stands, an empty one (or the empty date "1899-12-30") blank, and is kept as it is:
@@ -26,7 +30,8 @@ namespace kv::ui {
 // typedTextMessage() are the refusals of its readers.
 //
 // Inside, a box showing no date stands on its lowest date (1899-12-30); dates before 1900 cannot
-// be picked.
+// be picked. The box stays a QDateEdit for its calendar and for the windows that address it as
+// one; QDateTimeEdit's handling of the text by sections is not used.
 class DateBox : public QDateEdit {
     Q_OBJECT
 public:
@@ -62,6 +67,8 @@ public:
     // Empties the box, as clearDate().
     void clear() override;
 
+    // Never refuses a text: the keys are weighed as they are typed (keyPressEvent), and the text is
+    // judged as a whole by its readers. A pasted text is trimmed here.
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
 
@@ -78,6 +85,8 @@ protected:
 
 private:
     bool showsDate() const;
+    // Whether the box takes `typed`, typed over the selection or at the cursor.
+    bool takesTyping(const QString& typed) const;
     void takeTyped(const QString& text);
     // Shows the box's state again: a date as "yyyy-MM-dd", else its other text.
     void refresh();

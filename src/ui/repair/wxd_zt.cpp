@@ -1,6 +1,7 @@
 #include "repair/wxd_zt.h"
 
 #include "db/error.h"
+#include "framework/datebox.h"
 #include "framework/messages.h"
 #include "framework/windowregistry.h"
 #include "repair/numberingset.h"
@@ -50,19 +51,18 @@ TForm_wxd_zt::TForm_wxd_zt(kv::ui::AppContext& ctx, QWidget* parent) : QDialog(p
     auto* group = new QButtonGroup(this);
     group->addButton(series1_);
     group->addButton(series2_);
-    auto edit = [this](const char* name, bool readOnly) {
+    auto prefixBox = [this](const char* name) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(readOnly);
-        if (!readOnly) e->setInputMask(QStringLiteral("0000-00-00;_"));
+        e->setReadOnly(true);
         return e;
     };
-    prefix1_ = edit("wx_qz1", true);
-    prefix2_ = edit("wx_qz2", true);
-    date1_ = edit("wx_rq1", false);
-    date2_ = edit("wx_rq2", false);
+    prefix1_ = prefixBox("wx_qz1");
+    prefix2_ = prefixBox("wx_qz2");
+    date1_ = new kv::ui::DateBox(QStringLiteral("wx_rq1"), this);
+    date2_ = new kv::ui::DateBox(QStringLiteral("wx_rq2"), this);
     auto* g = new QGridLayout;
-    auto place = [&](int row, QRadioButton* r, QLineEdit* prefix, QLineEdit* date) {
+    auto place = [&](int row, QRadioButton* r, QLineEdit* prefix, kv::ui::DateBox* date) {
         g->addWidget(r, row, 0);
         auto* pl = new QLabel(QStringLiteral("前缀："), this);
         pl->setBuddy(prefix);
@@ -113,8 +113,8 @@ void TForm_wxd_zt::showEvent(QShowEvent* e) {
         series1_->setChecked(s.ticked1);
         series2_->setChecked(s.ticked2);
         group->setExclusive(true);
-        date1_->setText(s.date1);
-        date2_->setText(s.date2);
+        date1_->setStored(s.date1);
+        date2_->setStored(s.date2);
     } catch (const kv::Error& err) {
         kv::ui::error(this, kv::ui::kCaption, err.message());
     }
@@ -125,10 +125,13 @@ void TForm_wxd_zt::showEvent(QShowEvent* e) {
 QWidget* TForm_wxd_zt::confirm() {
     kv::repair::NumberingSet ns(ctx_.session);
     const bool one = ns.usesSeriesOne(series1_->isChecked());
-    const QString d1 = date1_->text().trimmed(), d2 = date2_->text().trimmed();
+    // What the boxes show: a date as "yyyy-MM-dd", whatever form it was typed in.
+    const QString d1 = date1_->storedText().trimmed(), d2 = date2_->storedText().trimmed();
     QString number;
     try {
-        ns.remember(one, series2_->isChecked(), d1 == QStringLiteral("--") ? QString() : d1, d2 == QStringLiteral("--") ? QString() : d2);
+        ns.remember(one, series2_->isChecked(), d1, d2);
+        // A typed text that is no date makes no number: it is refused by name, as it stands.
+        if (!kv::ui::typedDatesTaken({one ? date1_ : date2_})) return nullptr;
         number = ns.reserve(ns.prefix(one), one ? d1 : d2, one ? QStringLiteral("wx_rq1") : QStringLiteral("wx_rq2"));
     } catch (const kv::Error& e) {
         kv::ui::info(this, kv::ui::kCaption, e.message());

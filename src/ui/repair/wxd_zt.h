@@ -6,6 +6,9 @@
 
 class QLineEdit;
 class QRadioButton;
+namespace kv::ui {
+class DateBox;
+}
 
 // 维修单开单: chooses the numbering series (第一套单 / 第二套单) and its date, remembers the choice,
 // reserves the NumberingSet number with its placeholder and opens a new repair order window on it
@@ -25,7 +28,8 @@ protected:
 private:
     kv::ui::AppContext& ctx_;
     QRadioButton *series1_, *series2_;
-    QLineEdit *date1_, *date2_, *prefix1_, *prefix2_;
+    kv::ui::DateBox *date1_, *date2_;
+    QLineEdit *prefix1_, *prefix2_;
     QWidget* opened_ = nullptr;
     bool shown_ = false;
 };

@@ -38,8 +38,9 @@ TEST(DunningDate, EachModeIsStoredAndReadBack) {
         {Bill::Sales, {1, QDate(2026, 12, 20), {}}, "1", "2026-12-20", "", "销售应收款结算(设置追款时间)"},
         {Bill::Sales, {2, QDate(2026, 12, 20), QDate(2026, 12, 31)}, "2", "2026-12-20", "2026-12-31", "销售应收款结算(设置追款时间)"},
         {Bill::Sales, {3, QDate(2027, 1, 5), {}}, "3", "2027-01-05", "", "销售应收款结算(设置追款时间)"},
-        {Bill::Repair, {2, QDate(2026, 12, 16), QDate(2026, 12, 18)}, "2", "2026-12-16", "2026-12-18", "维修应收款结算(设置追款时间)"},
-        {Bill::Repair, {3, QDate(2026, 12, 21), {}}, "3", "2026-12-21", "", "维修应收款结算(设置追款时间)"},
+        {Bill::Repair, {2, QDate(2026, 12, 16), QDate(2026, 12, 18), QDate(2026, 12, 14)}, "2", "2026-12-16", "2026-12-18",
+         "维修应收款结算(设置追款时间)"},
+        {Bill::Repair, {3, QDate(2026, 12, 21), {}, QDate(2026, 12, 14)}, "3", "2026-12-21", "", "维修应收款结算(设置追款时间)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -97,24 +98,38 @@ TEST(DunningDate, SwitchingFromAPeriodToOneDayKeepsTheOldLastDay) {
 
 TEST(DunningDate, RefusalsWriteNothing) {
     Shop s;
-    const qint64 id = s.sale();
+    const qint64 sale = s.sale();
+    const qint64 order = s.order();
     const int logs = s.logs();
+    const QDate day(2026, 12, 20);
     struct Case {
+        Bill bill;
         qint64 id;
         DunningRules::Dates d;
         const char* message;
+        const char* field;  // the picker the message asks for
     } cases[] = {
-        {id, {0, QDate(2026, 12, 20), {}}, "请选择是【具体某一天/某一段日期/某日期以后】追款！"},
-        {id, {2, QDate(2026, 12, 20), QDate(2026, 12, 19)}, "追款日期的起止顺序不对，请重新选择！"},
-        {id, {1, QDate(), {}}, "请选择追款日期！"},
-        {id + 100, {1, QDate(2026, 12, 20), {}}, "该单据已不存在，请刷新后再设置！"},
+        {Bill::Sales, sale, {0, day, {}}, "请选择是【具体某一天/某一段日期/某日期以后】追款！", ""},
+        {Bill::Sales, sale, {2, day, day.addDays(-1)}, "追款日期的起止顺序不对，请重新选择！", ""},
+        {Bill::Sales, sale, {1, QDate(), {}}, "请选择追款日期！", "nd_bs1_sj"},
+        {Bill::Sales, sale, {2, day, QDate()}, "请选择追款日期！", "nd_bs2_sj2"},
+        {Bill::Sales, sale, {3, QDate(), {}}, "请选择追款日期！", "nd_bs3_sj1"},
+        {Bill::Sales, sale + 100, {1, day, {}}, "该单据已不存在，请刷新后再设置！", ""},
+        // The repayment date is the one-day picker's: an emptied one is asked for, never taken
+        // from the period or the day the mode writes.
+        {Bill::Repair, order, {2, day, day.addDays(11), QDate()}, "请选择追款日期！", "nd_bs1_sj"},
+        {Bill::Repair, order, {3, day, {}, QDate()}, "请选择追款日期！", "nd_bs1_sj"},
+        {Bill::Repair, order, {2, QDate(), day, day}, "请选择追款日期！", "nd_bs2_sj1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        const Status st = DunningRules::save(s.f.session(), Bill::Sales, c.id, c.d);
+        const Status st = DunningRules::save(s.f.session(), c.bill, c.id, c.d);
         EXPECT_FALSE(st);
         EXPECT_EQ(st.message(), QString::fromUtf8(c.message));
+        EXPECT_EQ(st.field(), QString::fromLatin1(c.field));
     }
-    EXPECT_EQ(s.column(Bill::Sales, id, "nd_sj_bs"), QString());
+    EXPECT_EQ(s.column(Bill::Sales, sale, "nd_sj_bs"), QString());
+    EXPECT_EQ(s.column(Bill::Repair, order, "nd_sj_bs"), QString());
+    EXPECT_EQ(s.column(Bill::Repair, order, "vm_hzrq"), QString());
     EXPECT_EQ(s.logs(), logs);  // a refused or failed setting leaves no log row behind
 }

@@ -179,6 +179,35 @@ TEST(SettingsScreen, ParametersCheckSaveAndReload) {
     EXPECT_EQ(app.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_xtsz_xtcs")).toInt(), 1);
 }
 
+// Each print size or count that 保存 refuses is named by its caption, and the focus goes back to
+// its box, whichever tab or box had it.
+TEST(SettingsScreen, ARefusedPrintSizeTakesTheFocusToItsBox) {
+    const struct {
+        const char* column;
+        const char* box;
+        const char* refusal;
+    } cases[] = {
+        {"kv_size", "D_size", "【标题大小】“面议”不是数字！"},
+        {"kv_hhjj", "D_hhjj", "【行横间距】“面议”不是数字！"},
+        {"kv_zzs", "kv_zzs", "【走纸行数】“面议”不是数字！"},
+        {"kv_tzs", "kv_tzs", "【退纸行数】“面议”不是数字！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        test::AdminApp app;
+        test::Messages msg;
+        app.db().exec(QStringLiteral("UPDATE vm64_xtsz_cstwo SET %1 = '面议'").arg(QLatin1String(c.column)));
+        TForm_xtgl_xtsz w(app.ctx);
+        test::showActive(&w);
+        child<QTabWidget>(&w, "PageControl1")->setCurrentIndex(2);
+        child<QLineEdit>(&w, "kv_dyj")->setFocus();
+        msg.texts.clear();
+        QTest::keyClick(&w, Qt::Key_F1);
+        EXPECT_EQ(msg.texts, QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(&w, c.box));
+    }
+}
+
 TEST(SettingsScreen, PrintSettingsAndPictures) {
     test::AdminApp app;
     test::Messages msg;

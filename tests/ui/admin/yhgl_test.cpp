@@ -403,6 +403,17 @@ TEST(UserScreen, TheBirthDateTypedIsTheOneSaved) {
     EXPECT_EQ(msg.last(), saved);
     EXPECT_EQ(stored(db, "kv_csrq", QStringLiteral("张三")), QStringLiteral("1990-05-12"));
 
+    // Clicked inside the year and cleared with BackSpace and Delete: the date typed next is saved,
+    // nothing of the old one.
+    EXPECT_TRUE(edit([](QWidget* box) {
+        box->findChild<QLineEdit*>()->setCursorPosition(2);
+        for (int i = 0; i < 12; ++i) QTest::keyClick(box, Qt::Key_Backspace);
+        for (int i = 0; i < 12; ++i) QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, QStringLiteral("1985-7-20"));
+    }));
+    EXPECT_EQ(msg.last(), saved);
+    EXPECT_EQ(stored(db, "kv_csrq", QStringLiteral("张三")), QStringLiteral("1985-07-20"));
+
     EXPECT_TRUE(edit([](QWidget* box) {
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(box, Qt::Key_Backspace);
@@ -410,11 +421,13 @@ TEST(UserScreen, TheBirthDateTypedIsTheOneSaved) {
     EXPECT_EQ(msg.last(), saved);
     EXPECT_EQ(stored(db, "kv_csrq", QStringLiteral("张三")), QStringLiteral("1899-12-30"));
 
-    msg.texts.clear();
-    EXPECT_FALSE(edit([](QWidget* box) {
-        QTest::keyClicks(box, QStringLiteral("1990-2-30"));
-        EXPECT_EQ(qobject_cast<QAbstractSpinBox*>(box)->text(), QStringLiteral("1990-2-30"));
-    }));
-    EXPECT_EQ(msg.texts, QStringList{QStringLiteral("【出生日期】“1990-2-30”不是日期，请重新输入！")});
-    EXPECT_EQ(stored(db, "kv_csrq", QStringLiteral("张三")), QStringLiteral("1899-12-30"));
+    for (const char* typed : {"1990-2-30", "1990-13-01"}) {
+        msg.texts.clear();
+        EXPECT_FALSE(edit([typed](QWidget* box) {
+            QTest::keyClicks(box, QString::fromLatin1(typed));
+            EXPECT_EQ(qobject_cast<QAbstractSpinBox*>(box)->text(), QString::fromLatin1(typed));
+        }));
+        EXPECT_EQ(msg.texts, QStringList{QStringLiteral("【出生日期】“%1”不是日期，请重新输入！").arg(QLatin1String(typed))});
+        EXPECT_EQ(stored(db, "kv_csrq", QStringLiteral("张三")), QStringLiteral("1899-12-30"));
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -59,46 +60,68 @@ struct Messages {
 }  // namespace
 
 TEST(DateBox, TakesADateAsTheShopTypesIt) {
-    // Before the typing, the box holding 2026-03-15 is emptied with Ctrl+A and `clear`, or (no
-    // key) typed over the text its focus selected; `typing` is shown while the cursor is in it.
+    // Before the typing, the box holding 2026-03-15 is worked on with deletions: from the text its
+    // focus selected (`at` kSelected, no key), after Ctrl+A (kAll), or with the cursor placed at
+    // `at`; then `backs` BackSpaces and `dels` Deletes. `typed` is typed, or pasted with Ctrl+V;
+    // `typing` is shown while the cursor is in the box.
+    constexpr int kSelected = -2, kAll = -1;
     struct Case {
         const char* name;
-        Qt::Key clear;
+        int at, backs, dels;
         const char* typed;
+        bool paste;
         const char* typing;
         const char* left;    // shown after Tab
         const char* stored;  // storedText()
         const char* message;
     };
     const Case cases[] = {
-        {"dashes", Qt::Key_unknown, "2026-12-10", "2026-12-10", "2026-12-10", "2026-12-10", ""},
-        {"one-digit month and day", Qt::Key_unknown, "2026-1-5", "2026-1-5", "2026-01-05", "2026-01-05", ""},
-        {"eight digits", Qt::Key_unknown, "20261210", "20261210", "2026-12-10", "2026-12-10", ""},
-        {"slashes", Qt::Key_unknown, "2026/12/10", "2026/12/10", "2026-12-10", "2026-12-10", ""},
-        {"dots", Qt::Key_unknown, "2026.11.3", "2026.11.3", "2026-11-03", "2026-11-03", ""},
-        {"emptied by BackSpace", Qt::Key_Backspace, "2005-06-10", "2005-06-10", "2005-06-10", "2005-06-10", ""},
-        {"emptied by Delete", Qt::Key_Delete, "20050610", "20050610", "2005-06-10", "2005-06-10", ""},
-        {"emptied and left", Qt::Key_Backspace, "", "", "", "", "【销售日期】不能为空！"},
+        {"dashes", kSelected, 0, 0, "2026-12-10", false, "2026-12-10", "2026-12-10", "2026-12-10", ""},
+        {"one-digit month and day", kSelected, 0, 0, "2026-1-5", false, "2026-1-5", "2026-01-05", "2026-01-05", ""},
+        {"eight digits", kSelected, 0, 0, "20261210", false, "20261210", "2026-12-10", "2026-12-10", ""},
+        {"slashes", kSelected, 0, 0, "2026/12/10", false, "2026/12/10", "2026-12-10", "2026-12-10", ""},
+        {"dots", kSelected, 0, 0, "2026.11.3", false, "2026.11.3", "2026-11-03", "2026-11-03", ""},
+        {"emptied by BackSpace", kAll, 1, 0, "2005-06-10", false, "2005-06-10", "2005-06-10", "2005-06-10", ""},
+        {"emptied by Delete", kAll, 0, 1, "20050610", false, "20050610", "2005-06-10", "2005-06-10", ""},
+        {"emptied and left", kAll, 1, 0, "", false, "", "", "", "【销售日期】不能为空！"},
+        // Every deletion is taken wherever the cursor stands: the box empties from inside its text.
+        {"emptied from inside the month", 6, 10, 10, "2026-1-5", false, "2026-1-5", "2026-01-05", "2026-01-05", ""},
+        {"month deleted from inside", 7, 2, 0, "", false, "2026--15", "2026--15", "2026--15",
+         "【销售日期】“2026--15”不是日期，请重新输入！"},
+        // A text copied from a grid cell, with its blanks and line break.
+        {"pasted with blanks", kSelected, 0, 0, " 2026-12-10\n", true, "2026-12-10", "2026-12-10", "2026-12-10", ""},
         // A separator where the box has moved on is swallowed, as is a second one in a row.
-        {"separator after the month's digits", Qt::Key_unknown, "202612-10", "20261210", "2026-12-10", "2026-12-10", ""},
-        {"doubled separator", Qt::Key_unknown, "2026--12-10", "2026-12-10", "2026-12-10", "2026-12-10", ""},
-        // Keys no date can follow from are refused: a letter, a 13th month, a 32nd day.
-        {"letters", Qt::Key_unknown, "2026a-1x2-0b9", "2026-12-09", "2026-12-09", "2026-12-09", ""},
-        {"month 13", Qt::Key_unknown, "2026-13-5", "2026-1-5", "2026-01-05", "2026-01-05", ""},
-        // A text that is no date stays as typed and is refused by name.
-        {"no such day", Qt::Key_unknown, "2026-2-30", "2026-2-30", "2026-2-30", "2026-2-30",
+        {"separator after the month's digits", kSelected, 0, 0, "202612-10", false, "20261210", "2026-12-10", "2026-12-10", ""},
+        {"doubled separator", kSelected, 0, 0, "2026--12-10", false, "2026-12-10", "2026-12-10", "2026-12-10", ""},
+        // Keys that are no digit or separator are refused, and so is typing past a date's length.
+        {"letters", kSelected, 0, 0, "2026a-1x2-0b9", false, "2026-12-09", "2026-12-09", "2026-12-09", ""},
+        {"longer than a date", kSelected, 0, 0, "2026-12-105", false, "2026-12-10", "2026-12-10", "2026-12-10", ""},
+        {"nine digits", kSelected, 0, 0, "202612105", false, "20261210", "2026-12-10", "2026-12-10", ""},
+        // A text that is no date stays as typed and is refused by name, never made another date.
+        {"month 13", kSelected, 0, 0, "2026-13-01", false, "2026-13-01", "2026-13-01", "2026-13-01",
+         "【销售日期】“2026-13-01”不是日期，请重新输入！"},
+        {"day 32", kSelected, 0, 0, "2026-12-32", false, "2026-12-32", "2026-12-32", "2026-12-32",
+         "【销售日期】“2026-12-32”不是日期，请重新输入！"},
+        {"no such day", kSelected, 0, 0, "2026-2-30", false, "2026-2-30", "2026-2-30", "2026-2-30",
          "【销售日期】“2026-2-30”不是日期，请重新输入！"},
-        {"unfinished", Qt::Key_Backspace, "2026-11", "2026-11", "2026-11", "2026-11", "【销售日期】“2026-11”不是日期，请重新输入！"},
+        {"unfinished", kAll, 1, 0, "2026-11", false, "2026-11", "2026-11", "2026-11", "【销售日期】“2026-11”不是日期，请重新输入！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Form f;
-        if (c.clear != Qt::Key_unknown) {
-            QTest::keyClick(f.box, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(f.box, c.clear);
+        if (c.at == kAll) QTest::keyClick(f.box, Qt::Key_A, Qt::ControlModifier);
+        else if (c.at >= 0) f.edit()->setCursorPosition(c.at);
+        for (int i = 0; i < c.backs; ++i) QTest::keyClick(f.box, Qt::Key_Backspace);
+        for (int i = 0; i < c.dels; ++i) QTest::keyClick(f.box, Qt::Key_Delete);
+        if (c.at == kAll) {
             EXPECT_EQ(f.shown(), QString());
         }
-        QTest::keyClicks(f.box, QString::fromLatin1(c.typed));
+        if (c.paste) {
+            QApplication::clipboard()->setText(QString::fromLatin1(c.typed));
+            QTest::keyClick(f.box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(f.box, QString::fromLatin1(c.typed));
+        }
         EXPECT_EQ(f.shown(), QString::fromLatin1(c.typing));
         QTest::keyClick(f.box, Qt::Key_Tab);
         EXPECT_TRUE(f.next->hasFocus());
@@ -109,6 +132,28 @@ TEST(DateBox, TakesADateAsTheShopTypesIt) {
         const QDate shown = QDate::fromString(f.shown(), QStringLiteral("yyyy-MM-dd"));
         EXPECT_EQ(f.box->date(), shown);
         EXPECT_EQ(f.box->typedTextMessage(), f.box->holdsTypedText() ? f.message() : QString());
+    }
+}
+
+// Clicked into anywhere and cleared with BackSpace and Delete, the box is empty, and the date
+// typed next is the date it holds: nothing of the old date is left to make another one.
+TEST(DateBox, EmptiesFromAnyPlaceOfTheCursorAndTakesTheDateTypedNext) {
+    const struct {
+        const char* typed;
+        QDate date;
+    } dates[] = {{"1990-05-12", QDate(1990, 5, 12)}, {"2026-1-5", QDate(2026, 1, 5)}, {"20261231", QDate(2026, 12, 31)}};
+    for (int at = 0; at <= 10; ++at) {
+        for (const auto& d : dates) {
+            SCOPED_TRACE(testing::Message() << "cursor " << at << ", typed " << d.typed);
+            Form f;
+            f.edit()->setCursorPosition(at);
+            for (int i = 0; i < 12; ++i) QTest::keyClick(f.box, Qt::Key_Backspace);
+            for (int i = 0; i < 12; ++i) QTest::keyClick(f.box, Qt::Key_Delete);
+            EXPECT_EQ(f.shown(), QString());
+            QTest::keyClicks(f.box, QString::fromLatin1(d.typed));
+            EXPECT_EQ(f.shown(), QString::fromLatin1(d.typed));
+            EXPECT_EQ(f.box->date(), d.date);
+        }
     }
 }
 
@@ -164,6 +209,16 @@ TEST(DateBox, AStoredTextIsKeptUntilTheUserTypesAndThenEmptiesWhole) {
     EXPECT_EQ(f.shown(), QString());
     EXPECT_EQ(f.box->storedText(), QString());
     EXPECT_EQ(f.message(), S("【销售日期】不能为空！"));
+
+    // A deletion inside a stored text is taken as any other; what is left is a typed text.
+    f.box->setStored(S("去年底"));
+    f.edit()->setCursorPosition(1);
+    QTest::keyClick(f.box, Qt::Key_Backspace);
+    EXPECT_EQ(f.shown(), S("年底"));
+    EXPECT_EQ(f.box->typedTextMessage(), S("【销售日期】“年底”不是日期，请重新输入！"));
+    QTest::keyClick(f.box, Qt::Key_Delete);
+    QTest::keyClick(f.box, Qt::Key_Delete);
+    EXPECT_TRUE(f.box->isBlank());
 
     // The first key typed into a stored text replaces it, wherever the cursor stands.
     f.box->setStored(QStringLiteral("2024/6/1"));

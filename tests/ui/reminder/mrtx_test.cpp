@@ -141,6 +141,54 @@ TEST(DunningDate, DialogWritesTheModeAndDates) {
     ui::setMessageHook({});
 }
 
+// 维修追款's dialog with its one-day picker emptied by keys: the repayment date is asked for and
+// the order keeps what it had, never the period's first day in its place. Typed, it is the date
+// written.
+TEST(DunningDate, AnEmptiedOneDayPickerIsAskedForNotTakenFromThePeriod) {
+    Ctx c;
+    QStringList messages;
+    ui::setMessageHook([&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+        messages << text;
+        return QMessageBox::Ok;
+    });
+    c.f.db().exec(QStringLiteral("INSERT INTO kv_wxgl_wxd (vm_dh, vm_hzrq) VALUES ('WX9', '2026-12-01')"));
+    const qint64 id = c.f.db().scalar(QStringLiteral("SELECT id FROM kv_wxgl_wxd")).toLongLong();
+    TForm_yskjs_sj d(c.ctx, DunningRules::Bill::Repair, id, QStringLiteral("设置车辆【京A9】追款时间："));
+    d.show();
+    QApplication::setActiveWindow(&d);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    auto* oneDay = d.findChild<QDateEdit*>(QStringLiteral("nd_bs1_sj"));
+    d.findChild<QRadioButton*>(QStringLiteral("nd_sj_bs2"))->setChecked(true);
+    oneDay->setFocus();
+    QTest::keyClick(oneDay, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(oneDay, Qt::Key_Backspace);
+    const auto type = [&](const char* name, const char* text) {
+        auto* box = d.findChild<QDateEdit*>(QString::fromLatin1(name));
+        box->setFocus();
+        QTest::keyClicks(box, QString::fromLatin1(text));
+    };
+    type("nd_bs2_sj1", "2026-12-20");
+    type("nd_bs2_sj2", "20261231");
+    QTest::keyClick(&d, Qt::Key_F1);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("请选择追款日期！")});
+    EXPECT_TRUE(oneDay->hasFocus());
+    EXPECT_TRUE(d.isVisible());
+    const auto stored = [&](const char* col) {
+        return c.f.db().scalarText(QStringLiteral("SELECT %1 FROM kv_wxgl_wxd WHERE id = :id").arg(QLatin1String(col)),
+                                   {{QStringLiteral(":id"), id}});
+    };
+    EXPECT_EQ(stored("vm_hzrq"), QStringLiteral("2026-12-01"));
+    EXPECT_EQ(stored("nd_sj_bs"), QString());
+
+    type("nd_bs1_sj", "2027-1-5");
+    QTest::keyClick(&d, Qt::Key_F1);
+    EXPECT_EQ(messages.last(), QStringLiteral("\n设置追款时间成功，系统会自动提醒您追款！\n"));
+    EXPECT_EQ(stored("vm_hzrq"), QStringLiteral("2027-01-05"));
+    EXPECT_EQ(stored("nd_sj1"), QStringLiteral("2026-12-20"));
+    EXPECT_EQ(stored("nd_sj2"), QStringLiteral("2026-12-31"));
+    ui::setMessageHook({});
+}
+
 // 保险到期 keeps 车牌号码 in place while its eleven columns scroll sideways; the other pages scroll whole.
 TEST(DailyReminder, InsurancePageKeepsThePlateInPlace) {
     Ctx c;

@@ -701,7 +701,7 @@ TEST(NewOrderDialog, ASwitchedOffSeriesIsNeitherTickedNorUsed) {
             EXPECT_EQ(two->isEnabled(), *c.on2 == '1');
             EXPECT_FALSE(two->isChecked());
             if (two->isEnabled()) {
-                child<QLineEdit>(d, "wx_rq2")->setText(QStringLiteral("2026-12-14"));
+                child<QDateEdit>(d, "wx_rq2")->setDate(QDate(2026, 12, 14));
                 two->click();
                 EXPECT_TRUE(two->isChecked());
                 EXPECT_FALSE(one->isChecked());
@@ -716,6 +716,51 @@ TEST(NewOrderDialog, ASwitchedOffSeriesIsNeitherTickedNorUsed) {
                   1);
         // Series one, switched off, is not remembered as the choice.
         EXPECT_EQ(app.text(QStringLiteral("SELECT wx_qz3 FROM vm64_xtsz_xtcs")), QStringLiteral("0"));
+        for (QWidget* w : app.windows.documents()) w->close();
+    }
+}
+
+// The series' date box takes a date typed in any of the usual forms, as every date box does; a
+// typed text that is no date makes no number and is refused by the box's name. The choice is
+// remembered as the box shows it before the number is made.
+TEST(NewOrderDialog, TheDateIsTakenAsTypedAndATextThatIsNoDateMakesNoNumber) {
+    struct Case {
+        const char* typed;
+        const char* number;      // the number made, "" for none
+        const char* remembered;  // wx_qz3_rq
+        const char* message;
+    } cases[] = {
+        {"2026-1-5", "WX2026010001", "2026-01-05", ""},
+        {"2027/2/3", "WX2027020001", "2027-02-03", ""},
+        {"2026-13-01", "", "2026-13-01", "【日期】“2026-13-01”不是日期，请重新输入！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Messages msg;
+        App app;
+        TForm_main main(app.ctx);
+        onModal<TForm_wxd_zt>([&](TForm_wxd_zt* d) {
+            auto* box = child<QDateEdit>(d, "wx_rq1");
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            // Clicked into, cleared with BackSpace and Delete from inside the text, typed anew.
+            box->findChild<QLineEdit*>()->setCursorPosition(6);
+            for (int i = 0; i < 10; ++i) QTest::keyClick(box, Qt::Key_Backspace);
+            for (int i = 0; i < 10; ++i) QTest::keyClick(box, Qt::Key_Delete);
+            EXPECT_EQ(box->text(), QString());
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+            if (*c.number) {
+                EXPECT_NE(d->confirm(), nullptr);
+                return;
+            }
+            EXPECT_EQ(d->confirm(), nullptr);
+            EXPECT_TRUE(box->hasFocus());
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.typed));
+            d->reject();
+        });
+        main.runItem(QStringLiteral("N8_1"));
+        EXPECT_EQ(msg.texts, *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+        EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(vm_dh) FROM kv_wxgl_wxd")), QString::fromLatin1(c.number));
+        EXPECT_EQ(app.text(QStringLiteral("SELECT wx_qz3_rq FROM vm64_xtsz_xtcs")), QString::fromLatin1(c.remembered));
         for (QWidget* w : app.windows.documents()) w->close();
     }
 }

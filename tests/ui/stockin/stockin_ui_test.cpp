@@ -451,6 +451,32 @@ TEST(StockInBillWindow, SaveVoidReopenAndTheOpenLinesGuard) {
     EXPECT_TRUE(other->close());
 }
 
+// 入库日期 clicked into and cleared with BackSpace and Delete (Ctrl+A adds a line here, Home and End
+// move the focus), then typed anew: the date typed is the one the bill is held with.
+TEST(StockInBillWindow, TheDateTypedAfterClearingFromInsideIsTheOneHeld) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_rkgl_rkd* w = openBill(app, main);
+    ASSERT_TRUE(w);
+    enterLine(w, QStringLiteral("A1"), QStringLiteral("垫片"), QStringLiteral("2"), QStringLiteral("3"));
+    child<QLineEdit>(w, "wldw")->setText(QStringLiteral("汽配城"));
+    auto* date = child<QDateEdit>(w, "vm_rq");
+    date->setFocus();
+    date->findChild<QLineEdit*>()->setCursorPosition(6);
+    for (int i = 0; i < 12; ++i) QTest::keyClick(date, Qt::Key_Backspace);
+    for (int i = 0; i < 12; ++i) QTest::keyClick(date, Qt::Key_Delete);
+    EXPECT_EQ(date->text(), QString());
+    QTest::keyClicks(date, QStringLiteral("2026-1-5"));
+    EXPECT_EQ(date->text(), QStringLiteral("2026-1-5"));
+    const QString held = w->number();
+    msg.answers = {QMessageBox::Yes};
+    press(w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(msg.texts, QStringList{QStringLiteral("确认要保存吗？")});
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kd || '|' || vm_rq FROM vm64_rkgl_danju WHERE vm_dh = :n"), {{QStringLiteral(":n"), held}}),
+              QStringLiteral("1|2026-01-05"));
+}
+
 TEST(StockInBillWindow, LineDialogEditDeleteAndTitleSort) {
     Messages msg;
     App app;

@@ -92,9 +92,10 @@ QByteArray orderTextPlain(const BillPrintData& o, const SettingsCache& s) {
                        {3, 10, 14, 8, 5, 2, 2, 6, 8}));
     int n = 0;
     for (const BillPrintLine& l : o.lines) {
-        out.line(padded(QString::number(++n), 7) + padded(l.ljdh, 18) + padded(l.ljmc, 22) + padded(l.cx, 12) + padded(l.cd, 9) +
-                padded(l.dw, 6) + padded(l.kcsl, 6) + padded(lineFigure(l, l.ckjj, QStringLiteral("进货单价")).fixed(2), 10) +
-                padded(lineFigure(l, l.jh_zje, QStringLiteral("进货金额")).fixed(2), 12) + gbk(l.kw));
+        out.line(figureColumn(QString::number(++n), 7) + padded(l.ljdh, 18) + padded(l.ljmc, 22) + padded(l.cx, 12) +
+                padded(l.cd, 9) + padded(l.dw, 6) + figureColumn(l.kcsl, 6) +
+                figureColumn(lineFigure(l, l.ckjj, QStringLiteral("进货单价")).fixed(2), 10) +
+                figureColumn(lineFigure(l, l.jh_zje, QStringLiteral("进货金额")).fixed(2), 12) + gbk(l.kw));
     }
     out.line(rule());
     const Money amount = partsAmount(o);
@@ -125,12 +126,12 @@ QByteArray orderTextVat(const BillPrintData& o, const SettingsCache& s) {
                        {3, 8, 10, 5, 1, 1, 2, 2, 6, 4}));
     int n = 0;
     for (const BillPrintLine& l : o.lines) {
-        out.line(padded(QString::number(++n), 7) + padded(l.ljdh, 16) + padded(l.ljmc, 18) + padded(l.cx, 9) + padded(l.dw, 5) +
-                padded(l.kcsl, 5) + padded(l.bhsj_px, 10) + padded(l.bhse_px, 10) + padded(l.se_px, 10) + padded(l.hsdj_px, 12) +
-                gbk(l.kw));
+        out.line(figureColumn(QString::number(++n), 7) + padded(l.ljdh, 16) + padded(l.ljmc, 18) + padded(l.cx, 9) +
+                padded(l.dw, 5) + figureColumn(l.kcsl, 5) + figureColumn(l.bhsj_px, 10) + figureColumn(l.bhse_px, 10) +
+                figureColumn(l.se_px, 10) + figureColumn(l.hsdj_px, 12) + gbk(l.kw));
     }
     out.line(rule());
-    out.line(gbk(QStringLiteral("【货款：")) + padded(QStringLiteral("￥") + o.bhse_hj.fixed(4), 15) + gbk(QStringLiteral("税款：")) +
+    out.line(gbk(QStringLiteral("【货款：")) + figureColumn(QStringLiteral("￥") + o.bhse_hj.fixed(4), 15) + gbk(QStringLiteral("税款：")) +
             gbk(QStringLiteral("￥") + o.se_hj.fixed(4) + QStringLiteral("】")));
     const Money amount = partsAmount(o);
     out.line(gbk(QStringLiteral("金额大写：")) + padded(amountInWords(amount), 72) + gbk(QStringLiteral("合计：")) +

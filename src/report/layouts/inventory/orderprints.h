@@ -26,8 +26,9 @@ Document layoutOrderPrintZzs(const stockin::BillPrintData& order, const Settings
 // One of the two by the invoice type; the pictures are read when the settings print them.
 Document orderDocument(Database& db, const stockin::BillPrintData& order, const SettingsCache& settings);
 
-// The text prints ("打印退纸") of an order: GBK lines with the printer's control codes. Throw Error
-// for a setting or amount that is not a number, or a character GBK cannot hold.
+// The text prints ("打印退纸") of an order: GBK lines with the printer's control codes; a figure is
+// never cut (one that fills its column or is wider is followed by one space). Throw Error for a
+// setting or amount that is not a number, or a character GBK cannot hold.
 QByteArray orderTextPlain(const stockin::BillPrintData& order, const SettingsCache& settings);
 QByteArray orderTextVat(const stockin::BillPrintData& order, const SettingsCache& settings);
 // The plain or VAT text by the invoice type, sent to the printer device of the print settings.
