@@ -253,9 +253,16 @@ qint64 OrderBillRules::addLine(const QString& number, LineDialog dialog, const O
 }
 
 void OrderBillRules::updateLine(qint64 id, LineDialog dialog, const OrderLineInput& in) {
-    const Params values = lineValues(dialog, in);
+    Params values = lineValues(dialog, in);
     Database& db = s_.conn();
     Transaction tx(db);
+    // A quantity or price nobody typed over keeps the text the line stores ("21.117", "12.50"); the
+    // amount is its product in full either way.
+    if (const auto stored = line(id))
+        for (const char* column : {"kcsl", "ckjj"}) {
+            const QString c = QString::fromLatin1(column);
+            if (const auto kept = fmt::keptFigure(values.value(c).toString(), stored->text(c))) values.insert(c, kept->text);
+        }
     if (db.updateRow(kLines, id, values) != 1) throw Error(QStringLiteral("该配件已被删除，修改没有保存！"));
     const QString n = db.scalarText(QStringLiteral("SELECT vm_dh FROM vm64_dhgl_dhd_kd WHERE id = :id"), {{QStringLiteral(":id"), id}});
     limits::requireEntered(figuresOf(summary(n).amount));

@@ -104,7 +104,8 @@ public:
     // Appends a line (number = highest line number of the order + 1). Throws Error with the
     // dialog's message and the field to focus.
     qint64 addLine(const QString& number, LineDialog dialog, const OrderLineInput& in);
-    // Overwrites a line of the order. Throws Error when the line is gone.
+    // Overwrites a line of the order; a quantity or price handed back as the line stores it keeps
+    // its stored text. Throws Error when the line is gone.
     void updateLine(qint64 id, LineDialog dialog, const OrderLineInput& in);
     // Deletes a line and numbers the order's lines 1, 2, 3 ... again, in one transaction.
     void deleteLine(const QString& number, qint64 id);

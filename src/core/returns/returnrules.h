@@ -135,7 +135,8 @@ public:
     virtual std::optional<ReturnLineForm> proposal(qint64 billLineId) const = 0;
     virtual std::optional<ReturnLineForm> entered(qint64 id) const = 0;
     // 开单: appends a return line for a bill line and moves its quantity, together; 退货开单修改:
-    // new quantity and price of an open return line. Both throw Error with the field at fault.
+    // new quantity and price of an open return line (one handed back as the line stores it keeps
+    // its stored text). Both throw Error with the field at fault.
     virtual qint64 addLine(const QString& number, qint64 billLineId, const QString& quantity, const QString& price) = 0;
     virtual void updateLine(qint64 id, const QString& quantity, const QString& price) = 0;
     // The return line of this return made from a bill line (0 when there is none).

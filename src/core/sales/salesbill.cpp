@@ -724,14 +724,23 @@ qint64 SalesBillRules::addLine(const QString& number, qint64 stockId, const Line
 
 void SalesBillRules::updateLine(qint64 id, const LineChange& ch, const std::optional<limits::TypedAmounts>& typed) {
     if (ch.ljmc.trimmed().isEmpty()) throw Error(QStringLiteral("【零件名称】不能为空！"), QStringLiteral("ljmc"));
-    const Money q = quantityOf(ch.sl);
-    const Money s = priceOf(ch.xsdj, QStringLiteral("销售单价"), QStringLiteral("xsdj"));
-    const Money k = priceOf(ch.kddj, QStringLiteral("开单单价"), QStringLiteral("kddj"));
+    Money q = quantityOf(ch.sl);
+    Money s = priceOf(ch.xsdj, QStringLiteral("销售单价"), QStringLiteral("xsdj"));
+    Money k = priceOf(ch.kddj, QStringLiteral("开单单价"), QStringLiteral("kddj"));
     Money c = priceOf(ch.cbdj, QStringLiteral("进货单价"), QStringLiteral("cbdj"));
     Database& db = s_.conn();
     Transaction tx(db);
     const auto l = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd_kd WHERE id = :id"), {{QStringLiteral(":id"), id}});
     if (!l) throw Error(QStringLiteral("该配件已被删除，修改没有保存！"));
+    // The quantity and the two prices handed back as the line stores them (nobody typed over them)
+    // stay the stored figures, to the last decimal ("21.117", "2.64495"): their amounts are
+    // computed from every decimal. A typed price is kept to two decimals.
+    const auto keptQuantity = fmt::keptFigure(ch.sl, l->text(QStringLiteral("sl")));
+    const auto keptPrice = fmt::keptFigure(ch.xsdj, l->text(QStringLiteral("sxsj")));
+    const auto keptBilled = fmt::keptFigure(ch.kddj, l->text(QStringLiteral("kddj")));
+    if (keptQuantity) q = keptQuantity->value;
+    if (keptPrice) s = keptPrice->value;
+    if (keptBilled) k = keptBilled->value;
     // The line's cost handed back as it is stored (nobody typed over it) stays the stored figure, to
     // the last decimal (three of an imported price): a typed one is kept to two decimals.
     const QString storedCost = l->text(QStringLiteral("cbj")).trimmed();
@@ -752,7 +761,7 @@ void SalesBillRules::updateLine(qint64 id, const LineChange& ch, const std::opti
                    {QStringLiteral("ljmc"), ch.ljmc.trimmed()},
                    {QStringLiteral("cx"), ch.cx.trimmed()},
                    {QStringLiteral("cd"), ch.cd.trimmed()},
-                   {QStringLiteral("sl"), q.text()},
+                   {QStringLiteral("sl"), keptQuantity ? keptQuantity->text : q.text()},
                    {QStringLiteral("sl_kts"), (q - returned).text()},
                    {QStringLiteral("cbj"), costText},
                    {QStringLiteral("cbj_px"), fmt::px(c)},
@@ -764,6 +773,8 @@ void SalesBillRules::updateLine(qint64 id, const LineChange& ch, const std::opti
                    {QStringLiteral("vm_rq"), fmt::date(now.date())},
                    {QStringLiteral("vm_sj"), fmt::time(now.time())}};
     putLinePrices(changed, s, k, q);
+    if (keptPrice) changed.insert(QStringLiteral("sxsj"), keptPrice->text);
+    if (keptBilled) changed.insert(QStringLiteral("kddj"), keptBilled->text);
     db.updateRow(kLines, id, changed);
     const LineShare was = shareOf(*l, action);
     const LineShare becomes = shareOf(s, c, q);

@@ -251,7 +251,9 @@ public:
                    const std::optional<limits::TypedAmounts>& typed = std::nullopt);
     // 销售开单[修改]: rewrites the line; on a sales or transfer bill the stock row takes the
     // difference (a stock row that is gone is skipped). An urgent-part line also gives its cost to
-    // the urgent record. The line's profit keeps what posted returns took off it. Throws Error: name empty, not a number, less than already returned, gone.
+    // the urgent record. The line's profit keeps what posted returns took off it. A quantity or
+    // price handed back as the line stores it keeps its stored text and every decimal (a typed
+    // price is kept to two). Throws Error: name empty, not a number, less than already returned, gone.
     void updateLine(qint64 id, const LineChange& c, const std::optional<limits::TypedAmounts>& typed = std::nullopt);
     // Every line written to a bill ends here, inside its transaction: the header amounts the lines
     // give (配件金额, 应收金额, 尚欠金额, cost and billed sums) with the freight, discount and

@@ -285,13 +285,17 @@ void SalesReturnRules::updateLine(qint64 id, const QString& quantity, const QStr
     const Money delta = c.quantity - amountsql::partFigure(*l, QStringLiteral("sl"), QStringLiteral("数量"), action);
     if (!delta.isZero()) moveReturned(db, l->value(QStringLiteral("glid")).toLongLong(), delta.tenThousandths(), action);
     const QDateTime now = s_.clock().now();
+    // The quantity and the price nobody typed over keep the texts the line stores.
+    const auto keptQuantity = fmt::keptFigure(quantity, l->text(QStringLiteral("sl")));
+    const auto keptPrice = fmt::keptFigure(price, l->text(QStringLiteral("thdj")));
     Params row{
-        {QStringLiteral("sl"), c.quantity.text()},
+        {QStringLiteral("sl"), keptQuantity ? keptQuantity->text : c.quantity.text()},
         {QStringLiteral("vm_name"), s_.login().currentUser},
         {QStringLiteral("vm_rq"), fmt::date(now.date())},
         {QStringLiteral("vm_sj"), fmt::time(now.time())},
     };
     putPriced(row, QStringLiteral("thdj"), c.price, c.quantity);
+    if (keptPrice) row.insert(QStringLiteral("thdj"), keptPrice->text);
     putSoldPrices(row, *l, c.quantity);
     db.updateRow(kLines, id, row);
     requireTotalsInRange(l->text(QStringLiteral("vm_dh_th")), action);

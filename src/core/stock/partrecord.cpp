@@ -43,14 +43,29 @@ Status checkPartRecord(const PartRecord& r) {
     return Status::ok();
 }
 
-Params partRecordValues(const Session& session, const PartRecord& r) {
+Params partRecordValues(const Session& session, const PartRecord& r, const Row* stored) {
     const Status s = checkPartRecord(r);
     if (!s) throw s.error();
-    const Money q = *Money::parse(r.kcsl);
-    const Money ckjj = *Money::parse(r.ckjj);
-    const Money lsjg = *Money::parse(r.lsjg);
-    const Money pfjg = *Money::parse(r.pfjg);
-    const Money tbjg = *Money::parse(r.tbjg);
+    // A figure nobody typed over: its stored text and every decimal of it. A typed quantity is
+    // written as typed, a typed price "0.00".
+    struct Figure {
+        QString text;
+        Money value;
+    };
+    auto figure = [stored](const char* column, const QString& given, bool price) {
+        if (stored)
+            if (const auto kept = fmt::keptFigure(given, stored->text(QString::fromLatin1(column)))) return Figure{kept->text, kept->value};
+        const Money m = *Money::parse(given);
+        return Figure{price ? fmt::px(m) : given.trimmed(), m};
+    };
+    const Figure quantity = figure("kcsl", r.kcsl, false);
+    const Figure cost = figure("ckjj", r.ckjj, true);
+    const Figure retail = figure("lsjg", r.lsjg, true);
+    const Figure wholesale = figure("pfjg", r.pfjg, true);
+    const Figure transfer = figure("tbjg", r.tbjg, true);
+    const Money q = quantity.value;
+    const Money ckjj = cost.value;
+    const Money lsjg = retail.value;
     const ParameterSettings& xtcs = session.settings().xtcs;
     auto limit = [](const QString& typed, const QString& setting, const char* fallback) {
         if (!typed.trimmed().isEmpty()) return typed.trimmed();
@@ -71,19 +86,19 @@ Params partRecordValues(const Session& session, const PartRecord& r) {
         {QStringLiteral("ljdh_ty"), shortCode(r.ljdh)},
         {QStringLiteral("ljmc_ty"), QStringLiteral("@@") + r.ljjm},
         {QStringLiteral("wbdm"), QStringLiteral("@@") + r.wbdm},
-        {QStringLiteral("kcsl"), r.kcsl.trimmed()},
-        {QStringLiteral("ckjj"), fmt::px(ckjj)},
+        {QStringLiteral("kcsl"), quantity.text},
+        {QStringLiteral("ckjj"), cost.text},
         {QStringLiteral("ckjj_px"), fmt::px(ckjj)},
         {QStringLiteral("jh_zje"), fmt::px(ckjj * q)},
         {QStringLiteral("jh_zje_px"), fmt::px(ckjj * q)},
-        {QStringLiteral("lsjg"), fmt::px(lsjg)},
+        {QStringLiteral("lsjg"), retail.text},
         {QStringLiteral("lsjg_px"), fmt::px(lsjg)},
         {QStringLiteral("lsjg_zje"), fmt::px(lsjg * q)},
         {QStringLiteral("lsjg_zje_px"), fmt::px(lsjg * q)},
-        {QStringLiteral("pfjg"), fmt::px(pfjg)},
-        {QStringLiteral("pfjg_px"), fmt::px(pfjg)},
-        {QStringLiteral("tbjg"), fmt::px(tbjg)},
-        {QStringLiteral("tbjg_px"), fmt::px(tbjg)},
+        {QStringLiteral("pfjg"), wholesale.text},
+        {QStringLiteral("pfjg_px"), fmt::px(wholesale.value)},
+        {QStringLiteral("tbjg"), transfer.text},
+        {QStringLiteral("tbjg_px"), fmt::px(transfer.value)},
         {QStringLiteral("kcsx"), limit(r.kcsx, xtcs.kcsx, "100")},
         {QStringLiteral("kcxx"), limit(r.kcxx, xtcs.kcxx, "1")},
         {QStringLiteral("vm_name"), session.login().currentUser},

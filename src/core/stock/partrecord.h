@@ -31,7 +31,11 @@ Status checkPartRecord(const PartRecord& r);
 // code, ljmc_ty = "@@" + 零件简码, wbdm = "@@" + 五笔代码, kcsl as typed, the four prices and the
 // two amounts (× quantity) as "0.00" with their `_px` twins, the stock limits (typed, else the
 // settings kcsx / kcxx, else "100" / "1") and who wrote it when. Throws Error like checkPartRecord.
-Params partRecordValues(const Session& session, const PartRecord& r);
+// `stored`: the row the record was read from, when it is written back there. A quantity or price
+// handed back as stored (nobody typed over it) keeps its stored text to the last decimal
+// ("21.117", "2.64495"); its twin and the amounts are computed from every decimal of it, each
+// rounded once.
+Params partRecordValues(const Session& session, const PartRecord& r, const Row* stored = nullptr);
 
 // A stock row (vm64_xsgl_xsd) as a part record (search codes without "@@").
 PartRecord partRecordOf(const Row& row);

@@ -275,17 +275,21 @@ qint64 StockInBillRules::addLine(const QString& number, const PartRecord& r, con
 }
 
 void StockInBillRules::updateLine(qint64 id, const PartRecord& r, const std::optional<limits::TypedAmounts>& typed) {
-    Params values = partRecordValues(s_, r);
+    const Status check = stock::checkPartRecord(r);
+    if (!check) throw check.error();
     Database& db = s_.conn();
-    const QString number =
-        db.scalarText(QStringLiteral("SELECT vm_dh FROM vm64_rkgl_rkd_kd WHERE id = :id"), {{QStringLiteral(":id"), id}});
+    const Params line{{QStringLiteral(":id"), id}};
+    const QString number = db.scalarText(QStringLiteral("SELECT vm_dh FROM vm64_rkgl_rkd_kd WHERE id = :id"), line);
     writeLog(s_, logText(number, QStringLiteral("修改")));
+    Transaction tx(db);
+    // The quantity and the prices nobody typed over stay as the line stores them.
+    const auto stored = db.selectOne(QStringLiteral("SELECT * FROM vm64_rkgl_rkd_kd WHERE id = :id"), line);
+    Params values = partRecordValues(s_, r, stored ? &*stored : nullptr);
     values.insert(QStringLiteral("sl_th"), QStringLiteral("0"));
-    values.insert(QStringLiteral("sl_kts"), r.kcsl.trimmed());
+    values.insert(QStringLiteral("sl_kts"), values.value(QStringLiteral("kcsl")));
     QStringList sets;
     for (auto it = values.cbegin(); it != values.cend(); ++it) sets << it.key() + QStringLiteral(" = :") + it.key();
     values.insert(QStringLiteral("kv_line_id"), id);
-    Transaction tx(db);
     // Only a line that is still open: a posted line is changed by returns alone.
     const int n = db.exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET %1 WHERE id = :kv_line_id AND kd = '0' "
                                          "AND COALESCE(sfrk, '0') <> '1'")

@@ -108,7 +108,8 @@ public:
     // `typed`: the header amounts the window shows (see requireTotalsInRange).
     qint64 addLine(const QString& number, const PartRecord& r, const std::optional<limits::TypedAmounts>& typed = std::nullopt);
     // The line dialog's save of an open line (mode "rk_xg"): log "入库单(修改)" or
-    // "入库调拨单(修改)" by the line's bill, then the line is overwritten.
+    // "入库调拨单(修改)" by the line's bill, then the line is overwritten. A quantity or price handed
+    // back as the line stores it keeps its stored text (partRecordValues).
     void updateLine(qint64 id, const PartRecord& r, const std::optional<limits::TypedAmounts>& typed = std::nullopt);
     // Deletes an open line of the bill and numbers the bill's lines 1, 2, 3 ... again.
     void deleteLine(const QString& number, qint64 id);

@@ -292,14 +292,18 @@ void StockInReturnRules::updateLine(qint64 id, const QString& quantity, const QS
         if (!q) throw Error(QStringLiteral("该入库配件已不存在，不能修改退货数量！"));
         if (moveReturned(db, stockInLineId, delta.tenThousandths(), action, delta > Money()) != 1) throw tooMuch(q->returnable + before);
     }
-    const Exact ckjj = amountsql::partFigure(*l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), QStringLiteral("退货"));
+    const Money ckjj = amountsql::partFigure(*l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), QStringLiteral("退货"));
     const QDateTime now = s_.clock().now();
-    // The edit writes both prices with two decimals (12.50), where the entry keeps them as typed.
+    // A typed price is written with two decimals (12.50), where the entry keeps it as typed. The
+    // quantity and the price nobody typed over, and the cost, which the dialog does not offer,
+    // stay as the line stores them, to the last decimal ("21.117", "2.64495").
+    const auto keptQuantity = fmt::keptFigure(quantity, l->text(QStringLiteral("sl")));
+    const auto keptPrice = fmt::keptFigure(price, l->text(QStringLiteral("thdj")));
     db.updateRow(kLines, id,
-                 {{QStringLiteral("sl"), c.quantity.text()},
-                  {QStringLiteral("thdj"), fmt::px(c.price)},
+                 {{QStringLiteral("sl"), keptQuantity ? keptQuantity->text : c.quantity.text()},
+                  {QStringLiteral("thdj"), keptPrice ? keptPrice->text : fmt::px(c.price)},
                   {QStringLiteral("thdj_px"), fmt::px(c.price)},
-                  {QStringLiteral("ckjj"), fmt::px(ckjj)},
+                  {QStringLiteral("ckjj"), l->text(QStringLiteral("ckjj")).trimmed()},
                   {QStringLiteral("ckjj_px"), fmt::px(ckjj)},
                   {QStringLiteral("thdj_hj"), fmt::amount(c.price * c.quantity)},
                   {QStringLiteral("thdj_hj_px"), fmt::px(c.price * c.quantity)},

@@ -41,6 +41,13 @@ bool keptAsStored(const QString& given, const QString& stored) {
     return a && b && *a == *b;
 }
 
+std::optional<KeptFigure> keptFigure(const QString& given, const QString& stored) {
+    if (!keptAsStored(given, stored)) return std::nullopt;
+    const auto m = Money::parse(stored);
+    if (!m) return std::nullopt;
+    return KeptFigure{stored.trimmed(), *m};
+}
+
 QString moneyCell(const QString& text, bool thousands) {
     const QString t = text.trimmed();
     Money m;

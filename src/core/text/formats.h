@@ -49,6 +49,16 @@ std::optional<QString> ungrouped(const QString& text);
 // Such a figure is written back as stored, to its last decimal ("4.995", "127.005").
 bool keptAsStored(const QString& given, const QString& stored);
 
+// A stored number that a dialog handed back untouched: its text as stored (written back as it is)
+// and its value with every decimal (its "0.00" twin and the amounts computed from it).
+struct KeptFigure {
+    QString text;
+    Money value;
+};
+// The figure `given` for the stored text `stored` when nobody typed over it (keptAsStored) and the
+// stored text is a number; nullopt for a typed figure, which its writer stores its own way.
+std::optional<KeptFigure> keptFigure(const QString& given, const QString& stored);
+
 // Money for display in footers: "￥1,234.50".
 QString yuan(Money m);
 // Money with thousands separators and two decimals, the ",0.00" of the grids: "1,234.50", "-12.00".

@@ -116,6 +116,7 @@ void StoredFigureBox<Spin>::setStored(const QString& text) {
         return;
     }
     held_ = text;
+    heldIsStored_ = true;
     const double start = stepStart(text, this->minimum(), this->maximum(), fallback_);
     if constexpr (std::is_same_v<Value, int>) this->setValue(int(std::lround(start)));
     else this->setValue(start);
@@ -140,6 +141,14 @@ QString StoredFigureBox<Spin>::figure() const {
     double ignored = 0;
     if (!takes(shown, &ignored)) throw refusal(this, shown, this->minimum(), this->maximum(), shownDecimals());
     return Money::parse(ungrouped(shown)->trimmed())->text();
+}
+
+template <class Spin>
+QString StoredFigureBox<Spin>::figureOrStored() const {
+    double ignored = 0;
+    if (held_ && heldIsStored_ && fit(held_->trimmed(), this->minimum(), this->maximum(), Money::kDecimals, &ignored) == Fit::Takes)
+        return held_->trimmed();
+    return figure();
 }
 
 template <class Spin>
@@ -223,6 +232,7 @@ void StoredFigureBox<Spin>::holdUntaken() {
     double ignored = 0;
     if (shown.trimmed().isEmpty() || takes(shown, &ignored)) return;  // an emptied box shows its fallback again
     held_ = shown;
+    heldIsStored_ = false;
 }
 
 template <class Spin>

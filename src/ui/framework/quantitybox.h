@@ -44,6 +44,10 @@ public:
     // trailing zeros ("2.5", "12"); an emptied box gives its fallback. Throws kv::Error (field: the
     // box's object name) naming the box while it shows a text it cannot take.
     QString figure() const;
+    // As figure(), but a stored number nobody typed over that the box holds only for its decimals
+    // (within the range, more decimals than the box shows: "21.117") is given back as it was
+    // stored, for the record to keep to its last decimal.
+    QString figureOrStored() const;
 
     QString textFromValue(Value value) const override;
     Value valueFromText(const QString& text) const override;
@@ -71,6 +75,7 @@ private:
     void release();
     Value fallback_;
     std::optional<QString> held_;
+    bool heldIsStored_ = false;  // held_ is the text setStored put there
 };
 
 // Decimal quantities, shown as the number itself ("1", "2.5", "-3"), not padded to its decimals.

@@ -122,14 +122,16 @@ void SalesLineDialog::load() {
             quantityBefore_ = l->sl;
             ljdh_->setText(l->ljdh);
             ljmc_->setText(l->ljmc);
-            // The line's quantity as it is stored: one the box cannot take (beyond -1000 to 10000,
-            // or with more than two decimals) shows as it stands and is refused until typed over,
-            // never cut to the range or rounded, so the stock never moves by a figure nobody typed.
+            // The line's quantity as it is stored: one the box cannot take shows as it stands, never
+            // cut to the range or rounded, so the stock never moves by a figure nobody typed. One
+            // beyond -1000 to 10000 is refused until typed over; one with more decimals than the
+            // box shows ("21.117") is the line's own and, untouched, is written back as it is.
             sl_->setStored(l->sl);
             if (!sl_->holdsStored()) sl_->setFallback(sl_->value());
-            xsdj_->setValue(l->price);
-            kddj_->setValue(l->billedPrice);
-            // The cost as stored: three decimals of an imported price stay, as nobody typed them.
+            // The prices and the cost as stored: more decimals than the boxes show ("2.64495",
+            // three of an imported price) stay, as nobody typed them.
+            xsdj_->setStored(l->sxsj);
+            kddj_->setStored(l->kddj);
             cbdj_->setStored(l->cbj);
             // The lists with the line's own model and origin first and chosen.
             cx_->addItems(rules.vehicleModels());
@@ -196,8 +198,8 @@ void SalesLineDialog::confirm() {
             rules.addLine(number_, id_, {ljdh_->text(), ljmc_->text(), sl_->figure(), xsdj_->text(), kddj_->text()},
                           kv::ui::typedAmountsOf(parentWidget()));
         } else {
-            rules.updateLine(id_, {ljdh_->text(), ljmc_->text(), cx_->currentText(), cd_->currentText(), sl_->figure(),
-                                   xsdj_->text(), kddj_->text(), cbdj_->figureText()},
+            rules.updateLine(id_, {ljdh_->text(), ljmc_->text(), cx_->currentText(), cd_->currentText(), sl_->figureOrStored(),
+                                   xsdj_->figureText(), kddj_->figureText(), cbdj_->figureText()},
                              kv::ui::typedAmountsOf(parentWidget()));
         }
     } catch (const kv::Error& e) {

@@ -142,3 +142,52 @@ TEST(StockInAmounts, PaidInFullOwesNothingWhenALineEndsInHalfAFen) {
         }
     }
 }
+
+// A line written back by 修改: a figure handed back as the line stores it (nobody typed over it)
+// keeps its text to the last decimal, its twin and the amounts computed from every decimal of it;
+// a typed price is written "0.00", a typed quantity as typed.
+TEST(StockInAmounts, ALineWrittenBackKeepsTheFiguresNobodyTypedOver) {
+    struct Case {
+        const char* name;
+        const char* kcsl;  // handed back
+        const char* ckjj;
+        const char* lsjg;
+        const char* stored;  // kcsl|ckjj|ckjj_px|jh_zje|lsjg|lsjg_px|lsjg_zje|pfjg|pfjg_px afterwards
+        const char* total;   // 配件金额 of the bill
+    };
+    const Case cases[] = {
+        {"nothing typed", "21.117", "2.35", "2.64495", "21.117|2.35|2.35|49.62|2.64495|2.64|55.85|1.62495|1.62", "49.62"},
+        {"the same figures in other forms", "21.1170", "2.350", "2.644950", "21.117|2.35|2.35|49.62|2.64495|2.64|55.85|1.62495|1.62",
+         "49.62"},
+        {"a quantity typed", "3", "2.35", "2.64495", "3|2.35|2.35|7.05|2.64495|2.64|7.93|1.62495|1.62", "7.05"},
+        {"a retail price typed", "21.117", "2.35", "2.64", "21.117|2.35|2.35|49.62|2.64|2.64|55.75|1.62495|1.62", "49.62"},
+        {"a cost typed", "21.117", "2.5", "2.64495", "21.117|2.50|2.50|52.79|2.64495|2.64|55.85|1.62495|1.62", "52.79"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SessionFixture f;
+        const QString n = reserveDocNumber(f.session(), DocKind::RK);
+        StockInBillRules bill(f.session());
+        const qint64 id = bill.addLine(n, test::part(QStringLiteral("A1"), QStringLiteral("机油"), QStringLiteral("1"), QStringLiteral("1")));
+        // The line as the sheet import stores it: prices as the cells render them, twins and amounts
+        // rounded once from every decimal.
+        f.db().exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET kcsl = '21.117', sl_kts = '21.117', ckjj = '2.35', ckjj_px = '2.35', "
+                                   "jh_zje = '49.62', jh_zje_px = '49.62', lsjg = '2.64495', lsjg_px = '2.64', lsjg_zje = '55.85', "
+                                   "lsjg_zje_px = '55.85', pfjg = '1.62495', pfjg_px = '1.62', tbjg = '1.62495', tbjg_px = '1.62' "
+                                   "WHERE id = :id"),
+                    {{QStringLiteral(":id"), id}});
+        PartRecord r = *bill.line(id);
+        r.ljjm = QStringLiteral("JY");
+        r.kcsl = QString::fromLatin1(c.kcsl);
+        r.ckjj = QString::fromLatin1(c.ckjj);
+        r.lsjg = QString::fromLatin1(c.lsjg);
+        bill.updateLine(id, r);
+        EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT kcsl || '|' || ckjj || '|' || ckjj_px || '|' || jh_zje || '|' || lsjg || '|' || "
+                                                   "lsjg_px || '|' || lsjg_zje || '|' || pfjg || '|' || pfjg_px FROM vm64_rkgl_rkd_kd WHERE id = :id"),
+                                    {{QStringLiteral(":id"), id}}),
+                  QString::fromLatin1(c.stored));
+        EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT sl_kts FROM vm64_rkgl_rkd_kd WHERE id = :id"), {{QStringLiteral(":id"), id}}),
+                  QString::fromLatin1(c.stored).section(u'|', 0, 0));
+        EXPECT_EQ(bill.openLines(n).parts.fixed(2), QString::fromLatin1(c.total));
+    }
+}

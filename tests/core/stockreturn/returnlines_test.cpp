@@ -47,15 +47,15 @@ TEST(ReturnLines, QuantitiesMoveWhenEnteredAndComeBack) {
     EXPECT_EQ(tot.quantity.text(), QStringLiteral("5.5"));
     EXPECT_EQ(tot.refund.text(), QStringLiteral("274.85"));
 
-    // Edit 4 -> 7: the stock-in line moves by the difference; the edit rewrites both prices with
-    // two decimals (an entry holding the stock-in price as 12.5 gets 12.50).
+    // Edit 4 -> 7: the stock-in line moves by the difference; the typed price is written with two
+    // decimals, the stock-in price the dialog does not offer stays as the line holds it (12.5).
     shop.db().exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd_th SET ckjj = '12.5' WHERE id = :id"), {{QStringLiteral(":id"), a}});
     rules.updateLine(a, QStringLiteral("7"), QStringLiteral("12"));
     EXPECT_EQ(shop.moved(shop.lineA), QStringLiteral("7/3"));
     EXPECT_EQ(shop.text(QStringLiteral("SELECT sl || '|' || thdj || '|' || thdj_px || '|' || thdj_hj || '|' || ckjj || '|' || ckjj_px "
                                        "|| '|' || jh_zje FROM vm64_rkgl_rkd_kd_th WHERE id = :id"),
                         {{QStringLiteral(":id"), a}}),
-              QStringLiteral("7|12.00|12.00|84|12.50|12.50|87.5"));
+              QStringLiteral("7|12.00|12.00|84|12.5|12.50|87.5"));
     // The edit dialog offers the line's own quantity on top of what is still returnable.
     EXPECT_EQ(rules.line(a)->returnable, QStringLiteral("10"));
     // Edit back down 7 -> 2.

@@ -156,9 +156,10 @@ TEST(StoredFigures, ADialogShowsAStoredFigureAsItStandsAndSavesOnlyOneItsBoxTake
         {"员工工资", wageMonth, "0", "【月份】“0”不是1至12之间的整数！"},
         {"员工工资", wageMonth, "3", ""},
         // A decimal quantity from -1000 to 10000 with two decimals, that moves stock (a line whose
-        // quantity is no number opens no dialog at all).
+        // quantity is no number opens no dialog at all). One within the range with more decimals
+        // is the line's own, kept to its last decimal: nothing moves.
         {"销售开单[修改]", salesLine, "200000", "【销售数量】“200000”不是-1000至10000之间、最多2位小数的数字！"},
-        {"销售开单[修改]", salesLine, "2.345", "【销售数量】“2.345”不是-1000至10000之间、最多2位小数的数字！"},
+        {"销售开单[修改]", salesLine, "2.345", ""},
         {"销售开单[修改]", salesLine, "12.5", ""},
         {"销售开单[修改]", salesLine, "0", ""},
         // A size from 1 to 100.
