@@ -399,14 +399,21 @@ TEST(RoundOnce, TotalsAreSumsOfTheFullLineFigures) {
                                       {{QStringLiteral(":dh"), n}});
          },
          "5.2899|5.29|5.29"},
-        {"入库退货: IM-1 21.117 at 2.35 and IM-3 1.001 at 4.95 returned whole, on account and in cash "
-         "(应退金额 and 尚欠 of the return, the refund record)",
+        {"入库退货: IM-1 21.117 at 2.35 and IM-3 1.001 at 4.95, posted on account and returned whole (the bill's 尚欠 at posting, "
+         "应退金额, the return's 应退 and 尚欠, the refund record, the bill's 尚欠 and 退货金额 after): on account alone, in cash "
+         "alone, on account netted against the bill",
          [] {
+             const struct {
+                 const char* fkfs;
+                 stockin::SettleChoice choice;
+             } ways[] = {{"挂帐", stockin::SettleChoice::Alone}, {"现金", stockin::SettleChoice::Alone}, {"挂帐", stockin::SettleChoice::Together}};
              QStringList out;
-             for (const char* fkfs : {"挂帐", "现金"}) {
+             for (const auto& way : ways) {
                  test::ReturnShop shop;
                  const QString bill = shop.postBill({test::part(QStringLiteral("IM-1"), zh("机油"), QStringLiteral("21.117"), QStringLiteral("2.35")),
                                                      test::part(QStringLiteral("IM-3"), zh("刹车油"), QStringLiteral("1.001"), QStringLiteral("4.95"))});
+                 const Params dh{{QStringLiteral(":dh"), bill}};
+                 const QString owedAtPosting = shop.text(QStringLiteral("SELECT vm_sqje FROM vm64_rkgl_danju WHERE vm_dh = :dh"), dh);
                  stockin::StockInReturnRules rules = shop.rules();
                  const QString n = shop.newReturn();
                  for (const char* code : {"IM-1", "IM-3"}) {
@@ -415,17 +422,17 @@ TEST(RoundOnce, TotalsAreSumsOfTheFullLineFigures) {
                      rules.addLine(n, line, offered->sl, offered->thdj);
                  }
                  const Money due = rules.totals(n).refund;
-                 const bool cash = zh(fkfs) == zh("现金");
-                 stockin::ReturnPosting(shop.f.session())
-                     .post(n, test::returnHeader(zh(fkfs), cash ? due.rounded(2) : Money()), stockin::SettleChoice::Alone);
+                 const bool cash = zh(way.fkfs) == zh("现金");
+                 stockin::ReturnPosting(shop.f.session()).post(n, test::returnHeader(zh(way.fkfs), cash ? due.rounded(2) : Money()), way.choice);
                  const Params th{{QStringLiteral(":n"), n}};
-                 out << due.text() + u'|' + shop.text(QStringLiteral("SELECT kv_ytje || '|' || kv_sqje FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :n"), th) +
-                            u'|' +
-                            shop.text(QStringLiteral("SELECT COALESCE(MAX(kv_ytje || '|' || kv_ssje), '-') FROM vm64_cwgl_yfkjl_th WHERE vm_dh_th = :n"), th);
+                 out << owedAtPosting + u'|' + due.text() + u'|' +
+                            shop.text(QStringLiteral("SELECT kv_ytje || '|' || kv_sqje FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :n"), th) + u'|' +
+                            shop.text(QStringLiteral("SELECT COALESCE(MAX(kv_ytje || '|' || kv_ssje), '-') FROM vm64_cwgl_yfkjl_th WHERE vm_dh_th = :n"), th) +
+                            u'|' + shop.text(QStringLiteral("SELECT vm_sqje || '@' || kv_thje FROM vm64_rkgl_danju WHERE vm_dh = :dh"), dh);
              }
              return out.join(QStringLiteral(" / "));
          },
-         "54.5799|54.58|54.58|- / 54.5799|54.58|0.00|54.58|54.58"},
+         "54.58|54.5799|54.58|54.58|-|54.58@0 / 54.58|54.5799|54.58|0.00|54.58|54.58|54.58@0 / 54.58|54.5799|54.58|0|-|0.00@54.58"},
         {"工时提成: 100.23 and 100.11 at 4.5 % (4.51035 + 4.50495): the query's footer and the wage proposal",
          [] {
              test::Workshop w;
