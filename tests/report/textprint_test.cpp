@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace kv;
 using namespace kv::report;
 using kv::test::BillFixture;
@@ -118,6 +120,30 @@ TEST(BackFeedTextPrint, LinesFollowTheLayout) {
     // Freight and discount 0: no freight line; the goods and tax line always.
     EXPECT_EQ(v[14], gbk(QStringLiteral("【货款：￥400.0000     税款：￥52.0000】")));
     EXPECT_EQ(v[15], gbk(QStringLiteral("金额大写：肆佰伍拾贰圆整") + QString(57, u' ') + QStringLiteral("合计：￥452.0000")));
+}
+
+// A price stored with five decimals (an imported line's "2.64495", a return price kept as the
+// return proposed it, with its amount in full) prints rounded once: 2.64, never 2.65.
+TEST(BackFeedTextPrint, AFigureOfFiveDecimalsPrintsRoundedOnce) {
+    BillFixture f;
+    f.db().exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET ckjj = '2.64495' WHERE vm_dh = :dh AND ljdh = 'JL-001'"),
+                {{QStringLiteral(":dh"), BillFixture::kPlain}});
+    f.db().exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd_th SET thdj = '2.64495', thdj_hj = '5.2899' WHERE vm_dh_th = :dh"),
+                {{QStringLiteral(":dh"), BillFixture::kReturnPlain}});
+    const struct {
+        QString number;
+        QByteArray priceAndAmount;  // 单价 (10 bytes) and 金额 (12 bytes) of the first line
+    } cases[] = {
+        {BillFixture::kPlain, "2.64      125.00      "},
+        {BillFixture::kReturnPlain, "2.64      5.29        "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number.toStdString());
+        const QList<QByteArray> lines = linesOf(backFeedTextPlain(bill(f, c.number), f.settings()));
+        const auto first = std::find_if(lines.cbegin(), lines.cend(), [](const QByteArray& l) { return l.startsWith("1      "); });
+        ASSERT_NE(first, lines.cend());
+        EXPECT_EQ(first->mid(79, 22), c.priceAndAmount);
+    }
 }
 
 TEST(BackFeedTextPrint, SettingsAndEdgeCases) {

@@ -47,8 +47,8 @@ bool outOfRangeState(const QString& state) {
     return state == QLatin1String("22003") || state == QLatin1String("22P01");
 }
 
-// A statement that failed. An integer result beyond 64 bits (a sum of amounts, which both back
-// ends add as whole ten-thousandths) is an amount that leaves the range of this system, reported
+// A statement that failed. An integer result beyond 64 bits (a sum of quantities, which both back
+// ends add as whole ten-thousandths) is a figure that leaves the range of this system, reported
 // as such: on the server told by its code, on a file by SQLite's own text, "integer overflow"
 // (SQLite's messages are fixed English texts, whatever the computer's language).
 [[noreturn]] void failWith(const QString& message, const QString& sql, const QString& state, bool server) {

@@ -318,7 +318,7 @@ amountsql::Summed ListQuery::sumKey() const {
 }
 
 QList<Money> ListQuery::sums(const QStringList& fields) const {
-    // Exact: summed as whole ten-thousandths, a text that is not a number never summed as 0.
+    // Exact: every decimal of every text takes part; a text that is not a number is never summed as 0.
     const QList<amountsql::Summed> s = summed(fields);
     if (s.isEmpty()) return {};
     return amountsql::sum(db_, from_, filter_.where(), filter_.params(), s, sumKey());

@@ -1,11 +1,32 @@
 // Every computed figure is rounded once, to the decimals of the figure written: the exact product
-// (or product and quotient) of the C++ arithmetic and of kv_times in SQL, on both back ends.
+// (or product and quotient) of the C++ arithmetic and of kv_times in SQL, on both back ends; a
+// stored figure of more decimals read whole by every reader of it; totals summed from the full
+// figures of their lines.
+#include "core/repair/repairfixture.h"
+#include "core/stockreturn/returnfixture.h"
 #include "db/amountsql.h"
+#include "inventory/orderbill.h"
+#include "inventory/orderhistory.h"
+#include "inventory/stockquery.h"
+#include "inventory/stocktake.h"
+#include "masterdata/excelimport.h"
+#include "masterdata/financeregisters.h"
+#include "masterdata/referenceprices.h"
+#include "repair/repairqueries.h"
+#include "sales/directstockin.h"
+#include "stats/stockstats.h"
+#include "stockin/stockinhistory.h"
+#include "stockin/stockinimport.h"
 #include "support/fixture.h"
 #include "text/formats.h"
 #include "text/tax.h"
 
+#include <QStringDecoder>
+
 #include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
 
 using namespace kv;
 
@@ -115,4 +136,327 @@ TEST(RoundOnce, TheProductInSql) {
     EXPECT_FALSE(compared("2.64495", "=", "2.645"));
     EXPECT_TRUE(compared("2.64495", "<", "2.645"));
     EXPECT_TRUE(compared("2.6450", "=", "2.645"));
+}
+
+// --- a stored figure of five decimals, and sums of full figures, through the rules ---
+
+namespace {
+
+QString zh(const char* s) { return QString::fromUtf8(s); }
+
+// A shop whose stock-in bills come from a sheet, each price cell kept as it renders ("2.64495").
+struct SheetShop {
+    test::SessionFixture f;
+    Database& db() { return f.db(); }
+    QString text(const QString& sql, const Params& p = {}) { return db().scalarText(sql, p); }
+
+    // One sheet row: code, name, quantity, cost, retail, wholesale.
+    using SheetRow = std::array<const char*, 6>;
+    // A stock-in bill of these rows, imported and posted on account; returns its number.
+    QString postImported(const QList<SheetRow>& rows) {
+        ImportSheet s;
+        s.sheetName = QStringLiteral("Sheet1");
+        s.columns = {zh("编码"), zh("名称"), zh("数量"), zh("进价"), zh("零售"), zh("批发")};
+        for (const SheetRow& r : rows) {
+            QStringList cells;
+            for (const char* c : r) cells << zh(c);
+            s.records << cells;
+        }
+        const ColumnMap map{{QStringLiteral("ljdh"), zh("编码")}, {QStringLiteral("ljmc"), zh("名称")},
+                            {QStringLiteral("kcsl"), zh("数量")}, {QStringLiteral("ckjj"), zh("进价")},
+                            {QStringLiteral("lsjg"), zh("零售")}, {QStringLiteral("pfjg"), zh("批发")}};
+        const QString n = reserveDocNumber(f.session(), DocKind::RK);
+        stockin::StockInImportRules(f.session()).importLines(n, s, map);
+        stock::StockPosting(f.session()).post(n, test::header());
+        return n;
+    }
+    qint64 lineOf(const QString& bill) {
+        return db().scalar(QStringLiteral("SELECT id FROM vm64_rkgl_rkd_kd WHERE vm_dh = :dh ORDER BY id LIMIT 1"), {{QStringLiteral(":dh"), bill}})
+            .toLongLong();
+    }
+    // A posted return of the whole of a stock-in line at the price the entry dialog proposes.
+    QString postReturnOf(qint64 stockInLine) {
+        stockin::StockInReturnRules rules(f.session());
+        const QString n = rules.newNumber();
+        const auto offered = rules.proposal(stockInLine);
+        rules.addLine(n, stockInLine, offered->sl, offered->thdj);
+        stockin::ReturnPosting(f.session()).post(n, test::returnHeader(QStringLiteral("挂帐")), stockin::SettleChoice::Alone);
+        return n;
+    }
+    // A list's footer sums as the grid shows them ("￥2.64"), in the order of `fields`.
+    static QString footers(ListQuery& q, const QStringList& fields) {
+        QStringList out;
+        for (const Money& m : q.sums(fields)) out << fmt::yuan(m);
+        return out.join(u'|');
+    }
+};
+
+const QString kStockFigures = QStringLiteral("SELECT ckjj || '|' || jh_zje || '|' || lsjg || '|' || lsjg_zje || '|' || pfjg FROM %1 WHERE ljdh = 'A4'");
+
+}  // namespace
+
+// A price stored with five decimals ("2.64495", as a sheet cell renders it) read by each kind of
+// reader: every figure made from it is rounded once, to 2.64 (to four decimals first it would be
+// 2.6450 and then 2.65), or it is kept as stored where it is handed on. On the database of the
+// test run: SQL sums and the mean price run on the server too.
+TEST(RoundOnce, AStoredFigureOfFiveDecimalsThroughEveryReader) {
+    const SheetShop::SheetRow plug{"A4", "火花塞", "1", "2.64495", "2.64495", "1.62495"};
+    struct Reader {
+        const char* what;
+        std::function<QString(SheetShop&)> read;
+        const char* expected;
+    };
+    const Reader readers[] = {
+        {"posting: the stock row's prices and amounts (ckjj, jh_zje, lsjg, lsjg_zje, pfjg)",
+         [&](SheetShop& s) {
+             s.postImported({plug});
+             return s.text(kStockFigures.arg(QStringLiteral("vm64_xsgl_xsd")));
+         },
+         "2.64|2.64|2.64|2.64|1.62"},
+        {"posting: the part record follows its stock row",
+         [&](SheetShop& s) {
+             s.postImported({plug});
+             return s.text(kStockFigures.arg(QStringLiteral("vm64_ljzldy")));
+         },
+         "2.64|2.64|2.64|2.64|1.62"},
+        {"return proposal: the stock-in price is offered as stored",
+         [&](SheetShop& s) {
+             const auto offered = stockin::StockInReturnRules(s.f.session()).proposal(s.lineOf(s.postImported({plug})));
+             return offered->billPrice + u'|' + offered->thdj;
+         },
+         "2.64495|2.64495"},
+        {"text print: 入库单统计－明细, 进货单价 and 进货金额",
+         [&](SheetShop& s) {
+             s.postImported({plug});
+             const stats::StockStatsRules rules(s.f.session(), stats::StockStatsKind::StockIn);
+             const stats::StockLinePrint p = rules.linePrint(rules.lineFilter({}));
+             SettingsCache settings = s.f.session().settings();
+             settings.cstwo.kv_tzs = settings.cstwo.kv_zzs = QStringLiteral("0");
+             const QByteArray bytes = stats::stockLineListText({}, p.rows, p.purchaseTotal, settings, QStringLiteral("Korvex"));
+             // The line of the part: its last two fields are the price and the amount.
+             QStringDecoder gbk("GBK");
+             for (const QByteArray& line : bytes.split('\n')) {
+                 if (!line.startsWith("1 ")) continue;
+                 const QStringList fields = QString(gbk.decode(line)).trimmed().split(u' ', Qt::SkipEmptyParts);
+                 return fields.mid(fields.size() - 2).join(u'|');
+             }
+             return QString();
+         },
+         "2.64|2.64"},
+        {"footer: 入库查询, the lines' 进货单价 and 进货总金额",
+         [&](SheetShop& s) {
+             const QString bill = s.postImported({plug});
+             stockin::StockInHistoryRules rules(s.f.session(), stockin::HistoryKind::StockIn);
+             auto q = rules.billLinesQuery();
+             q->setFilter(rules.linesOf(bill));
+             return SheetShop::footers(*q, {QStringLiteral("ckjj"), QStringLiteral("jh_zje")});
+         },
+         "￥2.64|￥2.64"},
+        {"footer: 入库退货单统计－明细, 退货单价, 退货金额, 进货单价 and 进货金额 of one posted return row",
+         [&](SheetShop& s) {
+             s.postReturnOf(s.lineOf(s.postImported({plug})));
+             const stats::StockStatsRules rules(s.f.session(), stats::StockStatsKind::Return);
+             auto q = rules.linesQuery();
+             q->setFilter(rules.lineFilter({}));
+             return SheetShop::footers(*q, {QStringLiteral("thdj"), QStringLiteral("thdj_hj"), QStringLiteral("ckjj"), QStringLiteral("jh_zje")});
+         },
+         "￥2.64|￥2.64|￥2.64|￥2.64"},
+        {"footer: 库存查询, 进货总金额 of a stock row priced 2.64495",
+         [&](SheetShop& s) {
+             test::stockRow(s.db(), {{QStringLiteral("ljdh"), QStringLiteral("A4")}, {QStringLiteral("kcsl"), QStringLiteral("1")},
+                                     {QStringLiteral("ckjj"), QStringLiteral("2.64495")}, {QStringLiteral("lsjg"), QStringLiteral("2.64495")}});
+             const auto footers = inventory::StockQueryRules::totalsFooters(inventory::StockQueryRules(s.f.session()).totals(Filter()));
+             return footers.value(2).second + u'|' + footers.value(3).second;
+         },
+         "￥2.64|￥2.64"},
+        {"mean price (均价入库): a stock row at 2.64495 raised by a line at 2.64495",
+         [&](SheetShop& s) {
+             test::setParameters(s.f, {{QStringLiteral("ljdh"), QStringLiteral("1")}, {QStringLiteral("ljmc"), QStringLiteral("0")},
+                                       {QStringLiteral("cx"), QStringLiteral("0")}, {QStringLiteral("cd"), QStringLiteral("0")},
+                                       {QStringLiteral("kw"), QStringLiteral("0")}, {QStringLiteral("jjrk"), QStringLiteral("0")}});
+             test::stockRow(s.db(), {{QStringLiteral("ljdh"), QStringLiteral("A4")}, {QStringLiteral("ljmc"), zh("火花塞")},
+                                     {QStringLiteral("kcsl"), QStringLiteral("1")}, {QStringLiteral("ckjj"), QStringLiteral("2.64495")},
+                                     {QStringLiteral("sfrk"), QStringLiteral("1")}});
+             s.postImported({plug});
+             return s.text(QStringLiteral("SELECT kcsl || '|' || ckjj || '|' || jh_zje FROM vm64_xsgl_xsd WHERE ljdh = 'A4'"));
+         },
+         "2|2.64|5.28"},
+        {"mean price (均价入库): a stock row at 10.00 raised by an imported 20.00995",
+         [&](SheetShop& s) {
+             test::setParameters(s.f, {{QStringLiteral("ljdh"), QStringLiteral("1")}, {QStringLiteral("ljmc"), QStringLiteral("0")},
+                                       {QStringLiteral("cx"), QStringLiteral("0")}, {QStringLiteral("cd"), QStringLiteral("0")},
+                                       {QStringLiteral("kw"), QStringLiteral("0")}, {QStringLiteral("jjrk"), QStringLiteral("0")}});
+             test::stockRow(s.db(), {{QStringLiteral("ljdh"), QStringLiteral("A4")}, {QStringLiteral("ljmc"), zh("火花塞")},
+                                     {QStringLiteral("kcsl"), QStringLiteral("1")}, {QStringLiteral("ckjj"), QStringLiteral("10.00")},
+                                     {QStringLiteral("sfrk"), QStringLiteral("1")}});
+             s.postImported({{"A4", "火花塞", "1", "20.00995", "25", "22"}});
+             return s.text(QStringLiteral("SELECT kcsl || '|' || ckjj || '|' || jh_zje FROM vm64_xsgl_xsd WHERE ljdh = 'A4'"));
+         },
+         "2|15.00|30.00"},
+        {"factor proposal: 直销入库 prices a stored 2.64495 at the factor 1",
+         [](SheetShop&) { return sales::priceByFactor(QStringLiteral("2.64495"), QStringLiteral("1")); }, "2.64"},
+        {"factor proposal: an order line at 2.64495 transferred into a stock-in bill at the factors 1",
+         [](SheetShop& s) {
+             test::setParameters(s.f, {{QStringLiteral("xsjg"), QStringLiteral("1")}, {QStringLiteral("pfjg"), QStringLiteral("1")},
+                                       {QStringLiteral("tbjg"), QStringLiteral("1")}});
+             inventory::OrderBillRules orders(s.f.session());
+             const QString order = orders.newNumber();
+             inventory::OrderLineInput in;
+             in.ljdh = QStringLiteral("A4");
+             in.ljmc = zh("火花塞");
+             in.kcsl = QStringLiteral("1");
+             in.ckjj = QStringLiteral("2.64495");
+             orders.addLine(order, inventory::LineDialog::Picked, in);
+             inventory::OrderHeader h;
+             h.vm_rq = QStringLiteral("2026-12-14");
+             h.wldw = zh("宁波远通贸易");
+             h.fkfs = zh("现金");
+             orders.issue(order, h, inventory::kOrderOpen);
+             const QString rk = reserveDocNumber(s.f.session(), DocKind::RK);
+             inventory::OrderHistoryRules(s.f.session()).transferToStockIn(order, rk);
+             return s.text(QStringLiteral("SELECT ckjj || '|' || jh_zje || '|' || lsjg || '|' || pfjg || '|' || tbjg FROM vm64_rkgl_rkd_kd "
+                                          "WHERE vm_dh = :dh"),
+                           {{QStringLiteral(":dh"), rk}});
+         },
+         "2.64|2.64|2.64|2.64|2.64"},
+        {"零件参考价格 导入: the cost cell kept in both price tables, shown to the fen",
+         [](SheetShop& s) {
+             ImportSheet sheet;
+             sheet.sheetName = QStringLiteral("Sheet1");
+             sheet.columns = {zh("名称"), zh("进价")};
+             sheet.records = {{zh("火花塞"), QStringLiteral("2.64495")}};
+             ReferencePriceRules(s.f.session()).importSheet(sheet, {{QStringLiteral("ljmc"), zh("名称")}, {QStringLiteral("cbdj"), zh("进价")}});
+             const QString own = s.text(QStringLiteral("SELECT cbdj FROM kv_jbxx_ljckje"));
+             return own + u'|' + s.text(QStringLiteral("SELECT cbdj FROM kv_jbxx_ljckje_all")) + u'|' + fmt::moneyCell(own);
+         },
+         "2.64495|2.64495|2.64"},
+    };
+    for (const Reader& r : readers) {
+        SCOPED_TRACE(r.what);
+        SheetShop shop;
+        EXPECT_EQ(r.read(shop), zh(r.expected));
+    }
+}
+
+// Totals of lines whose figures are kept in full: each is the sum of the full figures, rounded
+// once where it is shown or stored "0.00"; the lines rounded first would miss it by a fen. On the
+// database of the test run (the sums are SQL's).
+TEST(RoundOnce, TotalsAreSumsOfTheFullLineFigures) {
+    struct Total {
+        const char* what;
+        std::function<QString()> total;
+        const char* expected;
+    };
+    const Total totals[] = {
+        {"盘点: 12.357 × 5.14 counted 12, 3 and 0 (盈亏额 1.83498 + 48.09498 + 63.51498, 进货金额 3 × 63.51498)",
+         [] {
+             test::SessionFixture f;
+             inventory::StockTakeRules rules(f.session());
+             const QString n = rules.newNumber();
+             const qint64 row = test::stockRow(f.db(), {{QStringLiteral("ljdh"), QStringLiteral("A2")}, {QStringLiteral("kcsl"), QStringLiteral("12.357")},
+                                                        {QStringLiteral("ckjj"), QStringLiteral("5.14")}, {QStringLiteral("sfrk"), QStringLiteral("1")}});
+             for (const char* counted : {"12", "3", "0"}) rules.pick(n, row, QString::fromLatin1(counted));
+             inventory::StockTakeHeader h;
+             h.vm_rq = QStringLiteral("2026-12-14");
+             rules.save(n, h);
+             return f.db().scalarText(QStringLiteral("SELECT vm_yke || '|' || vm_jhdj_hj FROM vm64_kcgl_pdd WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), n}});
+         },
+         "113.44|190.54"},
+        {"盘点: two rows 5 × 1.57 counted 3.965 (盈亏额 1.62495 each)",
+         [] {
+             test::SessionFixture f;
+             inventory::StockTakeRules rules(f.session());
+             const QString n = rules.newNumber();
+             for (int i = 0; i < 2; ++i)
+                 rules.pick(n,
+                            test::stockRow(f.db(), {{QStringLiteral("ljdh"), QStringLiteral("B%1").arg(i)}, {QStringLiteral("kcsl"), QStringLiteral("5")},
+                                                    {QStringLiteral("ckjj"), QStringLiteral("1.57")}, {QStringLiteral("sfrk"), QStringLiteral("1")}}),
+                            QStringLiteral("3.965"));
+             inventory::StockTakeHeader h;
+             h.vm_rq = QStringLiteral("2026-12-14");
+             rules.save(n, h);
+             return f.db().scalarText(QStringLiteral("SELECT vm_yke FROM vm64_kcgl_pdd WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), n}});
+         },
+         "3.25"},
+        {"订货单 配件金额: two lines 1.155 at 2.29 (2.64495 each)",
+         [] {
+             test::SessionFixture f;
+             inventory::OrderBillRules rules(f.session());
+             const QString n = rules.newNumber();
+             for (const char* code : {"C1", "C2"}) {
+                 inventory::OrderLineInput in;
+                 in.ljdh = QString::fromLatin1(code);
+                 in.ljmc = zh("机油");
+                 in.kcsl = QStringLiteral("1.155");
+                 in.ckjj = QStringLiteral("2.29");
+                 rules.addLine(n, inventory::LineDialog::Picked, in);
+             }
+             inventory::OrderHeader h;
+             h.vm_rq = QStringLiteral("2026-12-14");
+             rules.hold(n, h);
+             return rules.summary(n).amount.text() + u'|' +
+                    f.db().scalarText(QStringLiteral("SELECT vm_pjzje || '|' || vm_pjzje_px FROM vm64_dhgl_danju WHERE vm_dh = :dh"),
+                                      {{QStringLiteral(":dh"), n}});
+         },
+         "5.2899|5.29|5.29"},
+        {"入库退货: IM-1 21.117 at 2.35 and IM-3 1.001 at 4.95, posted on account and returned whole (the bill's 尚欠 at posting, "
+         "应退金额, the return's 应退 and 尚欠, the refund record, the bill's 尚欠 and 退货金额 after): on account alone, in cash "
+         "alone, on account netted against the bill",
+         [] {
+             const struct {
+                 const char* fkfs;
+                 stockin::SettleChoice choice;
+             } ways[] = {{"挂帐", stockin::SettleChoice::Alone}, {"现金", stockin::SettleChoice::Alone}, {"挂帐", stockin::SettleChoice::Together}};
+             QStringList out;
+             for (const auto& way : ways) {
+                 test::ReturnShop shop;
+                 const QString bill = shop.postBill({test::part(QStringLiteral("IM-1"), zh("机油"), QStringLiteral("21.117"), QStringLiteral("2.35")),
+                                                     test::part(QStringLiteral("IM-3"), zh("刹车油"), QStringLiteral("1.001"), QStringLiteral("4.95"))});
+                 const Params dh{{QStringLiteral(":dh"), bill}};
+                 const QString owedAtPosting = shop.text(QStringLiteral("SELECT vm_sqje FROM vm64_rkgl_danju WHERE vm_dh = :dh"), dh);
+                 stockin::StockInReturnRules rules = shop.rules();
+                 const QString n = shop.newReturn();
+                 for (const char* code : {"IM-1", "IM-3"}) {
+                     const qint64 line = shop.lineOf(bill, QString::fromLatin1(code));
+                     const auto offered = rules.proposal(line);
+                     rules.addLine(n, line, offered->sl, offered->thdj);
+                 }
+                 const Money due = rules.totals(n).refund;
+                 const bool cash = zh(way.fkfs) == zh("现金");
+                 stockin::ReturnPosting(shop.f.session()).post(n, test::returnHeader(zh(way.fkfs), cash ? due.rounded(2) : Money()), way.choice);
+                 const Params th{{QStringLiteral(":n"), n}};
+                 out << owedAtPosting + u'|' + due.text() + u'|' +
+                            shop.text(QStringLiteral("SELECT kv_ytje || '|' || kv_sqje FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :n"), th) + u'|' +
+                            shop.text(QStringLiteral("SELECT COALESCE(MAX(kv_ytje || '|' || kv_ssje), '-') FROM vm64_cwgl_yfkjl_th WHERE vm_dh_th = :n"), th) +
+                            u'|' + shop.text(QStringLiteral("SELECT vm_sqje || '@' || kv_thje FROM vm64_rkgl_danju WHERE vm_dh = :dh"), dh);
+             }
+             return out.join(QStringLiteral(" / "));
+         },
+         "54.58|54.5799|54.58|54.58|-|54.58@0 / 54.58|54.5799|54.58|0.00|54.58|54.58|54.58@0 / 54.58|54.5799|54.58|0|-|0.00@54.58"},
+        {"工时提成: 100.23 and 100.11 at 4.5 % (4.51035 + 4.50495): the query's footer and the wage proposal",
+         [] {
+             test::Workshop w;
+             repair::RepairLineRules lines(w.f.session());
+             for (const char* amount : {"100.23", "100.11"}) {
+                 const qint64 id = lines.saveLabour(w.labour(QStringLiteral("BY01"), zh("保养"), QString::fromLatin1(amount), QString::fromLatin1(amount),
+                                                             zh("正常开单"), QStringLiteral("4.5")));
+                 lines.assignMechanic(id, zh("李师傅"));
+             }
+             repair::RepairOrderRules(w.f.session()).save(w.order, w.header());
+             repair::RepairQueryRules queries(w.f.session());
+             auto q = queries.listQuery(repair::RepairList::Commission);
+             repair::ListFilter in;
+             in.to = QDate(2026, 12, 14);
+             q->setFilter(repair::RepairQueryRules::filter(repair::RepairList::Commission, in));
+             w.db().insertRow(QStringLiteral("vm64_users"), {{QStringLiteral("dlxm"), zh("李师傅")}, {QStringLiteral("kv_yhbs"), QStringLiteral("0")},
+                                                             {QStringLiteral("kv_gz"), QStringLiteral("3000")}, {QStringLiteral("kv_jt"), QStringLiteral("200")}});
+             const WageProposal wage = FinanceRegisterRules(w.f.session(), RegisterKind::Wages).proposeWage(zh("李师傅"));
+             return fmt::yuan(q->sum(QStringLiteral("tcgz"))) + u'|' + wage.tcgz + u'|' + wage.sfje;
+         },
+         "￥9.02|9.0153|3209.0153"},
+    };
+    for (const Total& t : totals) {
+        SCOPED_TRACE(t.what);
+        EXPECT_EQ(t.total(), zh(t.expected));
+    }
 }
