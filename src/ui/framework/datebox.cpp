@@ -262,8 +262,17 @@ void DateBox::focusOutEvent(QFocusEvent* e) {
     refresh();
 }
 
-// Tab leaves the box (QDateTimeEdit walks its sections first).
-bool DateBox::focusNextPrevChild(bool next) { return QAbstractSpinBox::focusNextPrevChild(next); }
+// Tab leaves the box (QDateTimeEdit walks its sections first), unless what was typed is no date.
+bool DateBox::focusNextPrevChild(bool next) { return refusesLeaving() || QAbstractSpinBox::focusNextPrevChild(next); }
+
+bool DateBox::refusesLeaving() {
+    const QString why = typedTextMessage();
+    if (why.isEmpty()) return false;
+    info(window(), kCaption, why);
+    setFocus();
+    selectAll();
+    return true;
+}
 
 bool DateBox::eventFilter(QObject* watched, QEvent* event) {
     // A box that shows no date opens its calendar on today's month, not on 1899.

@@ -16,8 +16,8 @@ namespace kv::ui {
 // that are no year of four). A pasted text is trimmed of blanks and line breaks.
 // The text reads as a date in the forms "2026-12-10", "2026-1-5", "2026/12/10", "2026.12.10" and
 // "20261210"; any other text ("2026--16", "2026-13-01", "2026-2-30") is no date: it stays as
-// typed and its readers refuse it by name. Once the box is left or Enter is pressed, a date shows
-// as "yyyy-MM-dd". Up and Down step the year, month or day where the text cursor stands (the day
+// typed and its readers refuse it by name, as does the box when it is left by the keyboard
+// (refusesLeaving). Once the box is left or Enter is pressed, a date shows as "yyyy-MM-dd". Up and Down step the year, month or day where the text cursor stands (the day
 // when all is selected); in a box that shows no date they give today.
 //
 // Stored texts: setStored() shows a stored "yyyy-MM-dd" date as that date. Any other stored text
@@ -63,6 +63,11 @@ public:
     QString typedTextMessage() const;
     // The caption a user reads beside the box (its label, else its accessible name).
     QString caption() const;
+    // Leaving the box by the keyboard (Tab, Shift+Tab, or a window's Enter and arrow keys to the
+    // next field) while it shows a typed text that is no date: the user reads typedTextMessage()
+    // and the box keeps the focus with its text selected; true then. A click elsewhere leaves the
+    // box as it is (it may be 退出 or the calendar): saving or searching refuses the text then.
+    bool refusesLeaving();
 
     // Empties the box, as clearDate().
     void clear() override;

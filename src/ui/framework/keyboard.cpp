@@ -1,4 +1,5 @@
 #include "framework/keyboard.h"
+#include "framework/datebox.h"
 #include "framework/fieldkeys.h"
 
 #include <QAbstractButton>
@@ -207,6 +208,10 @@ bool FieldNavigator::eventFilter(QObject* watched, QEvent* event) {
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     const bool right = key->key() == Qt::Key_Right && watched->property(kRightMoves).toBool() &&
                        cursorAtEnd(static_cast<QWidget*>(watched));
+    const bool left = key->key() == Qt::Key_Left && cursorAtStart(static_cast<QWidget*>(watched));
+    // A date box that shows a typed text that is no date is not left: it says so.
+    if (enter || right || left)
+        if (auto* d = qobject_cast<DateBox*>(watched); d && d->refusesLeaving()) return true;
     if (enter || right) {
         if (auto* c = qobject_cast<QComboBox*>(watched); c && c->view() && c->view()->isVisible()) return false;
         for (const auto& j : jumps_)
@@ -221,7 +226,7 @@ bool FieldNavigator::eventFilter(QObject* watched, QEvent* event) {
             }
         return right;  // the Right arrow at the end of the last field goes nowhere
     }
-    if (key->key() == Qt::Key_Left && cursorAtStart(static_cast<QWidget*>(watched))) {
+    if (left) {
         for (int i = index - 1; i >= 0; --i)
             if (order_[i] && order_[i]->isEnabled() && order_[i]->isVisible() &&
                 !(qobject_cast<QAbstractButton*>(order_[i].data()) &&

@@ -3,6 +3,7 @@
 // by name, never made into another date.
 #include "framework/datebox.h"
 #include "framework/datefield.h"
+#include "framework/keyboard.h"
 #include "framework/messages.h"
 
 #include <QApplication>
@@ -73,7 +74,7 @@ TEST(DateBox, TakesADateAsTheShopTypesIt) {
         const char* typing;
         const char* left;    // shown after Tab
         const char* stored;  // storedText()
-        const char* message;
+        const char* message;  // what its readers say; Tab says it too of a typed text, and stays
     };
     const Case cases[] = {
         {"dashes", kSelected, 0, 0, "2026-12-10", false, "2026-12-10", "2026-12-10", "2026-12-10", ""},
@@ -109,6 +110,7 @@ TEST(DateBox, TakesADateAsTheShopTypesIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Form f;
+        Messages said;
         if (c.at == kAll) QTest::keyClick(f.box, Qt::Key_A, Qt::ControlModifier);
         else if (c.at >= 0) f.edit()->setCursorPosition(c.at);
         for (int i = 0; i < c.backs; ++i) QTest::keyClick(f.box, Qt::Key_Backspace);
@@ -123,8 +125,13 @@ TEST(DateBox, TakesADateAsTheShopTypesIt) {
             QTest::keyClicks(f.box, QString::fromLatin1(c.typed));
         }
         EXPECT_EQ(f.shown(), QString::fromLatin1(c.typing));
+        // A typed text that is no date is refused by name as Tab leaves the box, which keeps the
+        // focus; a blank box is left (its window's empty message comes when it is read).
+        const bool typedNoDate = f.box->holdsTypedText();
         QTest::keyClick(f.box, Qt::Key_Tab);
-        EXPECT_TRUE(f.next->hasFocus());
+        EXPECT_EQ(f.next->hasFocus(), !typedNoDate);
+        EXPECT_EQ(f.box->hasFocus(), typedNoDate);
+        EXPECT_EQ(said.texts, typedNoDate ? QStringList{S(c.message)} : QStringList());
         EXPECT_EQ(f.shown(), QString::fromLatin1(c.left));
         EXPECT_EQ(f.box->storedText(), QString::fromLatin1(c.stored));
         EXPECT_EQ(f.message(), S(c.message));
@@ -133,6 +140,39 @@ TEST(DateBox, TakesADateAsTheShopTypesIt) {
         EXPECT_EQ(f.box->date(), shown);
         EXPECT_EQ(f.box->typedTextMessage(), f.box->holdsTypedText() ? f.message() : QString());
     }
+}
+
+// A window's own keys to the next or the previous field leave the box as Tab does: not while it
+// shows a typed text that is no date. A click elsewhere leaves it (it may be 退出).
+TEST(DateBox, AWindowsFieldKeysDoNotLeaveATypedTextThatIsNoDate) {
+    Form f;
+    Messages said;
+    ui::FieldNavigator nav(&f.w);
+    nav.setOrder({f.box, f.next});
+    QTest::keyClick(f.box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.box, QStringLiteral("2026-13-01"));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(f.box, key);
+        EXPECT_TRUE(f.box->hasFocus());
+    }
+    f.edit()->setCursorPosition(0);
+    QTest::keyClick(f.box, Qt::Key_Left);
+    EXPECT_TRUE(f.box->hasFocus());
+    EXPECT_EQ(said.texts, QStringList(3, S("【销售日期】“2026-13-01”不是日期，请重新输入！")));
+    // Its text is selected: the date typed next replaces it, and Enter moves on.
+    QTest::keyClicks(f.box, QStringLiteral("2026-1-3"));
+    QTest::keyClick(f.box, Qt::Key_Return);
+    EXPECT_TRUE(f.next->hasFocus());
+    EXPECT_EQ(f.box->storedText(), QStringLiteral("2026-01-03"));
+    EXPECT_EQ(said.texts.size(), 3);
+    // Left by a click, a typed text stays as typed, for its reader to refuse.
+    f.box->setFocus();
+    QTest::keyClick(f.box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.box, QStringLiteral("2026-2-30"));
+    QTest::mouseClick(f.next, Qt::LeftButton);
+    EXPECT_TRUE(f.next->hasFocus());
+    EXPECT_EQ(f.shown(), QStringLiteral("2026-2-30"));
+    EXPECT_EQ(said.texts.size(), 3);
 }
 
 // Clicked into anywhere and cleared with BackSpace and Delete, the box is empty, and the date
