@@ -163,8 +163,19 @@ TEST(DateBox, AWindowsFieldKeysDoNotLeaveATypedTextThatIsNoDate) {
     QTest::keyClicks(f.box, QStringLiteral("2026-1-3"));
     QTest::keyClick(f.box, Qt::Key_Return);
     EXPECT_TRUE(f.next->hasFocus());
-    EXPECT_EQ(f.box->storedText(), QStringLiteral("2026-01-03"));
+    EXPECT_EQ(f.shown(), QStringLiteral("2026-01-03"));
     EXPECT_EQ(said.texts.size(), 3);
+    // The same after Tab was refused.
+    f.box->setFocus();
+    QTest::keyClick(f.box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.box, QStringLiteral("2026-2-30"));
+    QTest::keyClick(f.box, Qt::Key_Tab);
+    EXPECT_TRUE(f.box->hasFocus());
+    QTest::keyClicks(f.box, QStringLiteral("2026-1-5"));
+    QTest::keyClick(f.box, Qt::Key_Tab);
+    EXPECT_TRUE(f.next->hasFocus());
+    EXPECT_EQ(f.shown(), QStringLiteral("2026-01-05"));
+    EXPECT_EQ(said.texts.size(), 4);
     // Left by a click, a typed text stays as typed, for its reader to refuse.
     f.box->setFocus();
     QTest::keyClick(f.box, Qt::Key_A, Qt::ControlModifier);
@@ -172,7 +183,7 @@ TEST(DateBox, AWindowsFieldKeysDoNotLeaveATypedTextThatIsNoDate) {
     QTest::mouseClick(f.next, Qt::LeftButton);
     EXPECT_TRUE(f.next->hasFocus());
     EXPECT_EQ(f.shown(), QStringLiteral("2026-2-30"));
-    EXPECT_EQ(said.texts.size(), 3);
+    EXPECT_EQ(said.texts.size(), 4);
 }
 
 // Clicked into anywhere and cleared with BackSpace and Delete, the box is empty, and the date
