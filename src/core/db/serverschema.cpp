@@ -361,32 +361,14 @@ QString preambleText() {
 CREATE COLLATION IF NOT EXISTS zh (provider = icu, locale = 'zh-u-kr-zzzz');
 CREATE COLLATION IF NOT EXISTS nocase (provider = icu, locale = 'und-u-ks-level2', deterministic = false);
 
+-- The forms kv_units below does not read at once: the text's exact number (kv_dec_parse, further
+-- down), rounded half away from zero to whole ten-thousandths; NULL beyond 64 bits.
 CREATE OR REPLACE FUNCTION kv_units_parse(t text) RETURNS bigint
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
 DECLARE
-    s text;
-    negative boolean;
-    whole text;
-    frac text;
-    u numeric;
+    u numeric := round(kv_dec_parse(t) * 10000);
 BEGIN
-    IF t IS NULL THEN RETURN 0; END IF;
-    s := btrim(t, E' \t\n\r\f\u000b\u00a0\u3000');
-    IF s = '' THEN RETURN 0; END IF;
-    -- Tested by plain matches and taken apart by string functions: a pattern with groups to
-    -- capture costs the server about a tenth of a millisecond a call.
-    IF s !~ '^[+-]?[0-9]*[.]?[0-9]*$' OR s !~ '[0-9]' THEN RETURN NULL; END IF;
-    negative := left(s, 1) = '-';
-    IF left(s, 1) IN ('+', '-') THEN s := substr(s, 2); END IF;
-    -- A whole part of more than 15 digits is beyond the range: told by its length, as the server
-    -- would refuse a number of some hundred thousand digits.
-    whole := ltrim(split_part(s, '.', 1), '0');
-    IF octet_length(whole) > 15 THEN RETURN NULL; END IF;
-    frac := rpad(split_part(s, '.', 2), 5, '0');
-    u := (CASE WHEN whole = '' THEN 0 ELSE whole::numeric END) * 10000 + substr(frac, 1, 4)::numeric
-         + CASE WHEN substr(frac, 5, 1) >= '5' THEN 1 ELSE 0 END;
-    IF negative THEN u := -u; END IF;
-    IF u > 9223372036854775807 OR u < -9223372036854775808 THEN RETURN NULL; END IF;
+    IF u IS NULL OR u > 9223372036854775807 OR u < -9223372036854775808 THEN RETURN NULL; END IF;
     RETURN u::bigint;
 END
 $f$;
@@ -715,8 +697,9 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CAST(round(CAST(a AS numeric)
 -- kv_dec: a stored text as the exact number it writes, every decimal of it (Money's parser in
 -- SQL, see db/amountsql.h; kv_num above is SQLite's lenient cast, another thing): 0 for NULL and
 -- an empty or blank text, NULL for a text that is not a number or whose whole part has more than
--- 18 digits. The plain forms (digits, a point inside them, a minus first) are read at once by an
--- expression the planner inlines into the statement, the rest by the parser below.
+-- 18 digits. The plain forms (digits, a point inside them with up to twenty decimals after it, a
+-- minus first) are read at once by an expression the planner inlines into the statement, the rest
+-- by the parser below.
 CREATE OR REPLACE FUNCTION kv_dec_parse(t text) RETURNS numeric
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
 DECLARE
@@ -729,12 +712,23 @@ BEGIN
     IF t IS NULL THEN RETURN 0; END IF;
     s := btrim(t, E' \t\n\r\f\u000b\u00a0\u3000');
     IF s = '' THEN RETURN 0; END IF;
+    -- Tested by plain matches and taken apart by string functions: a pattern with groups to
+    -- capture costs the server about a tenth of a millisecond a call.
     IF s !~ '^[+-]?[0-9]*[.]?[0-9]*$' OR s !~ '[0-9]' THEN RETURN NULL; END IF;
     negative := left(s, 1) = '-';
     IF left(s, 1) IN ('+', '-') THEN s := substr(s, 2); END IF;
+    -- A whole part of more than 18 digits is beyond the range: told by its length, as the server
+    -- would refuse a number of some hundred thousand digits.
     whole := ltrim(split_part(s, '.', 1), '0');
     IF octet_length(whole) > 18 THEN RETURN NULL; END IF;
     frac := split_part(s, '.', 2);
+    -- Decimals beyond the twentieth make the twentieth odd, as Money holds them: the number rounds
+    -- as the text does to any fewer places, and a text of some hundred thousand decimals is never
+    -- handed to the server's numeric whole.
+    IF octet_length(frac) > 20 THEN
+        frac := CASE WHEN rtrim(substr(frac, 21), '0') = '' THEN left(frac, 20)
+                     ELSE left(frac, 19) || (substr(frac, 20, 1)::integer | 1)::text END;
+    END IF;
     u := ((CASE WHEN whole = '' THEN '0' ELSE whole END) || '.' || (CASE WHEN frac = '' THEN '0' ELSE frac END))::numeric;
     IF negative THEN u := -u; END IF;
     RETURN u;
@@ -745,9 +739,11 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
 SELECT CASE WHEN t IS NULL THEN 0 ELSE
     CASE translate(t, '0123456789', '')
         WHEN '' THEN CASE WHEN t = '' THEN 0 WHEN octet_length(t) <= 18 THEN t::numeric ELSE kv_dec_parse(t) END
-        WHEN '.' THEN CASE WHEN t LIKE '_%._%' AND strpos(t, '.') <= 19 THEN t::numeric ELSE kv_dec_parse(t) END
+        WHEN '.' THEN CASE WHEN t LIKE '_%._%' AND strpos(t, '.') <= 19 AND octet_length(t) - strpos(t, '.') <= 20 THEN t::numeric
+                           ELSE kv_dec_parse(t) END
         WHEN '-' THEN CASE WHEN t LIKE '-_%' AND octet_length(t) <= 19 THEN t::numeric ELSE kv_dec_parse(t) END
-        WHEN '-.' THEN CASE WHEN t LIKE '-_%._%' AND strpos(t, '.') <= 20 THEN t::numeric ELSE kv_dec_parse(t) END
+        WHEN '-.' THEN CASE WHEN t LIKE '-_%._%' AND strpos(t, '.') <= 20 AND octet_length(t) - strpos(t, '.') <= 20 THEN t::numeric
+                            ELSE kv_dec_parse(t) END
         ELSE kv_dec_parse(t) END END
 $f$;
 CREATE OR REPLACE FUNCTION kv_dec_fail(t text) RETURNS numeric

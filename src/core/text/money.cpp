@@ -190,13 +190,19 @@ std::optional<Money::Digits> Money::digitsOfUtf8(std::string_view text) {
     }
     const auto d = scanDecimal(text.data(), text.data() + text.size());
     if (!d) return std::nullopt;
-    // Decimals beyond the kept ones make the last kept digit odd, as Money holds them.
+    // Decimals beyond Money's make its last one odd, as Money holds them.
     i128 frac = d->frac;
-    if (d->sticky) frac |= 1;
+    int places = d->fracDigits;
+    if (places > kDecimals) {
+        const bool dropped = frac % 10 != 0 || d->sticky;
+        frac /= 10;
+        places = kDecimals;
+        if (dropped) frac |= 1;
+    }
     i128 coef = 0;
-    if (__builtin_mul_overflow(d->whole, pow10w(d->fracDigits), &coef) || __builtin_add_overflow(coef, frac, &coef))
+    if (__builtin_mul_overflow(d->whole, pow10w(places), &coef) || __builtin_add_overflow(coef, frac, &coef))
         return raw(valueOf(*d, kDecimals)).digits();  // a long whole part with many decimals: to Money's places
-    return Digits{d->negative ? -coef : coef, d->fracDigits};
+    return Digits{d->negative ? -coef : coef, places};
 }
 
 std::int64_t Money::tenThousandths() const {

@@ -374,17 +374,21 @@ void TForm_rkgl_dhd::pickSearchRow() {
     if (answer != QMessageBox::Yes) return;
     std::optional<kv::Row> line;
     if (!attempt([&] { line = rules_.line(existing); }) || !line) return;
-    auto l = [&line](const char* f) { return line->text(QString::fromLatin1(f)); };
+    openPickedDialog(QStringLiteral("TForm_dhgl_kd_xg"), pickedLineEditArgs(*line, existing, number()));
+}
+
+kv::ui::ScreenArgs TForm_rkgl_dhd::pickedLineEditArgs(const kv::Row& line, qint64 id, const QString& number) {
+    auto l = [&line](const char* f) { return line.text(QString::fromLatin1(f)); };
     kv::ui::ScreenArgs edit;
-    edit.texts = {{QStringLiteral("id"), QString::number(existing)}, {QStringLiteral("glid"), l("glid")},
-                  {QStringLiteral("sl_old"), l("kcsl")},             {QStringLiteral("ljdh"), l("ljdh")},
-                  {QStringLiteral("ljmc"), l("ljmc")},               {QStringLiteral("cx_yw"), l("cx")},
-                  {QStringLiteral("cd_yw"), l("cd")},                {QStringLiteral("dw"), l("dw")},
-                  {QStringLiteral("kcfl"), l("kcfl")},               {QStringLiteral("kw"), l("kw")},
-                  {QStringLiteral("pmzjf"), l("pmzjf")},             {QStringLiteral("kcsl"), l("kcsl")},
-                  {QStringLiteral("ckjg"), l("ckjj")},               {QStringLiteral("ckjj"), l("ckjj")},
-                  {QStringLiteral("vm_dh"), number()}};
-    openPickedDialog(QStringLiteral("TForm_dhgl_kd_xg"), edit);
+    edit.texts = {{QStringLiteral("id"), QString::number(id)}, {QStringLiteral("glid"), l("glid")},
+                  {QStringLiteral("sl_old"), l("kcsl")},       {QStringLiteral("ljdh"), l("ljdh")},
+                  {QStringLiteral("ljmc"), l("ljmc")},         {QStringLiteral("cx_yw"), l("cx")},
+                  {QStringLiteral("cd_yw"), l("cd")},          {QStringLiteral("dw"), l("dw")},
+                  {QStringLiteral("kcfl"), l("kcfl")},         {QStringLiteral("kw"), l("kw")},
+                  {QStringLiteral("pmzjf"), l("pmzjf")},       {QStringLiteral("kcsl"), l("kcsl")},
+                  {QStringLiteral("ckjg"), l("ckjj")},         {QStringLiteral("ckjj"), l("ckjj")},
+                  {QStringLiteral("vm_dh"), number}};
+    return edit;
 }
 
 // --- lines ---
@@ -400,16 +404,20 @@ void TForm_rkgl_dhd::editLine() {
     const qint64 id = lineGrid()->currentId();
     std::optional<kv::Row> line;
     if (id == 0 || !attempt([&] { line = rules_.line(id); }) || !line) return;
-    auto l = [&line](const char* f) { return line->text(QString::fromLatin1(f)); };
+    kv::ui::openModalScreen(ctx_, this, QStringLiteral("TForm_dhd_kd"), lineEditArgs(*line, id, number()), QStringLiteral("订货单开单"));
+}
+
+kv::ui::ScreenArgs TForm_rkgl_dhd::lineEditArgs(const kv::Row& line, qint64 id, const QString& number) {
+    auto l = [&line](const char* f) { return line.text(QString::fromLatin1(f)); };
     kv::ui::ScreenArgs args;
     args.captionSuffix = QStringLiteral("【修改】");
     args.texts = {{QStringLiteral("ljdh"), l("ljdh")},   {QStringLiteral("ljmc"), l("ljmc")}, {QStringLiteral("cx"), l("cx")},
                   {QStringLiteral("kcfl"), l("kcfl")},   {QStringLiteral("cd"), l("cd")},     {QStringLiteral("dw"), l("dw")},
                   {QStringLiteral("pmzjf"), l("pmzjf")}, {QStringLiteral("kcsl"), l("kcsl")}, {QStringLiteral("ckjj"), l("ckjj")},
                   {QStringLiteral("kw"), l("kw")},       {QStringLiteral("bz"), l("bz")},     {QStringLiteral("idz"), QString::number(id)},
-                  {QStringLiteral("id"), QStringLiteral("1")}, {QStringLiteral("vm_dh"), number()},
+                  {QStringLiteral("id"), QStringLiteral("1")}, {QStringLiteral("vm_dh"), number},
                   {QStringLiteral("ljjm"), l("ljmc_ty").mid(2)}, {QStringLiteral("wbdm"), l("wbdm").mid(2)}};
-    kv::ui::openModalScreen(ctx_, this, QStringLiteral("TForm_dhd_kd"), args, QStringLiteral("订货单开单"));
+    return args;
 }
 
 void TForm_rkgl_dhd::deleteLine() {

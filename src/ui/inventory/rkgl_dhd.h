@@ -28,6 +28,10 @@ public:
     void catalogueSearch();  // 查属性订货 (Shift+Ins)
     void directOrder();      // 直接订货 (Ctrl+Ins)
     void editLine();         // 修改 (F2)
+    // What 修改 hands 订货单开单【修改】 (TForm_dhd_kd), and what 是－修改 on a part picked again hands
+    // 订货开单[修改] (TForm_dhgl_kd_xg), of the order `number`'s line `id` read as `line`.
+    static kv::ui::ScreenArgs lineEditArgs(const kv::Row& line, qint64 id, const QString& number);
+    static kv::ui::ScreenArgs pickedLineEditArgs(const kv::Row& line, qint64 id, const QString& number);
     void deleteLine();       // 删除 (F3)
     void pickSearchRow();    // Enter / double-click in the search grid
     void salesHistory();     // 销售历史 (F5)

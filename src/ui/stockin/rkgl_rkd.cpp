@@ -471,21 +471,25 @@ void TForm_rkgl_rkd::clearEntry() {
     part_.ljdh->setFocus();
 }
 
+kv::ui::ScreenArgs TForm_rkgl_rkd::lineEditArgs(const kv::stockin::PartRecord& r, qint64 id) {
+    kv::ui::ScreenArgs args;
+    args.captionSuffix = QStringLiteral("【修改】");
+    args.texts = {{QStringLiteral("ljdh"), r.ljdh}, {QStringLiteral("ljmc"), r.ljmc}, {QStringLiteral("cx"), r.cx},
+                  {QStringLiteral("kcfl"), r.kcfl}, {QStringLiteral("cd"), r.cd},     {QStringLiteral("dw"), r.dw},
+                  {QStringLiteral("pmzjf"), r.pmzjf}, {QStringLiteral("kcsl"), r.kcsl}, {QStringLiteral("ckjj"), r.ckjj},
+                  {QStringLiteral("lsjg"), r.lsjg}, {QStringLiteral("pfjg"), r.pfjg}, {QStringLiteral("tbjg"), r.tbjg},
+                  {QStringLiteral("kw"), r.kw},     {QStringLiteral("kcsx"), r.kcsx}, {QStringLiteral("kcxx"), r.kcxx},
+                  {QStringLiteral("bz"), r.bz},     {QStringLiteral("id"), QString::number(id)},
+                  {QStringLiteral("bs"), QStringLiteral("rk_xg")}};
+    return args;
+}
+
 void TForm_rkgl_rkd::editLine() {
     if (openLineCount() == 0) return;
     const qint64 id = lineGrid()->currentId();
     std::optional<PartRecord> r;
     if (!attempt([&] { r = rules_.line(id); }) || !r) return;
-    kv::ui::ScreenArgs args;
-    args.captionSuffix = QStringLiteral("【修改】");
-    args.texts = {{QStringLiteral("ljdh"), r->ljdh}, {QStringLiteral("ljmc"), r->ljmc}, {QStringLiteral("cx"), r->cx},
-                  {QStringLiteral("kcfl"), r->kcfl}, {QStringLiteral("cd"), r->cd},     {QStringLiteral("dw"), r->dw},
-                  {QStringLiteral("pmzjf"), r->pmzjf}, {QStringLiteral("kcsl"), r->kcsl}, {QStringLiteral("ckjj"), r->ckjj},
-                  {QStringLiteral("lsjg"), r->lsjg}, {QStringLiteral("pfjg"), r->pfjg}, {QStringLiteral("tbjg"), r->tbjg},
-                  {QStringLiteral("kw"), r->kw},     {QStringLiteral("kcsx"), r->kcsx}, {QStringLiteral("kcxx"), r->kcxx},
-                  {QStringLiteral("bz"), r->bz},     {QStringLiteral("id"), QString::number(id)},
-                  {QStringLiteral("bs"), QStringLiteral("rk_xg")}};
-    kv::ui::openModalScreen(ctx_, this, QStringLiteral("TForm_rkd_xg"), args, QStringLiteral("入库单开单"));
+    kv::ui::openModalScreen(ctx_, this, QStringLiteral("TForm_rkd_xg"), lineEditArgs(*r, id), QStringLiteral("入库单开单"));
 }
 
 void TForm_rkgl_rkd::deleteLine() {

@@ -26,6 +26,8 @@ public:
     void addLine();         // 添加 (Ctrl+A)
     void clearEntry();      // 取消 (Ctrl+Z)
     void editLine();        // 修改 (F2)
+    // What 修改 hands its line dialog (TForm_rkd_xg) of the line `id` read as `r`.
+    static kv::ui::ScreenArgs lineEditArgs(const kv::stockin::PartRecord& r, qint64 id);
     void deleteLine();      // 删除 (F3)
     void partSearch();      // 查询 (Ins)
     void transfer();        // 转入 (F4)

@@ -207,6 +207,27 @@ TEST(AmountSql, FixedTextOfWholeNumbersKeepsEveryDecimal) {
             << c.n << " " << c.decimals;
 }
 
+// Texts of more than twenty decimals (a product a script wrote, a pasted figure) are summed as
+// Money holds them, on both back ends: to twenty places, the last made odd where more follows.
+TEST(AmountSql, TextsOfManyDecimalsAreSummedAsMoneyHoldsThem) {
+    test::TempDb t;
+    Database& db = t.db();
+    const QString texts[] = {QStringLiteral("2.64495"), QStringLiteral("0.000000000000000000015"), QStringLiteral("1.000000000000000000020"),
+                             QStringLiteral("3.") + QString(300000, u'9'), QStringLiteral("-0.") + QString(300000, u'0') + QStringLiteral("7")};
+    Money expected;
+    int i = 0;
+    for (const QString& text : texts) {
+        db.insertRow(QStringLiteral("vm64_rkgl_rkd_kd"), {{QStringLiteral("ljdh"), QStringLiteral("P%1").arg(++i)}, {QStringLiteral("jh_zje"), text}});
+        expected = expected + *Money::parse(text);
+    }
+    EXPECT_EQ(expected.text(), QStringLiteral("7.64495000000000000001"));
+    const Money sum = amountsql::sum(db, QStringLiteral("FROM vm64_rkgl_rkd_kd"), {}, {}, {{QStringLiteral("jh_zje"), QStringLiteral("金额")}},
+                                     {QStringLiteral("ljdh"), QStringLiteral("零件编码")})
+                          .value(0);
+    EXPECT_EQ(sum.text(), expected.text());
+    EXPECT_EQ(fmt::px(sum), QStringLiteral("7.64"));
+}
+
 // A text that is no number names its row, also when the sum runs inside a write (where the
 // server's transaction must stay usable for the look-up and what follows).
 TEST(AmountSql, ASumOverATextThatIsNoNumberNamesItsRowInsideAWrite) {

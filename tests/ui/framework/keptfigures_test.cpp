@@ -12,6 +12,7 @@
 #include "framework/screens.h"
 #include "framework/windowregistry.h"
 #include "inventory/orderbill.h"
+#include "inventory/rkgl_dhd.h"
 #include "masterdata/excelimport.h"
 #include "masterdata/ljzldy_lr.h"
 #include "repair/numberingset.h"
@@ -25,6 +26,7 @@
 #include "shell/numbering.h"
 #include "shell/session.h"
 #include "stock/stockposting.h"
+#include "stockin/rkgl_rkd.h"
 #include "stockin/rkgl_thd_kd.h"
 #include "stockin/stockinbill.h"
 #include "stockin/stockinimport.h"
@@ -120,16 +122,7 @@ Opened stockInLine(App& app) {
                                       {{QStringLiteral(":dh"), n}}).toLongLong();
     // The bill's 修改 hands the line over so.
     const auto r = rules.line(id);
-    ui::ScreenArgs args;
-    args.captionSuffix = S("【修改】");
-    args.texts = {{QStringLiteral("ljdh"), r->ljdh}, {QStringLiteral("ljmc"), r->ljmc}, {QStringLiteral("cx"), r->cx},
-                  {QStringLiteral("kcfl"), r->kcfl}, {QStringLiteral("cd"), r->cd},     {QStringLiteral("dw"), r->dw},
-                  {QStringLiteral("pmzjf"), r->pmzjf}, {QStringLiteral("kcsl"), r->kcsl}, {QStringLiteral("ckjj"), r->ckjj},
-                  {QStringLiteral("lsjg"), r->lsjg}, {QStringLiteral("pfjg"), r->pfjg}, {QStringLiteral("tbjg"), r->tbjg},
-                  {QStringLiteral("kw"), r->kw},     {QStringLiteral("kcsx"), r->kcsx}, {QStringLiteral("kcxx"), r->kcxx},
-                  {QStringLiteral("bz"), r->bz},     {QStringLiteral("id"), QString::number(id)},
-                  {QStringLiteral("bs"), QStringLiteral("rk_xg")}};
-    return {openAsTheOpenerDoes(app, "TForm_rkd_xg", args), [&app, id, n] {
+    return {openAsTheOpenerDoes(app, "TForm_rkd_xg", TForm_rkgl_rkd::lineEditArgs(*r, id)), [&app, id, n] {
                 return app.figures("vm64_rkgl_rkd_kd", id,
                                    {"kcsl", "sl_kts", "ckjj", "ckjj_px", "jh_zje", "jh_zje_px", "lsjg", "lsjg_px", "lsjg_zje",
                                     "lsjg_zje_px", "pfjg", "pfjg_px", "tbjg", "tbjg_px"}) +
@@ -207,30 +200,14 @@ std::function<QString()> orderFigures(App& app, const QString& n, qint64 id) {
 Opened orderLineTypedByHand(App& app) {
     const auto [n, id] = orderLine(app);
     const auto l = inventory::OrderBillRules(app.session()).line(id);
-    auto t = [&l](const char* c) { return l->text(L(c)); };
-    ui::ScreenArgs args;
-    args.captionSuffix = S("【修改】");
-    args.texts = {{QStringLiteral("ljdh"), t("ljdh")},   {QStringLiteral("ljmc"), t("ljmc")}, {QStringLiteral("cx"), t("cx")},
-                  {QStringLiteral("kcfl"), t("kcfl")},   {QStringLiteral("cd"), t("cd")},     {QStringLiteral("dw"), t("dw")},
-                  {QStringLiteral("pmzjf"), t("pmzjf")}, {QStringLiteral("kcsl"), t("kcsl")}, {QStringLiteral("ckjj"), t("ckjj")},
-                  {QStringLiteral("kw"), t("kw")},       {QStringLiteral("bz"), t("bz")},     {QStringLiteral("idz"), QString::number(id)},
-                  {QStringLiteral("id"), QStringLiteral("1")}, {QStringLiteral("vm_dh"), n},
-                  {QStringLiteral("ljjm"), t("ljmc_ty").mid(2)}, {QStringLiteral("wbdm"), t("wbdm").mid(2)}};
-    return {openAsTheOpenerDoes(app, "TForm_dhd_kd", args), orderFigures(app, n, id)};
+    return {openAsTheOpenerDoes(app, "TForm_dhd_kd", TForm_rkgl_dhd::lineEditArgs(*l, id, n)), orderFigures(app, n, id)};
 }
 
 // 订货开单[修改] (是－修改 on a part picked again).
 Opened orderLineOfAPickedPart(App& app) {
     const auto [n, id] = orderLine(app);
     const auto l = inventory::OrderBillRules(app.session()).line(id);
-    auto t = [&l](const char* c) { return l->text(L(c)); };
-    ui::ScreenArgs args;
-    args.texts = {{QStringLiteral("id"), QString::number(id)}, {QStringLiteral("glid"), t("glid")}, {QStringLiteral("sl_old"), t("kcsl")},
-                  {QStringLiteral("ljdh"), t("ljdh")},         {QStringLiteral("ljmc"), t("ljmc")}, {QStringLiteral("cx_yw"), t("cx")},
-                  {QStringLiteral("cd_yw"), t("cd")},          {QStringLiteral("dw"), t("dw")},     {QStringLiteral("kcfl"), t("kcfl")},
-                  {QStringLiteral("kw"), t("kw")},             {QStringLiteral("pmzjf"), t("pmzjf")}, {QStringLiteral("kcsl"), t("kcsl")},
-                  {QStringLiteral("ckjg"), t("ckjj")},         {QStringLiteral("ckjj"), t("ckjj")}};
-    return {openAsTheOpenerDoes(app, "TForm_dhgl_kd_xg", args), orderFigures(app, n, id)};
+    return {openAsTheOpenerDoes(app, "TForm_dhgl_kd_xg", TForm_rkgl_dhd::pickedLineEditArgs(*l, id, n)), orderFigures(app, n, id)};
 }
 
 // 退货开单修改 of a stock-in return: 21.117 returned at 1.62495 of a line bought at 2.64495.
