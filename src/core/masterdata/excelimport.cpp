@@ -165,6 +165,8 @@ QList<ImportRow> importRows(const ImportDefinition& definition, const ImportShee
                     problems.append({row.sheetRow, QStringLiteral("【%1】“%2”不是数字").arg(t.label, cell)});
                 else if (t.digits > 0 && !limits::within(*value, t.digits))
                     problems.append({row.sheetRow, QStringLiteral("【%1】“%2”超出允许的范围").arg(t.label, cell)});
+                else if (t.decimals >= 0 && value->decimalPlaces() > t.decimals)
+                    problems.append({row.sheetRow, QStringLiteral("【%1】“%2”的小数不能超过%3位").arg(t.label, cell).arg(t.decimals)});
             }
             row.set(t.column, cell);
         }

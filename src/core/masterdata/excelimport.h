@@ -33,6 +33,8 @@ struct ImportTarget {
     bool notEmpty = false;   // a mapped cell must not be empty
     bool mustMap = false;    // the import needs this target mapped
     int digits = 0;          // a number's whole digits at most, as its box takes it (entrylimits.h); 0: no limit
+    int decimals = -1;       // a number's decimals at most, where the target cannot hold more (a quantity
+                             // of the stock: four); -1: every decimal the cell has is kept
 };
 
 // One import: the table its map is stored in and its targets in combo order.
@@ -126,7 +128,8 @@ private:
 // The rows of a sheet under a map, checked. Throws Error when no target is mapped, when a target
 // the import needs is not mapped or when a mapped column is not in the sheet, and ImportRefused
 // when any row fails a check of its targets (empty where a value is needed, not a number, a number
-// beyond what its box takes, a formula whose result the file does not store).
+// beyond what its box takes or with more decimals than its target holds, a formula whose result the
+// file does not store). A cell is never rounded to fit.
 QList<ImportRow> importRows(const ImportDefinition& definition, const ImportSheet& sheet, const ColumnMap& map);
 
 }  // namespace kv

@@ -163,11 +163,13 @@ PostResult StockPosting::post(const QString& number, const BillHeader& header) {
     result.amounts = computeAmounts(parts, header.yf, header.yhje, header.sfje, rate);
     limits::requireStored(figuresOf(result.amounts));
 
-    // Tax split of the lines: one statement for all of them.
+    // Tax split of the lines: one statement for all of them. The price split is the line's own, with
+    // every decimal it has (an imported "1.23745", not its twin 1.24): what the line's tax and net
+    // amount add up to is the line's amount, quantity times that price.
     if (!header.fplx.isEmpty() && !rate.isZero()) {
         QList<std::pair<qint64, Params>> split;
         for (const Row& l : lines) {
-            const TaxSplit t = splitTax(amountsql::partFigure(l, QStringLiteral("ckjj_px"), QStringLiteral("进货单价"), QStringLiteral("入库")),
+            const TaxSplit t = splitTax(amountsql::partFigure(l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), QStringLiteral("入库")),
                                         numberOf(l, QStringLiteral("kcsl")), rate);
             split.push_back({l.id(),
                              {{QStringLiteral("bhsj"), fmt::tax(t.bhsj)},

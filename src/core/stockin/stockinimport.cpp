@@ -12,13 +12,17 @@ const ImportDefinition& StockInImportRules::importDefinition() {
     auto text = [](const char* combo, const char* label, const char* column) {
         return ImportTarget{QString::fromLatin1(combo), QString::fromUtf8(label), QString::fromLatin1(column)};
     };
-    // A quantity or price takes what its box in the line dialog takes.
-    auto number = [](const char* combo, const char* label, const char* column, bool notEmpty, int digits) {
+    // A quantity or price takes the whole digits its box in the line dialog takes. A price keeps
+    // every decimal of its cell; a quantity or a stock limit has at most the four decimals the stock
+    // holds, and a cell with more is refused, never rounded to fit.
+    auto number = [](const char* combo, const char* label, const char* column, bool notEmpty, int digits, int decimals) {
         return ImportTarget{QString::fromLatin1(combo), QString::fromUtf8(label), QString::fromLatin1(column), true, notEmpty, false,
-                            digits};
+                            digits, decimals};
     };
     const int quantity = limits::kQuantityDigits;
     const int price = limits::kPriceDigits;
+    const int quantityDecimals = 4;
+    const int everyDecimal = -1;
     static const ImportDefinition definition{
         QStringLiteral("kv_rkgl_excel"),
         {
@@ -29,14 +33,14 @@ const ImportDefinition& StockInImportRules::importDefinition() {
             text("E_5", "计量单位", "dw"),
             text("E_6", "产地", "cd"),
             text("E_7", "品牌商标", "pmzjf"),
-            number("E_8", "数量", "kcsl", true, quantity),
-            number("E_9", "进货单价", "ckjj", true, price),
-            number("E_10", "零售价格", "lsjg", false, price),
-            number("E_11", "批发价格", "pfjg", false, price),
-            number("E_12", "调拨价格", "tbjg", false, price),
+            number("E_8", "数量", "kcsl", true, quantity, quantityDecimals),
+            number("E_9", "进货单价", "ckjj", true, price, everyDecimal),
+            number("E_10", "零售价格", "lsjg", false, price, everyDecimal),
+            number("E_11", "批发价格", "pfjg", false, price, everyDecimal),
+            number("E_12", "调拨价格", "tbjg", false, price, everyDecimal),
             text("E_13", "货位", "kw"),
-            number("E_14", "库存上限", "kcsx", false, quantity),
-            number("E_15", "库存下限", "kcxx", false, quantity),
+            number("E_14", "库存上限", "kcsx", false, quantity, quantityDecimals),
+            number("E_15", "库存下限", "kcxx", false, quantity, quantityDecimals),
             text("E_16", "备注", "bz"),
         }};
     return definition;
@@ -75,9 +79,9 @@ int StockInImportRules::importLines(const QString& number, const ImportSheet& sh
         for (const char* c : {"kcfl", "cx", "dw", "cd", "pmzjf", "kw", "bz"})
             v.insert(QString::fromLatin1(c), row.text(QString::fromLatin1(c)));
 
-        // A quantity to four decimals at most, as every quantity of the stock is.
+        // A quantity as the cell holds it (four decimals at most, checked above).
         const bool hasQuantity = row.has(QStringLiteral("kcsl"));
-        const Money q = row.number(QStringLiteral("kcsl")).rounded(4);
+        const Money q = row.number(QStringLiteral("kcsl"));
         const QString quantity = hasQuantity ? fmt::amount(q) : zero;
         v.insert(QStringLiteral("kcsl"), quantity);
         v.insert(QStringLiteral("sl_th"), zero);
@@ -105,7 +109,7 @@ int StockInImportRules::importLines(const QString& number, const ImportSheet& sh
 
         auto limit = [&](const char* column, const char* fallback) {
             const QString c = QString::fromLatin1(column);
-            v.insert(c, row.text(c).isEmpty() ? QString::fromLatin1(fallback) : fmt::amount(row.number(c).rounded(4)));
+            v.insert(c, row.text(c).isEmpty() ? QString::fromLatin1(fallback) : fmt::amount(row.number(c)));
         };
         limit("kcsx", "50");
         limit("kcxx", "1");

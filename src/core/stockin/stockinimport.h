@@ -27,7 +27,10 @@ public:
     // Appends the sheet's rows to the bill `number` as open lines, all in one transaction.
     // Every row needs a part name; a mapped quantity or purchase price must be a number, the other
     // prices and the limits must be numbers when filled, each within what its box in the line
-    // dialog takes (quantities and limits, prices: text/entrylimits.h). The bill's totals with the
+    // dialog takes (quantities and limits, prices: text/entrylimits.h), a quantity or a limit with
+    // four decimals at most (what the stock holds; a cell with more is refused, never rounded). A
+    // price is kept with every decimal its cell has, and its "0.00" twin is rounded once from it.
+    // The bill's totals with the
     // new lines must stay within the range of amounts, counted with `typed`: the freight, discount
     // and payment the bill window shows (without it, the header row's; see requireTotalsInRange).
     // Throws Error (the bill is gone or posted, the map does not fit the sheet, MoneyRangeError for

@@ -97,10 +97,28 @@ namespace {
 
 // A workbook stores numbers as doubles. Fifteen significant digits give back exactly the decimal
 // that was typed whenever it had at most fifteen (DBL_DIG): every amount the boxes accept does.
+// The text is the plain decimal a sheet shows in its cell, never an exponent: 0.00001 reads
+// "0.00001", not "1e-05", and 1e20 reads as its 21 digits.
 QString plainNumber(double value) {
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
-        return QString::number(static_cast<qint64>(value));
-    return QString::number(value, 'g', 15);
+    if (!std::isfinite(value)) return QString::number(value, 'g', 15);
+    if (value == std::trunc(value) && std::fabs(value) < 1e15) return QString::number(static_cast<qint64>(value));
+    // The fifteen significant digits and the power of ten of the first: "-1.23745000000000e-05".
+    const QString e = QString::number(value, 'e', 14);
+    const qsizetype at = e.indexOf(u'e');
+    const bool negative = e.startsWith(u'-');
+    QString digits = e.left(at).remove(u'-').remove(u'.');
+    const int exponent = e.mid(at + 1).toInt();
+    // Point after the first digit, moved by the exponent.
+    const int point = 1 + exponent;
+    QString text;
+    if (point <= 0) text = QStringLiteral("0.") + QString(-point, u'0') + digits;
+    else if (point >= digits.size()) text = digits + QString(point - digits.size(), u'0');
+    else text = digits.left(point) + u'.' + digits.mid(point);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0')) text.chop(1);
+        if (text.endsWith(u'.')) text.chop(1);
+    }
+    return negative && text != QStringLiteral("0") ? u'-' + text : text;
 }
 
 }  // namespace

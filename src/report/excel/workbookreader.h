@@ -60,7 +60,8 @@ namespace excel_detail {
 enum class DateKind { None, Date, Time, DateTime };
 
 // The text of a number cell: integers without decimals, other values with up to 15 significant
-// digits (as the number reads back in a program), dates and times by `kind`.
+// digits (as the number reads back in a program) written as plain decimals, never with an
+// exponent; dates and times by `kind`.
 QString numberText(double value, DateKind kind = DateKind::None, bool date1904 = false);
 // Whether a number format shows a date, a time or both. `formatId` is the built-in number;
 // `code` the format code of a custom format (empty for built-in ones).

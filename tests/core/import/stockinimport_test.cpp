@@ -279,6 +279,15 @@ TEST(StockInImport, EachFigureGoesOnlyAsFarAsItsBox) {
         {"kcsx", "999999", nullptr},
         {"kcsx", "1000000", "【库存上限】“1000000”超出允许的范围"},
         {"kcxx", "9999999", "【库存下限】“9999999”超出允许的范围"},
+        // A quantity or a limit has the four decimals the stock holds: a cell with more is refused,
+        // never rounded to fit; a price keeps every decimal its cell has.
+        {"kcsl", "1.0001", nullptr},
+        {"kcsl", "2.50000", nullptr},
+        {"kcsl", "1.00005", "【数量】“1.00005”的小数不能超过4位"},
+        {"kcsx", "50.00005", "【库存上限】“50.00005”的小数不能超过4位"},
+        {"kcxx", "0.12345", "【库存下限】“0.12345”的小数不能超过4位"},
+        {"ckjj", "0.00001", nullptr},
+        {"lsjg", "12.3456789", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.target) + " " + c.cell);

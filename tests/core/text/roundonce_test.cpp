@@ -153,7 +153,7 @@ struct SheetShop {
     // One sheet row: code, name, quantity, cost, retail, wholesale.
     using SheetRow = std::array<const char*, 6>;
     // A stock-in bill of these rows, imported and posted on account; returns its number.
-    QString postImported(const QList<SheetRow>& rows) {
+    QString postImported(const QList<SheetRow>& rows, const stockin::BillHeader& header = test::header()) {
         ImportSheet s;
         s.sheetName = QStringLiteral("Sheet1");
         s.columns = {zh("编码"), zh("名称"), zh("数量"), zh("进价"), zh("零售"), zh("批发")};
@@ -167,7 +167,7 @@ struct SheetShop {
                             {QStringLiteral("lsjg"), zh("零售")}, {QStringLiteral("pfjg"), zh("批发")}};
         const QString n = reserveDocNumber(f.session(), DocKind::RK);
         stockin::StockInImportRules(f.session()).importLines(n, s, map);
-        stock::StockPosting(f.session()).post(n, test::header());
+        stock::StockPosting(f.session()).post(n, header);
         return n;
     }
     qint64 lineOf(const QString& bill) {
@@ -219,6 +219,13 @@ TEST(RoundOnce, AStoredFigureOfFiveDecimalsThroughEveryReader) {
              return s.text(kStockFigures.arg(QStringLiteral("vm64_ljzldy")));
          },
          "2.64|2.64|2.64|2.64|1.62"},
+        {"posting under 增值税发票 (13 %): 100 × an imported 1.23745 is split at the line's own price (se, bhse, hsdj, bhsj)",
+         [](SheetShop& s) {
+             const QString bill = s.postImported({{"A4", "火花塞", "100", "1.23745", "", ""}}, test::header(zh("汽配城"), zh("挂帐"), zh("增值税发票")));
+             return s.text(QStringLiteral("SELECT se || '|' || bhse || '|' || hsdj || '|' || bhsj FROM vm64_rkgl_rkd_kd WHERE vm_dh = :dh"),
+                           {{QStringLiteral(":dh"), bill}});
+         },
+         "14.2362|109.5088|1.2375|1.0951"},
         {"return proposal: the stock-in price is offered as stored",
          [&](SheetShop& s) {
              const auto offered = stockin::StockInReturnRules(s.f.session()).proposal(s.lineOf(s.postImported({plug})));
