@@ -109,6 +109,15 @@ struct Builder {
         if (index >= int(r_.rows.size())) r_.rows.resize(size_t(index) + 1);
         return r_.rows[size_t(index)];
     }
+    CombinedReport::Row& values(int index) {
+        if (index >= int(r_.values.size())) r_.values.resize(size_t(index) + 1);
+        return r_.values[size_t(index)];
+    }
+
+    // A data row as shown and the full figures of its amount cells.
+    struct Line {
+        CombinedReport::Row shown, values;
+    };
 
     // Builds one section from row `h`; returns its last row (the 合计 row, or the heading when
     // there is no payment method).
@@ -118,24 +127,28 @@ struct Builder {
         if (methods.isEmpty()) return h;
         const Filter base = filterOf(d, s_);
         const QHash<QString, Sums> sums = sumsByMethod(d, base);
-        QHash<QString, std::vector<CombinedReport::Row>> blocks = dataRows(d, base, methods);
+        QHash<QString, std::vector<Line>> blocks = dataRows(d, base, methods);
         int b = h + 1;
         for (const QString& m : methods) {
             row(b)[1] = QStringLiteral("支付方式:") + m;
             for (int c = 0; c < 9; ++c) row(b + 1)[size_t(c + 1)] = QString::fromUtf8(d.titles[size_t(c)]);
-            std::vector<CombinedReport::Row>& lines = blocks[m];
+            std::vector<Line>& lines = blocks[m];
             const int n = int(lines.size());
             if (n > 0) {
                 row(b + 1 + n);  // room for the block
-                std::move(lines.begin(), lines.end(), r_.rows.begin() + b + 2);
+                values(b + 1 + n);
+                for (int i = 0; i < n; ++i) {
+                    r_.rows[size_t(b + 2 + i)] = std::move(lines[size_t(i)].shown);
+                    r_.values[size_t(b + 2 + i)] = std::move(lines[size_t(i)].values);
+                }
                 lines.clear();
             }
             const Sums sub = sums.value(m);
-            summaryRow(d, row(b + 2 + n), QStringLiteral("小计"), sub);
+            summaryRow(d, row(b + 2 + n), values(b + 2 + n), QStringLiteral("小计"), sub);
             totals += sub;
             b += 3 + n;
         }
-        summaryRow(d, row(b), QStringLiteral("合计"), totals);
+        summaryRow(d, row(b), values(b), QStringLiteral("合计"), totals);
         r_.total[size_t(d.section)] = b;
         return b;
     }
@@ -180,8 +193,8 @@ struct Builder {
 
     // The data rows of the section, newest bill first, by payment method; rows of a method outside
     // the dictionary are left out. One query for the section.
-    QHash<QString, std::vector<CombinedReport::Row>> dataRows(const SectionDef& d, const Filter& base, const QStringList& methods) {
-        QHash<QString, std::vector<CombinedReport::Row>> out;
+    QHash<QString, std::vector<Line>> dataRows(const SectionDef& d, const Filter& base, const QStringList& methods) {
+        QHash<QString, std::vector<Line>> out;
         for (const QString& m : methods) out[m];
         const QString cols = d.goods ? QStringLiteral("vm_fkfs, dh, vm_fplx, vm_rq, wldw, ljdh, ljmc, a, b")
                                      : QStringLiteral("vm_fkfs, dh, vm_fplx, vm_rq, wldw, p5, yf, yh, p7, p8, p9");
@@ -192,15 +205,19 @@ struct Builder {
         while (Database::next(q)) {
             const auto bucket = out.find(q.value(0).toString());
             if (bucket == out.end()) continue;
-            CombinedReport::Row& line = bucket->emplace_back();
-            format(d, q, line);
+            Line& line = bucket->emplace_back();
+            format(d, q, line.shown, line.values);
         }
         return out;
     }
 
     // One data row from the current result row (column 0 is the payment method).
-    static void format(const SectionDef& d, const QSqlQuery& src, CombinedReport::Row& out) {
+    static void format(const SectionDef& d, const QSqlQuery& src, CombinedReport::Row& out, CombinedReport::Row& full) {
         const auto value = [&src](int i) { return src.value(i + 1); };
+        // The stored text of an amount cell, kept when it is a figure.
+        const auto keep = [&](int column, const QVariant& v) {
+            if (const auto m = Money::parse(v.toString())) full[size_t(column)] = m->text();
+        };
         for (int c = 0; c < 4; ++c) out[size_t(c + 1)] = value(c).toString();
         if (d.goods) {
             out[5] = value(4).toString();
@@ -209,6 +226,7 @@ struct Builder {
             switch (d.section) {
             case CombinedSection::Purchase:
                 out[7] = amountCell(a);
+                keep(7, a);
                 out[8] = out[9] = QStringLiteral("×");
                 break;
             case CombinedSection::Sales: {
@@ -222,11 +240,15 @@ struct Builder {
                 out[7] = groupedAmount(cost);
                 out[8] = groupedAmount(sale);
                 out[9] = groupedAmount(sale - cost);
+                full[7] = cost.text();
+                full[8] = sale.text();
+                full[9] = (sale - cost).text();
                 break;
             }
             default:
                 out[7] = out[9] = QStringLiteral("×");
                 out[8] = amountCell(b);
+                keep(8, b);
                 break;
             }
         } else {
@@ -237,30 +259,35 @@ struct Builder {
             out[7] = amountCell(value(7));
             out[8] = amountCell(value(8));
             out[9] = amountCell(value(9));
+            for (int c : {5, 7, 8, 9}) keep(c, value(c - 1));
         }
     }
 
-    static void summaryRow(const SectionDef& d, CombinedReport::Row& out, const QString& caption, const Sums& s) {
+    static void summaryRow(const SectionDef& d, CombinedReport::Row& out, CombinedReport::Row& full, const QString& caption, const Sums& s) {
         out[1] = caption;
+        const auto put = [&](int column, Money m) {
+            out[size_t(column)] = fmt::yuan(m);
+            full[size_t(column)] = m.text();
+        };
         switch (d.section) {
         case CombinedSection::Purchase:
-            out[7] = fmt::yuan(s.a);
+            put(7, s.a);
             break;
         case CombinedSection::Sales:
-            out[7] = fmt::yuan(s.a);
-            out[8] = fmt::yuan(s.b);
-            out[9] = fmt::yuan(s.b - s.a);
+            put(7, s.a);
+            put(8, s.b);
+            put(9, s.b - s.a);
             break;
         case CombinedSection::SalesReturn:
         case CombinedSection::StockInReturn:
-            out[8] = fmt::yuan(s.b);
+            put(8, s.b);
             break;
         default:
-            out[5] = fmt::yuan(s.p5);
+            put(5, s.p5);
             out[6] = fmt::yuan(s.yf) + QStringLiteral("/") + fmt::yuan(s.yh);
-            out[7] = fmt::yuan(s.p7);
-            out[8] = fmt::yuan(s.p8);
-            out[9] = fmt::yuan(s.p9);
+            put(7, s.p7);
+            put(8, s.p8);
+            put(9, s.p9);
             break;
         }
     }
@@ -291,6 +318,11 @@ bool CombinedSearch::builds(CombinedSection s) const {
 QString CombinedReport::cell(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= kColumns) return {};
     return rows[size_t(row)][size_t(column)];
+}
+
+QString CombinedReport::value(int row, int column) const {
+    if (row < 0 || row >= int(values.size()) || column < 0 || column >= kColumns) return {};
+    return values[size_t(row)][size_t(column)];
 }
 
 int CombinedReport::headingOf(int row) const {
@@ -356,7 +388,10 @@ CombinedReport CombinedReportRules::build(const CombinedSearch& search) const {
         for (int i = 0; i < 8; ++i) {
             CombinedReport::Row& row = b.row(t + i);
             row[1] = QString::fromUtf8(lines[i].first);
-            if (i > 0) row[2] = fmt::yuan(lines[i].second);
+            if (i > 0) {
+                row[2] = fmt::yuan(lines[i].second);
+                b.values(t + i)[2] = lines[i].second.text();
+            }
         }
         r.rows.resize(size_t(t) + 11);
     } else {

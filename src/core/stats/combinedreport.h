@@ -42,6 +42,9 @@ struct CombinedReport {
     using Row = std::array<QString, kColumns>;
 
     std::vector<Row> rows;
+    // The figure of each amount cell with every decimal it has ("100.005" where the cell shows
+    // "100.01"), for an export that keeps the value; empty where a cell is no single figure.
+    std::vector<Row> values;
     CombinedSearch search;                      // the kinds the report was built with
     std::array<int, kCombinedSections> heading{-1, -1, -1, -1, -1, -1};
     std::array<int, kCombinedSections> total{-1, -1, -1, -1, -1, -1};  // the 合计 rows (-1: none)
@@ -50,6 +53,7 @@ struct CombinedReport {
 
     int rowCount() const { return int(rows.size()); }
     QString cell(int row, int column) const;
+    QString value(int row, int column) const;
     // The section whose heading or 合计 row `row` is, or -1.
     int headingOf(int row) const;
     int totalOf(int row) const;

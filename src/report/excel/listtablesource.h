@@ -25,6 +25,14 @@ public:
         return column >= 0 && column < r.size() ? r.at(column) : QString();
     }
     bool isNumber(int column) const override { return numberCells_ && numberCells_(current_, column); }
+    QString value(int column) const override {
+        if (current_ < 0 || current_ >= values_.size()) return {};
+        const QStringList& r = values_.at(current_);
+        return column >= 0 && column < r.size() ? r.at(column) : QString();
+    }
+    // The full figures of the number cells, row by row as the rows (empty texts: the shown text is
+    // the value).
+    void setValues(QList<QStringList> values) { values_ = std::move(values); }
     // Starts the walk again from the first row.
     void rewind() { current_ = -1; }
     QStringList footer() const override { return footer_; }
@@ -35,6 +43,7 @@ public:
 private:
     QList<TableColumn> columns_;
     QList<QStringList> rows_;
+    QList<QStringList> values_;
     QStringList footer_;
     qsizetype current_ = -1;
     std::function<bool(qsizetype, int)> numberCells_;

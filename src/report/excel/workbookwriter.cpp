@@ -3,6 +3,7 @@
 #include "excel/numbercells.h"
 
 #include "db/error.h"
+#include "text/money.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,6 +108,17 @@ std::optional<ShownNumber> shownNumber(const QString& text) {
     return ShownNumber{value == 0 ? 0.0 : value, format};
 }
 
+// The figure a cell keeps: the source's full value ("100.005") where it has one that is a number,
+// else the number the grid shows.
+double keptValue(const QString& full, double shown) {
+    if (full.trimmed().isEmpty()) return shown;
+    const auto m = Money::parse(full);
+    if (!m) return shown;
+    // The double nearest the decimal: every figure of this system's range keeps its decimals in it.
+    const double v = m->text().toDouble();
+    return v == 0 ? 0.0 : v;
+}
+
 [[noreturn]] void fail(const QString& path, lxw_error err) {
     QString why;
     switch (err) {
@@ -196,11 +208,14 @@ int writeWorkbook(const QString& path, TableSource& rows) {
         for (lxw_col_t c = 0; c < colCount; ++c) {
             const QString value = rows.text(static_cast<int>(c));
             if (value.isEmpty()) continue;
-            // Amounts and quantities go in as numbers a spreadsheet can sum; everything else,
-            // codes and document numbers above all, stays the text the grid shows.
+            // Amounts and quantities go in as numbers a spreadsheet can sum, each with every decimal
+            // it has and shown as the grid shows it (the number format of the shown text): the
+            // sheet's sums equal the grid's footers. Everything else, codes and document numbers
+            // above all, stays the text the grid shows.
             if (numbers && numbers->isNumber(static_cast<int>(c))) {
                 if (const auto n = shownNumber(value)) {
-                    check(path, worksheet_write_number(sheet, row, c, n->value, numberFormat(n->format)));
+                    const double kept = keptValue(numbers->value(static_cast<int>(c)), n->value);
+                    check(path, worksheet_write_number(sheet, row, c, kept, numberFormat(n->format)));
                     continue;
                 }
             }

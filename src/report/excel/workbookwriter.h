@@ -10,8 +10,9 @@ namespace kv::report {
 // row 1 holds the column titles in bold, each sheet column is as wide as the grid column
 // (pixels / 7 characters), and every record follows as one row exactly as the grid shows it.
 // Amounts and quantities (the cells named by a source that is also NumberCells) go in as
-// numbers a spreadsheet can sum, with a number format that shows them as the grid does ("12.50"
-// keeps its two decimals, "1,234.50" its separators); every other value is text, so codes and
+// numbers a spreadsheet can sum, each with its full value (NumberCells::value: a stored "20.125"
+// stays 20.125) and a number format that shows it as the grid does ("20.13" two decimals,
+// "1,234.50" its separators), so the sheet's sums equal the grid's footers; every other value is text, so codes and
 // document numbers that look like numbers ("001") stay texts. All records of the source are
 // written, in its order. Returns the number of records written.
 //

@@ -91,6 +91,13 @@ QString ViewTableSource::text(int column) const {
     return model->index(row_, logical_.at(column)).data(Qt::DisplayRole).toString();
 }
 
+QString ViewTableSource::value(int column) const {
+    const QAbstractItemModel* model = view_.model();
+    if (!model || column < 0 || column >= logical_.size()) return {};
+    const QVariant v = model->index(row_, logical_.at(column)).data(Qt::EditRole);
+    return v.isNull() ? QString() : v.toString();
+}
+
 bool ViewTableSource::isNumber(int column) const {
     const QAbstractItemModel* model = view_.model();
     if (!model || column < 0 || column >= logical_.size()) return false;

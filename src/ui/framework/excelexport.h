@@ -23,7 +23,7 @@ bool ExportGridToExcel(QWidget* parent, kv::report::TableSource& rows, const QSt
 // header titles and widths, and every row of its model in the view's order (a model that loads
 // lazily is asked for the rest). Walks the model only; the view's current row is not changed.
 // A cell the view aligns to the right holds an amount or a quantity (the grids of this system
-// align exactly those so).
+// align exactly those so); its model's edit value is the figure the sheet keeps.
 class ViewTableSource : public kv::report::TableSource, public kv::report::NumberCells {
 public:
     explicit ViewTableSource(const QTableView& view);
@@ -32,6 +32,8 @@ public:
     bool next() override;
     QString text(int column) const override;
     bool isNumber(int column) const override;
+    // The model's edit value of the cell (a list's stored text, every decimal of it).
+    QString value(int column) const override;
 
 private:
     const QTableView& view_;

@@ -200,6 +200,12 @@ public:
         return money_.value(column) ? fmt::moneyCell(v.toString(), thousands_.value(column)) : v.toString();
     }
     bool isNumber(int column) const override { return numbers_.value(column); }
+    // The stored text itself: an amount shown to the fen keeps every decimal in the sheet.
+    QString value(int column) const override {
+        if (!numbers_.value(column) || column < 0 || column >= indexes_.size() || indexes_[column] < 0) return {};
+        const QVariant v = q_.value(indexes_[column]);
+        return v.isNull() ? QString() : v.toString();
+    }
     QStringList footer() const override { return footer_; }
     QStringList footer_;
     QList<bool> money_;

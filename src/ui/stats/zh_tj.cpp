@@ -397,13 +397,19 @@ void TForm_zh_tj::exportGrid() {
     const CombinedReport& r = model_->report();
     QList<kv::report::TableColumn> columns;
     for (int c = 0; c < CombinedReport::kColumns; ++c) columns.append({QString(), kWidths[size_t(c)]});
-    QList<QStringList> rows;
+    QList<QStringList> rows, values;
     for (int i = 1; i < r.rowCount(); ++i) {
-        QStringList cells;
-        for (const QString& t : r.rows[size_t(i)]) cells << t;
+        QStringList cells, figures;
+        for (int c = 0; c < CombinedReport::kColumns; ++c) {
+            cells << r.cell(i, c);
+            figures << r.value(i, c);
+        }
         rows << cells;
+        values << figures;
     }
     kv::report::ListTableSource source(columns, rows);
+    // Each amount with every decimal it has, shown as the grid shows it.
+    source.setValues(values);
     // Amounts go in as numbers: the cells the grid draws as amounts (sheet row i is report row i + 1).
     source.setNumberCells([this](qsizetype row, int column) { return model_->isAmount(int(row) + 1, column); });
     if (!kv::ui::ExportGridToExcel(this, source, QStringLiteral("综合统计报表"))) return;

@@ -100,6 +100,36 @@ TEST_F(CombinedTest, AllFourKinds) {
     EXPECT_EQ(r.profit(), Money::fromInt(-580));
 }
 
+// Beside each amount as shown, the report keeps its full figure for the export: a stored line of
+// "100.005" shows 100.01, and its subtotal and total are the exact sums; cells that are no single
+// figure (texts, "运费/优惠") keep none.
+TEST_F(CombinedTest, EachAmountKeepsItsFullFigureBesideTheShownOne) {
+    f.db().exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET jh_zje = '100.005' WHERE vm_dh = 'RK20261214-0001'"));
+    const CombinedReport r = build({});
+    struct Case {
+        int row, column;
+        const char* shown;
+        const char* value;
+    };
+    const Case cases[] = {
+        {4, 7, "100.01", "100.005"},       // the line
+        {5, 7, "￥100.01", "100.005"},     // 小计
+        {12, 7, "￥1,395.01", "1395.005"}, // 合计
+        {22, 7, "30.00", "30"},            // a sale's cost, sale and profit
+        {22, 9, "10.00", "10"},
+        {51, 5, "800.00", "800"},          // a receivable
+        {51, 6, "10.00/1,234.50", ""},     // freight and discount in one cell
+        {4, 1, "RK20261214-0001", ""},
+        {4, 8, "×", ""},
+        {79, 2, "-￥580.00", "-580"},      // 总利润 (from the bills' headers)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
+        EXPECT_EQ(r.cell(c.row, c.column), S(c.shown));
+        EXPECT_EQ(r.value(c.row, c.column), S(c.value));
+    }
+}
+
 TEST_F(CombinedTest, AQuotationIsNeitherASaleNorAReceivable) {
     test::statstock::put(f.db(), "vm64_xsgl_khzl", {{"vm_dh", "BJ20261214-0002"}, {"kd", "1"}, {"vm_rq", "2026-12-14"}, {"wldw", "客户丙"},
                                                     {"vm_fkfs", "现金"}, {"vm_fplx", "普通发票"}, {"kv_pjje", "999"}, {"kv_ysje", "999"}});

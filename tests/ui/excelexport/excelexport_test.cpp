@@ -282,7 +282,7 @@ TEST(ExcelExport, ListAmountsAndQuantitiesBecomeNumbersCodesStayTexts) {
         {"G3", "n", "-1.5", "General"},
         {"H3", "n", "0", "0.00"},                 // the grid shows "0.00" for an empty price
         {"I3", "inlineStr", "x", "General"},      // a price that is no number: the text the grid shows
-        {"K3", "n", "20.13", "0.00"},             // rounded as the grid shows it
+        {"K3", "n", "20.125", "0.00"},            // the stored figure whole, shown as the grid shows it (20.13)
     };
     for (const Case& c : cases) {
         const test::XlsxCell x = test::xlsxCell(path, QLatin1String(c.ref));

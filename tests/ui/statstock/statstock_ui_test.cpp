@@ -360,6 +360,8 @@ TEST(CombinedReportScreen, KindsKeysSearchAndColours) {
 TEST(CombinedReportScreen, ExportWritesTheGridCellByCell) {
     App app;
     Messages msg;
+    // A line stored with three decimals: shown 100.01, kept whole in the sheet.
+    app.db().exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET jh_zje = '100.005' WHERE vm_dh = 'RK20261214-0001'"));
     auto w = app.openItem<TForm_zh_tj>("N6_3");
     child<QCheckBox>(w.get(), "C_vm_rq2")->setChecked(false);
     press(w.get(), Qt::Key_Insert);  // everything ever, all four kinds
@@ -386,6 +388,23 @@ TEST(CombinedReportScreen, ExportWritesTheGridCellByCell) {
     EXPECT_EQ(r.cell(79, 2), S("-￥580.00"));
     EXPECT_EQ(test::xlsxCell(path, QStringLiteral("C80")).value, QStringLiteral("-580"));
     EXPECT_EQ(test::xlsxCell(path, QStringLiteral("C80")).format, S("\"￥\"#,##0.00"));
+    // Each amount keeps its full figure, shown as the grid shows it: the line, its 小计 and the
+    // section's 合计.
+    struct Kept {
+        const char* ref;
+        const char* shown;
+        const char* value;
+        const char* format;
+    };
+    const Kept kept[] = {{"H5", "100.01", "100.005", "0.00"}, {"H6", "￥100.01", "100.005", "\"￥\"#,##0.00"},
+                         {"H13", "￥1,395.01", "1395.005", "\"￥\"#,##0.00"}};
+    for (const Kept& k : kept) {
+        const QString ref = QString::fromLatin1(k.ref);
+        EXPECT_EQ(r.cell(ref.mid(1).toInt() - 1, 7), S(k.shown)) << k.ref;
+        const test::XlsxCell x = test::xlsxCell(path, ref);
+        EXPECT_EQ(x.value, QString::fromLatin1(k.value)) << k.ref;
+        EXPECT_EQ(x.format, S(k.format)) << k.ref;
+    }
 }
 
 TEST(OperatingStatementScreen, ComputesOnOpeningAndOnF1) {
