@@ -156,6 +156,58 @@ TEST(StockInExcelImport, ABadSheetLeavesTheWindowOpenAndTheBillAsItWas) {
     bill->close();
 }
 
+// Number cells of a workbook as the sheet shows them: a price of 0.00001 is that price (never the
+// "1e-05" a program might print), and a quantity of five decimals, which the stock cannot hold, is
+// refused by row and column with nothing written, never rounded to fit.
+TEST(StockInExcelImport, NumberCellsAreTakenAsTheSheetHoldsThemOrRefused) {
+    test::Messages msg;
+    test::App app;
+    TForm_main main(app.ctx);
+    TForm_rkgl_rkd* bill = openBill(app, main);
+    ASSERT_TRUE(bill);
+    const QString file = app.path(QStringLiteral("小数.xlsx"));
+    test::writeWorkbook(file, {{QStringLiteral("Sheet1"),
+                                {{QStringLiteral("编号"), QStringLiteral("品名"), QStringLiteral("数量"), QStringLiteral("单价")},
+                                 {QStringLiteral("A1"), QStringLiteral("垫片"), 1.00005, 50},
+                                 {QStringLiteral("A2"), QStringLiteral("卡子"), 100000, 0.00001}}}});
+    const auto map = [](TForm_rkgl_excel* d) {
+        child<QComboBox>(d, "E_1")->setCurrentText(QStringLiteral("编号"));
+        child<QComboBox>(d, "E_2")->setCurrentText(QStringLiteral("品名"));
+        child<QComboBox>(d, "E_8")->setCurrentText(QStringLiteral("数量"));
+        child<QComboBox>(d, "E_9")->setCurrentText(QStringLiteral("单价"));
+    };
+    test::onModal<TForm_rkgl_excel>([&](TForm_rkgl_excel* d) {
+        ASSERT_TRUE(d->importPanel()->setFile(file));
+        child<QPushButton>(d, "BitBtn3")->click();
+        map(d);
+        child<QPushButton>(d, "BitBtn1")->click();
+        EXPECT_TRUE(msg.last().contains(QStringLiteral("第2行：【数量】“1.00005”的小数不能超过4位"))) << msg.last().toStdString();
+        EXPECT_FALSE(msg.last().contains(QStringLiteral("第3行"))) << msg.last().toStdString();
+        EXPECT_TRUE(d->isVisible());
+        d->reject();
+    });
+    bill->command(QStringLiteral("SB_001"))->trigger();
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd")), 0);
+
+    // The quantity put right in the sheet: both rows go in as the sheet holds them.
+    test::writeWorkbook(file, {{QStringLiteral("Sheet1"),
+                                {{QStringLiteral("编号"), QStringLiteral("品名"), QStringLiteral("数量"), QStringLiteral("单价")},
+                                 {QStringLiteral("A1"), QStringLiteral("垫片"), 1.0001, 50},
+                                 {QStringLiteral("A2"), QStringLiteral("卡子"), 100000, 0.00001}}}});
+    test::onModal<TForm_rkgl_excel>([&](TForm_rkgl_excel* d) {
+        ASSERT_TRUE(d->importPanel()->setFile(file));
+        child<QPushButton>(d, "BitBtn3")->click();
+        map(d);
+        child<QPushButton>(d, "BitBtn1")->click();
+    });
+    bill->command(QStringLiteral("SB_001"))->trigger();
+    EXPECT_EQ(msg.last(), QStringLiteral("Excel数据转入库存成功，返回后填写其它相关信息！"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(kcsl || ':' || ckjj || ':' || ckjj_px || ':' || jh_zje, '|') "
+                                      "FROM (SELECT * FROM vm64_rkgl_rkd_kd ORDER BY id) AS lines")),
+              QStringLiteral("1.0001:50:50.00:50.01|100000:0.00001:0.00:1.00"));
+    bill->close();
+}
+
 // The bill's figures with the imported lines are counted with what its window shows, saved or not:
 // with 运输费用 999999999985 typed after a line of 2 x 5, a row of 1 x 10 would take 应付金额 past
 // the top; the import is refused whole, nothing is written and the window stays as it was. A row
