@@ -524,6 +524,7 @@ TEST(SalesBillWindow, RightsAndSettledBills) {
     ASSERT_TRUE(v);
     searchByName(v, QStringLiteral("机油5"));
     enterLine(v, QStringLiteral("1"));
+    child<QComboBox>(v, "vm_fkfs")->setCurrentText(QStringLiteral("挂帐"));
     msg.answers = {QMessageBox::No};
     press(v, Qt::Key_F1);
     const QString settled = v->lastSettled();
@@ -679,6 +680,7 @@ TEST(SalesBillWindow, SearchRemembersItsChoicesAndTheLastPriceShows) {
     EXPECT_EQ(child<QLabel>(w, "kv_cbjs")->text(), QStringLiteral("43"));  // 40 + 3
     enterLine(w, QStringLiteral("1"), QStringLiteral("55"));
     child<QLineEdit>(w, "wldw")->setText(QStringLiteral("宏达汽修"));
+    child<QComboBox>(w, "vm_fkfs")->setCurrentText(QStringLiteral("挂帐"));
     msg.answers = {QMessageBox::No};
     press(w, Qt::Key_F1);
     ASSERT_EQ(w->lastSettled(), QStringLiteral("XS20261214-0001"));
@@ -717,6 +719,7 @@ TEST(SalesBillWindow, TheSettleQuestionIsCaptionedForSettling) {
         enterLine(w, QStringLiteral("1"));
     }
     ASSERT_EQ(w->lineGrid()->rowCount(), 1);
+    child<QComboBox>(w, "vm_fkfs")->setCurrentText(QStringLiteral("挂帐"));
     QString caption, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
