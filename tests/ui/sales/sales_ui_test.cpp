@@ -740,6 +740,32 @@ TEST(SalesBillWindow, TheSettleQuestionIsCaptionedForSettling) {
     w->close();
 }
 
+// 结款 of a bill whose 付款方式 is empty (the reports list settled bills by their method): refused
+// by name before the question, the focus in the box, the bill not settled.
+TEST(SalesBillWindow, ASettleWithoutPaymentMethodIsRefusedAtItsBox) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_xsgl_xsd* w = openBill(app, main);
+    ASSERT_TRUE(w);
+    searchByName(w, QStringLiteral("机油5"));
+    enterLine(w, QStringLiteral("1"));
+    ASSERT_EQ(w->lineGrid()->rowCount(), 1);
+    auto* fkfs = child<QComboBox>(w, "vm_fkfs");
+    EXPECT_EQ(fkfs->currentText(), QString());
+    msg.texts.clear();
+    child<QLineEdit>(w, "kv_zy")->setFocus();
+    press(w, Qt::Key_F1);
+    EXPECT_EQ(msg.texts, QStringList{QStringLiteral("【付款方式】不能为空！")});
+    EXPECT_EQ(msg.captions.value(0), QStringLiteral("Korvex软件"));
+    EXPECT_TRUE(fkfs->hasFocus());
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kd FROM vm64_xsgl_khzl")), QStringLiteral("0"));
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_cwgl_yskjl")), 0);
+    EXPECT_TRUE(w->lastSettled().isEmpty());
+    msg.answers = {QMessageBox::No};
+    w->close();
+}
+
 // A freight up to the top of an amount, then a negative discount that would take the receivable
 // beyond it: refused as it is typed, the boxes as they were. A line that would do the same is not
 // stored (its stock stays), and the boxes stay.
