@@ -93,6 +93,7 @@ void post(benchmark::State& state, Backend backend, const kv::Params& settings) 
     kv::stockin::BillHeader h;
     h.vm_rq = QStringLiteral("2026-12-14");
     h.wldw = QStringLiteral("宏达汽配");
+    h.fkfs = QStringLiteral("挂帐");
     double statements = 0;
     for (auto _ : state) {
         state.PauseTiming();

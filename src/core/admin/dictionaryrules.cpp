@@ -55,7 +55,7 @@ Params DictionaryRules::values(const DictionaryEntry& e) const {
     Params p{{v_.nameColumn, e.name}, {v_.shortCodeColumn(), QStringLiteral("@@") + e.shortCode}, {QStringLiteral("bz"), e.bz}};
     if (v_.extra == DictionaryVariant::Extra::TaxRate) {
         // A rate as typed, 0 to 2000 percent; an empty box is stored empty (and "%" alone).
-        static const QRegularExpression number(QStringLiteral(R"(^\d{1,4}(\.\d{1,4})?$)"));
+        static const QRegularExpression number(QStringLiteral(R"(^\d{1,4}(\.\d+)?$)"));
         if (!e.sl.isEmpty() &&
             (!number.match(e.sl).hasMatch() || *Money::parse(e.sl) > Money::fromInt(2000)))
             throw Error(QStringLiteral("【税率】必须是0到2000之间的数字！"), QStringLiteral("sl"));

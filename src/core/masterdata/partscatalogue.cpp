@@ -183,9 +183,9 @@ bool duplicateOf(Database& db, const QStringList& key, const CataloguePart& r) {
     }
     conditions << QStringLiteral("id <> :self");
     params.insert(QStringLiteral("self"), r.id);
-    // The cost as a number (checked before: a number, or empty for 0); a stored cost that is no
-    // number equals none.
-    const Money cost = r.ckjj.trimmed().isEmpty() ? Money() : *Money::parse(r.ckjj);
+    // The cost as the save stores it ("4.995" typed is stored 5.00), as a number (checked before:
+    // a number, or empty for 0); a stored cost that is no number equals none.
+    const Money cost = *Money::parse(PartsCatalogueRules::priceText(r.ckjj));
     conditions << amountsql::compareFigures(QStringLiteral("ckjj"), QStringLiteral("="), amountsql::figureParam(QStringLiteral(":cost")));
     params.insert(QStringLiteral("cost"), cost.text());
     return db.selectOne(QStringLiteral("SELECT id FROM vm64_ljzldy WHERE ") + conditions.join(QStringLiteral(" AND ")) +

@@ -956,13 +956,19 @@ std::optional<SaveResult> SalesBillRules::save(const QString& number, const Sale
     return r;
 }
 
+Status SalesBillRules::checkSettle(const SalesHeader& h) {
+    if (h.vm_rq.trimmed().isEmpty()) return Status::fail(QStringLiteral("【销售日期】不能为空！"), QStringLiteral("vm_rq"));
+    if (h.fkfs.trimmed().isEmpty()) return Status::fail(QStringLiteral("【付款方式】不能为空！"), QStringLiteral("vm_fkfs"));
+    return Status::ok();
+}
+
 std::optional<SettleResult> SalesBillRules::settle(const QString& number, const SalesHeader& h) {
     const QString n = number.trimmed();
     const SalesKind kind = kindOf(n);
     Database& db = s_.conn();
     Transaction tx(db);
     if (lineCount(n) == 0) return std::nullopt;
-    if (h.vm_rq.trimmed().isEmpty()) throw Error(QStringLiteral("【销售日期】不能为空！"), QStringLiteral("vm_rq"));
+    if (const Status s = checkSettle(h); !s) throw s.error();
     const auto head = headerRow(db, n);
     if (!head) throw Error(QStringLiteral("单据【%1】已不存在，不能结款！").arg(n));
     if (head->text(QStringLiteral("kd")) == QStringLiteral("1"))

@@ -275,9 +275,14 @@ public:
     // type has a rate; writes the log row "<kind>(保存)". Nothing happens (nullopt) without lines.
     // A bill already settled keeps what was received; returns settled against it keep their share.
     std::optional<SaveResult> save(const QString& number, const SalesHeader& h);
+    // The header's checks of 结款, in their order, before anything is asked or written: an empty
+    // date ("【销售日期】不能为空！", field `vm_rq`); an empty payment method ("【付款方式】不能为空！",
+    // field `vm_fkfs`): the reports list a settled bill of every kind under its payment method, so
+    // none is settled without one (a saved bill may lack it).
+    static Status checkSettle(const SalesHeader& h);
     // 结款: save, header and lines settled, the receipt of what was received (not on a quotation),
     // an unknown customer added to the customer file: all or nothing. Nothing (nullopt) without
-    // lines. Throws Error: empty date (field `vm_rq`), the bill gone or already settled.
+    // lines. Throws Error: the header's checks (checkSettle), the bill gone or already settled.
     std::optional<SettleResult> settle(const QString& number, const SalesHeader& h);
     // 作废: stock given back (what the customer still has: a quantity a posted sales return already
     // brought back is not given twice), then receipts, returns and their refunds, lines, header and

@@ -46,8 +46,14 @@ Money quantityOf(const Row& line) { return returns::returnedQuantity(line); }
 
 }  // namespace
 
+Status SalesReturnPosting::check(const SalesReturnHeader& h) {
+    if (h.vm_rq.trimmed().isEmpty()) return Status::fail(QStringLiteral("【退货日期】不能为空！"), QStringLiteral("vm_rq"));
+    if (h.fkfs.trimmed().isEmpty()) return Status::fail(QStringLiteral("【付款方式】不能为空！"), QStringLiteral("vm_fkfs"));
+    return Status::ok();
+}
+
 SalesReturnPostResult SalesReturnPosting::post(const QString& number, const SalesReturnHeader& h, ReturnSettle choice) {
-    if (h.vm_rq.trimmed().isEmpty()) throw Error(QStringLiteral("【退货日期】不能为空！"), QStringLiteral("vm_rq"));
+    if (const Status s = check(h); !s) throw s.error();
     const QString n = number.trimmed();
     const QString user = s_.login().currentUser;
     const QDateTime now = s_.clock().now();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/error.h"
 #include "text/money.h"
 
 #include <QString>
@@ -56,11 +57,16 @@ struct SalesReturnPostResult {
 //  - the urgent-part record of a returned line gets the quantity back from sold to left over, and
 //    goes when nothing of it stays sold;
 //  - money paid out now gives a refund record; a customer not on file joins the customer file.
-// A failure anywhere rolls everything back. Throws Error: empty date ("【退货日期】不能为空！", field
-// `vm_rq`), the return gone or already posted, no lines, or the database's message.
+// A failure anywhere rolls everything back. Throws Error: the header's checks (check), the return
+// gone or already posted, no lines, or the database's message.
 class SalesReturnPosting {
 public:
     explicit SalesReturnPosting(const Session& session) : s_(session) {}
+    // The header's checks of 结款, in their order, before anything is asked or written: an empty
+    // date ("【退货日期】不能为空！", field `vm_rq`); an empty payment method ("【付款方式】不能为空！",
+    // field `vm_fkfs`): the reports list a posted return under its payment method, so none is
+    // posted without one.
+    static Status check(const SalesReturnHeader& header);
     SalesReturnPostResult post(const QString& number, const SalesReturnHeader& header, ReturnSettle choice);
 
 private:

@@ -131,9 +131,15 @@ CostRule costRuleOf(const QString& jjrk) {
     return CostRule::PerPrice;
 }
 
+Status StockPosting::check(const BillHeader& header) {
+    if (header.vm_rq.trimmed().isEmpty()) return Status::fail(QStringLiteral("入库日期不能为空！"), QStringLiteral("vm_rq"));
+    if (header.fkfs.trimmed().isEmpty()) return Status::fail(QStringLiteral("【付款方式】不能为空！"), QStringLiteral("fkfs"));
+    return Status::ok();
+}
+
 PostResult StockPosting::post(const QString& number, const BillHeader& header) {
     const QString n = number.trimmed();
-    if (header.vm_rq.trimmed().isEmpty()) throw Error(QStringLiteral("入库日期不能为空！"), QStringLiteral("vm_rq"));
+    if (const Status s = check(header); !s) throw s.error();
     const QString user = s_.login().currentUser;
     const QDateTime now = s_.clock().now();
     const QString today = fmt::date(now.date());

@@ -56,11 +56,17 @@ struct PostResult {
 //  - the catalogue record of the same key follows the stock row (made when there is none);
 //  - the lines that moved stock, and only they, are marked posted (`sfrk` "1");
 //  - something paid gives a payables record; a supplier name not on file is added.
-// A failure anywhere rolls everything back. Throws Error: empty date, header gone, already
-// posted, no open lines, a quantity or price that is not a number, or the database's message.
+// A failure anywhere rolls everything back. Throws Error: the header's checks (check), header
+// gone, already posted, no open lines, a quantity or price that is not a number, or the database's
+// message.
 class StockPosting {
 public:
     explicit StockPosting(const Session& session) : s_(session) {}
+    // The header's checks of 入库, in their order, before anything is asked or written: an empty
+    // date ("入库日期不能为空！", field `vm_rq`); an empty payment method ("【付款方式】不能为空！",
+    // field `fkfs`): the reports list a posted bill under its payment method, so none is posted
+    // without one (a held bill may lack it).
+    static Status check(const stockin::BillHeader& header);
     PostResult post(const QString& number, const stockin::BillHeader& header);
 
 private:

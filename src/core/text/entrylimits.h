@@ -75,11 +75,17 @@ struct TypedAmounts {
     Money rate;      // the repair bills: the tax multiplier added on top (0.17); else unused
 };
 
+// A factor or a rate (a price factor, a tax rate, a commission percentage) takes every decimal
+// typed: each one takes part in what is computed from it, which is rounded once.
+inline constexpr int kEveryDecimal = -1;
+
 // What a box of such figures may hold while it is typed: up to `digits` whole digits, up to
-// `decimals` decimals, and a leading "-" when `negative` ("-?[0-9]{0,8}(\.[0-9]{0,2})?").
+// `decimals` decimals (any number of them for kEveryDecimal), and a leading "-" when `negative`
+// ("-?[0-9]{0,8}(\.[0-9]{0,2})?").
 inline QString pattern(int digits, int decimals, bool negative) {
     QString p = (negative ? QStringLiteral("-?") : QString()) + QStringLiteral("[0-9]{0,%1}").arg(digits);
-    if (decimals > 0) p += QStringLiteral("(\\.[0-9]{0,%1})?").arg(decimals);
+    if (decimals == kEveryDecimal) p += QStringLiteral("(\\.[0-9]*)?");
+    else if (decimals > 0) p += QStringLiteral("(\\.[0-9]{0,%1})?").arg(decimals);
     return p;
 }
 

@@ -7,6 +7,7 @@
 #include "framework/messages.h"
 #include "shell/session.h"
 #include "text/searchcodes.h"
+#include "text/entrylimits.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -76,7 +77,8 @@ QWidget* TForm_xtgl_sjdy::buildPage(Page& p, int index) {
     QList<QWidget*> order{p.name, p.code};
     if (v.extra == DictionaryVariant::Extra::TaxRate) {
         p.sl = kv::ui::form::edit(QStringLiteral("sl"), page);
-        p.sl->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(R"(\d{0,4}(\.\d{0,4})?)")), p.sl));
+        // Every decimal typed: the bills compute their tax from the rate in full.
+        p.sl->setValidator(new QRegularExpressionValidator(QRegularExpression(kv::limits::pattern(4, kv::limits::kEveryDecimal, false)), p.sl));
         p.sl->setToolTip(QStringLiteral("0～2000"));
         // A rate box left empty holds 0.
         connect(p.sl, &QLineEdit::editingFinished, p.sl, [sl = p.sl] {

@@ -4,6 +4,7 @@
 #include "framework/messages.h"
 #include "framework/forms.h"
 #include "shell/session.h"
+#include "text/entrylimits.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -29,8 +30,9 @@ Tkcgl_kccx_tj_Form::Tkcgl_kccx_tj_Form(kv::ui::AppContext& ctx, QWidget* parent)
     auto* form = new QFormLayout(group);
     auto factor = [group](const char* name) {
         QLineEdit* e = form::edit(QString::fromLatin1(name), group);
-        // Digits with at most one decimal point.
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}(\\.[0-9]{0,4})?")), e));
+        // Digits with at most one decimal point, and every decimal typed: the re-pricing reads the
+        // factor in full, as the settings' factors are read.
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(kv::limits::pattern(6, kv::limits::kEveryDecimal, false)), e));
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return e;
     };

@@ -8,6 +8,7 @@
 #include "framework/messages.h"
 #include "shell/session.h"
 #include "text/searchcodes.h"
+#include "text/entrylimits.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -29,7 +30,10 @@ using K = kv::RepairField::Kind;
 namespace {
 
 const QString kHoursPattern = QStringLiteral(R"(-?\d{0,6}(\.\d{0,4})?)");
-const QString kRatePattern = QStringLiteral(R"(\d{0,6}(\.\d{0,4})?)");
+// A commission percentage and a tax rate take every decimal typed: what is computed from them
+// reads them in full.
+const QString kPercentPattern = kv::limits::pattern(6, kv::limits::kEveryDecimal, true);
+const QString kRatePattern = kv::limits::pattern(6, kv::limits::kEveryDecimal, false);
 
 }  // namespace
 
@@ -94,7 +98,7 @@ QWidget* TForm_jbxx_wxsjdy::makeEdit(const RepairField& f, QWidget* parent) {
         default: {
             auto* e = new QLineEdit(parent);
             if (f.kind == K::Hours || f.kind == K::Percent) {
-                e->setValidator(new QRegularExpressionValidator(QRegularExpression(kHoursPattern), e));
+                e->setValidator(new QRegularExpressionValidator(QRegularExpression(f.kind == K::Hours ? kHoursPattern : kPercentPattern), e));
                 e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             }
             if (f.kind == K::TaxRate) {

@@ -280,12 +280,15 @@ void RepairQueryScreen::run(Action a) {
         case A::Delete: removeCurrent(); break;
         case A::Cancel: cancel(); break;
         case A::Export:
+            // A date bound typed that is no date is refused by name, as 查询 refuses it.
+            if (!kv::ui::typedDatesTaken({from_, to_})) return;
             if (grid_->query()) kv::ui::ExportGridToExcel(this, *grid_->allRows(), windowTitle());
             break;
         case A::PrintList: printList(); break;
         case A::PrintOld: printSheet(false); break;
         case A::PrintShop: printSheet(true); break;
         case A::GridPrint:
+            if (!kv::ui::typedDatesTaken({from_, to_})) return;
             if (grid_->query()) kv::ui::printRows(this, windowTitle(), *grid_->allRows());
             break;
     }
@@ -371,6 +374,9 @@ void RepairQueryScreen::removeCurrent() {
 }
 
 void RepairQueryScreen::printList() {
+    // The print names the date bounds: one typed that is no date is refused by name, as 查询
+    // refuses it, and nothing is printed.
+    if (!kv::ui::typedDatesTaken({from_, to_})) return;
     if (grid_->rowCount() == 0) return;
     try {
         const RepairListPrint p =

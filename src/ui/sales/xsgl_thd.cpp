@@ -56,10 +56,18 @@ void TForm_xsgl_thd::fillLists() {
 }
 
 bool TForm_xsgl_thd::headerAccepted() {
-    if (!headerDate().isEmpty()) return true;
-    kv::ui::info(this, kv::ui::kCaption, QStringLiteral("【退货日期】不能为空！"));
-    date_->setFocus();
-    return false;
+    if (headerDate().isEmpty()) {
+        kv::ui::info(this, kv::ui::kCaption, QStringLiteral("【退货日期】不能为空！"));
+        date_->setFocus();
+        return false;
+    }
+    // A return without a payment method is refused before anything is asked.
+    if (const kv::Status s = SalesReturnPosting::check(header()); !s) {
+        kv::ui::info(this, kv::ui::kCaption, s.message());
+        if (QWidget* w = findChild<QWidget*>(s.field())) w->setFocus();
+        return false;
+    }
+    return true;
 }
 
 QString TForm_xsgl_thd::settleBill() const {

@@ -707,6 +707,12 @@ void TForm_xsgl_xsd::settle() {
         return;
     }
     if (!kv::ui::dateTaken(date_, QStringLiteral("销售日期"), QStringLiteral("【销售日期】不能为空！"))) return;
+    // A bill without a payment method is refused before anything is asked.
+    if (const kv::Status s = SalesBillRules::checkSettle(header()); !s) {
+        kv::ui::info(this, kv::ui::kCaption, s.message());
+        if (QWidget* w = findChild<QWidget*>(s.field())) w->setFocus();
+        return;
+    }
     // The question shows the figures the settling will write, or none at all.
     if (!figuresAddUp()) return;
     const SalesAmounts a = amounts();

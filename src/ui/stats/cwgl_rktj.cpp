@@ -269,7 +269,7 @@ void StockStatsWindow::query() {
 }
 
 void StockStatsWindow::queryBills() {
-    if (!kv::ui::typedDatesTaken({pages_[0].filters->from(), pages_[0].filters->to()})) return;
+    if (!datesTaken(0)) return;
     try {
         const StockStatsRules r = rules();
         r.log(QStringLiteral("单据"), QStringLiteral("查询"));
@@ -284,7 +284,7 @@ void StockStatsWindow::queryBills() {
 }
 
 void StockStatsWindow::queryLines() {
-    if (!kv::ui::typedDatesTaken({pages_[1].filters->from(), pages_[1].filters->to()})) return;
+    if (!datesTaken(1)) return;
     try {
         const StockStatsRules r = rules();
         r.log(QStringLiteral("明细"), QStringLiteral("查询"));
@@ -319,9 +319,16 @@ kv::stats::StockStatsPrintHead StockStatsWindow::printHead(int page, const QStri
     return h;
 }
 
+bool StockStatsWindow::datesTaken(int page) {
+    return kv::ui::typedDatesTaken({pages_[page].filters->from(), pages_[page].filters->to()});
+}
+
 void StockStatsWindow::printList() {
     const int page = current();
     if (!pages_[page].print->isEnabled()) return;
+    // The print names the date bounds: one typed that is no date is refused by name, as 查询
+    // refuses it, and nothing is printed.
+    if (!datesTaken(page)) return;
     kv::ui::ListGrid* grid = page == 0 ? bills_ : lines_;
     try {
         const StockStatsRules r = rules();
@@ -361,6 +368,7 @@ void StockStatsWindow::printList() {
 void StockStatsWindow::textPrint() {
     if (v_.isReturn()) return;
     const int page = current();
+    if (!datesTaken(page)) return;
     if ((page == 0 ? bills_ : lines_)->rowCount() == 0) return;
     const kv::SettingsCache& settings = ctx_.session.settings();
     // The list of the last search with the totals of its rows, read as they are printed.
@@ -383,6 +391,7 @@ void StockStatsWindow::textPrint() {
 void StockStatsWindow::exportList() {
     const int page = current();
     if (!pages_[page].exportButton->isEnabled()) return;
+    if (!datesTaken(page)) return;
     try {
         auto rows = (page == 0 ? bills_ : lines_)->allRows();
         kv::ui::ExportGridToExcel(this, *rows, v_.caption + QStringLiteral("－") + tabs_->tabText(page));

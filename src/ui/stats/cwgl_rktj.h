@@ -50,6 +50,9 @@ private:
     void pageShown(int index);
     void applyRights();
     void resetDates(int page);
+    // Whether the page's date bounds can be read: one typed that is no date is refused by name
+    // (查询, the prints and the export alike).
+    bool datesTaken(int page);
     void openSupplierLookup(const QString& screen, int page);
     void openPartLookup();
     QString pageWord() const;  // "单据" / "明细"

@@ -333,7 +333,11 @@ void TForm_cwgl_wxtj::removeOrder() {
 }
 
 void TForm_cwgl_wxtj::printList() {
-    if (!print_->isEnabled() || grid_->rowCount() == 0) return;
+    if (!print_->isEnabled()) return;
+    // The print names the date bounds: one typed that is no date is refused by name, as 查询
+    // refuses it, and nothing is printed.
+    if (!kv::ui::typedDatesTaken({from_, to_})) return;
+    if (grid_->rowCount() == 0) return;
     try {
         const RepairStatsRules r(ctx_.session);
         const kv::report::Document doc =
@@ -347,7 +351,9 @@ void TForm_cwgl_wxtj::printList() {
 }
 
 void TForm_cwgl_wxtj::exportList() {
-    if (!export_->isEnabled() || grid_->rowCount() == 0) return;
+    if (!export_->isEnabled()) return;
+    if (!kv::ui::typedDatesTaken({from_, to_})) return;
+    if (grid_->rowCount() == 0) return;
     try {
         auto rows = grid_->allRows();
         kv::ui::ExportGridToExcel(this, *rows, QStringLiteral("维修单统计"));

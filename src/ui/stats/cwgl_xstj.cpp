@@ -328,7 +328,7 @@ void SalesStatsScreen::pageShown(int index) {
 }
 
 void SalesStatsScreen::queryBills() {
-    if (!kv::ui::typedDatesTaken({filters_[0].panel->from(), filters_[0].panel->to()})) return;
+    if (!datesTaken(0)) return;
     const SalesStatsRules r = rules();
     try {
         r.log(0, QStringLiteral("查询"));
@@ -350,7 +350,7 @@ void SalesStatsScreen::queryBills() {
 }
 
 void SalesStatsScreen::queryLines() {
-    if (!kv::ui::typedDatesTaken({filters_[1].panel->from(), filters_[1].panel->to()})) return;
+    if (!datesTaken(1)) return;
     const SalesStatsRules r = rules();
     try {
         r.log(1, QStringLiteral("查询"));
@@ -392,9 +392,16 @@ void SalesStatsScreen::openStatement() {
     kv::ui::openModalScreen(ctx_, this, QStringLiteral("TForm_ysk_dz"), args, QStringLiteral("销售财务对帐"));
 }
 
+bool SalesStatsScreen::datesTaken(int page) {
+    return kv::ui::typedDatesTaken({filters_[page].panel->from(), filters_[page].panel->to()});
+}
+
 void SalesStatsScreen::printList() {
     const int page = tabs_->currentIndex();
     if (!print_[page]->isEnabled()) return;
+    // The print names the date bounds: one typed that is no date is refused by name, as 查询
+    // refuses it, and nothing is printed.
+    if (!datesTaken(page)) return;
     const SalesStatsRules r = rules();
     if (v_.isReturn()) {
         // The grid as listed with its footer, through the list print, with no page header or footer
@@ -438,6 +445,7 @@ void SalesStatsScreen::printList() {
 void SalesStatsScreen::textPrint() {
     if (v_.isReturn()) return;
     const int page = tabs_->currentIndex();
+    if (!datesTaken(page)) return;
     if (grid(page)->rowCount() == 0) return;
     const SalesStatsRules r = rules();
     const Filters& f = filters_[page];
@@ -456,6 +464,7 @@ void SalesStatsScreen::textPrint() {
 void SalesStatsScreen::exportList() {
     const int page = tabs_->currentIndex();
     if (!export_[page]->isEnabled()) return;
+    if (!datesTaken(page)) return;
     try {
         auto rows = grid(page)->allRows();
         kv::ui::ExportGridToExcel(this, *rows, v_.caption + QStringLiteral("－") + tabs_->tabText(page));

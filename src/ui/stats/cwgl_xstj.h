@@ -49,6 +49,9 @@ private:
     QWidget* field(int page, const QString& key) const;
     kv::stats::SalesStatsSearch search(int page) const;
     void resetDates(int page);
+    // Whether the page's date bounds can be read: one typed that is no date is refused by name
+    // (查询, the prints and the export alike).
+    bool datesTaken(int page);
     void fillLists();
     void applyRights(int page);
     void pageShown(int index);

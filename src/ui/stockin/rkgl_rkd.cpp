@@ -708,6 +708,12 @@ void TForm_rkgl_rkd::post() {
     for (AmountEdit* a : {yf_, yhje_, sfje_})
         if (a->text().trimmed().isEmpty()) a->setValue(Money());
     if (!kv::ui::dateTaken(date_, QStringLiteral("入库日期"), QStringLiteral("入库日期不能为空！"))) return;
+    // A bill without a payment method is refused before anything is asked.
+    if (const kv::Status s = StockPosting::check(header()); !s) {
+        kv::ui::info(this, kv::ui::kCaption, s.message());
+        if (QWidget* w = findChild<QWidget*>(s.field())) w->setFocus();
+        return;
+    }
     // The question shows the figures the posting will write, or none at all.
     if (!attempt([this] { calcTotals(); })) return;
     setCommandEnabled(QStringLiteral("SB_7"), false);

@@ -168,6 +168,7 @@ TEST(DictionaryRules, TaxRateForms) {
         {"13", true, "13", "13%"},     {"0", true, "0", "0%"},           {"", true, "", "%"},
         {"12.5", true, "12.5", "12.5%"}, {"2000", true, "2000", "2000%"}, {"2000.5", false, "", ""},
         {"abc", false, "", ""},        {"-1", false, "", ""},            {"1.2.3", false, "", ""},
+        {"13.123456", true, "13.123456", "13.123456%"},  // every decimal typed, as typed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -109,6 +109,15 @@ TEST(PartsCatalogue, DuplicateTestComparesKeyAndCostPriceAsNumbers) {
     EXPECT_EQ(rules.save(part(QStringLiteral("P001"), QStringLiteral("x"), QStringLiteral("10.0"))).message(),
               PartsCatalogueRules::kDuplicate);
     EXPECT_TRUE(rules.save(part(QStringLiteral("P001"), QStringLiteral("x"), QStringLiteral("11"))));
+
+    // The cost as the save stores it: typed 4.995 (saved without Enter) is stored 5.00, the cost of
+    // the record there; 4.994 is stored 4.99, another cost.
+    ASSERT_TRUE(rules.save(part(QStringLiteral("E0"), QStringLiteral("机油"), QStringLiteral("5.00"))));
+    EXPECT_EQ(rules.save(part(QStringLiteral("E0"), QStringLiteral("机油"), QStringLiteral("4.995"))).message(), PartsCatalogueRules::kDuplicate);
+    EXPECT_EQ(fx.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_ljzldy WHERE ljdh = 'E0'")).toInt(), 1);
+    EXPECT_TRUE(rules.save(part(QStringLiteral("E0"), QStringLiteral("机油"), QStringLiteral("4.994"))));
+    EXPECT_EQ(fx.db().scalarText(QStringLiteral("SELECT group_concat(ckjj, '/') FROM (SELECT ckjj FROM vm64_ljzldy WHERE ljdh = 'E0' ORDER BY id) AS t")),
+              QStringLiteral("5.00/4.99"));
 }
 
 TEST(PartsCatalogue, SaveWritesTheRecordAndKeepsTheRecordedQuantityOnEdit) {

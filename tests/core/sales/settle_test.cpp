@@ -203,6 +203,55 @@ TEST(SalesSettle, ABillIsSettledOnce) {
     EXPECT_EQ(s.header(m, QStringLiteral("kd")), QStringLiteral("0"));
 }
 
+// A bill of any kind settles only with its date and its payment method: the reports list a settled
+// bill under its method. Refused before anything is written, naming the box.
+TEST(SalesSettle, WithoutDateOrPaymentMethodNothingIsSettled) {
+    struct Case {
+        const char* name;
+        DocKind kind;
+        const char* date;
+        const char* fkfs;
+        const char* message;
+        const char* field;
+    } cases[] = {
+        {"no date", DocKind::XS, "", "现金", "【销售日期】不能为空！", "vm_rq"},
+        {"no payment method", DocKind::XS, "2026-12-14", "", "【付款方式】不能为空！", "vm_fkfs"},
+        {"blanks for a payment method", DocKind::XS, "2026-12-14", "  ", "【付款方式】不能为空！", "vm_fkfs"},
+        {"a quotation without a payment method", DocKind::BJ, "2026-12-14", "", "【付款方式】不能为空！", "vm_fkfs"},
+        {"a transfer without a payment method", DocKind::DB, "2026-12-14", "", "【付款方式】不能为空！", "vm_fkfs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SalesShop s;
+        const QString n = s.newBill(c.kind);
+        s.sell(n, s.c300, QStringLiteral("2"), QStringLiteral("10"));
+        const int logs = s.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz"));
+        sales::SalesHeader h = salesHeader(QStringLiteral("新客户"), QString::fromUtf8(c.fkfs));
+        h.vm_rq = QString::fromLatin1(c.date);
+        h.received = Money::fromInt(20);
+        try {
+            s.rules().settle(n, h);
+            ADD_FAILURE() << "settled";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+            EXPECT_EQ(e.field(), QString::fromLatin1(c.field));
+        }
+        EXPECT_EQ(s.header(n, QStringLiteral("kd")), QStringLiteral("0"));
+        EXPECT_EQ(s.header(n, QStringLiteral("save_bs")), QStringLiteral("0"));
+        EXPECT_EQ(s.header(n, QStringLiteral("wldw")), QString());
+        EXPECT_EQ(s.text(QStringLiteral("SELECT kd FROM vm64_xsgl_xsd_kd")), QStringLiteral("0"));
+        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_cwgl_yskjl")), 0);
+        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_khgl_khda")), 0);
+        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")), logs);
+        // Saved (held) without a payment method it is kept as it is.
+        sales::SalesHeader held = h;
+        held.vm_rq = QStringLiteral("2026-12-14");
+        held.fkfs.clear();
+        ASSERT_TRUE(s.rules().save(n, held));
+        EXPECT_EQ(s.header(n, QStringLiteral("save_bs") + QStringLiteral(" || kd || COALESCE(vm_fkfs, '')")), QStringLiteral("10"));
+    }
+}
+
 TEST(SalesSettle, SavingASettledBillKeepsPaymentsAndReturns) {
     SalesShop s;
     const QString n = s.newBill();

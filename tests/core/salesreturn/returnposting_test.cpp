@@ -289,6 +289,23 @@ TEST_F(Posting, RefusalsChangeNothing) {
         EXPECT_EQ(e.message(), QStringLiteral("【退货日期】不能为空！"));
         EXPECT_EQ(e.field(), QStringLiteral("vm_rq"));
     }
+    // Without a payment method the return would stand in no block of the reports: refused,
+    // naming the box, and nothing changes.
+    const QString billRow = QStringLiteral("SELECT kv_sqje || '/' || kv_thje || '/' || COALESCE(kv_sfth, '') FROM vm64_xsgl_khzl WHERE vm_dh = :dh");
+    const QString owed = s.text(billRow, {{QStringLiteral(":dh"), bill}});
+    for (const char* fkfs : {"", "  "}) {
+        try {
+            s.post(n, returnHeader(bill, QString::fromLatin1(fkfs), Money::fromInt(30)));
+            ADD_FAILURE() << "posted without a payment method";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("【付款方式】不能为空！"));
+            EXPECT_EQ(e.field(), QStringLiteral("vm_fkfs"));
+        }
+        EXPECT_EQ(s.kcsl(s.a100), QStringLiteral("0"));
+        EXPECT_EQ(s.returns().state(n), QStringLiteral("0"));
+        EXPECT_EQ(refunds(), 0);
+        EXPECT_EQ(s.text(billRow, {{QStringLiteral(":dh"), bill}}), owed);
+    }
     // Taken over by another window of the user: its header is gone, nothing is posted.
     const QString other = s.newReturn();
     s.returns().adoptUnfinished(other, {});

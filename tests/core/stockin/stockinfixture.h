@@ -42,7 +42,8 @@ inline void setParameters(SessionFixture& f, const Params& values) {
 // A stock row as other screens leave it.
 inline qint64 stockRow(Database& db, const Params& values) { return db.insertRow(QStringLiteral("vm64_xsgl_xsd"), values); }
 
-inline stockin::BillHeader header(const QString& supplier = QStringLiteral("汽配城"), const QString& fkfs = QString(),
+// A bill on account unless another payment method is given (none is posted without one).
+inline stockin::BillHeader header(const QString& supplier = QStringLiteral("汽配城"), const QString& fkfs = QStringLiteral("挂帐"),
                                   const QString& fplx = QString()) {
     stockin::BillHeader h;
     h.vm_rq = QStringLiteral("2026-12-14");

@@ -21,6 +21,19 @@ namespace {
 QString text(Database& db, const QString& sql, const Params& p = {}) { return db.scalarText(sql, p); }
 int count(Database& db, const QString& sql, const Params& p = {}) { return db.scalar(sql, p).toInt(); }
 
+// Every row of the tables a posting writes, as text.
+QString postedTables(Database& db) {
+    QStringList out;
+    for (const char* table : {"vm64_rkgl_danju", "vm64_rkgl_rkd_kd", "vm64_xsgl_xsd", "vm64_ljzldy", "vm64_cwgl_yfkjl", "kv_khgl_gysda"}) {
+        for (const Row& r : db.select(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QString::fromLatin1(table)))) {
+            QStringList fields;
+            for (int i = 0; i < r.record().count(); ++i) fields << r.record().value(i).toString();
+            out << QString::fromLatin1(table) + QStringLiteral(": ") + fields.join(u'|');
+        }
+    }
+    return out.join(u'\n');
+}
+
 // The stock row every case starts with, and the catalogue as other screens leave it: record 1
 // belongs to another part, so a catalogue that followed the stock by equal ids would write there.
 struct Shop {
@@ -83,12 +96,12 @@ TEST(StockPosting, TableOfCases) {
         {"one row per price, new price", "10000", "1", {"A100", "机油滤清器", "轿车", "一号库", "2", "12"}, "挂帐", "", false, "2", "12.00", 2},
         {"one row per price, same price", "10000", "1", {"A100", "机油滤清器", "轿车", "一号库", "2.5", "10"}, "现金", "增值税发票", true, "12.5", "10.00", 1},
         {"manual price keeps the old one", "10000", "2", {"A100", "机油滤清器", "轿车", "一号库", "2", "12"}, "转帐", "增值税发票", true, "12", "10.00", 1},
-        {"location in the key, other location", "10001", "0", {"A100", "机油滤清器", "轿车", "二号库", "2", "12"}, "", "", false, "2", "12.00", 2},
-        {"location in the key, same location", "10001", "0", {"A100", "机油滤清器", "轿车", "一号库", "2", "12"}, "", "", true, "12", "11.00", 1},
-        {"no flag set: the code alone", "00000", "2", {"A100", "机滤", "客车", "", "3", "9"}, "", "", true, "13", "10.00", 1},
-        {"name key, other code", "01000", "2", {"A999", "机油滤清器", "轿车", "", "1", "9"}, "", "", true, "11", "10.00", 0},
-        {"code and name, other name", "11000", "2", {"A100", "机滤", "轿车", "", "1", "9"}, "", "", false, "1", "9.00", 2},
-        {"model and origin, other model", "00110", "2", {"A100", "机油滤清器", "客车", "", "1", "9"}, "", "", false, "1", "9.00", 2},
+        {"location in the key, other location", "10001", "0", {"A100", "机油滤清器", "轿车", "二号库", "2", "12"}, "挂帐", "", false, "2", "12.00", 2},
+        {"location in the key, same location", "10001", "0", {"A100", "机油滤清器", "轿车", "一号库", "2", "12"}, "挂帐", "", true, "12", "11.00", 1},
+        {"no flag set: the code alone", "00000", "2", {"A100", "机滤", "客车", "", "3", "9"}, "挂帐", "", true, "13", "10.00", 1},
+        {"name key, other code", "01000", "2", {"A999", "机油滤清器", "轿车", "", "1", "9"}, "挂帐", "", true, "11", "10.00", 0},
+        {"code and name, other name", "11000", "2", {"A100", "机滤", "轿车", "", "1", "9"}, "挂帐", "", false, "1", "9.00", 2},
+        {"model and origin, other model", "00110", "2", {"A100", "机油滤清器", "客车", "", "1", "9"}, "挂帐", "", false, "1", "9.00", 2},
         {"a part not in stock", "11000", "0", {"C300", "火花塞", "轿车", "", "4", "25"}, "现金", "增值税发票", false, "4", "25.00", 1},
     };
     for (const Case& c : cases) {
@@ -358,6 +371,26 @@ TEST(StockPosting, RefusesWhatCannotBePosted) {
     EXPECT_EQ(shop.f.db().scalarText(stock), before);
     EXPECT_EQ(shop.f.db().scalarText(QStringLiteral("SELECT kd FROM vm64_rkgl_danju WHERE vm_dh = :n"), {{QStringLiteral(":n"), empty}}),
               QStringLiteral("1"));
+    // A bill without a payment method would stand in no block of the reports: refused before
+    // anything is written, naming its box.
+    shop.f.db().exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET lsjg = '18'"));
+    const QString all = postedTables(shop.f.db());
+    for (const char* fkfs : {"", "  "}) {
+        BillHeader noMethod = test::header(QStringLiteral("汽配城"), QString::fromLatin1(fkfs), QStringLiteral("增值税发票"));
+        noMethod.sfje = Money::fromInt(10);
+        try {
+            posting.post(empty, noMethod);
+            ADD_FAILURE() << "posted without a payment method";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("【付款方式】不能为空！"));
+            EXPECT_EQ(e.field(), QStringLiteral("fkfs"));
+        }
+        EXPECT_EQ(postedTables(shop.f.db()), all);
+    }
+    // With one, the same bill posts.
+    posting.post(empty, test::header());
+    EXPECT_EQ(shop.f.db().scalarText(QStringLiteral("SELECT kd || vm_fkfs FROM vm64_rkgl_danju WHERE vm_dh = :n"), {{QStringLiteral(":n"), empty}}),
+              QStringLiteral("2挂帐"));
 }
 
 TEST(StockPosting, SuppliersJoinTheFileOnceAndNeverWithoutAName) {

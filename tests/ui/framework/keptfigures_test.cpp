@@ -35,6 +35,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTest>
@@ -449,5 +450,42 @@ TEST(KeptFigures, PricesAreProposedFromTheOneCostReadInFull) {
         EXPECT_TRUE(msg.texts.isEmpty()) << msg.texts.join(u'\n').toStdString();
         EXPECT_EQ(box("lsjg")->text() + u'/' + box("pfjg")->text() + u'/' + box("tbjg")->text(), L(c.proposed));
         EXPECT_EQ(cost->text(), L(c.shown));
+    }
+}
+
+// Every box of a factor or a rate takes each decimal typed, as the settings' price factors do:
+// what is computed from it (a re-pricing, a bill's tax, a commission) reads it in full.
+TEST(KeptFigures, FactorAndRateBoxesTakeEveryDecimalTyped) {
+    struct Case {
+        const char* screen;
+        const char* box;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"TForm_xtgl_xtsz", "xsjg", "1.16667"},           // 系统设置: 零售价格 factor
+        {"Tkcgl_kccx_tj_Form", "ckjj", "1.16667"},        // 库存查询调价 (each of its four boxes: the stock test)
+        {"TForm_xtgl_sjdy", "sl", "13.123456"},           // 数据定义: an invoice type's tax rate
+        {"TForm_jbxx_wxsjdy", "tcbl", "12.345678"},       // 维修数据定义: a labour item's commission percentage
+        {"TForm_jbxx_wxsjdy", "se", "0.171717"},          // 维修数据定义: a tax rate
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(L(c.screen), L(c.box)).toStdString());
+        App app;
+        test::Messages msg;
+        std::unique_ptr<QWidget> w(app.screens.create(L(c.screen), app.ctx, nullptr, {}));
+        ASSERT_TRUE(w);
+        auto* box = w->findChild<QLineEdit*>(L(c.box));
+        ASSERT_TRUE(box);
+        // The page that holds the box is the one shown.
+        for (QWidget* page = box; page->parentWidget(); page = page->parentWidget())
+            if (auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget())) stack->setCurrentWidget(page);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, L(c.typed));
+        EXPECT_EQ(box->text(), L(c.typed));
+        EXPECT_TRUE(msg.texts.isEmpty()) << msg.texts.join(u'\n').toStdString();
     }
 }

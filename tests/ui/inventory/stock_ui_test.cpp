@@ -127,6 +127,44 @@ TEST(StockQueryWindow, SearchCorrectRepriceAndPrint) {
         EXPECT_TRUE(logs.contains(QString::fromUtf8(l))) << l;
 }
 
+// Each factor box of 调价 takes every decimal typed and the re-pricing reads it in full: 1.16667
+// typed re-prices one unit of 50.00 to 58.33 and four of them to 233.33 (58.3335 and 233.334,
+// each rounded once), where a factor cut to 1.1666 gives 58.33 and 233.32.
+TEST(StockRepriceWindow, EachFactorBoxIsReadWithEveryDecimalTyped) {
+    struct Case {
+        const char* box;
+        const char* figures;  // ckjj/jh_zje/lsjg/lsjg_zje/pfjg/tbjg afterwards
+    };
+    const Case cases[] = {
+        {"ckjj", "58.33/233.33/50.00/200.00/50.00/50.00"},
+        {"lsjg", "50.00/200.00/58.33/233.33/50.00/50.00"},
+        {"pfjg", "50.00/200.00/50.00/200.00/58.33/50.00"},
+        {"tbjg", "50.00/200.00/50.00/200.00/50.00/58.33"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        Messages msg;
+        msg.answers = {QMessageBox::Yes, QMessageBox::Yes};
+        App app;
+        const qint64 id = row(app, "SC-300", "刹车片", "@@SCP", "4", "50.00", "70", "B-01");
+        Tkcgl_kccx_tj_Form d(app.ctx);
+        d.setSelection(kv::inventory::StockSearch());
+        activate(&d);
+        for (const char* name : {"ckjj", "lsjg", "pfjg", "tbjg"}) {
+            auto* box = child<QLineEdit>(&d, name);
+            box->setFocus();
+            QTest::keyClicks(box, QString::fromLatin1(qstrcmp(name, c.box) == 0 ? "1.16667" : "1"));
+        }
+        EXPECT_EQ(child<QLineEdit>(&d, c.box)->text(), QStringLiteral("1.16667"));
+        press(&d, Qt::Key_F1);
+        EXPECT_EQ(msg.last(), QStringLiteral("      调价成功！    "));
+        EXPECT_EQ(app.text(QStringLiteral("SELECT ckjj || '/' || jh_zje || '/' || lsjg || '/' || lsjg_zje || '/' || pfjg || '/' || tbjg "
+                                          "FROM vm64_xsgl_xsd WHERE id = :id"),
+                           {{QStringLiteral(":id"), id}}),
+                  QString::fromLatin1(c.figures));
+    }
+}
+
 // The prices of both stock lists show thousands separators; the stock query's footer carries its
 // figures in blue under their captions, the money totals "￥,0.00".
 TEST(StockQueryWindow, PricesWithThousandsSeparatorsAndBlueFooterFigures) {

@@ -6,6 +6,7 @@
 #include "support/titleclicks.h"
 
 #include "framework/datefield.h"
+#include "framework/filedialogs.h"
 #include "framework/listgrid.h"
 #include "repair/repairqueryscreen.h"
 #include "repair/wxgl_wxd_cphm.h"
@@ -14,6 +15,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -340,4 +343,65 @@ TEST(RepairQueries, LinesWhoseTotalCannotBeFormedAreToldOncePerSearch) {
     msg.texts.clear();
     s->query();
     EXPECT_EQ(msg.texts, QStringList{told});
+}
+
+// A date bound typed that is no date is refused by the list prints and the export by name, as
+// 查询 refuses it: nothing is printed or written, and the box has the focus.
+TEST(RepairQueries, ADateBoundThatIsNoDateIsRefusedByPrintsAndExport) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<RepairQueryScreen>(App&)> open;
+        Qt::Key key;
+    };
+    const Case cases[] = {
+        {"出厂结算查询 打印", [](App& a) -> std::unique_ptr<RepairQueryScreen> { return openScreen<TForm_wxgl_wxls_jscx>(a); }, Qt::Key_F8},
+        {"出厂结算查询 导出", [](App& a) -> std::unique_ptr<RepairQueryScreen> { return openScreen<TForm_wxgl_wxls_jscx>(a); }, Qt::Key_F11},
+        {"估价历史查询 打印", [](App& a) -> std::unique_ptr<RepairQueryScreen> { return openScreen<TForm_wxgl_gjls>(a); }, Qt::Key_F9},
+        {"工时提成查询 打印",
+         [](App& a) -> std::unique_ptr<RepairQueryScreen> {
+             a.line("kv_wxgl_wxd_wxxm", QStringLiteral("WX2026120003"),
+                    {{"kd", "1"}, {"vm_kdrq", "2026-12-14"}, {"zxr", "王小二"}, {"gsf", "100"}, {"tcbl", "10"}, {"tcgz", "10"}});
+             return openScreen<TForm_wxgl_wxls_tccx>(a);
+         },
+         Qt::Key_F9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Messages msg;
+        App app;
+        seed(app);
+        const auto s = c.open(app);
+        s->fromDate()->tick()->setChecked(false);
+        s->toDate()->tick()->setChecked(false);
+        s->query();
+        ASSERT_GT(s->grid()->rowCount(), 0);
+        kv::ui::DateBox* to = s->toDate()->edit();
+        to->setFocus();
+        QTest::keyClicks(to, QStringLiteral("2026-13-01"));
+        const QString said = to->typedTextMessage();
+        EXPECT_TRUE(said.endsWith(QStringLiteral("“2026-13-01”不是日期，请重新输入！"))) << said.toStdString();
+
+        // What a print or an export would open is caught and counted, never waited for.
+        QTemporaryDir out;
+        const QString file = QDir(out.path()).filePath(QStringLiteral("list.xlsx"));
+        kv::ui::answerNextFileDialog([&](QFileDialog&) { return file; });
+        int previews = 0;
+        QTimer closer;
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* p = qobject_cast<kv::ui::TForm_preview*>(QApplication::activeModalWidget())) {
+                ++previews;
+                p->reject();
+            }
+        });
+        closer.start();
+        msg.texts.clear();
+        press(s.get(), c.key);
+        closer.stop();
+        kv::ui::answerNextFileDialog({});
+        EXPECT_EQ(msg.texts, QStringList{said});
+        EXPECT_EQ(previews, 0);
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_TRUE(to->hasFocus());
+    }
 }

@@ -524,6 +524,7 @@ TEST(SalesBillWindow, RightsAndSettledBills) {
     ASSERT_TRUE(v);
     searchByName(v, QStringLiteral("机油5"));
     enterLine(v, QStringLiteral("1"));
+    child<QComboBox>(v, "vm_fkfs")->setCurrentText(QStringLiteral("挂帐"));
     msg.answers = {QMessageBox::No};
     press(v, Qt::Key_F1);
     const QString settled = v->lastSettled();
@@ -679,6 +680,7 @@ TEST(SalesBillWindow, SearchRemembersItsChoicesAndTheLastPriceShows) {
     EXPECT_EQ(child<QLabel>(w, "kv_cbjs")->text(), QStringLiteral("43"));  // 40 + 3
     enterLine(w, QStringLiteral("1"), QStringLiteral("55"));
     child<QLineEdit>(w, "wldw")->setText(QStringLiteral("宏达汽修"));
+    child<QComboBox>(w, "vm_fkfs")->setCurrentText(QStringLiteral("挂帐"));
     msg.answers = {QMessageBox::No};
     press(w, Qt::Key_F1);
     ASSERT_EQ(w->lastSettled(), QStringLiteral("XS20261214-0001"));
@@ -717,6 +719,7 @@ TEST(SalesBillWindow, TheSettleQuestionIsCaptionedForSettling) {
         enterLine(w, QStringLiteral("1"));
     }
     ASSERT_EQ(w->lineGrid()->rowCount(), 1);
+    child<QComboBox>(w, "vm_fkfs")->setCurrentText(QStringLiteral("挂帐"));
     QString caption, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
@@ -734,6 +737,32 @@ TEST(SalesBillWindow, TheSettleQuestionIsCaptionedForSettling) {
     EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     EXPECT_EQ(app.text(QStringLiteral("SELECT kd FROM vm64_xsgl_khzl")), QStringLiteral("0"));
     Messages msg;
+    w->close();
+}
+
+// 结款 of a bill whose 付款方式 is empty (the reports list settled bills by their method): refused
+// by name before the question, the focus in the box, the bill not settled.
+TEST(SalesBillWindow, ASettleWithoutPaymentMethodIsRefusedAtItsBox) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_xsgl_xsd* w = openBill(app, main);
+    ASSERT_TRUE(w);
+    searchByName(w, QStringLiteral("机油5"));
+    enterLine(w, QStringLiteral("1"));
+    ASSERT_EQ(w->lineGrid()->rowCount(), 1);
+    auto* fkfs = child<QComboBox>(w, "vm_fkfs");
+    EXPECT_EQ(fkfs->currentText(), QString());
+    msg.texts.clear();
+    child<QLineEdit>(w, "kv_zy")->setFocus();
+    press(w, Qt::Key_F1);
+    EXPECT_EQ(msg.texts, QStringList{QStringLiteral("【付款方式】不能为空！")});
+    EXPECT_EQ(msg.captions.value(0), QStringLiteral("Korvex软件"));
+    EXPECT_TRUE(fkfs->hasFocus());
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kd FROM vm64_xsgl_khzl")), QStringLiteral("0"));
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_cwgl_yskjl")), 0);
+    EXPECT_TRUE(w->lastSettled().isEmpty());
+    msg.answers = {QMessageBox::No};
     w->close();
 }
 

@@ -391,6 +391,31 @@ TEST(SalesReturnWindow, ACashReturnEndingInHalfAFenOwesNothing) {
     EXPECT_TRUE(w->close());
 }
 
+// 结款 of a return whose 付款方式 was emptied (the reports list posted returns by their method):
+// refused by name before the question, the focus in the box, nothing posted.
+TEST(SalesReturnWindow, ASettleWithoutPaymentMethodIsRefusedAtItsBox) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_xsgl_thd* w = openReturn(app, main);
+    ASSERT_TRUE(w);
+    chooseBill(w);
+    returnLine(w, 1, QStringLiteral("1"));  // 火花塞 at 10
+    ASSERT_EQ(w->lineGrid()->rowCount(), 1);
+    auto* fkfs = child<QComboBox>(w, "vm_fkfs");
+    fkfs->setCurrentIndex(-1);
+    fkfs->setEditText(QString());
+    msg.texts.clear();
+    press(w, Qt::Key_F1);
+    EXPECT_EQ(msg.texts, QStringList{QStringLiteral("【付款方式】不能为空！")});
+    EXPECT_TRUE(fkfs->hasFocus());
+    EXPECT_EQ(app.text(QStringLiteral("SELECT kd FROM vm64_xsgl_khzl_th WHERE vm_dh_th = :n"), {{QStringLiteral(":n"), w->number()}}),
+              QStringLiteral("0"));
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_cwgl_yskjl_th")), 0);
+    msg.answers = {QMessageBox::No};
+    w->close();
+}
+
 // Delete, 取消, the close question and the next window of the user taking the return over.
 TEST(SalesReturnWindow, DeleteCancelCloseAndTakeOver) {
     Messages msg;

@@ -7,6 +7,7 @@
 
 #include "db/dataplace.h"
 #include "finance/ysk_dz.h"
+#include "framework/datebox.h"
 #include "framework/filedialogs.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
@@ -43,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 
 using namespace kv;
 
@@ -584,6 +586,67 @@ TEST(RepairStatsScreen, WithoutTheQueryRightTheOpeningListStillRuns) {
 namespace {
 
 // Enter walks the filters in the screen's order and ends by running 查询.
+// A date bound typed that is no date is refused by the prints and the exports by name, as 查询
+// refuses it: nothing is printed, written or logged, and the box has the focus.
+TEST(StatsPrints, ADateBoundThatIsNoDateIsRefusedByName) {
+    struct Case {
+        const char* name;
+        bool repair;  // 维修单统计, else 销售单统计
+        Qt::Key key;
+    };
+    const Case cases[] = {
+        {"销售单统计 打印", false, Qt::Key_F9},
+        {"销售单统计 导出", false, Qt::Key_F11},
+        {"维修单统计 打印", true, Qt::Key_F9},
+        {"维修单统计 导出", true, Qt::Key_F11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Messages msg;
+        App app;
+        salesData(app);
+        repairData(app);
+        std::unique_ptr<QDialog> s;
+        if (c.repair) s = std::make_unique<TForm_cwgl_wxtj>(app.ctx);
+        else s = std::make_unique<TForm_cwgl_xstj>(app.ctx, nullptr, QStringLiteral("XS"));
+        s->show();
+        QApplication::setActiveWindow(s.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s.get()));
+        auto* to = child<ui::DateBox>(s.get(), "vm_rq2");
+        to->setFocus();
+        QTest::keyClick(to, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(to, Qt::Key_Delete);
+        QTest::keyClicks(to, QStringLiteral("2026-13-01"));
+        const QString said = to->typedTextMessage();
+        EXPECT_TRUE(said.endsWith(S("“2026-13-01”不是日期，请重新输入！"))) << said.toStdString();
+
+        // What a print or an export would open is caught and counted, never waited for.
+        QTemporaryDir out;
+        const QString file = QDir(out.path()).filePath(QStringLiteral("list.xlsx"));
+        ui::answerNextFileDialog([&](QFileDialog&) { return file; });
+        int previews = 0;
+        QTimer closer;
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* p = qobject_cast<ui::TForm_preview*>(QApplication::activeModalWidget())) {
+                ++previews;
+                p->reject();
+            }
+        });
+        closer.start();
+        const QStringList logs = app.logs();
+        msg.texts.clear();
+        press(s.get(), c.key);
+        closer.stop();
+        ui::answerNextFileDialog({});
+        EXPECT_EQ(msg.texts, QStringList{said});
+        EXPECT_EQ(previews, 0);
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_EQ(app.logs(), logs);
+        EXPECT_TRUE(to->hasFocus());
+    }
+}
+
 TEST(StatsKeyboard, EnterWalksTheFiltersIntoTheQuery) {
     Messages msg;
     App app;

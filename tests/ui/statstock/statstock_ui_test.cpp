@@ -439,6 +439,51 @@ TEST(OperatingStatementScreen, ComputesOnOpeningAndOnF1) {
     EXPECT_EQ(w->value(QStringLiteral("L_xszje"))->text(), QString());
 }
 
+// A date bound typed that is no date is refused by the print and the export by name, as 查询
+// refuses it: nothing is printed, written or logged, and the box has the focus.
+TEST(StockInStatisticsScreen, ADateBoundThatIsNoDateIsRefusedByName) {
+    for (const Qt::Key key : {Qt::Key_F9, Qt::Key_F11}) {
+        SCOPED_TRACE(key == Qt::Key_F9 ? "打印" : "导出");
+        App app;
+        Messages msg;
+        auto w = app.openItem<TForm_cwgl_rktj>("N6_2_4");
+        child<QCheckBox>(w.get(), "C_vm_rq1")->setChecked(false);
+        child<QCheckBox>(w.get(), "C_vm_rq2")->setChecked(false);
+        press(w.get(), Qt::Key_Insert);
+        ASSERT_GT(w->billGrid()->rowCount(), 0);
+        auto* to = child<ui::DateBox>(w.get(), "vm_rq2");
+        to->setFocus();
+        QTest::keyClicks(to, QStringLiteral("2026-13-01"));
+        const QString said = to->typedTextMessage();
+        EXPECT_TRUE(said.endsWith(S("“2026-13-01”不是日期，请重新输入！"))) << said.toStdString();
+
+        // What a print or an export would open is caught and counted, never waited for.
+        QTemporaryDir out;
+        const QString file = QDir(out.path()).filePath(QStringLiteral("list.xlsx"));
+        ui::answerNextFileDialog([&](QFileDialog&) { return file; });
+        int previews = 0;
+        QTimer closer;
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* p = qobject_cast<ui::TForm_preview*>(QApplication::activeModalWidget())) {
+                ++previews;
+                p->reject();
+            }
+        });
+        closer.start();
+        const QStringList logs = app.log();
+        msg.texts.clear();
+        press(w.get(), key);
+        closer.stop();
+        ui::answerNextFileDialog({});
+        EXPECT_EQ(msg.texts, QStringList{said});
+        EXPECT_EQ(previews, 0);
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_EQ(app.log(), logs);
+        EXPECT_TRUE(to->hasFocus());
+    }
+}
+
 TEST(StockInStatisticsScreen, LookupsWriteBackAndTheTextPrintReachesTheDevice) {
     App app;
     Messages msg;

@@ -312,6 +312,7 @@ TEST(StockInBillWindow, EveryComputedFigureIsRoundedOnce) {
     EXPECT_EQ(child<QLineEdit>(w, "vm_se")->text(), QStringLiteral("￥11.5850"));
     test::saveScreenshot(w, QStringLiteral("stockin-bill-rounded-once"));
     child<QLineEdit>(w, "wldw")->setText(QStringLiteral("宏达汽配"));
+    child<QComboBox>(w, "fkfs")->setCurrentText(QStringLiteral("挂帐"));
     msg.answers = {QMessageBox::No};
     press(w, Qt::Key_F1);
     EXPECT_EQ(app.text(QStringLiteral("SELECT vm_pjzje || '@' || vm_yfje || '@' || vm_sqje || '@' || vm_se || '@' || vm_se_px "
@@ -321,6 +322,55 @@ TEST(StockInBillWindow, EveryComputedFigureIsRoundedOnce) {
     EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(jh_zje, '/') FROM (SELECT jh_zje FROM vm64_xsgl_xsd WHERE ljdh <> 'P-1' "
                                       "ORDER BY id) AS t")),
               QStringLiteral("49.62/63.51/4.95"));
+}
+
+// 入库 of a bill whose payment method was left empty (the reports list posted bills by their
+// method): refused by name before the question, the focus in the box, nothing written; with a
+// method chosen the same bill posts. Held (保存) without one it is kept as it is.
+TEST(StockInBillWindow, APostingWithoutPaymentMethodIsRefusedAtItsBox) {
+    Messages msg;
+    App app;
+    TForm_main main(app.ctx);
+    TForm_rkgl_rkd* w = openBill(app, main);
+    ASSERT_TRUE(w);
+    const QString n = w->number();
+    enterLine(w, QStringLiteral("LQ-01"), QStringLiteral("机油滤清器"), QStringLiteral("4"), QStringLiteral("55.37"));
+    child<QLineEdit>(w, "wldw")->setText(QStringLiteral("宏达汽配"));
+    auto* fkfs = child<QComboBox>(w, "fkfs");
+    EXPECT_EQ(fkfs->currentText(), QString());
+    const QString bill = QStringLiteral("SELECT kd || '@' || COALESCE(vm_fkfs, '') || '@' || COALESCE(vm_yfje, '') FROM vm64_rkgl_danju WHERE vm_dh = :n");
+    const QString before = app.text(bill, {{QStringLiteral(":n"), n}});
+    msg.texts.clear();
+    child<QLineEdit>(w, "zy")->setFocus();
+    press(w, Qt::Key_F1);
+    EXPECT_EQ(msg.texts, QStringList{QStringLiteral("【付款方式】不能为空！")});
+    EXPECT_EQ(msg.captions.value(0), QStringLiteral("Korvex软件"));
+    EXPECT_TRUE(fkfs->hasFocus());
+    EXPECT_TRUE(w->command(QStringLiteral("SB_7"))->isEnabled());
+    EXPECT_EQ(app.text(bill, {{QStringLiteral(":n"), n}}), before);
+    EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd")), 0);
+    EXPECT_EQ(w->number(), n);
+
+    // 保存 holds it without a method.
+    msg.answers = {QMessageBox::Yes};
+    press(w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(app.text(bill, {{QStringLiteral(":n"), n}}), QStringLiteral("1@@221.48"));
+
+    // Reopened, a method chosen: it posts.
+    onModal<TForm_rkd_save>([&](TForm_rkd_save* d) {
+        d->grid()->setCurrentRow(0);
+        QTest::keyClick(d->grid()->view(), Qt::Key_Return);
+    });
+    press(w, Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(w->number(), n);
+    fkfs->setFocus();
+    QTest::keyClick(fkfs, Qt::Key_Down);  // 现金
+    msg.texts.clear();
+    msg.answers = {QMessageBox::No};
+    press(w, Qt::Key_F1);
+    ASSERT_FALSE(msg.texts.isEmpty());
+    EXPECT_TRUE(msg.texts.first().startsWith(QStringLiteral("本次付款情况如下：")));
+    EXPECT_EQ(app.text(bill, {{QStringLiteral(":n"), n}}), QStringLiteral("2@现金@221.48"));
 }
 
 TEST(StockInBillWindow, TransferInVariantCaptionsAndRights) {
@@ -960,6 +1010,7 @@ TEST(StockInBillWindow, AnAmountBeyondTheRangeLeavesTheBoxAndTotalsAsTheyWere) {
     EXPECT_EQ(child<QLineEdit>(w, "vm_yfje")->text(), QStringLiteral("999999999999.00"));
     EXPECT_EQ(child<QLineEdit>(w, "vm_sqje")->text(), QStringLiteral("999999999999.00"));
 
+    child<QComboBox>(w, "fkfs")->setCurrentText(QStringLiteral("挂帐"));  // on account: nothing paid
     msg.texts.clear();
     msg.answers = {QMessageBox::Cancel};
     press(w, Qt::Key_F1);
@@ -987,7 +1038,7 @@ TEST(StockInBillWindow, AnAmountBeyondTheRangeLeavesTheBoxAndTotalsAsTheyWere) {
     EXPECT_TRUE(msg.texts.isEmpty()) << msg.texts.join(u'|').toStdString();
     EXPECT_EQ(child<QLineEdit>(w, "vm_sfje")->text(), QStringLiteral("999999999999.00"));
     EXPECT_EQ(child<QLineEdit>(w, "vm_sqje")->text(), QStringLiteral("0.00"));
-    method->setCurrentIndex(-1);
+    method->setCurrentText(QStringLiteral("挂帐"));
     auto* paid = child<QLineEdit>(w, "vm_sfje");
     paid->setText(QStringLiteral("0.00"));
     emit paid->textEdited(paid->text());
