@@ -99,11 +99,13 @@ std::optional<QString> DirectStockInRules::post(const DirectStockIn& in) {
     for (const char* col : {"bhsj", "bhsj_px", "bhse", "bhse_px", "se", "se_px", "hsdj", "hsdj_px"}) line.insert(QString::fromLatin1(col), zero);
     db.insertRow(QStringLiteral("vm64_rkgl_rkd_kd"), line);
 
-    // The whole amount stays owed to the supplier.
+    // The whole amount stays owed to the supplier: the bill is on account (挂帐), as a stock-in
+    // bill posted so, and stands in that block of the reports grouped by payment method.
     const QString a = fmt::px(qty * c);
     Params head{
         {QStringLiteral("vm_dh"), n},
         {QStringLiteral("kd"), QStringLiteral("2")},
+        {QStringLiteral("vm_fkfs"), QStringLiteral("挂帐")},
         {QStringLiteral("wldw"), supplier},
         {QStringLiteral("wldw_ty"), shortCode(supplier)},
         {QStringLiteral("vm_rq"), fmt::date(now.date())},

@@ -51,6 +51,7 @@ TEST(DirectStockIn, PostsOneLineOnePostedHeaderAndRaisesTheChosenRow) {
     ASSERT_TRUE(head);
     const std::pair<const char*, QString> h[] = {
         {"vm_dh", *n},         {"kd", "2"},               {"wldw", "华南汽配"},     {"wldw_ty", shortCode(QStringLiteral("华南汽配"))},
+        {"vm_fkfs", "挂帐"},  // owed in full: on account, and so in that block of 综合统计报表
         {"vm_rq", "2026-12-14"}, {"vm_pjzje", "40.50"},  {"vm_yfje", "40.50"},     {"vm_sqje", "40.50"},
         {"kv_ysje_true", "40.50"}, {"vm_pjzje_px", "40.50"}, {"kv_ysje_true_px", "40.50"}, {"vm_yf", "0"},
         {"vm_yhje", "0"},      {"vm_sfje", "0"},          {"vm_se", "0"},           {"kv_thje", "0"},
