@@ -170,13 +170,21 @@ struct Decimal {
         if (__builtin_mul_overflow(a, b, &r)) throw MoneyRangeError();
         return r;
     }
+    // 10^n; beyond 128 bits (n above 38) a sum's alignment cannot be held.
     static i128 pow10(int n) {
         i128 p = 1;
-        while (n-- > 0) p *= 10;
+        while (n-- > 0) p = checkedMul(p, 10);
         return p;
     }
     Decimal times(const Decimal& o) const { return {checkedMul(coef, o.coef), scale + o.scale}; }
+    // A sum aligned to the larger scale of the two; one that 128 bits cannot hold at that scale is
+    // beyond the range (a zero adds nothing and is never aligned).
     void add(Decimal o) {
+        if (o.coef == 0) return;
+        if (coef == 0) {
+            *this = o;
+            return;
+        }
         if (o.scale > scale) {
             coef = checkedMul(coef, pow10(o.scale - scale));
             scale = o.scale;

@@ -16,9 +16,20 @@ TEST(MoneyRange, EveryOperationLeavingTheRangeReportsIt) {
     // The top of the range: 2^127 − 1 steps of 10^-20.
     const Money top = Money::fromInt(1701411834604692317) + *Money::parse(u"0.31687303715884105727");
     const Money big = Money::fromInt(999999999999999999), unit = *Money::parse(u"0.00000000000000000001");
+    // The SQL forms, on the database these tests run on: the file here, the server when PGHOST names one.
+    test::TempDb t;
+    Database& db = t.db();
+    const auto inSql = [&](const QString& sql) { return amountsql::summed(db.scalar(sql)); };
+    // A product of two texts of twenty decimals each has forty: summed with a product of one
+    // decimal, the sum aligned to forty decimals leaves 128 bits (the server sums its decimals
+    // exactly, below).
+    const QString productsOfOneAndFortyDecimals =
+        QStringLiteral("SELECT %1 FROM (SELECT '0.1' AS a, '1' AS b UNION ALL SELECT '0.12345678901234567891', '0.12345678901234567891') AS v")
+            .arg(amountsql::exactSumOfProducts(db, QStringLiteral("a"), QStringLiteral("b")));
     struct Case {
         const char* name;
         std::function<Money()> op;
+        bool onTheServerToo = true;
     };
     const Case cases[] = {
         {"sum above the top", [&] { return top + unit; }},
@@ -34,8 +45,14 @@ TEST(MoneyRange, EveryOperationLeavingTheRangeReportsIt) {
         {"from a double that is not a number", [] { return Money::fromDouble(std::nan("")); }},
         {"a quantity with more than four decimals moved in ten-thousandths",
          [] { return Money::fromTenThousandths(Money::parse(u"1.00005")->tenThousandths()); }},
+        {"rounded in SQL up to 19 whole digits",
+         [&] { return inSql(QStringLiteral("SELECT ") + amountsql::rounded(QStringLiteral("'999999999999999999.995'"), 2)); }},
+        {"rounded in SQL down to 19 whole digits",
+         [&] { return inSql(QStringLiteral("SELECT ") + amountsql::rounded(QStringLiteral("'-999999999999999999.995'"), 2)); }},
+        {"a sum in SQL of products aligned beyond 128 bits", [&] { return inSql(productsOfOneAndFortyDecimals); }, false},
     };
     for (const Case& c : cases) {
+        if (db.onServer() && !c.onTheServerToo) continue;
         SCOPED_TRACE(c.name);
         EXPECT_THROW(c.op(), MoneyRangeError);
         // A command running into it stops with a message for the user.
@@ -52,6 +69,12 @@ TEST(MoneyRange, EveryOperationLeavingTheRangeReportsIt) {
     EXPECT_FALSE(Money::parse(QStringLiteral("1000000000000000000")));
     EXPECT_FALSE(Money::parse(QStringLiteral("-1000000000000000000.5")));
     EXPECT_EQ(Money::parse(QStringLiteral("-000999999999999999999")), -big);
+    // Just below, a rounding in SQL is written; the sum of forty decimals is exact on the server.
+    EXPECT_EQ(db.scalarText(QStringLiteral("SELECT ") + amountsql::rounded(QStringLiteral("'999999999999999999.994'"), 2)),
+              QStringLiteral("999999999999999999.99"));
+    if (db.onServer()) {
+        EXPECT_EQ(inSql(productsOfOneAndFortyDecimals).text(), QStringLiteral("0.11524157875323883675"));
+    }
 }
 
 TEST(MoneyRange, WhatTheBoxesAcceptAlwaysFits) {
