@@ -265,7 +265,15 @@ DataPlace::UseLock::UseLock(std::unique_ptr<Database> session) : session_(std::m
 
 DataPlace::UseLock::~UseLock() {
     if (fd_ >= 0) ::close(fd_);  // closing lets the system drop the lock
-    // Ending the session ends its locks.
+    if (!session_) return;
+    // The mark given back by the session itself, before it closes: a restore started as soon as
+    // this program is done finds the set free. (Ending the session would end it too, but only
+    // when the server's process of the session has ended.)
+    try {
+        session_->exec(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+    } catch (const Error&) {
+        // A session already lost: the server ends its locks with it.
+    }
 }
 
 std::unique_ptr<DataPlace::UseLock> DataPlace::takeLock(const QString& dbName, bool exclusive) const {
