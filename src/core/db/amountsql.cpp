@@ -15,6 +15,12 @@ namespace {
 
 const char* const kNotANumber = "kv_units: not a number";
 
+// Whether a text that is no number is blank all the same: blanks of other kinds than ASCII's (a
+// full-width one, a no-break one), as Money::parse and the server drop them around a figure.
+bool isBlank(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed().isEmpty();
+}
+
 // The text of a value as the figure functions read it: NULL and a blank text are 0; false when it
 // is not a number.
 bool figureOf(sqlite3_value* v, Money& out) {
@@ -38,7 +44,9 @@ bool figureOf(sqlite3_value* v, Money& out) {
     }
     const auto m = Money::parseUtf8(text);
     if (m) out = *m;
-    return bool(m);
+    else if (isBlank(text)) out = Money();
+    else return false;
+    return true;
 }
 
 // The units of a value as kv_units reads it (a quantity, to four decimals); false when it is not a
@@ -226,8 +234,9 @@ bool decimalOf(sqlite3_value* v, Decimal& out) {
         return true;
     }
     const auto d = Money::digitsOfUtf8(text);
-    if (!d) return false;
-    out = {d->coef, d->places};
+    if (d) out = {d->coef, d->places};
+    else if (isBlank(text)) out = Decimal();
+    else return false;
     return true;
 }
 
