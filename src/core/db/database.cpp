@@ -213,6 +213,7 @@ std::unique_ptr<Database> Database::openServer(const QString& databaseName) {
         if (kind == servertools::ConnectFailure::Other) throw DbError(text);
         throw servertools::ConnectionError(servertools::connectionMessage(kind, text));
     }
+    if (PGconn* c = serverConnection(d->db_)) d->serverVersion_ = PQserverVersion(c);
     // The server asks an idle station's computer now and then whether it is still there, so that
     // a computer switched off or cut from the network loses its session, and with it the locks
     // it held (documents open in its windows), within about two minutes. No effect on a local socket.

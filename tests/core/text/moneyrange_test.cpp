@@ -158,13 +158,65 @@ TEST(AmountSql, ReadsEveryTextAsMoneyDoes) {
         {"--5", false, false},
         {"+-5", false, false},
         {"5-", false, false},
+        // Forms the server's own reading of a number takes and Money does not, or takes otherwise.
+        {"1E5", false, false},
+        {"1.5e1", false, false},
+        {"1e9999999999", false, false},   // beyond the server's decimals
+        {"NaN", false, false},
+        {"nan", false, false},
+        {"Infinity", false, false},
+        {"-inf", false, false},
+        {"+Infinity", false, false},
+        {"1_000", false, false},          // the server's forms from version 16
+        {"0x1F", false, false},
+        {"0o17", false, false},
+        {"0b101", false, false},
+        {"5 ", true, false},
+        {"\t5\n", true, false},
+        {"\xc2\xa0" "5", true, false},      // a no-break blank first
+        {"5\xe3\x80\x80", true, false},     // a full-width blank last
+        {"\xe3\x80\x80", true, true},
+        {"999999999999999999", false, false},  // 18 whole digits: a figure, beyond the quantities' range
+        {"-999999999999999999", false, false},
+        {"000000000000000000012.5", true, false},
+        {"1000000000000000000", false, false},
+        {"1.000000000000000000001", true, false},
     };
     // The text as a column holds it (a bare parameter has no type on the server).
     const QString p = QStringLiteral(":t");
     const QString c = QStringLiteral("CAST(:t AS TEXT)");
     const QString sql = QStringLiteral("SELECT %1 AS w, %2 AS z, %3 AS nz, %4 AS u")
                             .arg(amountsql::wellFormed(c), amountsql::isZero(c), amountsql::isNotZero(c), amountsql::units(c));
+    // Summed with a plain figure, each text is read as Money reads it, or stops the sum naming its
+    // row; also inside a write, which goes on.
+    const QString sums = QStringLiteral("vm64_rkgl_rkd_kd");
+    const auto summedAlike = [&](const QString& text) {
+        db.exec(QStringLiteral("DELETE FROM vm64_rkgl_rkd_kd"));
+        db.insertRow(sums, {{QStringLiteral("ljdh"), QStringLiteral("A1")}, {QStringLiteral("jh_zje"), QStringLiteral("0.50")}});
+        db.insertRow(sums, {{QStringLiteral("ljdh"), QStringLiteral("B2")}, {QStringLiteral("jh_zje"), text}});
+        const std::optional<Money> read = text.trimmed().isEmpty() ? Money() : Money::parse(text);
+        for (const bool inWrite : {false, true}) {
+            SCOPED_TRACE(inWrite ? "inside a write" : "alone");
+            std::optional<Transaction> tx;
+            if (inWrite) tx.emplace(db);
+            const Result<QList<Money>> sum = capture([&] {
+                return amountsql::sum(db, QStringLiteral("FROM vm64_rkgl_rkd_kd"), {}, {}, {{QStringLiteral("jh_zje"), QStringLiteral("金额")}},
+                                      {QStringLiteral("ljdh"), QStringLiteral("零件编码")});
+            });
+            if (read) {
+                ASSERT_TRUE(sum) << sum.message().left(200).toStdString();
+                EXPECT_EQ(sum.value().value(0), *read + *Money::parse(u"0.5"));
+            } else {
+                EXPECT_EQ(sum.message(), QStringLiteral("零件编码为【B2】的记录中，【金额】“%1”不是数字，不能合计！").arg(text));
+            }
+            if (tx) {
+                EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd")).toInt(), 2);
+                tx->commit();
+            }
+        }
+    };
     const auto check = [&](const QString& text, bool number, bool zero) {
+        summedAlike(text);
         const auto r = db.selectOne(sql, {{p, text}});
         ASSERT_TRUE(r);
         EXPECT_EQ(r->value(QStringLiteral("w")).toInt() == 1, number);
@@ -179,7 +231,7 @@ TEST(AmountSql, ReadsEveryTextAsMoneyDoes) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
-        check(QString::fromLatin1(k.text), k.number, k.zero);
+        check(QString::fromUtf8(k.text), k.number, k.zero);
     }
     // Texts of hundreds of thousands of characters: a whole number far beyond the range (more
     // digits than the server's own decimals hold) is no amount; leading zeros and decimals beyond
@@ -257,6 +309,8 @@ TEST(AmountSql, ASumOverATextThatIsNoNumberNamesItsRowInsideAWrite) {
     test::TempDb t;
     Database& db = t.db();
     db.insertRow(QStringLiteral("vm64_rkgl_rkd_kd"), {{QStringLiteral("ljdh"), QStringLiteral("A1")}, {QStringLiteral("jh_zje"), QStringLiteral("12.50")}});
+    // A figure beyond the range of quantities is a number all the same: not the row named.
+    db.insertRow(QStringLiteral("vm64_rkgl_rkd_kd"), {{QStringLiteral("ljdh"), QStringLiteral("A2")}, {QStringLiteral("jh_zje"), QStringLiteral("1000000000000000")}});
     db.insertRow(QStringLiteral("vm64_rkgl_rkd_kd"), {{QStringLiteral("ljdh"), QStringLiteral("B2")}, {QStringLiteral("jh_zje"), QStringLiteral("十元")}});
     for (const bool inWrite : {false, true}) {
         SCOPED_TRACE(inWrite ? "inside a write" : "alone");
