@@ -185,8 +185,12 @@ TEST(ServerPlace, AClosedStationLeavesTheSetFreeAtOnce) {
     place.createFromTemplate(QStringLiteral("Kvwxdb1"), test::templatePath(), QStringLiteral("pw"));
     const QString name = place.databasePath(QStringLiteral("Kvwxdb1"));
     auto watcher = DataPlace::openMaintenance();
+    // The logins' connections (the server's own upkeep may visit the database at any time).
     const auto left = [&] {
-        return watcher->scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = :n"), {{QStringLiteral("n"), name}}).toInt();
+        return watcher
+            ->scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = :n AND usesysid IS NOT NULL"),
+                     {{QStringLiteral("n"), name}})
+            .toInt();
     };
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
