@@ -328,10 +328,11 @@ QString serverFigure(const Database& db, const QString& text, Reading reading) {
     // blanks before them. Whatever else the server would take is no number with it: an exponent
     // ("1e5E+0"), "NaN" and "Infinity", a blank at the end, and from version 16 a number in another
     // base ("0x1FE+0"). From version 16 it also takes '_' between digits: made a character it never
-    // takes. The empty text is 0 (NULL, which a sum passes over); a longer text is read by kv_dec.
-    QString plain = QStringLiteral("NULLIF(%1, '')").arg(text);
-    if (db.serverVersion() >= 160000) plain = QStringLiteral("replace(%1, '_', '#')").arg(plain);
-    return QStringLiteral("CASE WHEN octet_length(%1) < 19 THEN (%2 || 'E+0')::numeric ELSE kv_dec_strict(%1) END").arg(text, plain);
+    // takes. NULL and the empty text are NULL, which a sum passes over; a longer text is read by kv_dec.
+    const QString plain = db.serverVersion() >= 160000 ? QStringLiteral("replace(%1, '_', '#')").arg(text) : text;
+    return QStringLiteral("CASE WHEN octet_length(%1) BETWEEN 1 AND 18 THEN (%2 || 'E+0')::numeric WHEN coalesce(%1, '') = '' THEN NULL "
+                          "ELSE kv_dec_strict(%1) END")
+        .arg(text, plain);
 }
 
 QString exactSum(const Database& db, const QString& text, Reading reading) {

@@ -74,8 +74,8 @@ QString exactSum(const Database& db, const QString& text, Reading reading = Read
 // SQL: the exact sum of the products of two text expressions over the rows (a quantity times a
 // price), as text; strict as exactSum.
 QString exactSumOfProducts(const Database& db, const QString& a, const QString& b, Reading reading = Reading::Exact);
-// SQL on the server: a text expression as the exact number (numeric) that `reading` reads; 0 for
-// NULL and an empty text.
+// SQL on the server: a text expression as the exact number (numeric) that `reading` reads; NULL
+// or 0 for NULL and an empty text, which a sum passes over alike.
 QString serverFigure(const Database& db, const QString& text, Reading reading);
 // The rows of a statement of sums that `statement` writes for a reading: read Quick first and, on
 // the server when that fails (a text it does not take, one that is no number), again Exact, whose
