@@ -15,6 +15,12 @@ namespace {
 
 const char* const kNotANumber = "kv_units: not a number";
 
+// Whether a text that is no number is blank all the same: blanks of other kinds than ASCII's (a
+// full-width one, a no-break one), as Money::parse and the server drop them around a figure.
+bool isBlank(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed().isEmpty();
+}
+
 // The text of a value as the figure functions read it: NULL and a blank text are 0; false when it
 // is not a number.
 bool figureOf(sqlite3_value* v, Money& out) {
@@ -38,7 +44,9 @@ bool figureOf(sqlite3_value* v, Money& out) {
     }
     const auto m = Money::parseUtf8(text);
     if (m) out = *m;
-    return bool(m);
+    else if (isBlank(text)) out = Money();
+    else return false;
+    return true;
 }
 
 // The units of a value as kv_units reads it (a quantity, to four decimals); false when it is not a
@@ -170,13 +178,21 @@ struct Decimal {
         if (__builtin_mul_overflow(a, b, &r)) throw MoneyRangeError();
         return r;
     }
+    // 10^n; beyond 128 bits (n above 38) a sum's alignment cannot be held.
     static i128 pow10(int n) {
         i128 p = 1;
-        while (n-- > 0) p *= 10;
+        while (n-- > 0) p = checkedMul(p, 10);
         return p;
     }
     Decimal times(const Decimal& o) const { return {checkedMul(coef, o.coef), scale + o.scale}; }
+    // A sum aligned to the larger scale of the two; one that 128 bits cannot hold at that scale is
+    // beyond the range (a zero adds nothing and is never aligned).
     void add(Decimal o) {
+        if (o.coef == 0) return;
+        if (coef == 0) {
+            *this = o;
+            return;
+        }
         if (o.scale > scale) {
             coef = checkedMul(coef, pow10(o.scale - scale));
             scale = o.scale;
@@ -218,8 +234,9 @@ bool decimalOf(sqlite3_value* v, Decimal& out) {
         return true;
     }
     const auto d = Money::digitsOfUtf8(text);
-    if (!d) return false;
-    out = {d->coef, d->places};
+    if (d) out = {d->coef, d->places};
+    else if (isBlank(text)) out = Decimal();
+    else return false;
     return true;
 }
 
@@ -304,16 +321,51 @@ QString product(const QString& a, const QString& b, const QString& c, int decima
 
 QString figureParam(const QString& name) { return QStringLiteral("CAST(") + name + QStringLiteral(" AS TEXT)"); }
 
-QString exactSum(const Database& db, const QString& text) {
-    // SQLite sums in our own aggregate; the server in its exact numeric type, each text read by
-    // kv_dec_strict (the same reading, inlined into the statement).
-    if (db.onServer()) return QStringLiteral("CAST(sum(kv_dec_strict(%1)) AS TEXT)").arg(text);
+QString serverFigure(const Database& db, const QString& text, Reading reading) {
+    if (reading == Reading::Exact) return QStringLiteral("kv_dec_strict(%1)").arg(text);
+    // A text of up to 18 characters that the server's numeric takes with "E+0" after it is a
+    // number as Money reads it, of the same value and decimals: digits with a point and a sign,
+    // blanks before them. Whatever else the server would take is no number with it: an exponent
+    // ("1e5E+0"), "NaN" and "Infinity", a blank at the end, and from version 16 a number in another
+    // base ("0x1FE+0"). From version 16 it also takes '_' between digits: made a character it never
+    // takes. NULL and the empty text are NULL, which a sum passes over; a longer text is read by kv_dec.
+    const QString plain = db.serverVersion() >= 160000 ? QStringLiteral("replace(%1, '_', '#')").arg(text) : text;
+    return QStringLiteral("CASE WHEN octet_length(%1) BETWEEN 1 AND 18 THEN (%2 || 'E+0')::numeric WHEN coalesce(%1, '') = '' THEN NULL "
+                          "ELSE kv_dec_strict(%1) END")
+        .arg(text, plain);
+}
+
+QString exactSum(const Database& db, const QString& text, Reading reading) {
+    // SQLite sums in our own aggregate; the server in its exact numeric type.
+    if (db.onServer()) return QStringLiteral("CAST(sum(%1) AS TEXT)").arg(serverFigure(db, text, reading));
     return QStringLiteral("kv_sum(%1)").arg(text);
 }
 
-QString exactSumOfProducts(const Database& db, const QString& a, const QString& b) {
-    if (db.onServer()) return QStringLiteral("CAST(sum(kv_dec_strict(%1) * kv_dec_strict(%2)) AS TEXT)").arg(a, b);
+QString exactSumOfProducts(const Database& db, const QString& a, const QString& b, Reading reading) {
+    if (db.onServer()) return QStringLiteral("CAST(sum(%1 * %2) AS TEXT)").arg(serverFigure(db, a, reading), serverFigure(db, b, reading));
     return QStringLiteral("kv_sum(%1, %2)").arg(a, b);
+}
+
+std::vector<Row> selectSums(Database& db, const std::function<QString(Reading)>& statement, const Params& params) {
+    const auto run = [&](Reading reading) {
+        // A failed statement leaves the server's transaction usable only when rolled back to a
+        // savepoint.
+        std::optional<Transaction> savepoint;
+        if (db.transactionDepth() > 0) savepoint.emplace(db);
+        std::vector<Row> rows = db.select(statement(reading), params);
+        if (savepoint) savepoint->commit();
+        return rows;
+    };
+    if (!db.onServer()) return run(Reading::Exact);
+    try {
+        return run(Reading::Quick);
+    } catch (const DbError& e) {
+        // A text longer than the quick reading takes that is no number: the exact reading fails alike.
+        if (isNotANumber(e)) throw;
+    } catch (const MoneyRangeError&) {
+        // An exponent beyond the server's decimals ("1e99999999"), which it refuses as out of range.
+    }
+    return run(Reading::Exact);
 }
 
 bool isNotANumber(const DbError& e) { return e.message().contains(QLatin1String(kNotANumber)); }
@@ -321,6 +373,8 @@ bool isNotANumber(const DbError& e) { return e.message().contains(QLatin1String(
 QString unitsParam(const QString& name) { return QStringLiteral("CAST(") + name + QStringLiteral(" AS BIGINT)"); }
 
 QString wellFormed(const QString& column) { return QStringLiteral("(") + units(column) + QStringLiteral(" IS NOT NULL)"); }
+
+QString isFigure(const QString& column) { return QStringLiteral("(kv_cmp(%1, '0') IS NOT NULL)").arg(column); }
 
 QString fixedText(const QString& n, int decimals) {
     static const long long kPowers[] = {1, 10, 100, 1000, 10000};
@@ -420,26 +474,25 @@ namespace {
 std::vector<Row> sumRows(Database& db, const QString& from, const QString& where, const Params& params, const QList<Summed>& columns,
                          const Summed& key, const QString& group, bool counted, const QString& action) {
     const QString g = group.isEmpty() ? QStringLiteral("''") : checkedIdentifier(group);
-    QStringList parts{g + QStringLiteral(" AS g")};
-    if (counted) parts << QStringLiteral("count(*) AS n");
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        parts << exactSum(db, checkedIdentifier(columns[i].field)) + QStringLiteral(" AS s%1").arg(i);
-    QString sql = QStringLiteral("SELECT %1 %2 %3").arg(parts.join(QStringLiteral(", ")), from, where);
-    if (!group.isEmpty()) sql += QStringLiteral(" GROUP BY ") + g;
+    const auto statement = [&](Reading reading) {
+        QStringList parts{g + QStringLiteral(" AS g")};
+        if (counted) parts << QStringLiteral("count(*) AS n");
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            parts << exactSum(db, checkedIdentifier(columns[i].field), reading) + QStringLiteral(" AS s%1").arg(i);
+        QString sql = QStringLiteral("SELECT %1 %2 %3").arg(parts.join(QStringLiteral(", ")), from, where);
+        if (!group.isEmpty()) sql += QStringLiteral(" GROUP BY ") + g;
+        return sql;
+    };
     std::vector<Row> rows;
     try {
-        // Inside a write the sum runs under a savepoint: a failed statement leaves the server's
-        // transaction usable only when rolled back to one, and the bad row is looked up next.
-        std::optional<Transaction> savepoint;
-        if (db.transactionDepth() > 0) savepoint.emplace(db);
-        rows = db.select(sql, params);
-        if (savepoint) savepoint->commit();
+        // Inside a write a failed sum leaves the transaction usable: the bad row is looked up next.
+        rows = selectSums(db, statement, params);
     } catch (const DbError& e) {
         if (!isNotANumber(e)) throw;
-        // Name the first row whose text is no number.
+        // Name the first row whose text is no number (a figure beyond the quantities' range is one).
         for (const Summed& c : columns) {
             const QString rest = (where.trimmed().isEmpty() ? QStringLiteral("WHERE ") : where + QStringLiteral(" AND ")) +
-                                 units(c.field) + QStringLiteral(" IS NULL");
+                                 QStringLiteral("NOT ") + isFigure(c.field);
             const auto bad = db.selectOne(
                 QStringLiteral("SELECT %1 AS k, %2 AS v %3 %4 LIMIT 1").arg(checkedIdentifier(key.field), c.field, from, rest), params);
             if (bad) throw notANumber(key.caption, bad->text(QStringLiteral("k")), c.caption, bad->text(QStringLiteral("v")), action);

@@ -7,7 +7,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <span>
+#include <vector>
 
 // Exact arithmetic on amounts stored as text, in the database and on the client, and the one test of
 // "owes nothing". No floating point anywhere.
@@ -37,6 +39,9 @@ QString units(const QString& column);
 QString unitsParam(const QString& name);
 // SQL condition: the text reads as a number (NULL and '' do, as 0).
 QString wellFormed(const QString& column);
+// SQL condition: the text reads as a figure (NULL and '' do, as 0), as the figure functions and the
+// sums read it: unlike wellFormed, also one beyond the range of quantities.
+QString isFigure(const QString& column);
 
 // SQL: the exact product of two (or three) text expressions, as a text without trailing zeros; NULL
 // when a factor is no number.
@@ -54,12 +59,29 @@ QString product(const QString& a, const QString& b, int decimals);
 QString product(const QString& a, const QString& b, const QString& c, int decimals);
 // A bound parameter that holds a figure as text: ":name" -> "CAST(:name AS TEXT)".
 QString figureParam(const QString& name);
+// How a statement of sums reads its texts on the server. Quick: the server's own decimal type reads
+// a text of up to 18 characters, which can then only be a plain number as Money reads it (no more
+// than 18 whole digits, no more than 20 decimals), and the statement fails at any other form
+// (an exponent, "NaN", a blank at its end ...); longer texts are read as Exact reads them. Exact:
+// every text read as Money reads it, by the preamble's kv_dec_strict, row by row; a text that is no
+// number fails the statement as such (see isNotANumber). The two give the same sums to the last
+// decimal; Quick costs the server about a fourth of Exact over many rows. On a file both are the
+// one aggregate kv_sum. See selectSums, which tries Quick first.
+enum class Reading { Quick, Exact };
 // SQL: the exact sum of a text expression over the rows, as text (read back with `summed`); a text
 // that is not a number fails the statement (see `sum`, which names the row). NULL over no rows.
-QString exactSum(const Database& db, const QString& text);
+QString exactSum(const Database& db, const QString& text, Reading reading = Reading::Exact);
 // SQL: the exact sum of the products of two text expressions over the rows (a quantity times a
 // price), as text; strict as exactSum.
-QString exactSumOfProducts(const Database& db, const QString& a, const QString& b);
+QString exactSumOfProducts(const Database& db, const QString& a, const QString& b, Reading reading = Reading::Exact);
+// SQL on the server: a text expression as the exact number (numeric) that `reading` reads; NULL
+// or 0 for NULL and an empty text, which a sum passes over alike.
+QString serverFigure(const Database& db, const QString& text, Reading reading);
+// The rows of a statement of sums that `statement` writes for a reading: read Quick first and, on
+// the server when that fails (a text it does not take, one that is no number), again Exact, whose
+// failure is the one thrown. Inside a write each runs under a savepoint, so that the server's
+// transaction stays usable for what follows (the look-up of the row to name, say).
+std::vector<Row> selectSums(Database& db, const std::function<QString(Reading)>& statement, const Params& params);
 // Whether a failed statement of exact sums met a text that is not a number.
 bool isNotANumber(const DbError& e);
 

@@ -14,12 +14,17 @@
 #include <QSqlDriver>
 #include <QSqlField>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace kv {
 
@@ -54,6 +59,13 @@ bool outOfRangeState(const QString& state) {
 [[noreturn]] void failWith(const QString& message, const QString& sql, const QString& state, bool server) {
     if (server ? outOfRangeState(state) : message.contains(QLatin1String("integer overflow"))) throw MoneyRangeError();
     throw DbError(message, sql, server ? state : QString());
+}
+
+// The driver's connection to the server (libpq's, which Qt names by its struct), or none.
+PGconn* serverConnection(const QSqlDatabase& db) {
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0)) return nullptr;
+    return *static_cast<PGconn* const*>(h.constData());
 }
 
 bool isServerDriver(const QSqlDriver* driver) { return driver && driver->dbmsType() == QSqlDriver::PostgreSQL; }
@@ -201,6 +213,7 @@ std::unique_ptr<Database> Database::openServer(const QString& databaseName) {
         if (kind == servertools::ConnectFailure::Other) throw DbError(text);
         throw servertools::ConnectionError(servertools::connectionMessage(kind, text));
     }
+    if (PGconn* c = serverConnection(d->db_)) d->serverVersion_ = PQserverVersion(c);
     // The server asks an idle station's computer now and then whether it is still there, so that
     // a computer switched off or cut from the network loses its session, and with it the locks
     // it held (documents open in its windows), within about two minutes. No effect on a local socket.
@@ -237,10 +250,53 @@ QHash<QString, QHash<QString, QString>>& tableColumns() {
 
 }  // namespace
 
+namespace {
+
+// The longest a closing connection waits for its server process to end (see closeServer): far
+// more than it takes, so that only a server or network that stopped answering is not waited for.
+constexpr int kProcessEndWait = 5000;
+
+// A copy of a server connection's socket, or -1 when it has none (it failed or was never made).
+int socketCopy(const QSqlDatabase& db) {
+    PGconn* c = serverConnection(db);
+    if (!c || PQstatus(c) != CONNECTION_OK || PQsocket(c) < 0) return -1;
+    return ::fcntl(PQsocket(c), F_DUPFD_CLOEXEC, 0);
+}
+
+// Closes a server connection and returns once its server process has ended. The process keeps
+// its session's locks (a set's use mark) and its line among the server's sessions until it has
+// ended, a moment after the program closed the connection: a restore begun at once after a
+// station closed would find the set still in use. The server keeps its end of the connection open
+// until its process has ended, for a program to wait for just that: the socket, kept open here
+// past the close, reports its end then.
+void closeServer(QSqlDatabase& db) {
+    const int fd = socketCopy(db);
+    db.close();
+    if (fd < 0) return;
+    QElapsedTimer waited;
+    waited.start();
+    char discard[512];
+    for (;;) {
+        const qint64 left = kProcessEndWait - waited.elapsed();
+        if (left <= 0) break;
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, int(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        const ssize_t n = ::read(fd, discard, sizeof discard);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        if (n <= 0) break;  // the server's end closed (or failed): its process has ended
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
 Database::~Database() {
     preparedStatements().remove(conn_);
     tableColumns().remove(conn_);
-    db_.close();
+    if (backend_ == Backend::Server) closeServer(db_);
+    else db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(conn_);
 }

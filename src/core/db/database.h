@@ -58,6 +58,8 @@ public:
     const QString& filePath() const { return path_; }
     Backend backend() const { return backend_; }
     bool onServer() const { return backend_ == Backend::Server; }
+    // The server's version as a number (150004 for 15.4); 0 on a file.
+    int serverVersion() const { return serverVersion_; }
     QSqlDatabase& handle() { return db_; }
 
     // A prepared query with the parameters bound, not yet run.
@@ -160,6 +162,7 @@ private:
     Backend backend_ = Backend::File;
     QSqlDatabase db_;
     int depth_ = 0;
+    int serverVersion_ = 0;
 };
 
 // Sees every statement the data layer sends to a database while it lives (on any connection of

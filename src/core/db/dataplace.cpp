@@ -106,11 +106,16 @@ const QString kReplaced = QStringLiteral("__old");
 const QString kSessionColumns =
     QStringLiteral("usename, application_name, host(client_addr) AS addr, client_hostname, client_port AS port");
 
-// A connection just closed lingers a moment in the server's list while its process ends: the
+// A connection just closed lingers a moment in the server's list while its process ends (the
+// programs of this system wait for that as they close; one of an earlier release does not): the
 // connections to database `name` (other than `admin`'s own, and only those that meet `condition`
-// when one is given) that are still listed after up to a second.
+// when one is given) that are still listed after up to a second. The server's own upkeep of the
+// database (an autovacuum worker, which it starts by itself at any time) is no one's connection
+// and has no login, which every login sees (not so its kind, hidden with most of another login's
+// session): the server ends it when the database is dropped or renamed.
 std::vector<Row> connectionsTo(Database& admin, const QString& name, const QString& condition = {}) {
-    const QString sql = QStringLiteral("SELECT %1 FROM pg_stat_activity WHERE datname = :n AND pid <> pg_backend_pid()%2")
+    const QString sql = QStringLiteral("SELECT %1 FROM pg_stat_activity WHERE datname = :n AND pid <> pg_backend_pid() "
+                                       "AND usesysid IS NOT NULL%2")
                             .arg(kSessionColumns, condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition);
     for (int tries = 0;; ++tries) {
         std::vector<Row> rows = admin.select(sql, {{QStringLiteral("n"), name}});
@@ -265,7 +270,15 @@ DataPlace::UseLock::UseLock(std::unique_ptr<Database> session) : session_(std::m
 
 DataPlace::UseLock::~UseLock() {
     if (fd_ >= 0) ::close(fd_);  // closing lets the system drop the lock
-    // Ending the session ends its locks.
+    if (!session_) return;
+    // The mark given back by the session itself, before it closes: a restore started as soon as
+    // this program is done finds the set free. (Ending the session would end it too, but only
+    // when the server's process of the session has ended.)
+    try {
+        session_->exec(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+    } catch (const Error&) {
+        // A session already lost: the server ends its locks with it.
+    }
 }
 
 std::unique_ptr<DataPlace::UseLock> DataPlace::takeLock(const QString& dbName, bool exclusive) const {

@@ -764,7 +764,8 @@ $f$;
 -- A number as the figure text Money writes: every decimal, no trailing zeros, no exponent.
 CREATE OR REPLACE FUNCTION kv_fig(n numeric) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CAST(trim_scale(kv_dec_range(n)) AS text) $f$;
--- The exact product, sum, rounding and comparison of stored texts (see db/amountsql.h).
+-- The exact product, sum, rounding and comparison of stored texts (see db/amountsql.h). A rounding
+-- is within the range once rounded: 999999999999999999.995 to two places has 19 whole digits.
 CREATE OR REPLACE FUNCTION kv_mul(a text, b text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT kv_fig(kv_dec(a) * kv_dec(b)) $f$;
 CREATE OR REPLACE FUNCTION kv_mul(a text, b text, c text) RETURNS text
@@ -772,7 +773,7 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT kv_fig(kv_dec(a) * kv_dec(b) 
 CREATE OR REPLACE FUNCTION kv_plus(a text, b text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT kv_fig(kv_dec(a) + kv_dec(b)) $f$;
 CREATE OR REPLACE FUNCTION kv_round(t text, d integer) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CASE WHEN t IS NULL THEN NULL ELSE CAST(round(kv_dec_range(kv_dec(t)), d) AS text) END $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CASE WHEN t IS NULL THEN NULL ELSE CAST(kv_dec_range(round(kv_dec(t), d)) AS text) END $f$;
 CREATE OR REPLACE FUNCTION kv_cmp(a text, b text) RETURNS integer
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT sign(kv_dec(a) - kv_dec(b))::integer $f$;
 )sql");

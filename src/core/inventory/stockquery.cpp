@@ -182,29 +182,30 @@ StockTotals StockQueryRules::totals(const Filter& f, std::optional<qint64> rows)
     if (rows && *rows == 0) return t;
     Database& db = s_.conn();
     const QString count = rows ? QString() : QStringLiteral("count(*) AS n, ");
-    QString sqlText;
-    if (db.onServer()) {
-        // Each row's three texts read once, in a subquery that is not merged into the statement
-        // (OFFSET 0): a text read costs the server far more than the arithmetic.
-        sqlText = QStringLiteral("SELECT %1CAST(sum(q) AS TEXT) AS q, CAST(sum(c * q) AS TEXT) AS p, CAST(sum(l * q) AS TEXT) AS s FROM "
-                                 "(SELECT kv_dec_strict(kcsl) AS q, kv_dec_strict(ckjj) AS c, kv_dec_strict(lsjg) AS l "
-                                 "FROM vm64_xsgl_xsd %2 OFFSET 0) AS u")
-                      .arg(count, f.where());
-    } else {
-        sqlText = QStringLiteral("SELECT %1%2 AS q, %3 AS p, %4 AS s FROM vm64_xsgl_xsd %5")
-                      .arg(count, amountsql::exactSum(db, QStringLiteral("kcsl")),
-                           amountsql::exactSumOfProducts(db, QStringLiteral("ckjj"), QStringLiteral("kcsl")),
-                           amountsql::exactSumOfProducts(db, QStringLiteral("lsjg"), QStringLiteral("kcsl")), f.where());
-    }
+    const auto statement = [&](amountsql::Reading reading) {
+        if (db.onServer()) {
+            // Each row's three texts read once, in a subquery that is not merged into the statement
+            // (OFFSET 0): a text read costs the server far more than the arithmetic.
+            return QStringLiteral("SELECT %1CAST(sum(q) AS TEXT) AS q, CAST(sum(c * q) AS TEXT) AS p, CAST(sum(l * q) AS TEXT) AS s FROM "
+                                  "(SELECT %3 AS q, %4 AS c, %5 AS l FROM vm64_xsgl_xsd %2 OFFSET 0) AS u")
+                .arg(count, f.where(), amountsql::serverFigure(db, QStringLiteral("kcsl"), reading),
+                     amountsql::serverFigure(db, QStringLiteral("ckjj"), reading), amountsql::serverFigure(db, QStringLiteral("lsjg"), reading));
+        }
+        return QStringLiteral("SELECT %1%2 AS q, %3 AS p, %4 AS s FROM vm64_xsgl_xsd %5")
+            .arg(count, amountsql::exactSum(db, QStringLiteral("kcsl")),
+                 amountsql::exactSumOfProducts(db, QStringLiteral("ckjj"), QStringLiteral("kcsl")),
+                 amountsql::exactSumOfProducts(db, QStringLiteral("lsjg"), QStringLiteral("kcsl")), f.where());
+    };
     std::optional<Row> r;
     try {
-        r = db.selectOne(sqlText, f.params());
+        const std::vector<Row> found = amountsql::selectSums(db, statement, f.params());
+        if (!found.empty()) r = found.front();
     } catch (const DbError& e) {
         if (!amountsql::isNotANumber(e)) throw;
         // Name the first row whose quantity or price is no number.
         const QString rest = (f.isEmpty() ? QStringLiteral("WHERE ") : f.where() + QStringLiteral(" AND ")) + QStringLiteral("NOT (") +
-                             amountsql::wellFormed(QStringLiteral("kcsl")) + QStringLiteral(" AND ") + amountsql::wellFormed(QStringLiteral("ckjj")) +
-                             QStringLiteral(" AND ") + amountsql::wellFormed(QStringLiteral("lsjg")) + QStringLiteral(")");
+                             amountsql::isFigure(QStringLiteral("kcsl")) + QStringLiteral(" AND ") + amountsql::isFigure(QStringLiteral("ckjj")) +
+                             QStringLiteral(" AND ") + amountsql::isFigure(QStringLiteral("lsjg")) + QStringLiteral(")");
         if (const auto bad = db.selectOne(QStringLiteral("SELECT ljdh, ljmc, kcsl, ckjj, lsjg FROM vm64_xsgl_xsd ") + rest + QStringLiteral(" LIMIT 1"),
                                           f.params())) {
             const QString action = QStringLiteral("合计");

@@ -175,6 +175,38 @@ TEST(ServerPlace, UseMarksAndOpenConnectionsKeepASetFromBeingDroppedOrRestored) 
     EXPECT_FALSE(place.exists(QStringLiteral("Kvwxdb1")));
 }
 
+// A station that closes the set leaves nothing of it on the server once it is done: its use mark
+// given back and its connection to the set's database gone, not a moment later when the server
+// has ended their processes. A restore begun right after it finds the set free, each time.
+TEST(ServerPlace, AClosedStationLeavesTheSetFreeAtOnce) {
+    if (!test::onServer()) GTEST_SKIP() << "needs the server (KV_TEST_SERVER)";
+    test::TempPlace t;
+    const DataPlace& place = t.place();
+    place.createFromTemplate(QStringLiteral("Kvwxdb1"), test::templatePath(), QStringLiteral("pw"));
+    const QString name = place.databasePath(QStringLiteral("Kvwxdb1"));
+    auto watcher = DataPlace::openMaintenance();
+    // The logins' connections (the server's own upkeep may visit the database at any time).
+    const auto left = [&] {
+        return watcher
+            ->scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = :n AND usesysid IS NOT NULL"),
+                     {{QStringLiteral("n"), name}})
+            .toInt();
+    };
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        {
+            const auto mark = place.lockForUse(QStringLiteral("Kvwxdb1"));
+            auto set = place.openDatabase(QStringLiteral("Kvwxdb1"));
+            EXPECT_GT(set->scalar(QStringLiteral("SELECT count(*) FROM vm64_users")).toInt(), 0);
+            EXPECT_EQ(left(), 1);
+        }
+        EXPECT_EQ(left(), 0);
+        EXPECT_EQ(test::errorOf([&] { place.lockForRestore(QStringLiteral("Kvwxdb1")); }), QString());
+        EXPECT_EQ(test::errorOf([&] { place.requireAlone(QStringLiteral("Kvwxdb1")); }), QString());
+    }
+    EXPECT_TRUE(place.dropDatabase(QStringLiteral("Kvwxdb1")));
+}
+
 TEST(ServerPlace, BackupsAreTheServersDumpsUnderTheUsualNames) {
     if (!test::onServer()) GTEST_SKIP() << "needs the server (KV_TEST_SERVER)";
     test::TempDb main;

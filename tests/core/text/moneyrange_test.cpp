@@ -16,9 +16,20 @@ TEST(MoneyRange, EveryOperationLeavingTheRangeReportsIt) {
     // The top of the range: 2^127 − 1 steps of 10^-20.
     const Money top = Money::fromInt(1701411834604692317) + *Money::parse(u"0.31687303715884105727");
     const Money big = Money::fromInt(999999999999999999), unit = *Money::parse(u"0.00000000000000000001");
+    // The SQL forms, on the database these tests run on: the file here, the server when PGHOST names one.
+    test::TempDb t;
+    Database& db = t.db();
+    const auto inSql = [&](const QString& sql) { return amountsql::summed(db.scalar(sql)); };
+    // A product of two texts of twenty decimals each has forty: summed with a product of one
+    // decimal, the sum aligned to forty decimals leaves 128 bits (the server sums its decimals
+    // exactly, below).
+    const QString productsOfOneAndFortyDecimals =
+        QStringLiteral("SELECT %1 FROM (SELECT '0.1' AS a, '1' AS b UNION ALL SELECT '0.12345678901234567891', '0.12345678901234567891') AS v")
+            .arg(amountsql::exactSumOfProducts(db, QStringLiteral("a"), QStringLiteral("b")));
     struct Case {
         const char* name;
         std::function<Money()> op;
+        bool onTheServerToo = true;
     };
     const Case cases[] = {
         {"sum above the top", [&] { return top + unit; }},
@@ -34,8 +45,14 @@ TEST(MoneyRange, EveryOperationLeavingTheRangeReportsIt) {
         {"from a double that is not a number", [] { return Money::fromDouble(std::nan("")); }},
         {"a quantity with more than four decimals moved in ten-thousandths",
          [] { return Money::fromTenThousandths(Money::parse(u"1.00005")->tenThousandths()); }},
+        {"rounded in SQL up to 19 whole digits",
+         [&] { return inSql(QStringLiteral("SELECT ") + amountsql::rounded(QStringLiteral("'999999999999999999.995'"), 2)); }},
+        {"rounded in SQL down to 19 whole digits",
+         [&] { return inSql(QStringLiteral("SELECT ") + amountsql::rounded(QStringLiteral("'-999999999999999999.995'"), 2)); }},
+        {"a sum in SQL of products aligned beyond 128 bits", [&] { return inSql(productsOfOneAndFortyDecimals); }, false},
     };
     for (const Case& c : cases) {
+        if (db.onServer() && !c.onTheServerToo) continue;
         SCOPED_TRACE(c.name);
         EXPECT_THROW(c.op(), MoneyRangeError);
         // A command running into it stops with a message for the user.
@@ -52,6 +69,12 @@ TEST(MoneyRange, EveryOperationLeavingTheRangeReportsIt) {
     EXPECT_FALSE(Money::parse(QStringLiteral("1000000000000000000")));
     EXPECT_FALSE(Money::parse(QStringLiteral("-1000000000000000000.5")));
     EXPECT_EQ(Money::parse(QStringLiteral("-000999999999999999999")), -big);
+    // Just below, a rounding in SQL is written; the sum of forty decimals is exact on the server.
+    EXPECT_EQ(db.scalarText(QStringLiteral("SELECT ") + amountsql::rounded(QStringLiteral("'999999999999999999.994'"), 2)),
+              QStringLiteral("999999999999999999.99"));
+    if (db.onServer()) {
+        EXPECT_EQ(inSql(productsOfOneAndFortyDecimals).text(), QStringLiteral("0.11524157875323883675"));
+    }
 }
 
 TEST(MoneyRange, WhatTheBoxesAcceptAlwaysFits) {
@@ -135,13 +158,74 @@ TEST(AmountSql, ReadsEveryTextAsMoneyDoes) {
         {"--5", false, false},
         {"+-5", false, false},
         {"5-", false, false},
+        {"5.", true, false},
+        {".5", true, false},
+        {"+.5", true, false},
+        {"-5.", true, false},
+        {"+", false, false},
+        {"- 5", false, false},
+        {"\v5", true, false},
+        {"\f\r5", true, false},
+        {"5\r", true, false},
+        // Forms the server's own reading of a number takes and Money does not, or takes otherwise.
+        {"1E5", false, false},
+        {"1.5e1", false, false},
+        {"1e9999999999", false, false},   // beyond the server's decimals
+        {"NaN", false, false},
+        {"nan", false, false},
+        {"Infinity", false, false},
+        {"-inf", false, false},
+        {"+Infinity", false, false},
+        {"1_000", false, false},          // the server's forms from version 16
+        {"0x1F", false, false},
+        {"0o17", false, false},
+        {"0b101", false, false},
+        {"5 ", true, false},
+        {"\t5\n", true, false},
+        {"\xc2\xa0" "5", true, false},      // a no-break blank first
+        {"5\xe3\x80\x80", true, false},     // a full-width blank last
+        {"\xe3\x80\x80", true, true},
+        {"999999999999999999", false, false},  // 18 whole digits: a figure, beyond the quantities' range
+        {"-999999999999999999", false, false},
+        {"000000000000000000012.5", true, false},
+        {"1000000000000000000", false, false},
+        {"1.000000000000000000001", true, false},
     };
     // The text as a column holds it (a bare parameter has no type on the server).
     const QString p = QStringLiteral(":t");
     const QString c = QStringLiteral("CAST(:t AS TEXT)");
     const QString sql = QStringLiteral("SELECT %1 AS w, %2 AS z, %3 AS nz, %4 AS u")
                             .arg(amountsql::wellFormed(c), amountsql::isZero(c), amountsql::isNotZero(c), amountsql::units(c));
+    // Summed with a plain figure, each text is read as Money reads it, or stops the sum naming its
+    // row; also inside a write, which goes on.
+    const QString sums = QStringLiteral("vm64_rkgl_rkd_kd");
+    const auto summedAlike = [&](const QString& text) {
+        db.exec(QStringLiteral("DELETE FROM vm64_rkgl_rkd_kd"));
+        db.insertRow(sums, {{QStringLiteral("ljdh"), QStringLiteral("A1")}, {QStringLiteral("jh_zje"), QStringLiteral("0.50")}});
+        db.insertRow(sums, {{QStringLiteral("ljdh"), QStringLiteral("B2")}, {QStringLiteral("jh_zje"), text}});
+        const std::optional<Money> read = text.trimmed().isEmpty() ? Money() : Money::parse(text);
+        for (const bool inWrite : {false, true}) {
+            SCOPED_TRACE(inWrite ? "inside a write" : "alone");
+            std::optional<Transaction> tx;
+            if (inWrite) tx.emplace(db);
+            const Result<QList<Money>> sum = capture([&] {
+                return amountsql::sum(db, QStringLiteral("FROM vm64_rkgl_rkd_kd"), {}, {}, {{QStringLiteral("jh_zje"), QStringLiteral("金额")}},
+                                      {QStringLiteral("ljdh"), QStringLiteral("零件编码")});
+            });
+            if (read) {
+                ASSERT_TRUE(sum) << sum.message().left(200).toStdString();
+                EXPECT_EQ(sum.value().value(0), *read + *Money::parse(u"0.5"));
+            } else {
+                EXPECT_EQ(sum.message(), QStringLiteral("零件编码为【B2】的记录中，【金额】“%1”不是数字，不能合计！").arg(text));
+            }
+            if (tx) {
+                EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM vm64_rkgl_rkd_kd")).toInt(), 2);
+                tx->commit();
+            }
+        }
+    };
     const auto check = [&](const QString& text, bool number, bool zero) {
+        summedAlike(text);
         const auto r = db.selectOne(sql, {{p, text}});
         ASSERT_TRUE(r);
         EXPECT_EQ(r->value(QStringLiteral("w")).toInt() == 1, number);
@@ -156,7 +240,7 @@ TEST(AmountSql, ReadsEveryTextAsMoneyDoes) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
-        check(QString::fromLatin1(k.text), k.number, k.zero);
+        check(QString::fromUtf8(k.text), k.number, k.zero);
     }
     // Texts of hundreds of thousands of characters: a whole number far beyond the range (more
     // digits than the server's own decimals hold) is no amount; leading zeros and decimals beyond
@@ -234,6 +318,8 @@ TEST(AmountSql, ASumOverATextThatIsNoNumberNamesItsRowInsideAWrite) {
     test::TempDb t;
     Database& db = t.db();
     db.insertRow(QStringLiteral("vm64_rkgl_rkd_kd"), {{QStringLiteral("ljdh"), QStringLiteral("A1")}, {QStringLiteral("jh_zje"), QStringLiteral("12.50")}});
+    // A figure beyond the range of quantities is a number all the same: not the row named.
+    db.insertRow(QStringLiteral("vm64_rkgl_rkd_kd"), {{QStringLiteral("ljdh"), QStringLiteral("A2")}, {QStringLiteral("jh_zje"), QStringLiteral("1000000000000000")}});
     db.insertRow(QStringLiteral("vm64_rkgl_rkd_kd"), {{QStringLiteral("ljdh"), QStringLiteral("B2")}, {QStringLiteral("jh_zje"), QStringLiteral("十元")}});
     for (const bool inWrite : {false, true}) {
         SCOPED_TRACE(inWrite ? "inside a write" : "alone");
