@@ -2,6 +2,7 @@
 // plate), the estimate history, the labour commission and the complaint history: what they
 // list at show, the filters, the lines following the selected row, delete, prints and rights.
 #include "support.h"
+#include "support/caughtoutput.h"
 #include "support/screenshots.h"
 #include "support/titleclicks.h"
 
@@ -381,27 +382,12 @@ TEST(RepairQueries, ADateBoundThatIsNoDateIsRefusedByPrintsAndExport) {
         const QString said = to->typedTextMessage();
         EXPECT_TRUE(said.endsWith(QStringLiteral("“2026-13-01”不是日期，请重新输入！"))) << said.toStdString();
 
-        // What a print or an export would open is caught and counted, never waited for.
-        QTemporaryDir out;
-        const QString file = QDir(out.path()).filePath(QStringLiteral("list.xlsx"));
-        kv::ui::answerNextFileDialog([&](QFileDialog&) { return file; });
-        int previews = 0;
-        QTimer closer;
-        closer.setInterval(10);
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (auto* p = qobject_cast<kv::ui::TForm_preview*>(QApplication::activeModalWidget())) {
-                ++previews;
-                p->reject();
-            }
-        });
-        closer.start();
         msg.texts.clear();
-        press(s.get(), c.key);
-        closer.stop();
-        kv::ui::answerNextFileDialog({});
+        // What a print or an export would open is caught and counted, never waited for.
+        const kv::test::CaughtOutput caught = kv::test::catchOutput([&] { press(s.get(), c.key); });
         EXPECT_EQ(msg.texts, QStringList{said});
-        EXPECT_EQ(previews, 0);
-        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_EQ(caught.previews, 0);
+        EXPECT_FALSE(caught.fileWritten);
         EXPECT_TRUE(to->hasFocus());
     }
 }

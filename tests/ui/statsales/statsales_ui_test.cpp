@@ -2,6 +2,7 @@
 // bookkeeper would, from the main menu: the lists and their filters, tab switching, footers and
 // totals, the statement and detail windows, prints, exports, the text print and the delete.
 #include "../../core/statsales/salesshop.h"
+#include "support/caughtoutput.h"
 #include "support/screenshots.h"
 #include "support/textroom.h"
 
@@ -620,28 +621,13 @@ TEST(StatsPrints, ADateBoundThatIsNoDateIsRefusedByName) {
         const QString said = to->typedTextMessage();
         EXPECT_TRUE(said.endsWith(S("“2026-13-01”不是日期，请重新输入！"))) << said.toStdString();
 
-        // What a print or an export would open is caught and counted, never waited for.
-        QTemporaryDir out;
-        const QString file = QDir(out.path()).filePath(QStringLiteral("list.xlsx"));
-        ui::answerNextFileDialog([&](QFileDialog&) { return file; });
-        int previews = 0;
-        QTimer closer;
-        closer.setInterval(10);
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (auto* p = qobject_cast<ui::TForm_preview*>(QApplication::activeModalWidget())) {
-                ++previews;
-                p->reject();
-            }
-        });
-        closer.start();
         const QStringList logs = app.logs();
         msg.texts.clear();
-        press(s.get(), c.key);
-        closer.stop();
-        ui::answerNextFileDialog({});
+        // What a print or an export would open is caught and counted, never waited for.
+        const kv::test::CaughtOutput caught = kv::test::catchOutput([&] { press(s.get(), c.key); });
         EXPECT_EQ(msg.texts, QStringList{said});
-        EXPECT_EQ(previews, 0);
-        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_EQ(caught.previews, 0);
+        EXPECT_FALSE(caught.fileWritten);
         EXPECT_EQ(app.logs(), logs);
         EXPECT_TRUE(to->hasFocus());
     }

@@ -1,6 +1,7 @@
 // The stock-in statistics, the return statistics, the combined report and the operating statement
 // offscreen: opened from the main menu, searched, printed, exported, and the log rows they leave.
 #include "support/fixture.h"
+#include "support/caughtoutput.h"
 #include "support/screenshots.h"
 #include "support/textroom.h"
 #include "support/xlsxcells.h"
@@ -457,28 +458,13 @@ TEST(StockInStatisticsScreen, ADateBoundThatIsNoDateIsRefusedByName) {
         const QString said = to->typedTextMessage();
         EXPECT_TRUE(said.endsWith(S("“2026-13-01”不是日期，请重新输入！"))) << said.toStdString();
 
-        // What a print or an export would open is caught and counted, never waited for.
-        QTemporaryDir out;
-        const QString file = QDir(out.path()).filePath(QStringLiteral("list.xlsx"));
-        ui::answerNextFileDialog([&](QFileDialog&) { return file; });
-        int previews = 0;
-        QTimer closer;
-        closer.setInterval(10);
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (auto* p = qobject_cast<ui::TForm_preview*>(QApplication::activeModalWidget())) {
-                ++previews;
-                p->reject();
-            }
-        });
-        closer.start();
         const QStringList logs = app.log();
         msg.texts.clear();
-        press(w.get(), key);
-        closer.stop();
-        ui::answerNextFileDialog({});
+        // What a print or an export would open is caught and counted, never waited for.
+        const kv::test::CaughtOutput caught = kv::test::catchOutput([&] { press(w.get(), key); });
         EXPECT_EQ(msg.texts, QStringList{said});
-        EXPECT_EQ(previews, 0);
-        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_EQ(caught.previews, 0);
+        EXPECT_FALSE(caught.fileWritten);
         EXPECT_EQ(app.log(), logs);
         EXPECT_TRUE(to->hasFocus());
     }
