@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/error.h"
+#include "text/entrylimits.h"
 #include "text/money.h"
 
 #include <QHash>
@@ -33,8 +34,8 @@ struct ImportTarget {
     bool notEmpty = false;   // a mapped cell must not be empty
     bool mustMap = false;    // the import needs this target mapped
     int digits = 0;          // a number's whole digits at most, as its box takes it (entrylimits.h); 0: no limit
-    int decimals = -1;       // a number's decimals at most, where the target cannot hold more (a quantity
-                             // of the stock: four); -1: every decimal the cell has is kept
+    int decimals = limits::kEveryDecimal;  // a number's decimals at most, where the target cannot hold
+                                           // more (a quantity of the stock: four); else every decimal kept
 };
 
 // One import: the table its map is stored in and its targets in combo order.

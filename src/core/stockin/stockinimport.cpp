@@ -22,7 +22,7 @@ const ImportDefinition& StockInImportRules::importDefinition() {
     const int quantity = limits::kQuantityDigits;
     const int price = limits::kPriceDigits;
     const int quantityDecimals = 4;
-    const int everyDecimal = -1;
+    const int everyDecimal = limits::kEveryDecimal;
     static const ImportDefinition definition{
         QStringLiteral("kv_rkgl_excel"),
         {

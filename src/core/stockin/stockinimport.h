@@ -30,9 +30,9 @@ public:
     // dialog takes (quantities and limits, prices: text/entrylimits.h), a quantity or a limit with
     // four decimals at most (what the stock holds; a cell with more is refused, never rounded). A
     // price is kept with every decimal its cell has, and its "0.00" twin is rounded once from it.
-    // The bill's totals with the
-    // new lines must stay within the range of amounts, counted with `typed`: the freight, discount
-    // and payment the bill window shows (without it, the header row's; see requireTotalsInRange).
+    // The bill's totals with the new lines must stay within the range of amounts, counted with
+    // `typed`: the freight, discount and payment the bill window shows (without it, the header
+    // row's; see requireTotalsInRange).
     // Throws Error (the bill is gone or posted, the map does not fit the sheet, MoneyRangeError for
     // the totals) or ImportRefused (failing rows, listed) with nothing written.
     // Returns the number of lines added.

@@ -12,8 +12,8 @@ namespace kv::report {
 // Amounts and quantities (the cells named by a source that is also NumberCells) go in as
 // numbers a spreadsheet can sum, each with its full value (NumberCells::value: a stored "20.125"
 // stays 20.125) and a number format that shows it as the grid does ("20.13" two decimals,
-// "1,234.50" its separators), so the sheet's sums equal the grid's footers; every other value is text, so codes and
-// document numbers that look like numbers ("001") stay texts. All records of the source are
+// "1,234.50" its separators), so the sheet's sums equal the grid's footers; every other value is
+// text, so codes and document numbers that look like numbers ("001") stay texts. All records of the source are
 // written, in its order. Returns the number of records written.
 //
 // The workbook is written to a temporary file beside `path` and renamed over it at the end, so
