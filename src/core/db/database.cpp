@@ -368,10 +368,16 @@ QSqlQuery Database::runNow(const QString& sql, const Params& params) {
     // when the table gains a column, which the server refuses of a prepared statement: one that
     // reads a single table has the star written out as the table's columns and is prepared once
     // like the others; any other is prepared each time.
+    // A statement that matches a pattern given as a value (LIKE :name) is prepared each time too:
+    // the server plans a statement kept prepared, after a few runs, once for any value, and takes
+    // a pattern then to match few rows, so a year's bills of one kind ('%XS%') would be joined to
+    // their lines row by row, twice as slow as joining them whole. Planned for its values, a
+    // search costs two round trips more and a fraction of a millisecond to plan.
     static const QRegularExpression allColumns(QStringLiteral(R"((SELECT|,)\s*(\w+\.)?\*)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression patternValue(QStringLiteral(R"(\bLIKE\s+[:?])"), QRegularExpression::CaseInsensitiveOption);
     const QString named = backend_ == Backend::Server ? withColumnsNamed(sql) : QString();
     const QString& own = named.isEmpty() ? sql : named;
-    if (backend_ == Backend::Server && !allColumns.match(own).hasMatch()) {
+    if (backend_ == Backend::Server && !allColumns.match(own).hasMatch() && !patternValue.match(sql).hasMatch()) {
         QHash<QString, QSqlQuery>& statements = preparedStatements()[conn_];
         QString key = sql;
         for (auto it = params.cbegin(); it != params.cend(); ++it) key += u'\x1f' + paramKey(it.key());

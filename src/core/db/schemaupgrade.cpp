@@ -21,6 +21,7 @@ QStringList upgradeToTemplate(Database& db, const QString& templatePath) {
     const std::vector<Database::SchemaObject> wanted = tmpl->schemaObjects();
     // The server's indexes keep NULL where this version's lists sort it.
     added << refreshServerIndexOrder(db, wanted);
+    added << refreshServerStatistics(db, wanted);
 
     // Names compared without case: the server keeps them in lower case.
     QSet<QString> haveTables;

@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace kv {
@@ -28,6 +30,32 @@ struct Storage {
     int fillfactor;
 };
 constexpr Storage kStorage[] = {{"vm64_xsgl_xsd", 85}, {"vm64_xsgl_xsd_kd_th", 40}, {"vm64_rkgl_rkd_kd_th", 40}};
+
+// A bill's kind is told by the letters in its number ("XS", "BJ", "WX"): the statistics and the
+// settlements pick bills by a pattern inside the number (vm_dh LIKE '%XS%'), which the server
+// matches on the number lowered (see caseFreeLike). Without figures of the lowered numbers it
+// takes such a pattern to match a few bills, where it matches most, and joins a year of bills to
+// their lines one by one: twice as slow as joining them whole. Every bill number that has an index
+// of its own (the bills', the returns', the payments') has those figures kept too. The server
+// gathers them with the table's other figures; the statement only says which.
+struct LoweredNumbers {
+    QString name;
+    QString table;
+    QString column;
+};
+
+std::optional<LoweredNumbers> loweredNumbers(const QString& indexStatement) {
+    static const QRegularExpression numberIndex(
+        QStringLiteral(R"(^\s*CREATE\s+INDEX\s+(?:IF\s+NOT\s+EXISTS\s+)?(\w+)\s+ON\s+(\w+)\s*\(\s*(vm_dh|vm_dh_th)\s*\)\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = numberIndex.match(indexStatement);
+    if (!m.hasMatch()) return std::nullopt;
+    return LoweredNumbers{m.captured(1) + QStringLiteral("_lower"), m.captured(2), m.captured(3)};
+}
+
+QString createStatistics(const LoweredNumbers& n) {
+    return QStringLiteral("CREATE STATISTICS IF NOT EXISTS %1 ON (lower(%2)) FROM %3").arg(n.name, n.column, n.table);
+}
 
 // An index keeps NULL where SQLite keeps it, before every value (after it, descending): a list
 // sorts NULL so on both back ends (Database::nullsAsSmallest), and only an index that keeps the
@@ -85,6 +113,7 @@ QString serverStatement(const QString& statement) {
     if (const auto ix = caseFreeIndex.match(s); ix.hasMatch())
         s += QStringLiteral(";\nCREATE INDEX %1%2_lower ON %3 (lower(%4) text_pattern_ops)")
                  .arg(ix.captured(1), ix.captured(2), ix.captured(3), ix.captured(4));
+    if (const auto numbers = loweredNumbers(statement)) s += QStringLiteral(";\n") + createStatistics(*numbers);
     return serverDialect(s);
 }
 
@@ -882,6 +911,38 @@ QStringList refreshServerIndexOrder(Database& db, const std::vector<Database::Sc
         db.execScript(own);
         changed << QStringLiteral("index %1").arg(name);
     }
+    tx.commit();
+    return changed;
+}
+
+QStringList refreshServerStatistics(Database& db, const std::vector<Database::SchemaObject>& wanted) {
+    QStringList changed;
+    if (!db.onServer()) return changed;
+    QSet<QString> have;
+    for (const Row& r : db.select(QStringLiteral("SELECT s.stxname AS name FROM pg_statistic_ext s JOIN pg_namespace n ON n.oid = s.stxnamespace "
+                                                 "WHERE n.nspname = current_schema()")))
+        have.insert(r.text(QStringLiteral("name")).toLower());
+    QList<LoweredNumbers> missing;
+    for (const Database::SchemaObject& o : wanted)
+        if (o.type == QLatin1String("index"))
+            if (const auto numbers = loweredNumbers(o.sql); numbers && !have.contains(numbers->name.toLower())) missing << *numbers;
+    if (missing.isEmpty()) return changed;
+    QSet<QString> mine;
+    for (const Row& r : db.select(QStringLiteral("SELECT c.relname AS t FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                                 "WHERE n.nspname = current_schema() AND c.relkind = 'r' AND pg_has_role(c.relowner, 'USAGE')")))
+        mine.insert(r.text(QStringLiteral("t")).toLower());
+    Transaction tx(db);
+    QStringList tables;
+    for (const LoweredNumbers& n : missing) {
+        // A table of another owner, or one this version adds (made with its figures), stays as it is.
+        if (!mine.contains(n.table.toLower())) continue;
+        db.exec(createStatistics(n));
+        if (!tables.contains(n.table)) tables << n.table;
+        changed << QStringLiteral("statistics %1").arg(n.name);
+    }
+    // The figures at once, from a sample of each table's rows, not first when the server next
+    // looks the table over.
+    for (const QString& t : tables) db.exec(QStringLiteral("ANALYZE %1").arg(checkedIdentifier(t)));
     tx.commit();
     return changed;
 }

@@ -42,6 +42,11 @@ QStringList refreshServerStorage(Database& db);
 // file.
 QStringList refreshServerIndexOrder(Database& db, const std::vector<Database::SchemaObject>& wanted);
 
+// Gives a server database made by an earlier version the figures of its lowered bill numbers that
+// this version keeps (serverStatement), for the tables the login owns, and gathers them at once;
+// returns those added ("statistics s"). Nothing on a file.
+QStringList refreshServerStatistics(Database& db, const std::vector<Database::SchemaObject>& wanted);
+
 // The schema files the program carries (in the order they run).
 QStringList serverSchemaFiles();
 

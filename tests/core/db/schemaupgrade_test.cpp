@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -135,6 +136,38 @@ TEST(SchemaUpgrade, OnTheServerTheStockTableKeepsRoomForChangesInPlace) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->value(QStringLiteral("n_tup_upd")).toInt(), lowered);
     EXPECT_EQ(r->value(QStringLiteral("n_tup_hot_upd")).toInt(), lowered);
+}
+
+// On the server the bill numbers lowered have figures of their own, so that the server counts
+// the bills a kind's pattern ('%XS%') matches: most of a year's bills, not a few. A set made
+// before that gets them when it is opened, gathered at once.
+TEST(SchemaUpgrade, OnTheServerTheBillNumbersLoweredHaveFigures) {
+    if (!test::onServer()) GTEST_SKIP() << "needs the server (KV_TEST_SERVER)";
+    test::TempDb t;
+    Database& db = t.db();
+    const QString have = QStringLiteral("SELECT count(*) FROM pg_statistic_ext WHERE stxname = 'ix_vm64_xsgl_khzl_vm_dh_lower' "
+                                        "AND stxnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())");
+    EXPECT_EQ(db.scalar(have).toInt(), 1);
+    {
+        Transaction tx(db);
+        QList<Params> rows;
+        for (int i = 0; i < 200; ++i)
+            rows << Params{{QStringLiteral("vm_dh"), (i % 10 ? QStringLiteral("XS") : QStringLiteral("BJ")) + QStringLiteral("20260101-%1").arg(i, 5, 10, QChar(u'0'))},
+                           {QStringLiteral("kd"), QStringLiteral("1")}};
+        db.insertRows(QStringLiteral("vm64_xsgl_khzl"), rows);
+        tx.commit();
+    }
+    db.exec(QStringLiteral("DROP STATISTICS ix_vm64_xsgl_khzl_vm_dh_lower"));
+    db.exec(QStringLiteral("ANALYZE vm64_xsgl_khzl"));
+    EXPECT_EQ(upgradeToTemplate(db, test::templatePath()), QStringList{QStringLiteral("statistics ix_vm64_xsgl_khzl_vm_dh_lower")});
+    EXPECT_EQ(db.scalar(have).toInt(), 1);
+    // Gathered: the server counts the sales bills of the pattern within a few of the 180.
+    const QString plan = db.scalarText(QStringLiteral("EXPLAIN SELECT * FROM vm64_xsgl_khzl WHERE vm_dh LIKE '%XS%'"));
+    static const QRegularExpression rows(QStringLiteral(R"(rows=(\d+))"));
+    const auto m = rows.match(plan);
+    ASSERT_TRUE(m.hasMatch()) << plan.toStdString();
+    EXPECT_NEAR(m.captured(1).toInt(), 180, 10) << plan.toStdString();
+    EXPECT_TRUE(upgradeToTemplate(db, test::templatePath()).isEmpty());
 }
 
 TEST(SchemaUpgrade, MissingTemplateIsAnError) {
