@@ -235,11 +235,25 @@ std::unique_ptr<Database> Database::openServer(const QString& databaseName) {
 
 namespace {
 
+// A statement the server keeps prepared, and how often it ran since it was prepared. The cache
+// copies its handles, which share the one statement (Qt warns of copying a query: it is meant).
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
+struct Prepared {
+    QSqlQuery query;
+    int runs = 0;
+};
+QT_WARNING_POP
+
 // The server's prepared statements, per connection, by text and names of the values.
-QHash<QString, QHash<QString, QSqlQuery>>& preparedStatements() {
-    static QHash<QString, QHash<QString, QSqlQuery>> all;
+QHash<QString, QHash<QString, Prepared>>& preparedStatements() {
+    static QHash<QString, QHash<QString, Prepared>> all;
     return all;
 }
+
+// The server plans a prepared statement for the values it runs with in its first five runs; after
+// them it may plan it once for any value.
+constexpr int kRunsPlannedForTheirValues = 5;
 
 // The columns of the server's tables as a statement names them ("id, ljdh, ..."), per
 // connection, by table; read once, forgotten when the connection changes a table.
@@ -368,32 +382,35 @@ QSqlQuery Database::runNow(const QString& sql, const Params& params) {
     // when the table gains a column, which the server refuses of a prepared statement: one that
     // reads a single table has the star written out as the table's columns and is prepared once
     // like the others; any other is prepared each time.
-    // A statement that matches a pattern given as a value (LIKE :name) is prepared each time too:
-    // the server plans a statement kept prepared, after a few runs, once for any value, and takes
-    // a pattern then to match few rows, so a year's bills of one kind ('%XS%') would be joined to
-    // their lines row by row, twice as slow as joining them whole. Planned for its values, a
-    // search costs two round trips more and a fraction of a millisecond to plan.
+    // A statement that matches a pattern given as a value (LIKE :name) is prepared anew before its
+    // sixth run: after five runs the server may plan a statement once for any value, and takes a
+    // pattern then to match few rows, so a year's bills of one kind ('%XS%') would be joined to
+    // their lines row by row, twice as slow as joining them whole. Every sixth search costs two
+    // round trips more.
     static const QRegularExpression allColumns(QStringLiteral(R"((SELECT|,)\s*(\w+\.)?\*)"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression patternValue(QStringLiteral(R"(\bLIKE\s+[:?])"), QRegularExpression::CaseInsensitiveOption);
     const QString named = backend_ == Backend::Server ? withColumnsNamed(sql) : QString();
     const QString& own = named.isEmpty() ? sql : named;
-    if (backend_ == Backend::Server && !allColumns.match(own).hasMatch() && !patternValue.match(sql).hasMatch()) {
-        QHash<QString, QSqlQuery>& statements = preparedStatements()[conn_];
+    if (backend_ == Backend::Server && !allColumns.match(own).hasMatch()) {
+        QHash<QString, Prepared>& statements = preparedStatements()[conn_];
         QString key = sql;
         for (auto it = params.cbegin(); it != params.cend(); ++it) key += u'\x1f' + paramKey(it.key());
         auto found = statements.find(key);
         if (found == statements.end()) {
             if (statements.size() >= 256) statements.clear();
-            found = statements.insert(key, prepare(own, params));
+            found = statements.insert(key, Prepared{prepare(own, params)});
+        } else if (found->runs >= kRunsPlannedForTheirValues && patternValue.match(sql).hasMatch()) {
+            *found = Prepared{prepare(own, params)};
         } else {
-            for (auto it = params.cbegin(); it != params.cend(); ++it) found->bindValue(paramKey(it.key()), bound(it.value()));
+            for (auto it = params.cbegin(); it != params.cend(); ++it) found->query.bindValue(paramKey(it.key()), bound(it.value()));
         }
-        run(*found);
+        ++found->runs;
+        run(found->query);
         // The caller reads the results through a handle that shares the cached statement, which
         // stays cached for the next run (Qt warns of copying a query: it is meant here).
         QT_WARNING_PUSH
         QT_WARNING_DISABLE_DEPRECATED
-        return *found;
+        return found->query;
         QT_WARNING_POP
     }
     QSqlQuery q = prepare(sql, params);
@@ -515,16 +532,17 @@ int Database::runByPlace(const QString& sql, const QVariantList& values) {
         for (qsizetype i = 0; i < values.size(); ++i) q.bindValue(int(i), bound(values[i]));
     };
     // Prepared once per connection, as runNow does: a posting of the same size runs it again.
-    QHash<QString, QSqlQuery>& statements = preparedStatements()[conn_];
+    QHash<QString, Prepared>& statements = preparedStatements()[conn_];
     const QString key = u'\x1e' + sql;
     auto found = statements.find(key);
     if (found == statements.end()) {
         if (statements.size() >= 256) statements.clear();
-        found = statements.insert(key, prepared());
+        found = statements.insert(key, Prepared{prepared()});
     }
-    bindAll(*found);
-    if (!found->exec()) fail(found->lastError(), sql, true);
-    return found->numRowsAffected();
+    QSqlQuery& q = found->query;
+    bindAll(q);
+    if (!q.exec()) fail(q.lastError(), sql, true);
+    return q.numRowsAffected();
 }
 
 int Database::insertRows(const QString& table, const QList<Params>& rows) {

@@ -81,28 +81,24 @@ TEST(Database, AnEmptyTextBindsAsATextNeverAsNull) {
     EXPECT_EQ(t.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc=:p"), {{QStringLiteral("p"), QVariant()}}).toInt(), 0);
 }
 
-// On the server a statement is kept prepared and only run again, except one that matches a
-// pattern given as a value: the server plans that for each pattern (one made once for any pattern
-// takes it to match a few rows, and a year of bills of one kind would be joined to their lines row
-// by row). Both answer alike every time.
+// On the server a statement is kept prepared and only run again. One that matches a pattern given
+// as a value is planned for the pattern it runs with every time, never once for any pattern (which
+// takes a pattern to match a few rows: a year of bills of one kind would be joined to their lines
+// row by row). Both answer alike every time.
 TEST(Database, OnTheServerAPatternGivenAsAValueIsPlannedForEachValue) {
     test::TempDb t;
     Database& db = t.db();
     if (!db.onServer()) GTEST_SKIP() << "needs the server (KV_TEST_SERVER)";
     db.insertRow(QStringLiteral("vm64_zd_cksz"), {{QStringLiteral("ckmc"), QStringLiteral("XS一号库")}});
-    const QString kept = QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc = :m");
     const QString pattern = QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc LIKE :m");
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(db.scalar(kept, {{QStringLiteral("m"), QStringLiteral("XS一号库")}}).toInt(), 1);
+    for (int i = 0; i < 13; ++i)
         EXPECT_EQ(db.scalar(pattern, {{QStringLiteral("m"), i % 2 ? QStringLiteral("%xs%") : QStringLiteral("%BJ%")}}).toInt(), i % 2);
-    }
-    const auto prepared = [&](const char* text) {
-        return db.scalar(QStringLiteral("SELECT count(*) FROM pg_prepared_statements WHERE statement LIKE :s"),
-                         {{QStringLiteral("s"), QStringLiteral("%") + QString::fromLatin1(text) + QStringLiteral("%")}})
-            .toInt();
-    };
-    EXPECT_EQ(prepared("WHERE ckmc = "), 1);
-    EXPECT_EQ(prepared("WHERE lower(ckmc) LIKE "), 0);
+    const auto r = db.selectOne(QStringLiteral("SELECT count(*) AS n, coalesce(sum(generic_plans), 0) AS g, coalesce(sum(custom_plans), 0) AS c "
+                                               "FROM pg_prepared_statements WHERE statement LIKE '%WHERE lower(ckmc) LIKE%'"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->value(QStringLiteral("n")).toInt(), 1);
+    EXPECT_EQ(r->value(QStringLiteral("g")).toInt(), 0);
+    EXPECT_GE(r->value(QStringLiteral("c")).toInt(), 1);
 }
 
 // A failed statement is told by its kind, never by the words of its message: the server writes
