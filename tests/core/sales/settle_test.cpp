@@ -17,6 +17,18 @@ void addInvoiceType(SalesShop& s, const char* name, const char* rate) {
                                                       {QStringLiteral("sl"), QString::fromLatin1(rate)}});
 }
 
+// A refused settle left the bill as it was, unsaved and unposted, with no receipt, no new
+// customer and no log line.
+void expectNothingSettled(SalesShop& s, const QString& n, int logs) {
+    EXPECT_EQ(s.header(n, QStringLiteral("kd")), QStringLiteral("0"));
+    EXPECT_EQ(s.header(n, QStringLiteral("save_bs")), QStringLiteral("0"));
+    EXPECT_EQ(s.header(n, QStringLiteral("wldw")), QString());
+    EXPECT_EQ(s.text(QStringLiteral("SELECT kd FROM vm64_xsgl_xsd_kd")), QStringLiteral("0"));
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_cwgl_yskjl")), 0);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_khgl_khda")), 0);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")), logs);
+}
+
 }  // namespace
 
 TEST(SalesSettle, TableOfSettlements) {
@@ -166,13 +178,7 @@ TEST(SalesSettle, AFailureMidwayLeavesNothingDone) {
         sales::SalesHeader h = salesHeader(QStringLiteral("新客户"));
         h.received = Money::fromInt(20);
         EXPECT_THROW(s.rules().settle(n, h), DbError);
-        EXPECT_EQ(s.header(n, QStringLiteral("kd")), QStringLiteral("0"));
-        EXPECT_EQ(s.header(n, QStringLiteral("save_bs")), QStringLiteral("0"));
-        EXPECT_EQ(s.header(n, QStringLiteral("wldw")), QString());
-        EXPECT_EQ(s.text(QStringLiteral("SELECT kd FROM vm64_xsgl_xsd_kd")), QStringLiteral("0"));
-        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_cwgl_yskjl")), 0);
-        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_khgl_khda")), 0);
-        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")), logs);
+        expectNothingSettled(s, n, logs);
         // Once the fault is gone the same bill settles.
         test::dropTrigger(s.db(), QStringLiteral("kv_fail"));
         EXPECT_TRUE(s.rules().settle(n, h));
@@ -236,13 +242,7 @@ TEST(SalesSettle, WithoutDateOrPaymentMethodNothingIsSettled) {
             EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
             EXPECT_EQ(e.field(), QString::fromLatin1(c.field));
         }
-        EXPECT_EQ(s.header(n, QStringLiteral("kd")), QStringLiteral("0"));
-        EXPECT_EQ(s.header(n, QStringLiteral("save_bs")), QStringLiteral("0"));
-        EXPECT_EQ(s.header(n, QStringLiteral("wldw")), QString());
-        EXPECT_EQ(s.text(QStringLiteral("SELECT kd FROM vm64_xsgl_xsd_kd")), QStringLiteral("0"));
-        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_cwgl_yskjl")), 0);
-        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_khgl_khda")), 0);
-        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")), logs);
+        expectNothingSettled(s, n, logs);
         // Saved (held) without a payment method it is kept as it is.
         sales::SalesHeader held = h;
         held.vm_rq = QStringLiteral("2026-12-14");
