@@ -184,10 +184,15 @@ StockTotals StockQueryRules::totals(const Filter& f, std::optional<qint64> rows)
     const QString count = rows ? QString() : QStringLiteral("count(*) AS n, ");
     const auto statement = [&](amountsql::Reading reading) {
         if (db.onServer()) {
-            // Each row's three texts read once, in a subquery that is not merged into the statement
-            // (OFFSET 0): a text read costs the server far more than the arithmetic.
+            // Each row's three texts read once: a text read costs the server far more than the
+            // arithmetic, and merged into the statement the quantity would be read for each of its
+            // three sums. The column that is never computed keeps the subquery apart (the server
+            // merges none whose columns call a volatile function), and unlike OFFSET 0 it lets
+            // each helper process add up its own share of the rows, so that the leading one need
+            // not take every row's figures from them and add them alone.
             return QStringLiteral("SELECT %1CAST(sum(q) AS TEXT) AS q, CAST(sum(c * q) AS TEXT) AS p, CAST(sum(l * q) AS TEXT) AS s FROM "
-                                  "(SELECT %3 AS q, %4 AS c, %5 AS l FROM vm64_xsgl_xsd %2 OFFSET 0) AS u")
+                                  "(SELECT %3 AS q, %4 AS c, %5 AS l, CASE WHEN false THEN clock_timestamp() END AS apart "
+                                  "FROM vm64_xsgl_xsd %2) AS u")
                 .arg(count, f.where(), amountsql::serverFigure(db, QStringLiteral("kcsl"), reading),
                      amountsql::serverFigure(db, QStringLiteral("ckjj"), reading), amountsql::serverFigure(db, QStringLiteral("lsjg"), reading));
         }
