@@ -165,6 +165,48 @@ TEST(StockQuery, TotalsBeyondTheRangeOfTheSqlSumsAndTextsThatAreNoNumbers) {
     EXPECT_EQ(test::errorOf([&] { s.rules.totals(stockFilter(edge)); }), QStringLiteral("金额或数量超出允许的范围！"));
 }
 
+// The totals are each row's products added up whole, whatever the quantity's form: a blank before
+// it, a minus sign, decimals, none at all; a quantity that is no number is named.
+TEST(StockQuery, TotalsAreEachRowsProductsAddedUpWhole) {
+    Stock s;
+    const struct {
+        const char* kcsl;
+        const char* ckjj;
+        const char* lsjg;
+    } rows[] = {
+        {"3", "1.25", "2"},       // 3.75        6
+        {"3", "2.125", "2.5"},    // 6.375       7.5
+        {" 3", "1", "1"},         // 3           3
+        {"", "7", "9"},           // no quantity: counted, never summed
+        {"12.5", "0.1", "0.01"},  // 1.25        0.125
+        {"-2.25", "4", "4.001"},  // -9          -9.00225
+        {"0.5", "3.333", ""},     // 1.6665      no price
+    };
+    for (const auto& r : rows)
+        stockRow(s.db(), QStringLiteral("MIX"), QStringLiteral("混合数量"), QString::fromUtf8(r.kcsl), QString::fromUtf8(r.ckjj),
+                 QString::fromUtf8(r.lsjg));
+    StockSearch mixed;
+    mixed.ljmc = QStringLiteral("混合数量");
+    const StockTotals t = s.rules.totals(stockFilter(mixed));
+    EXPECT_EQ(t.rows, 7);
+    EXPECT_EQ(t.quantity.text(), QStringLiteral("19.75"));
+    EXPECT_EQ(t.purchase, Exact::parse(u"7.0415"));
+    EXPECT_EQ(t.sales, Exact::parse(u"7.62275"));
+    // The count known beforehand: the same sums.
+    const StockTotals counted = s.rules.totals(stockFilter(mixed), 7);
+    EXPECT_EQ(counted.purchase, t.purchase);
+    EXPECT_EQ(counted.sales, t.sales);
+
+    for (const char* bad : {"1e5", "ab", "--1"}) {
+        const qint64 id = stockRow(s.db(), QStringLiteral("BAD-Q"), QStringLiteral("混合数量"), QString::fromUtf8(bad), QStringLiteral("1"),
+                                   QStringLiteral("1"));
+        EXPECT_EQ(test::errorOf([&] { s.rules.totals(stockFilter(mixed)); }),
+                  QStringLiteral("零件编码为【BAD-Q】的记录中，【数量】“%1”不是数字，不能合计！").arg(QString::fromUtf8(bad)))
+            << bad;
+        s.db().exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), id}});
+    }
+}
+
 TEST(StockQuery, DeleteTouchesOneRowAndLogs) {
     Stock s;
     s.rules.deleteRow(s.b);
