@@ -452,6 +452,13 @@ Money partFigure(const Row& row, const QString& column, const QString& caption, 
                        caption, action);
 }
 
+Money partUnits(const Row& row, const QString& column, const QString& caption, const QString& action) {
+    const Money m = partFigure(row, column, caption, action);
+    // As units reads it: to four decimals, in ten-thousandths that 64 bits hold (else it throws).
+    (void)m.rounded(4).tenThousandths();
+    return m;
+}
+
 void checkPartFigures(const Row& row, std::span<const FigureColumn> columns, const QString& action) {
     for (const FigureColumn& c : columns) partFigure(row, QString::fromLatin1(c.column), QString::fromUtf8(c.caption), action);
 }

@@ -154,6 +154,11 @@ Money figure(const QString& text, const QString& keyCaption, const QString& keyV
 // The same for a column of a part's row (stock, order, bill or return line), named by its part
 // code, or by its part name when it has no code: "零件编码为【A100】的记录中，【进货单价】“询价”不是数字，不能转入！".
 Money partFigure(const Row& row, const QString& column, const QString& caption, const QString& action);
+// A part's quantity (or price) that a command moves by arithmetic on it in SQL (units): read as
+// partFigure reads it, and also refused when its ten-thousandths are more than 64 bits hold, which
+// units reads as NULL ("999999999999999"): MoneyRangeError ("金额或数量超出允许的范围！"). So a
+// row that such an UPDATE passed over is never taken as moved (nor as gone) for either reason.
+Money partUnits(const Row& row, const QString& column, const QString& caption, const QString& action);
 // The same for a part read into a record of texts before (a line of a print), named by its code, or
 // by its name when it has no code.
 Money partFigure(const QString& text, const QString& code, const QString& name, const QString& caption, const QString& action);

@@ -306,8 +306,8 @@ int StockQueryRules::reprice(const Filter& selection, const PriceFactors& f) {
     if (const auto r = db.selectOne(QStringLiteral("SELECT ljdh, ljmc, ckjj, kcsl FROM vm64_xsgl_xsd ") + bad + QStringLiteral(" LIMIT 1"),
                                     selection.params())) {
         const QString action = QStringLiteral("调价");
-        amountsql::partFigure(*r, QStringLiteral("ckjj"), QStringLiteral("进货单价"), action);
-        amountsql::partFigure(*r, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
+        amountsql::partUnits(*r, QStringLiteral("ckjj"), QStringLiteral("进货单价"), action);
+        amountsql::partUnits(*r, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
     }
     const int n = db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET ") + sets.join(QStringLiteral(", ")) + u' ' + selection.where(), p);
     tx.commit();

@@ -117,7 +117,7 @@ IssuedStock issuedStock(Database& db, qint64 glid, bool big, bool moves) {
     IssuedStock s{*stock, Money(), Money()};
     // A big-bill line carries no cost.
     if (!big) s.ckjj = amountsql::partFigure(*stock, QStringLiteral("ckjj"), QStringLiteral("进货单价"), action);
-    if (moves) amountsql::partFigure(*stock, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
+    if (moves) amountsql::partUnits(*stock, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
     s.lsjg = amountsql::partFigure(*stock, QStringLiteral("lsjg"), QStringLiteral("销售单价"), action);
     return s;
 }

@@ -58,10 +58,11 @@ std::optional<QString> DirectStockInRules::post(const DirectStockIn& in) {
     Transaction tx(db);  // the outermost transaction holds the write lock: the number stays ours
     const auto stock = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), in.stockId}});
     if (!stock) return std::nullopt;
-    // The stock row's quantity is raised by arithmetic: one that is no number stops the entry
-    // before anything is written, never becomes NULL (nor its value one of 0 pieces).
+    // The stock row's quantity is raised by arithmetic: one that is no number, or beyond what the
+    // arithmetic holds, stops the entry before anything is written, never becomes NULL (nor its
+    // value one of 0 pieces) nor stays as it was.
     const QString action = QStringLiteral("入库");
-    amountsql::partFigure(*stock, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
+    amountsql::partUnits(*stock, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
     const QString n = nextDocNumber(s_, DocKind::RK);
     const QDateTime now = s_.clock().now();
     const QString zero = QStringLiteral("0");

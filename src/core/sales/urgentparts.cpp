@@ -285,7 +285,7 @@ bool UrgentPartRules::bookIntoStock(qint64 recordId) {
                                       {{QStringLiteral(":id"), recordId}});
     if (!waiting) return false;
     // What is left over is booked: a quantity that is no number is named, never read as nothing left.
-    if (amountsql::partFigure(*waiting, QStringLiteral("kcsl"), QStringLiteral("数量"), QStringLiteral("放入库存")) <= Money())
+    if (amountsql::partUnits(*waiting, QStringLiteral("kcsl"), QStringLiteral("数量"), QStringLiteral("放入库存")) <= Money())
         throw Error(QStringLiteral("此急件没有剩余数量（剩余数量：%1），不能放入库存！").arg(waiting->text(QStringLiteral("kcsl"))));
     // Handled once: the mark is taken first, so a second station finds nothing to book.
     if (db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd_jj SET jjcl = '1' WHERE id = :id AND ") + kNotHandled + QStringLiteral(" AND ") +
@@ -306,7 +306,7 @@ int UrgentPartRules::bookAllIntoStock() {
     // never passed over as if nothing were left.
     if (const auto bad = db.selectOne(QStringLiteral("SELECT ljdh, ljmc, kcsl FROM vm64_xsgl_xsd_jj WHERE ") + kNotHandled + QStringLiteral(" AND ") +
                                       stock::unitsOf(QStringLiteral("kcsl")) + QStringLiteral(" IS NULL ORDER BY id LIMIT 1")))
-        amountsql::partFigure(*bad, QStringLiteral("kcsl"), QStringLiteral("数量"), QStringLiteral("放入库存"));
+        amountsql::partUnits(*bad, QStringLiteral("kcsl"), QStringLiteral("数量"), QStringLiteral("放入库存"));
     const std::vector<Row> waiting = db.select(QStringLiteral("SELECT * FROM vm64_xsgl_xsd_jj WHERE ") + kNotHandled + QStringLiteral(" AND ") +
                                                leftOver() + QStringLiteral(" ORDER BY id"));
     for (const Row& r : waiting) {

@@ -275,14 +275,15 @@ PostResult StockPosting::post(const QString& number, const BillHeader& header) {
                 line->stockPrice =
                     amountsql::figure(r.text(QStringLiteral("ckjj")), QStringLiteral("零件编码"), code, QStringLiteral("进货单价"), QStringLiteral("入库"));
             }
-            // A matched row that was not raised holds a figure that is no number: the posting stops,
-            // naming it, and nothing stays written.
+            // A matched row that was not raised holds a figure that is no number, or one beyond what
+            // the arithmetic holds ("金额或数量超出允许的范围！"): the posting stops, naming it, and
+            // nothing stays written; it is never posted as if raised.
             for (auto it = byId.cbegin(); it != byId.cend(); ++it) {
                 const auto bad = db.selectOne(QStringLiteral("SELECT ljdh, ljmc, kcsl, ckjj FROM vm64_xsgl_xsd WHERE id = :id"),
                                               {{QStringLiteral(":id"), it.key()}});
                 if (!bad) continue;
-                amountsql::partFigure(*bad, QStringLiteral("kcsl"), QStringLiteral("数量"), QStringLiteral("入库"));
-                amountsql::partFigure(*bad, QStringLiteral("ckjj"), QStringLiteral("进货单价"), QStringLiteral("入库"));
+                amountsql::partUnits(*bad, QStringLiteral("kcsl"), QStringLiteral("数量"), QStringLiteral("入库"));
+                amountsql::partUnits(*bad, QStringLiteral("ckjj"), QStringLiteral("进货单价"), QStringLiteral("入库"));
             }
         }
 

@@ -276,7 +276,7 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
                 for (auto it = lineOf.cbegin(); it != lineOf.cend(); ++it) unlowered << it.key();
                 for (const Row& bad : kv::returns::selectForValues(
                          db, QStringLiteral("SELECT ljdh, ljmc, kcsl FROM vm64_xsgl_xsd WHERE id IN (%1) ORDER BY id LIMIT 1"), unlowered))
-                    amountsql::partFigure(bad, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
+                    amountsql::partUnits(bad, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
             }
         }
     }

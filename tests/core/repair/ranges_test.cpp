@@ -119,3 +119,17 @@ TEST(RepairRanges, SaveAndSettleRefuseAFigureOutOfRangeByName) {
     h.wjgf = money("9.99");
     EXPECT_TRUE(capture([&] { est.save(gj, h); }));
 }
+
+// A stock row whose quantity is beyond what the stock arithmetic holds ("999999999999999") is
+// never passed over: a part issued from it and a part line that gives its quantity back are each
+// refused as every other overflow is, and nothing is written.
+TEST(RepairRanges, AStockQuantityBeyondTheRangeIsRefusedNeverPassedOver) {
+    test::Workshop w;
+    RepairLineRules lines(w.f.session());
+    const qint64 issued = lines.addPart(w.part(w.oil, QStringLiteral("1"), QStringLiteral("55")));
+    w.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = '999999999999999' WHERE id = :id"), {{QStringLiteral(":id"), w.oil}});
+    EXPECT_EQ(capture([&] { lines.addPart(w.part(w.oil, QStringLiteral("1"), QStringLiteral("55"))); }).message(), kRange);
+    EXPECT_EQ(capture([&] { RepairOrderRules(w.f.session()).deleteLine(LineKind::Parts, w.order, issued); }).message(), kRange);
+    EXPECT_EQ(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxpj")), 1);
+    EXPECT_EQ(w.kcsl(w.oil), QStringLiteral("999999999999999"));
+}

@@ -2,11 +2,13 @@
 // (12 whole digits): a line that would take a header total out of it is not stored, and a save or a
 // settle of such a header is refused naming the figure.
 #include "salesfixture.h"
+#include "../salesreturn/salesreturnfixture.h"
 #include "sales/directstockin.h"
 #include "sales/urgentparts.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 using namespace kv;
@@ -177,4 +179,57 @@ TEST(SalesRanges, ADirectStockInBeyondTheRangeIsRefusedByName) {
     in.sl = QStringLiteral("10000");
     EXPECT_TRUE(capture([&] { rules.post(in); }));
     EXPECT_EQ(s.text(QStringLiteral("SELECT vm_yfje FROM vm64_rkgl_danju")), QStringLiteral("999999990000.00"));
+}
+
+// A stock row whose quantity is beyond what the stock arithmetic holds ("999999999999999") is never
+// moved as if it were, nor taken as gone: a line sold from it, a change of such a line's quantity,
+// a voided bill, a return that gives goods back to it and a direct stock-in onto it are each
+// refused as every other overflow is, and nothing is written.
+TEST(SalesRanges, AStockQuantityBeyondTheRangeIsRefusedNeverPassedOver) {
+    struct Route {
+        const char* what;
+        std::function<void(test::ReturnShop&, const QString& bill, qint64 line)> run;
+    };
+    const Route routes[] = {
+        {"开单", [](test::ReturnShop& s, const QString&, qint64) { s.sell(s.newBill(), s.a100, QStringLiteral("1")); }},
+        {"修改 of the quantity",
+         [](test::ReturnShop& s, const QString&, qint64 line) {
+             s.rules().updateLine(line, {QStringLiteral("A100"), QStringLiteral("机油滤清器"), QStringLiteral("轿车"), QStringLiteral("国产"),
+                                         QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("10"), QStringLiteral("12.50")});
+         }},
+        {"作废", [](test::ReturnShop& s, const QString& bill, qint64) { s.rules().voidBill(bill); }},
+        {"销售退货 结款",
+         [](test::ReturnShop& s, const QString& bill, qint64 line) {
+             const QString n = s.newReturn();
+             s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = '5' WHERE id = :id"), {{QStringLiteral(":id"), s.a100}});
+             s.returns().addLine(n, line, QStringLiteral("1"), QStringLiteral("10"));
+             s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = '999999999999999' WHERE id = :id"), {{QStringLiteral(":id"), s.a100}});
+             s.post(n, test::returnHeader(bill));
+         }},
+        {"直销入库",
+         [](test::ReturnShop& s, const QString&, qint64) {
+             sales::DirectStockIn in;
+             in.stockId = s.a100;
+             in.sl = QStringLiteral("1");
+             in.ckjj = QStringLiteral("12.50");
+             sales::DirectStockInRules(s.f.session()).post(in);
+         }},
+    };
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.what);
+        test::ReturnShop s;
+        const QString bill = s.settledBill({{s.a100, "1", "10"}});
+        const qint64 line = s.lineOf(bill, 1);
+        s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = '999999999999999' WHERE id = :id"), {{QStringLiteral(":id"), s.a100}});
+        const QString state = QStringLiteral(
+            "SELECT (SELECT group_concat(kcsl, '|') FROM vm64_xsgl_xsd) || '/' || (SELECT group_concat(sl || ':' || sl_th, '|') FROM vm64_xsgl_xsd_kd) "
+            "|| '/' || (SELECT count(*) FROM vm64_rkgl_danju) || '/' || "
+            "(SELECT count(*) FROM vm64_xsgl_khzl_th WHERE kd = '1')");
+        const QString before = s.text(state);
+        EXPECT_EQ(capture([&] { r.run(s, bill, line); }).message(), kRange);
+        if (QString(r.what) != QStringLiteral("销售退货 结款")) EXPECT_EQ(s.text(state), before);
+        EXPECT_EQ(s.kcsl(s.a100), QStringLiteral("999999999999999"));
+        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_khzl_th WHERE kd = '1'")), 0);
+        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd WHERE vm_dh = 'XSTH'")), 0);  // never given back as a new row
+    }
 }

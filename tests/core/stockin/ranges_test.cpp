@@ -134,3 +134,32 @@ TEST(StockInRanges, SaveAndPostRefuseAFigureOutOfRangeByName) {
         }
     }
 }
+
+// A stock row whose quantity (or price) is beyond what the posting's arithmetic holds
+// ("999999999999999") is never posted as if it had been raised: the posting is refused as every
+// other overflow is, and nothing is written (the bill held, its line open, the row as it was).
+TEST(StockInRanges, AStockFigureBeyondTheRangeIsRefusedNotPostedAsRaised) {
+    for (const char* column : {"kcsl", "ckjj"}) {
+        SCOPED_TRACE(column);
+        test::SessionFixture f;
+        // Matched by the code alone, at the mean price: the row is the line's whatever its price.
+        test::setParameters(f, {{QStringLiteral("ljdh"), QStringLiteral("1")}, {QStringLiteral("ljmc"), QStringLiteral("0")},
+                                {QStringLiteral("cx"), QStringLiteral("0")}, {QStringLiteral("cd"), QStringLiteral("0")},
+                                {QStringLiteral("kw"), QStringLiteral("0")}, {QStringLiteral("jjrk"), QStringLiteral("0")}});
+        StockInBillRules rules(f.session());
+        const QString n = reserveDocNumber(f.session(), DocKind::RK);
+        rules.addLine(n, test::part(QStringLiteral("A1"), QStringLiteral("机油"), QStringLiteral("2"), QStringLiteral("5")));
+        Params row{{QStringLiteral("ljdh"), QStringLiteral("A1")}, {QStringLiteral("ljmc"), QStringLiteral("机油")},
+                   {QStringLiteral("cx"), QStringLiteral("轿车")},  {QStringLiteral("cd"), QStringLiteral("国产")},
+                   {QStringLiteral("kcsl"), QStringLiteral("3")},  {QStringLiteral("ckjj"), QStringLiteral("5.00")},
+                   {QStringLiteral("ckjj_px"), QStringLiteral("5.00")}, {QStringLiteral("sfrk"), QStringLiteral("1")}};
+        row.insert(QString::fromLatin1(column), QStringLiteral("999999999999999"));
+        test::stockRow(f.db(), row);
+        EXPECT_EQ(capture([&] { StockPosting(f.session()).post(n, test::header()); }).message(), kRange);
+        EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT kd FROM vm64_rkgl_danju WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), n}}), QStringLiteral("1"));
+        EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT kcsl || '|' || ckjj || '|' || COALESCE(jh_zje, '') FROM vm64_xsgl_xsd")),
+                  QString::fromLatin1(column) == QStringLiteral("kcsl") ? QStringLiteral("999999999999999|5.00|") : QStringLiteral("3|999999999999999|"));
+        EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd")).toInt(), 1);
+        EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT sfrk FROM vm64_rkgl_rkd_kd")), QStringLiteral("0"));
+    }
+}

@@ -32,3 +32,22 @@ TEST(StockReturnRanges, ALineThatTakesTheRefundOutOfRangeIsNotStored) {
     EXPECT_EQ(shop.text(QStringLiteral("SELECT kd FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :th"), {{QStringLiteral(":th"), n}}), before);
     EXPECT_EQ(shop.count(QStringLiteral("SELECT count(*) FROM vm64_cwgl_yfkjl_th")), 0);
 }
+
+// A stock row whose quantity is beyond what the stock arithmetic holds ("999999999999999") is
+// never passed over as if it had been lowered, nor as a part without stock: the posting is refused
+// as every other overflow is, and nothing is written.
+TEST(StockReturnRanges, AStockQuantityBeyondTheRangeIsRefusedNeverPassedOver) {
+    test::ReturnShop shop;
+    stockin::StockInReturnRules rules = shop.rules();
+    const QString n = shop.newReturn();
+    rules.addLine(n, shop.lineA, QStringLiteral("1"), QStringLiteral("12.5"));
+    shop.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = '999999999999999' WHERE ljdh = 'A100'"));
+    const Params th{{QStringLiteral(":th"), n}};
+    EXPECT_EQ(test::failure([&] {
+                  stockin::ReturnPosting(shop.f.session()).post(n, test::returnHeader(QStringLiteral("挂帐")), stockin::SettleChoice::Alone);
+              }),
+              QStringLiteral("金额或数量超出允许的范围！"));
+    EXPECT_EQ(shop.text(QStringLiteral("SELECT kd FROM vm64_rkgl_khzl_th WHERE vm_dh_th = :th"), th), QStringLiteral("0"));
+    EXPECT_EQ(shop.text(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd WHERE ljdh = 'A100'")), QStringLiteral("999999999999999"));
+    EXPECT_EQ(shop.text(QStringLiteral("SELECT COALESCE(kv_sfth, '') FROM vm64_rkgl_rkd_kd WHERE ljdh = 'A100'")), QString());
+}
