@@ -4,6 +4,7 @@
 #include "db/rowcheck.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
+#include "text/formats.h"
 #include "text/money.h"
 
 #include <QRegularExpression>
@@ -54,13 +55,15 @@ QList<ListColumn> DictionaryVariant::columns() const {
 Params DictionaryRules::values(const DictionaryEntry& e) const {
     Params p{{v_.nameColumn, e.name}, {v_.shortCodeColumn(), QStringLiteral("@@") + e.shortCode}, {QStringLiteral("bz"), e.bz}};
     if (v_.extra == DictionaryVariant::Extra::TaxRate) {
-        // A rate as typed, 0 to 2000 percent; an empty box is stored empty (and "%" alone).
-        static const QRegularExpression number(QStringLiteral(R"(^\d{1,4}(\.\d+)?$)"));
+        // A rate as typed, 0 to 2000 percent: every number the box takes (".5" and "5." too, kept
+        // with a digit on each side of the point); an empty box is stored empty (and "%" alone).
+        static const QRegularExpression number(QStringLiteral(R"(^(\d{1,4}(\.\d*)?|\.\d+)$)"));
         if (!e.sl.isEmpty() &&
             (!number.match(e.sl).hasMatch() || *Money::parse(e.sl) > Money::fromInt(2000)))
             throw Error(QStringLiteral("【税率】必须是0到2000之间的数字！"), QStringLiteral("sl"));
-        p.insert(QStringLiteral("sl"), e.sl);
-        p.insert(QStringLiteral("sl_px"), e.sl + QStringLiteral("%"));
+        const QString sl = fmt::typedNumber(e.sl);
+        p.insert(QStringLiteral("sl"), sl);
+        p.insert(QStringLiteral("sl_px"), sl + QStringLiteral("%"));
     }
     if (v_.extra == DictionaryVariant::Extra::PartnerKind) p.insert(QStringLiteral("khlb"), e.khlb);
     return p;
@@ -78,13 +81,32 @@ Status DictionaryRules::check(const DictionaryEntry& entry) const {
     return Status::ok();
 }
 
+Status DictionaryRules::nameFree(const DictionaryEntry& entry, qint64 id) const {
+    // A name held twice is one choice offered twice, and the readers that look a name up (the
+    // rate of an invoice type, the blocks of 综合统计报表) take one of them only. A row that holds
+    // its name twice already from earlier is left to be changed as it is.
+    Database& db = session_.conn();
+    const QString name = entry.name.trimmed();
+    const QString column = checkedIdentifier(v_.nameColumn);
+    const QString table = checkedIdentifier(v_.table);
+    if (id > 0 && db.selectOne(QStringLiteral("SELECT id FROM %1 WHERE id = :id AND TRIM(%2) = :n").arg(table, column),
+                               {{QStringLiteral(":id"), id}, {QStringLiteral(":n"), name}}))
+        return Status::ok();
+    if (db.selectOne(QStringLiteral("SELECT id FROM %1 WHERE TRIM(%2) = :n AND id <> :id LIMIT 1").arg(table, column),
+                     {{QStringLiteral(":n"), name}, {QStringLiteral(":id"), id}}))
+        return Error(QStringLiteral("该%1【%2】已存在,请重新输入！").arg(v_.nameLabel, name), v_.nameColumn);
+    return Status::ok();
+}
+
 Result<qint64> DictionaryRules::add(const DictionaryEntry& entry) {
     if (const Status c = check(entry); !c) return c;
+    if (const Status free = nameFree(entry, 0); !free) return free;
     log(QStringLiteral("新增"));
     const Result<Params> p = capture([&] { return values(entry); });  // a bad rate: its own message
     if (!p) return p.status();
     try {
         Transaction tx(session_.conn());
+        if (const Status free = nameFree(entry, 0); !free) return free;  // another station was quicker
         const qint64 id = session_.conn().insertRow(v_.table, *p);
         tx.commit();
         return id;
@@ -95,12 +117,14 @@ Result<qint64> DictionaryRules::add(const DictionaryEntry& entry) {
 
 Status DictionaryRules::change(qint64 id, const DictionaryEntry& entry, const std::optional<DictionaryEntry>& asRead) {
     if (const Status c = check(entry); !c) return c;
+    if (const Status free = nameFree(entry, id); !free) return free;
     log(QStringLiteral("修改"));
     const Result<Params> p = capture([&] { return values(entry); });
     if (!p) return p.status();
     int changed = 0;
     try {
         Transaction tx(session_.conn());
+        if (const Status free = nameFree(entry, id); !free) return free;  // another station was quicker
         if (id > 0) {
             if (const Status same = unchangedSinceRead(asRead, id, [&](qint64 at) { return read(at); },
                                                        changedMeanwhile(v_.caption));

@@ -57,7 +57,8 @@ public:
     DictionaryRules(Session& session, DictionaryVariant variant) : session_(session), v_(std::move(variant)) {}
 
     // The checks of 新增 and 修改 before anything is logged or stored: the name is required
-    // ("【发票类型】不能为空！", the field being the name edit).
+    // ("【发票类型】不能为空！", the field being the name edit). 新增 and 修改 also refuse a name
+    // another row holds ("该付款方式【现金】已存在,请重新输入！"), compared without blanks around it.
     Status check(const DictionaryEntry& entry) const;
     // Appends a row: name, "@@" + short code, remark and the tab's further columns
     // (`sl` with `sl_px` = `sl` + "%", or `khlb`). Returns the new id.
@@ -77,6 +78,8 @@ public:
 
 private:
     Params values(const DictionaryEntry& e) const;
+    // Whether no row but `id` (0: none) holds the entry's name; a row keeps a name it holds.
+    Status nameFree(const DictionaryEntry& entry, qint64 id) const;
     void log(const QString& action) const;
 
     Session& session_;

@@ -121,7 +121,12 @@ Params RepairDefinitionRules::values(const RepairEntry& entry) const {
                 p.insert(x.column, m ? fmt::amount(*m) : QStringLiteral("0"));
                 break;
             }
-            case K::Percent: p.insert(x.column, text.trimmed().isEmpty() ? QStringLiteral("0") : text.trimmed()); break;
+            case K::Percent: p.insert(x.column, text.trimmed().isEmpty() ? QStringLiteral("0") : fmt::typedNumber(text)); break;
+            case K::Hours:
+            case K::TaxRate:
+                // Checked before (check): empty, or a number, kept with a digit on each side of its point.
+                p.insert(x.column, Money::parse(text) ? fmt::typedNumber(text) : text);
+                break;
             default: p.insert(x.column, text); break;
         }
     }
@@ -138,10 +143,14 @@ Status RepairDefinitionRules::check(const RepairEntry& entry) const {
         if ((x.kind == K::Name || x.kind == K::TaxRate) && entry.value(x.box).trimmed().isEmpty())
             return Error(QStringLiteral("【") + x.label + QStringLiteral("】不能为空！"), x.box);
     // An amount shown as it was stored ("面议") is saved again only as a number typed over it,
-    // never as 0.
-    for (const RepairField& x : d_.fields)
-        if (x.kind == K::Amount && !entry.value(x.box).trimmed().isEmpty() && !Money::parse(entry.value(x.box)))
+    // never as 0; hours, a commission percentage and a tax rate are read as numbers too (the
+    // commission, the order's tax, the footers), and a box that takes a sign or a point while it
+    // is typed may hold one alone ("-", "."): neither is saved.
+    for (const RepairField& x : d_.fields) {
+        const bool figure = x.kind == K::Amount || x.kind == K::Hours || x.kind == K::Percent || x.kind == K::TaxRate;
+        if (figure && !entry.value(x.box).trimmed().isEmpty() && !Money::parse(entry.value(x.box)))
             return Error(QStringLiteral("【") + x.label + QStringLiteral("】必须是数字！"), x.box);
+    }
     return Status::ok();
 }
 

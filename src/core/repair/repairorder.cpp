@@ -138,9 +138,10 @@ int moveStock(Database& db, qint64 glid, qint64 units, const QString& action) {
                                   amountsql::wellFormed(QStringLiteral("kcsl")),
                               {{QStringLiteral(":u"), units}, {QStringLiteral(":glid"), glid}});
     if (moved > 0) return moved;
-    // Not moved: the stock row is gone, or its quantity is no number (named, nothing written).
+    // Not moved: the stock row is gone, or its quantity is no number (named, nothing written) or
+    // beyond what the arithmetic holds (MoneyRangeError).
     const auto row = db.selectOne(QStringLiteral("SELECT ljdh, ljmc, kcsl FROM vm64_xsgl_xsd WHERE id = :glid"), {{QStringLiteral(":glid"), glid}});
-    if (row) amountsql::partFigure(*row, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
+    if (row) amountsql::partUnits(*row, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
     return 0;
 }
 
@@ -274,6 +275,11 @@ SaveResult RepairOrderRules::writeHeader(Database& db, const QString& number, co
     taxRate(h.se_z, settle ? QStringLiteral("结算") : QStringLiteral("保存"));
     SaveResult r;
     r.sums = readSums(db, n, settle ? QStringLiteral("结算") : QStringLiteral("保存"));
+    if (!settle && head.text(QStringLiteral("kd")) == QStringLiteral("1")) {
+        // A settled order saved again keeps what its settling asked of it: a plate, a payment
+        // method and a date (the statistics file it by them), never emptied afterwards.
+        if (const Status s = checkSettle(h); !s) throw s.error();
+    }
     if (settle) {
         if (head.text(QStringLiteral("kd")) == QStringLiteral("1"))
             throw Error(QStringLiteral("维修单【%1】已经结算，不能重复结算！").arg(n));

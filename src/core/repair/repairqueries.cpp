@@ -39,6 +39,14 @@ ListColumn num(const char* field, const char* title, int width, bool sum = false
     return c;
 }
 
+// A rate as stored, with every decimal it has ("4.5", "1.16667"): the commission is computed from
+// it whole, so two decimals of it would show another rate than the one the amount beside it has.
+ListColumn rate(const char* field, const char* title, int width, const char* color) {
+    ListColumn c = num(field, title, width);
+    c.color = QString::fromLatin1(color);
+    return c;
+}
+
 QString L(const char* s) { return QString::fromLatin1(s); }
 
 std::unique_ptr<ListQuery> listOf(Database& db, const QString& from, const QList<ListColumn>& columns, const QStringList& extra,
@@ -153,7 +161,7 @@ std::unique_ptr<ListQuery> RepairQueryRules::listQuery(RepairList which) const {
             return listOf(db, kCommissionFrom,
                           {col("vm_dh", "维修单号", 120), col("vm_kdrq", "开单日期", 85), col("wxxmbm", "项目编码", 90),
                            col("wxxmmc", "项目名称", 180), num("bzgs", "工时", 60, true), money("gsf", "工时费", 90, true, "blue"),
-                           money("tcbl", "比率(%)", 70, false, "blue"), money("tcgz", "工时费提成", 95, true, "blue"),
+                           rate("tcbl", "比率(%)", 70, "blue"), money("tcgz", "工时费提成", 95, true, "blue"),
                            col("zxr", "主修人", 80)},
                           {QStringLiteral("cphm"), QStringLiteral("khmc"), QStringLiteral("kdd_bs")});
         case RepairList::ComplaintHistory:

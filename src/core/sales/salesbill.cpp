@@ -66,9 +66,10 @@ std::optional<Money> moveStock(Database& db, qint64 stockId, qint64 units, const
     if (Database::next(q)) moved = Row(q.record());
     q.finish();
     if (moved) return amountsql::partFigure(*moved, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
-    // Not moved: the row is gone, or its quantity is no number (named).
+    // Not moved: the row is gone, or its quantity is no number (named) or beyond what the arithmetic
+    // holds (MoneyRangeError).
     if (const auto stock = db.selectOne(QStringLiteral("SELECT ljdh, ljmc, kcsl FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), stockId}}))
-        amountsql::partFigure(*stock, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
+        amountsql::partUnits(*stock, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
     return std::nullopt;
 }
 
@@ -836,6 +837,10 @@ BillState SalesBillRules::state(const QString& number) const {
 
 SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHeader& h, const Row& head) {
     const BillState st = stateOf(head, QStringLiteral("保存"));
+    // A settled bill saved again keeps what its settling asked of it: a date and a payment method
+    // (the statistics file it by both), never emptied afterwards.
+    if (st.settled)
+        if (const Status s = checkSettle(h); !s) throw s.error();
     // The header is written from these sums: a line figure that is no number stops the save, naming
     // the part and the column.
     const LineTotals lines = lineTotals(n, QStringLiteral("保存"));
@@ -907,21 +912,23 @@ SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHea
     dropUnchanged(values, head);
     if (!values.isEmpty()) db.updateRow(kHeaders, head.id(), values);
 
-    // The VAT split of the lines, at the real and at the billed price.
+    // The VAT split of the lines, at the real and at the billed price, each with every decimal the
+    // line holds (a price kept as stored, 2.64495, not its twin 2.64): what the split adds up to is
+    // the line's amount.
     if (!h.fplx.trimmed().isEmpty() && !rate.isZero()) {
         QSqlQuery upd = db.prepare(QStringLiteral(
             "UPDATE vm64_xsgl_xsd_kd SET bhsj = :bhsj, bhsj_px = :bhsj, bhsj_kddj = :bhsjk, bhsj_px_kddj = :bhsjk, "
             "se = :se, se_px = :se, se_kddj = :sek, se_px_kddj = :sek, bhse = :bhse, bhse_px = :bhse, "
             "bhse_kddj = :bhsek, bhse_px_kddj = :bhsek WHERE id = :id"));
         const QString action = QStringLiteral("保存");
-        for (const Row& l : db.select(QStringLiteral("SELECT id, ljdh, ljmc, sl, sxsj_px, kddj_px FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh "
+        for (const Row& l : db.select(QStringLiteral("SELECT id, ljdh, ljmc, sl, sxsj, kddj FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh "
                                                      "ORDER BY CAST(xh AS INTEGER), id"),
                                       dh(n))) {
             const Money q = amountsql::partFigure(l, QStringLiteral("sl"), QStringLiteral("数量"), action);
             const TaxSplit real =
-                splitTax(amountsql::partFigure(l, QStringLiteral("sxsj_px"), QStringLiteral("销售单价"), action), q, rate);
+                splitTax(amountsql::partFigure(l, QStringLiteral("sxsj"), QStringLiteral("销售单价"), action), q, rate);
             const TaxSplit billed =
-                splitTax(amountsql::partFigure(l, QStringLiteral("kddj_px"), QStringLiteral("开单单价"), action), q, rate);
+                splitTax(amountsql::partFigure(l, QStringLiteral("kddj"), QStringLiteral("开单单价"), action), q, rate);
             upd.bindValue(QStringLiteral(":bhsj"), fmt::tax(real.bhsj));
             upd.bindValue(QStringLiteral(":bhsjk"), fmt::tax(billed.bhsj));
             upd.bindValue(QStringLiteral(":se"), fmt::tax(real.se));

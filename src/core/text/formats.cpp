@@ -34,6 +34,15 @@ std::optional<QString> ungrouped(const QString& text) {
     return QString(text).remove(u',');
 }
 
+QString typedNumber(const QString& text) {
+    QString t = text.trimmed();
+    if (!Money::parse(t)) return t;
+    if (t.endsWith(u'.')) t.chop(1);
+    const qsizetype sign = (t.startsWith(u'-') || t.startsWith(u'+')) ? 1 : 0;
+    if (t.mid(sign).startsWith(u'.')) t.insert(sign, u'0');
+    return t;
+}
+
 bool keptAsStored(const QString& given, const QString& stored) {
     const QString was = stored.trimmed();
     if (given.trimmed() == was) return true;

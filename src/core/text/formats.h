@@ -21,6 +21,10 @@ inline QString amount(Money m) { return m.text(); }
 inline QString px(Money m) { return m.fixed(2); }
 // Tax amounts: four decimals.
 inline QString tax(Money m) { return m.fixed(4); }
+// A price carried on whole to a line that stores it beside its "0.00" twin: the "0.00" form while it
+// has no more than two decimals (as such a line always stored it), else every decimal it has
+// ("1.2375"), so that the amounts, the tax split and the stock valued from it are the goods' own.
+inline QString wholePrice(Money m) { return m.decimalPlaces() > 2 ? m.text() : m.fixed(2); }
 // A computed figure as its `_px` twin or its tax text, rounded once.
 inline QString px(const Exact& e) { return e.fixed(2); }
 inline QString tax(const Exact& e) { return e.fixed(4); }
@@ -43,6 +47,11 @@ QDate parseDate(const QString& text);
 // without a comma as it is; nullopt for a text with any other comma ("12,5", "1,2", "1,2,3"),
 // which is no number of this system.
 std::optional<QString> ungrouped(const QString& text);
+
+// A number typed into a box that takes a point at either end of it (".5", "5.", "-.5"): the same
+// number with a digit on each side of its point ("0.5", "5", "-0.5"), as every reader of it reads
+// it; any other text as it is (trimmed), "13.00" too.
+QString typedNumber(const QString& text);
 
 // Whether a figure a dialog hands back is the stored one that nobody typed over: the same text, or
 // the same number in another form ("12.50" for "12.5").

@@ -81,10 +81,28 @@ TEST(DictionaryRules, EveryVariantAddsChangesAndDeletes) {
             EXPECT_EQ(row->text(QStringLiteral("khlb")), QStringLiteral("供应商"));
         }
 
-        // Nothing keeps two rows of one name apart.
-        const auto twin = rules.add(entry(v, QStringLiteral("测试名称"), QStringLiteral("CSMC"), QString()));
-        ASSERT_TRUE(twin);
-        EXPECT_EQ(rows(db, v.table), before + 2);
+        // A name the dictionary holds is refused, naming it (blanks around it count for nothing),
+        // before anything is logged; a change to another row's name too. A name that two rows hold
+        // from earlier stays theirs: such a row is changed keeping it.
+        const QString taken = QStringLiteral("该") + v.nameLabel + QStringLiteral("【测试名称】已存在,请重新输入！");
+        const int logs = rows(db, QStringLiteral("kv_xtgl_xtrz"));
+        for (const QString& name : {QStringLiteral("测试名称"), QStringLiteral(" 测试名称 ")}) {
+            const auto again = rules.add(entry(v, name, QStringLiteral("CSMC"), QString()));
+            EXPECT_FALSE(again);
+            EXPECT_EQ(again.message(), taken);
+            EXPECT_EQ(again.status().field(), v.nameColumn);
+        }
+        const auto other = rules.add(entry(v, QStringLiteral("另一名称"), QStringLiteral("LYMC"), QString()));
+        ASSERT_TRUE(other);
+        const Status renamed = rules.change(*other, entry(v, QStringLiteral("测试名称"), QStringLiteral("CSMC"), QString()));
+        EXPECT_FALSE(renamed);
+        EXPECT_EQ(renamed.message(), taken);
+        EXPECT_EQ(rules.read(*other)->name, QStringLiteral("另一名称"));
+        EXPECT_EQ(rows(db, QStringLiteral("kv_xtgl_xtrz")), logs + 1);  // only the add that stored
+        const qint64 twin = db.insertRow(v.table, {{v.nameColumn, QStringLiteral("测试名称")}});
+        ASSERT_TRUE(rules.change(twin, entry(v, QStringLiteral("测试名称"), QStringLiteral("CSMC"), QStringLiteral("旧数据"))));
+        EXPECT_EQ(rules.read(twin)->bz, QStringLiteral("旧数据"));
+        EXPECT_EQ(rows(db, v.table), before + 3);
 
         // Change: the same columns on the chosen row only.
         ASSERT_TRUE(rules.change(*id, entry(v, QStringLiteral("改后名称"), QStringLiteral("GHMC"), QStringLiteral("备注二"))));
@@ -94,7 +112,7 @@ TEST(DictionaryRules, EveryVariantAddsChangesAndDeletes) {
         EXPECT_EQ(changed->name, QStringLiteral("改后名称"));
         EXPECT_EQ(changed->shortCode, QStringLiteral("GHMC"));
         EXPECT_EQ(changed->bz, QStringLiteral("备注二"));
-        EXPECT_EQ(rules.read(*twin)->name, QStringLiteral("测试名称"));
+        EXPECT_EQ(rules.read(twin)->name, QStringLiteral("测试名称"));
 
         // Delete, then the log row.
         ASSERT_TRUE(rules.remove(*id));
@@ -113,7 +131,7 @@ TEST(DictionaryRules, EveryVariantAddsChangesAndDeletes) {
 
         // The list shows the rows in the order they were added.
         auto q = rules.listQuery();
-        EXPECT_EQ(q->count(), before + 1);
+        EXPECT_EQ(q->count(), before + 2);
     }
 }
 
@@ -169,6 +187,9 @@ TEST(DictionaryRules, TaxRateForms) {
         {"12.5", true, "12.5", "12.5%"}, {"2000", true, "2000", "2000%"}, {"2000.5", false, "", ""},
         {"abc", false, "", ""},        {"-1", false, "", ""},            {"1.2.3", false, "", ""},
         {"13.123456", true, "13.123456", "13.123456%"},  // every decimal typed, as typed
+        // A point at either end, as the box takes it: the same number, a digit on each side of the
+        // point; a point alone is no number.
+        {".5", true, "0.5", "0.5%"},   {"5.", true, "5", "5%"},          {".", false, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -93,9 +93,10 @@ TEST(RepairDefinitions, EveryTabStoresShowsChangesAndDeletes) {
         // 修改 overwrites only the selected row.
         RepairEntry changed = c.typed;
         const QString firstBox = d.fields.first().box;
-        changed[firstBox] = QStringLiteral("改");
+        const bool figure = d.fields.first().kind == RepairField::Kind::TaxRate;
+        changed[firstBox] = figure ? QStringLiteral("0.13") : QStringLiteral("改");
         ASSERT_TRUE(rules.change(id, changed).isOk());
-        EXPECT_EQ(rules.read(id)->value(firstBox), QStringLiteral("改"));
+        EXPECT_EQ(rules.read(id)->value(firstBox), changed[firstBox]);
         EXPECT_EQ(rules.read(second)->value(firstBox), c.typed.value(firstBox));
 
         // 删除: the row goes and the log names the tab.
@@ -172,6 +173,52 @@ TEST(RepairDefinitions, AnAmountThatIsNoNumberIsRefusedNotSavedAsNothing) {
         fixed[S(box)] = S("80.50");
         EXPECT_TRUE(rules.change(id, fixed, shown));
         EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT %2 FROM %1").arg(d.table, S(box))), S("80.5"));
+    }
+}
+
+// A box of hours, a commission percentage or a tax rate takes a sign or a point while it is
+// typed; what it holds at 保存 is refused by its label when it is no number ("-", "."), and kept
+// with a digit on each side of its point when it is one (".5" is 0.5); nothing is stored then.
+TEST(RepairDefinitions, AFigureBoxThatHoldsNoNumberIsRefusedByItsLabel) {
+    struct Figure {
+        const char* tab;
+        const char* box;
+        const char* label;
+        const char* typed;
+        const char* stored;  // nullptr: refused
+    };
+    const Figure figures[] = {
+        {"维修项目", "tcbl", "提成比例(%)", ".", nullptr}, {"维修项目", "tcbl", "提成比例(%)", "-", nullptr},
+        {"维修项目", "tcbl", "提成比例(%)", "-.", nullptr}, {"维修项目", "tcbl", "提成比例(%)", ".5", "0.5"},
+        {"维修项目", "tcbl", "提成比例(%)", "5.", "5"},     {"维修项目", "tcbl", "提成比例(%)", "", "0"},
+        {"维修项目", "tcbl", "提成比例(%)", "4.5", "4.5"},  {"维修项目", "bzgs", "标准工时", "-", nullptr},
+        {"维修项目", "bzgs", "标准工时", "-.5", "-0.5"},    {"维修项目", "khgs", "考核工时", "", ""},
+        {"税金", "se", "税金", ".", nullptr},              {"税金", "se", "税金", ".17", "0.17"},
+        {"税金", "se", "税金", "0.17", "0.17"},
+    };
+    for (const Figure& c : figures) {
+        SCOPED_TRACE(std::string(c.tab) + " " + c.box + " [" + c.typed + "]");
+        test::SessionFixture f;
+        const RepairDictionary& d = dictionary(S(c.tab));
+        RepairDefinitionRules rules(f.session(), d);
+        RepairEntry typed;
+        for (const Case& k : cases())
+            if (S(k.caption) == S(c.tab)) typed = k.typed;
+        const qint64 id = rules.add(typed);
+        RepairEntry entry = typed;
+        entry[S(c.box)] = S(c.typed);
+        const QString before = f.db().scalarText(QStringLiteral("SELECT %2 FROM %1 WHERE id = :id").arg(d.table, S(c.box)), {{QStringLiteral(":id"), id}});
+        const Status changed = rules.change(id, entry, rules.read(id));
+        const QString after = f.db().scalarText(QStringLiteral("SELECT %2 FROM %1 WHERE id = :id").arg(d.table, S(c.box)), {{QStringLiteral(":id"), id}});
+        if (!c.stored) {
+            EXPECT_EQ(changed.message(), QStringLiteral("【%1】必须是数字！").arg(S(c.label)));
+            EXPECT_EQ(changed.field(), S(c.box));
+            EXPECT_EQ(after, before);
+            EXPECT_THROW(rules.add(entry), Error);
+        } else {
+            EXPECT_TRUE(changed) << changed.message().toStdString();
+            EXPECT_EQ(after, S(c.stored));
+        }
     }
 }
 

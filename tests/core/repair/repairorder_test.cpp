@@ -154,6 +154,18 @@ TEST(RepairOrder, SettlementStates) {
     rules.save(w.order, h);
     row = header(w, w.order);
     EXPECT_EQ(row.text(QStringLiteral("kd")) + row.text(QStringLiteral("zy")), QStringLiteral("1补记"));
+    // But it keeps what its settling asked of it: a save that empties the plate, the payment method
+    // or the date is refused as 结算 refuses it, and nothing of it is written.
+    for (const Check& c : checks) {
+        OrderHeader emptied = h;
+        emptied.cphm = QString::fromUtf8(c.plate);
+        emptied.vm_fkfs = QString::fromUtf8(c.method);
+        emptied.kdrq = QString::fromLatin1(c.date);
+        emptied.zy = QStringLiteral("不应保存");
+        const QString error = test::errorOf([&] { rules.save(w.order, emptied); });
+        EXPECT_EQ(error, QString::fromUtf8(c.message));
+        EXPECT_EQ(header(w, w.order).text(QStringLiteral("zy")) + header(w, w.order).text(QStringLiteral("vm_fkfs")), QStringLiteral("补记挂帐"));
+    }
     EXPECT_EQ(*rules.lastVisit(QStringLiteral("浙B12345")), QStringLiteral("上次施工日期/里程：2026-12-14/"));
     EXPECT_FALSE(rules.lastVisit(QStringLiteral("浙B99999")));
     // The history tabs of the plate.

@@ -156,6 +156,18 @@ TEST(SalesSettle, SaveWritesAmountsAndTheVatSplit) {
     EXPECT_FALSE(s.rules().save(empty, h));
     EXPECT_FALSE(s.rules().settle(empty, h));
     EXPECT_EQ(s.header(empty, QStringLiteral("save_bs")), QStringLiteral("0"));
+
+    // A line that keeps its prices as stored with more decimals than its twins (1.23745 beside
+    // 1.24, written back untouched) is split at them whole: 100 × 1.23745 at 17 % holds 17.9800 of
+    // tax and 105.7650 without it, the 123.745 the line amounts to (its twins would give 124.00).
+    s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd SET sl = '100', sxsj = '1.23745', sxsj_px = '1.24', kddj = '1.23745', kddj_px = '1.24', "
+                               "sxsj_hj = '123.745', sxsj_hj_px = '123.75', kddj_hj = '123.745', kddj_hj_px = '123.75' WHERE id = :id"),
+                {{QStringLiteral(":id"), id}});
+    h.fplx = QStringLiteral("增值税17");
+    s.rules().save(n, h);
+    for (const char* column : {"se_px", "se_px_kddj"}) EXPECT_EQ(s.line(id, QString::fromLatin1(column)), QStringLiteral("17.9800")) << column;
+    for (const char* column : {"bhse_px", "bhse_px_kddj"}) EXPECT_EQ(s.line(id, QString::fromLatin1(column)), QStringLiteral("105.7650")) << column;
+    EXPECT_EQ(s.line(id, QStringLiteral("bhsj_px")), QStringLiteral("1.0576"));
 }
 
 TEST(SalesSettle, AFailureMidwayLeavesNothingDone) {
@@ -249,6 +261,20 @@ TEST(SalesSettle, WithoutDateOrPaymentMethodNothingIsSettled) {
         held.fkfs.clear();
         ASSERT_TRUE(s.rules().save(n, held));
         EXPECT_EQ(s.header(n, QStringLiteral("save_bs") + QStringLiteral(" || kd || COALESCE(vm_fkfs, '')")), QStringLiteral("10"));
+        // Settled, it keeps both: a save that empties one again (打开, the box emptied, 保存) is
+        // refused the same way, and the bill stays as it was settled.
+        sales::SalesHeader settled = held;
+        settled.fkfs = QStringLiteral("现金");
+        ASSERT_TRUE(s.rules().settle(n, settled));
+        const QString before = s.header(n, QStringLiteral("vm_rq || '|' || vm_fkfs || '|' || kv_ssje"));
+        try {
+            s.rules().save(n, h);
+            ADD_FAILURE() << "saved";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+            EXPECT_EQ(e.field(), QString::fromLatin1(c.field));
+        }
+        EXPECT_EQ(s.header(n, QStringLiteral("vm_rq || '|' || vm_fkfs || '|' || kv_ssje")), before);
     }
 }
 

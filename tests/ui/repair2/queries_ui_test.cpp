@@ -188,7 +188,7 @@ TEST(RepairQueries, CommissionFromTheWageDialogCoversTheLastMonth) {
     app.line("kv_wxgl_wxd_wxxm", QStringLiteral("WX2026120001"),
              {{"kd", "1"}, {"vm_kdrq", "2026-11-20"}, {"zxr", "王小二"}, {"bzgs", "1"}, {"gsf", "50"}, {"tcbl", "10"}, {"tcgz", "5"}});
     app.line("kv_wxgl_wxd_wxxm", QStringLiteral("WX2026120001"),
-             {{"kd", "1"}, {"vm_kdrq", "2026-12-14"}, {"zxr", "张师傅"}, {"bzgs", "1"}, {"gsf", "80"}, {"tcbl", "10"}, {"tcgz", "8"}});
+             {{"kd", "1"}, {"vm_kdrq", "2026-12-14"}, {"zxr", "张师傅"}, {"bzgs", "1"}, {"gsf", "80"}, {"tcbl", "1.16667"}, {"tcgz", "0.9333"}});
     app.line("kv_wxgl_wxd_wxxm", QStringLiteral("GJ20261214-0001"),
              {{"kd", "1"}, {"vm_kdrq", "2026-12-14"}, {"zxr", "王小二"}, {"bzgs", "9"}, {"gsf", "900"}, {"tcgz", "90"}});
     {
@@ -198,6 +198,16 @@ TEST(RepairQueries, CommissionFromTheWageDialogCoversTheLastMonth) {
     auto s = openScreen<TForm_wxgl_wxls_tccx>(app, {{"yggz_bs", "1"}});
     EXPECT_TRUE(s->fromDate()->isTicked());
     EXPECT_EQ(s->grid()->rowCount(), 3);
+    // 比率(%) shows each rate as stored, every decimal the commission was computed from.
+    QAbstractItemModel* m = s->grid()->model();
+    int rate = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == QStringLiteral("比率(%)")) rate = c;
+    ASSERT_GE(rate, 0);
+    QStringList rates;
+    for (int r = 0; r < 3; ++r) rates << m->index(r, rate).data().toString();
+    rates.sort();
+    EXPECT_EQ(rates, (QStringList{QStringLiteral("1.16667"), QStringLiteral("10"), QStringLiteral("10")}));
     child<QComboBox>(s.get(), "zxr")->setEditText(QStringLiteral("王"));
     s->query();
     EXPECT_EQ(s->grid()->rowCount(), 2);
