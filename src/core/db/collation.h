@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kv {
 
@@ -10,6 +11,9 @@ namespace kv {
 //   QStringLiteral("ORDER BY ") + collatedByName(QStringLiteral("ljmc")) + QStringLiteral(", id")
 const QString& nameCollation();                     // "zh"
 QString collatedByName(const QString& expression);  // expression + " COLLATE zh"
+
+// Sorts names into that same order on the client: one order on every back end.
+void sortByName(QStringList& names);
 
 // The ORDER BY text of a list sorted by one of its columns: numbers by value, texts (names above
 // all) in the name order; rows that tie keep the order they were entered in:

@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kv {
 
@@ -152,6 +153,22 @@ const QString& nameCollation() {
 
 QString collatedByName(const QString& expression) {
     return expression + QStringLiteral(" COLLATE ") + nameCollation();
+}
+
+void sortByName(QStringList& names) {
+    if (names.size() < 2) return;
+    const char* why = nullptr;
+    void* collator = namecollation::open(&why);
+    if (!collator) throw DbError(QStringLiteral("无法建立中文排序规则：%1").arg(QString::fromLatin1(why)));
+    std::vector<std::pair<QByteArray, QString>> keyed;
+    keyed.reserve(size_t(names.size()));
+    for (const QString& n : names) keyed.emplace_back(n.toUtf8(), n);
+    std::stable_sort(keyed.begin(), keyed.end(), [collator](const auto& a, const auto& b) {
+        return namecollation::compare(collator, int(a.first.size()), a.first.constData(), int(b.first.size()), b.first.constData()) < 0;
+    });
+    namecollation::close(collator);
+    names.clear();
+    for (auto& k : keyed) names << k.second;
 }
 
 QString Row::text(const QString& column) const {

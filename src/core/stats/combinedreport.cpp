@@ -2,6 +2,7 @@
 
 #include "db/amountsql.h"
 
+#include "db/collation.h"
 #include "db/database.h"
 #include "db/error.h"
 #include "db/listquery.h"
@@ -30,37 +31,37 @@ struct SectionDef {
 const std::array<SectionDef, kCombinedSections>& sections() {
     static const std::array<SectionDef, kCombinedSections> all = {{
         {CombinedSection::Purchase, "[采购入库]", true,
-         "(SELECT h.id AS hid, h.vm_dh AS dh, h.vm_fplx AS vm_fplx, h.vm_rq AS vm_rq, h.wldw AS wldw, h.vm_fkfs AS vm_fkfs, "
-         "h.kd AS h_kd, k.ljdh AS ljdh, k.ljmc AS ljmc, k.jh_zje AS a, NULL AS b "
+         "(SELECT h.id AS hid, h.vm_dh AS dh, h.vm_fplx AS vm_fplx, h.vm_rq AS vm_rq, h.wldw AS wldw, COALESCE(h.vm_fkfs, '') AS vm_fkfs, "
+         "h.kd AS h_kd, k.xh AS xh, k.id AS lid, k.ljdh AS ljdh, k.ljmc AS ljmc, k.jh_zje AS a, NULL AS b "
          "FROM vm64_rkgl_rkd_kd k JOIN vm64_rkgl_danju h ON h.vm_dh = k.vm_dh) AS t",
          "CAST(h_kd AS INTEGER) = 2",
          {"单据编号", "发票类型", "日期", "单位名称", "零件编码", "零件名称", "成本", "金额", "利润"}},
         {CombinedSection::Sales, "[销售出库]", true,
-         "(SELECT h.id AS hid, h.vm_dh AS dh, h.vm_fplx AS vm_fplx, h.vm_rq AS vm_rq, h.wldw AS wldw, h.vm_fkfs AS vm_fkfs, "
-         "h.kd AS h_kd, k.ljdh AS ljdh, k.ljmc AS ljmc, k.cbj_hj AS a, k.sxsj_hj AS b "
+         "(SELECT h.id AS hid, h.vm_dh AS dh, h.vm_fplx AS vm_fplx, h.vm_rq AS vm_rq, h.wldw AS wldw, COALESCE(h.vm_fkfs, '') AS vm_fkfs, "
+         "h.kd AS h_kd, k.xh AS xh, k.id AS lid, k.ljdh AS ljdh, k.ljmc AS ljmc, k.cbj_hj AS a, k.sxsj_hj AS b "
          "FROM vm64_xsgl_xsd_kd k JOIN vm64_xsgl_khzl h ON h.vm_dh = k.vm_dh) AS t",
          // A quotation moves neither goods nor money: only sales and transfer-out bills count.
          "CAST(h_kd AS INTEGER) = 1 AND dh NOT LIKE 'BJ%'",
          {"单据编号", "发票类型", "日期", "单位名称", "零件编码", "零件名称", "成本", "销售", "利润"}},
         {CombinedSection::SalesReturn, "[销售退货]", true,
-         "(SELECT h.id AS hid, h.vm_dh_th AS dh, h.vm_fplx AS vm_fplx, h.vm_rq AS vm_rq, h.wldw AS wldw, h.vm_fkfs AS vm_fkfs, "
-         "h.kd AS h_kd, k.ljdh AS ljdh, k.ljmc AS ljmc, NULL AS a, k.thdj_hj AS b "
+         "(SELECT h.id AS hid, h.vm_dh_th AS dh, h.vm_fplx AS vm_fplx, h.vm_rq AS vm_rq, h.wldw AS wldw, COALESCE(h.vm_fkfs, '') AS vm_fkfs, "
+         "h.kd AS h_kd, k.xh AS xh, k.id AS lid, k.ljdh AS ljdh, k.ljmc AS ljmc, NULL AS a, k.thdj_hj AS b "
          "FROM vm64_xsgl_xsd_kd_th k JOIN vm64_xsgl_khzl_th h ON h.vm_dh_th = k.vm_dh_th) AS t",
          "CAST(h_kd AS INTEGER) = 1",
          {"单据编号", "发票类型", "日期", "单位名称", "零件编码", "零件名称", "成本", "金额", "利润"}},
         {CombinedSection::StockInReturn, "[入库退货]", true,
-         "(SELECT h.id AS hid, h.vm_dh_th AS dh, h.vm_fplx AS vm_fplx, h.vm_rq AS vm_rq, h.wldw AS wldw, h.vm_fkfs AS vm_fkfs, "
-         "h.kd AS h_kd, k.ljdh AS ljdh, k.ljmc AS ljmc, NULL AS a, k.thdj_hj AS b "
+         "(SELECT h.id AS hid, h.vm_dh_th AS dh, h.vm_fplx AS vm_fplx, h.vm_rq AS vm_rq, h.wldw AS wldw, COALESCE(h.vm_fkfs, '') AS vm_fkfs, "
+         "h.kd AS h_kd, k.xh AS xh, k.id AS lid, k.ljdh AS ljdh, k.ljmc AS ljmc, NULL AS a, k.thdj_hj AS b "
          "FROM vm64_rkgl_rkd_kd_th k JOIN vm64_rkgl_khzl_th h ON h.vm_dh_th = k.vm_dh_th) AS t",
          "CAST(h_kd AS INTEGER) = 1",
          {"单据编号", "发票类型", "日期", "单位名称", "零件编码", "零件名称", "成本", "金额", "利润"}},
         {CombinedSection::Receivable, "[应收款结算]", false,
-         "(SELECT id AS hid, vm_dh AS dh, vm_fplx, vm_rq, wldw, vm_fkfs, kd AS h_kd, kv_pjje AS p5, kv_ysfy AS yf, "
+         "(SELECT id AS hid, vm_dh AS dh, vm_fplx, vm_rq, wldw, COALESCE(vm_fkfs, '') AS vm_fkfs, kd AS h_kd, kv_pjje AS p5, kv_ysfy AS yf, "
          "kv_yhje AS yh, kv_ysje AS p7, kv_ssje AS p8, kv_sqje AS p9 FROM vm64_xsgl_khzl) AS t",
          "h_kd = '1' AND dh NOT LIKE 'BJ%'",
          {"单据编号", "发票类型", "日期", "单位名称", "配件金额", "运费/优惠", "应收金额", "已收金额", "尚欠金额"}},
         {CombinedSection::Payable, "[应付款结算]", false,
-         "(SELECT id AS hid, vm_dh AS dh, vm_fplx, vm_rq, wldw, vm_fkfs, kd AS h_kd, vm_pjzje AS p5, vm_yf AS yf, "
+         "(SELECT id AS hid, vm_dh AS dh, vm_fplx, vm_rq, wldw, COALESCE(vm_fkfs, '') AS vm_fkfs, kd AS h_kd, vm_pjzje AS p5, vm_yf AS yf, "
          "vm_yhje AS yh, vm_yfje AS p7, vm_sfje AS p8, vm_sqje AS p9 FROM vm64_rkgl_danju) AS t",
          "h_kd = '2'",
          {"单据编号", "发票类型", "日期", "单位名称", "配件金额", "运费/优惠", "应付金额", "已付金额", "尚欠金额"}},
@@ -120,17 +121,18 @@ struct Builder {
     };
 
     // Builds one section from row `h`; returns its last row (the 合计 row, or the heading when
-    // there is no payment method).
-    int section(const SectionDef& d, const QStringList& methods, Sums& totals) {
+    // there is no block).
+    int section(const SectionDef& d, const QStringList& dictionary, Sums& totals) {
         const int h = heading(d);
         r_.heading[size_t(d.section)] = h;
-        if (methods.isEmpty()) return h;
         const Filter base = filterOf(d, s_);
         const QHash<QString, Sums> sums = sumsByMethod(d, base);
+        const QStringList methods = blocksOf(dictionary, sums.keys());
+        if (methods.isEmpty()) return h;
         QHash<QString, std::vector<Line>> blocks = dataRows(d, base, methods);
         int b = h + 1;
         for (const QString& m : methods) {
-            row(b)[1] = QStringLiteral("支付方式:") + m;
+            row(b)[1] = QStringLiteral("支付方式:") + (m.isEmpty() ? QStringLiteral("（空）") : m);
             for (int c = 0; c < 9; ++c) row(b + 1)[size_t(c + 1)] = QString::fromUtf8(d.titles[size_t(c)]);
             std::vector<Line>& lines = blocks[m];
             const int n = int(lines.size());
@@ -160,6 +162,27 @@ struct Builder {
     }
 
     int last_ = -1;  // the last row of the section built before
+
+    // The blocks of a section: one per method of the dictionary, in its order (a name it lists
+    // twice is one block), then one per other method the section's documents carry, in the order
+    // of names, the empty method last. Every document of the period is so in exactly one block,
+    // whatever became of the dictionary since it was posted.
+    static QStringList blocksOf(const QStringList& dictionary, const QStringList& carried) {
+        QStringList out;
+        for (const QString& m : dictionary)
+            if (!out.contains(m)) out << m;
+        QStringList others;
+        bool empty = false;
+        for (const QString& m : carried) {
+            if (out.contains(m)) continue;
+            if (m.isEmpty()) empty = true;
+            else others << m;
+        }
+        sortByName(others);
+        out << others;
+        if (empty) out << QString();
+        return out;
+    }
 
     QHash<QString, Sums> sumsByMethod(const SectionDef& d, const Filter& base) {
         // Exact, and a text that is not a number stops the report naming the bill and the column.
@@ -191,14 +214,15 @@ struct Builder {
         return out;
     }
 
-    // The data rows of the section, newest bill first, by payment method; rows of a method outside
-    // the dictionary are left out. One query for the section.
+    // The data rows of the section, newest bill first and the lines of a bill by their line
+    // number, by payment method. One query for the section.
     QHash<QString, std::vector<Line>> dataRows(const SectionDef& d, const Filter& base, const QStringList& methods) {
         QHash<QString, std::vector<Line>> out;
         for (const QString& m : methods) out[m];
         const QString cols = d.goods ? QStringLiteral("vm_fkfs, dh, vm_fplx, vm_rq, wldw, ljdh, ljmc, a, b")
                                      : QStringLiteral("vm_fkfs, dh, vm_fplx, vm_rq, wldw, p5, yf, yh, p7, p8, p9");
-        QSqlQuery q = db_.prepare(QStringLiteral("SELECT %1 FROM %2 %3 ORDER BY hid DESC").arg(cols, QString::fromLatin1(d.source), base.where()),
+        const QString order = d.goods ? QStringLiteral("hid DESC, CAST(xh AS NUMERIC), lid") : QStringLiteral("hid DESC");
+        QSqlQuery q = db_.prepare(QStringLiteral("SELECT %1 FROM %2 %3 ORDER BY %4").arg(cols, QString::fromLatin1(d.source), base.where(), order),
                                   base.params());
         q.setForwardOnly(true);
         Database::run(q);
@@ -252,14 +276,17 @@ struct Builder {
                 break;
             }
         } else {
-            out[5] = amountCell(value(4));
+            // Each single amount shown and kept from the same field of the row: 配件金额 and the
+            // three of 应收/应付, 已收/已付 and 尚欠 (fields 4, 7, 8, 9; 5 and 6 are freight and
+            // discount, shown together).
+            const std::pair<int, int> amounts[] = {{5, 4}, {7, 7}, {8, 8}, {9, 9}};
+            for (const auto& [column, field] : amounts) {
+                out[size_t(column)] = amountCell(value(field));
+                keep(column, value(field));
+            }
             // The payable discount keeps the plain "0.00" form.
             const QString discount = d.section == CombinedSection::Payable ? fmt::moneyCell(value(6).toString()) : amountCell(value(6));
             out[6] = amountCell(value(5)) + QStringLiteral("/") + discount;
-            out[7] = amountCell(value(7));
-            out[8] = amountCell(value(8));
-            out[9] = amountCell(value(9));
-            for (int c : {5, 7, 8, 9}) keep(c, value(c - 1));
         }
     }
 

@@ -36,7 +36,9 @@ struct CombinedSearch {
 // The laid-out report: a grid of text cells, 10 columns, row 0 and column 0 left empty (the grid's
 // fixed row and column). Each ticked section has a heading row, one block per payment method
 // ("支付方式:", column titles, data rows, "小计") and a "合计" row; with all four kinds a "总计"
-// block closes the report.
+// block closes the report. The blocks are the dictionary's methods, then those of the period's
+// documents that it does not list (the empty method last, "支付方式:（空）"): every document of
+// the period is in exactly one block, and every total is the sum of the documents.
 struct CombinedReport {
     static constexpr int kColumns = 10;
     using Row = std::array<QString, kColumns>;

@@ -25,6 +25,12 @@ QStringList list(std::initializer_list<const char*> items) {
     return out;
 }
 
+QStringList list(const std::vector<const char*>& items) {
+    QStringList out;
+    for (const char* i : items) out << S(i);
+    return out;
+}
+
 struct CombinedTest : ::testing::Test {
     test::SessionFixture f;
     void SetUp() override {
@@ -63,9 +69,8 @@ TEST_F(CombinedTest, AllFourKinds) {
     // [销售出库]: cost, sale and profit per line; the transfer-out bill counts too.
     EXPECT_EQ(r.cell(14, 1), S("[销售出库]"));
     EXPECT_EQ(r.cell(16, 8), S("销售"));
-    QStringList parts{r.cell(17, 5), r.cell(18, 5)};
-    parts.sort();
-    EXPECT_EQ(parts, list({"JY-01", "SCP-01"}));
+    // The lines of one bill in the order they were entered (they carry no line number here).
+    EXPECT_EQ((QStringList{r.cell(17, 5), r.cell(18, 5)}), list({"SCP-01", "JY-01"}));
     EXPECT_EQ(cells(r, 19), list({"小计", "", "", "", "", "", "￥500.00", "￥800.00", "￥300.00"}));
     EXPECT_EQ(cells(r, 22), list({"DB20261214-0001", "普通发票", "2026-12-14", "客户乙", "JY-01", "机油", "30.00", "40.00", "10.00"}));
     EXPECT_EQ(cells(r, 24), list({"合计", "", "", "", "", "", "￥530.00", "￥840.00", "￥310.00"}));
@@ -100,9 +105,11 @@ TEST_F(CombinedTest, AllFourKinds) {
     EXPECT_EQ(r.profit(), Money::fromInt(-580));
 }
 
-// Beside each amount as shown, the report keeps its full figure for the export: a stored line of
-// "100.005" shows 100.01, and its subtotal and total are the exact sums; cells that are no single
-// figure (texts, "运费/优惠") keep none.
+// Beside each amount as shown, the report keeps its full figure for the export, in the same cell:
+// a stored line of "100.005" shows 100.01, and its subtotal and total are the exact sums; every
+// summed column of every kind of section keeps its own figure (a settlement row's 应收, 已收 and
+// 尚欠 are 800, 700 and 100, never a neighbour's); cells that are no single figure (texts,
+// "运费/优惠") keep none.
 TEST_F(CombinedTest, EachAmountKeepsItsFullFigureBesideTheShownOne) {
     f.db().exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET jh_zje = '100.005' WHERE vm_dh = 'RK20261214-0001'"));
     const CombinedReport r = build({});
@@ -112,12 +119,30 @@ TEST_F(CombinedTest, EachAmountKeepsItsFullFigureBesideTheShownOne) {
         const char* value;
     };
     const Case cases[] = {
-        {4, 7, "100.01", "100.005"},       // the line
+        {4, 7, "100.01", "100.005"},       // [采购入库]: the line
         {5, 7, "￥100.01", "100.005"},     // 小计
         {12, 7, "￥1,395.01", "1395.005"}, // 合计
-        {22, 7, "30.00", "30"},            // a sale's cost, sale and profit
+        {17, 7, "300.00", "300"},          // [销售出库]: a sale's cost, sale and profit
+        {17, 8, "500.00", "500"},
+        {17, 9, "200.00", "200"},
         {22, 9, "10.00", "10"},
-        {51, 5, "800.00", "800"},          // a receivable
+        {19, 9, "￥300.00", "300"},
+        {24, 8, "￥840.00", "840"},
+        {29, 8, "100.00", "100"},          // [销售退货]
+        {34, 8, "￥100.00", "100"},
+        {40, 8, "20.00", "20"},            // [入库退货]
+        {46, 8, "￥78.00", "78"},
+        {51, 5, "800.00", "800"},          // [应收款结算]: 配件, 应收, 已收, 尚欠
+        {51, 7, "800.00", "800"},
+        {51, 8, "700.00", "700"},
+        {51, 9, "100.00", "100"},
+        {52, 8, "￥700.00", "700"},
+        {57, 9, "￥100.00", "100"},
+        {66, 5, "50.50", "50.5"},          // [应付款结算]: a bill on account, nothing paid
+        {66, 7, "50.50", "50.5"},
+        {66, 8, "0.00", "0"},
+        {66, 9, "50.50", "50.5"},
+        {70, 8, "￥1,337.50", "1337.5"},
         {51, 6, "10.00/1,234.50", ""},     // freight and discount in one cell
         {4, 1, "RK20261214-0001", ""},
         {4, 8, "×", ""},
@@ -128,6 +153,22 @@ TEST_F(CombinedTest, EachAmountKeepsItsFullFigureBesideTheShownOne) {
         EXPECT_EQ(r.cell(c.row, c.column), S(c.shown));
         EXPECT_EQ(r.value(c.row, c.column), S(c.value));
     }
+}
+
+// The lines of one bill follow their line numbers, as numbers (2 before 10), on every back end;
+// lines of one number in the order they were entered.
+TEST_F(CombinedTest, TheLinesOfABillFollowTheirLineNumbers) {
+    Database& db = f.db();
+    db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd SET xh = CASE ljdh WHEN 'SCP-01' THEN '10' ELSE '2' END WHERE vm_dh = 'XS20261214-0001'"));
+    for (const char* code : {"A003", "I01", "A002"})
+        test::statstock::put(db, "vm64_xsgl_xsd_kd", {{"vm_dh", "XS20261214-0001"}, {"xh", "3"}, {"ljdh", code}, {"ljmc", "机油"},
+                                                       {"cbj_hj", "0"}, {"sxsj_hj", "0"}});
+    CombinedSearch s;
+    s.purchase = s.returns = s.settlement = false;
+    const CombinedReport r = build(s);
+    QStringList codes;
+    for (int row = 4; row < 9; ++row) codes << r.cell(row, 5);
+    EXPECT_EQ(codes, list({"JY-01", "A003", "I01", "A002", "SCP-01"}));
 }
 
 TEST_F(CombinedTest, AQuotationIsNeitherASaleNorAReceivable) {
@@ -195,17 +236,108 @@ TEST_F(CombinedTest, FiltersAndDates) {
     EXPECT_EQ(e.cell(e.total[size_t(CombinedSection::Receivable)], 7), S("￥800.00"));
 }
 
-TEST_F(CombinedTest, MethodsOutsideTheDictionaryAndAnEmptyDictionary) {
-    test::statstock::put(f.db(), "vm64_rkgl_danju", {{"vm_dh", "RK20261214-0009"}, {"kd", "2"}, {"vm_rq", "2026-12-14"}, {"vm_fkfs", ""},
-                                                     {"vm_yfje", "5000"}});
-    CombinedSearch s;
-    s.purchase = s.sales = s.returns = false;
-    const CombinedReport settlement = build(s);
-    // The payable 合计 leaves out the bill of no method.
-    EXPECT_EQ(settlement.cell(settlement.total[size_t(CombinedSection::Payable)], 7), S("￥1,398.00"));
+namespace {
 
-    test::statstock::methods(f.db(), {});
+// The blocks of a section as its "支付方式:" rows name them.
+QStringList blocks(const CombinedReport& r, CombinedSection section) {
+    QStringList out;
+    const int from = r.heading[size_t(section)], to = r.total[size_t(section)];
+    for (int row = from + 1; row < to; ++row)
+        if (r.cell(row, 1).startsWith(S("支付方式:"))) out << r.cell(row, 1).mid(5);
+    return out;
+}
+
+// How many data rows of a section carry the document number.
+int rowsOf(const CombinedReport& r, CombinedSection section, const char* number) {
+    int n = 0;
+    for (int row = r.heading[size_t(section)] + 1; row < r.total[size_t(section)]; ++row) n += r.cell(row, 1) == S(number);
+    return n;
+}
+
+}  // namespace
+
+// Every posted document of the period stands in exactly one block, whatever its method: the
+// dictionary's methods in its order (a name it lists twice is one block), then the methods the
+// documents carry that it does not list (typed ones, a renamed row's old name), in the order of
+// names, the empty method last as "（空）" (NULL too). Every total is the sum of the documents.
+TEST_F(CombinedTest, EveryPostedDocumentIsInExactlyOneBlock) {
+    using test::statstock::put;
+    Database& db = f.db();
+    // A stock-in bill of an earlier release posted without a method; sales bills under a method
+    // typed ("微信"), an emptied one and one of no method at all (NULL).
+    put(db, "vm64_rkgl_danju", {{"vm_dh", "RK20261214-0009"}, {"kd", "2"}, {"vm_rq", "2026-12-14"}, {"vm_fkfs", ""}, {"vm_pjzje", "5000"},
+                                {"vm_yfje", "5000"}, {"vm_sfje", "0"}, {"vm_sqje", "5000"}});
+    put(db, "vm64_rkgl_rkd_kd", {{"vm_dh", "RK20261214-0009"}, {"ljdh", "DP-01"}, {"ljmc", "刹车盘"}, {"jh_zje", "5000"}});
+    put(db, "vm64_xsgl_khzl", {{"vm_dh", "XS20261214-0005"}, {"kd", "1"}, {"vm_rq", "2026-12-14"}, {"wldw", "客户丙"}, {"vm_fkfs", "微信"},
+                               {"kv_pjje", "60"}, {"kv_ysje", "60"}, {"kv_ssje", "60"}, {"kv_sqje", "0"}});
+    put(db, "vm64_xsgl_xsd_kd", {{"vm_dh", "XS20261214-0005"}, {"ljdh", "JY-01"}, {"ljmc", "机油"}, {"cbj_hj", "40"}, {"sxsj_hj", "60"}});
+    put(db, "vm64_xsgl_khzl", {{"vm_dh", "XS20261214-0006"}, {"kd", "1"}, {"vm_rq", "2026-12-14"}, {"wldw", "客户丙"}, {"vm_fkfs", ""},
+                               {"kv_pjje", "30"}, {"kv_ysje", "30"}, {"kv_sqje", "30"}});
+    put(db, "vm64_xsgl_xsd_kd", {{"vm_dh", "XS20261214-0006"}, {"ljdh", "JY-01"}, {"ljmc", "机油"}, {"cbj_hj", "20"}, {"sxsj_hj", "30"}});
+    put(db, "vm64_xsgl_khzl", {{"vm_dh", "XS20261214-0007"}, {"kd", "1"}, {"vm_rq", "2026-12-14"}, {"wldw", "客户丙"}, {"kv_pjje", "7"},
+                               {"kv_ysje", "7"}, {"kv_sqje", "7"}});
+    put(db, "vm64_xsgl_xsd_kd", {{"vm_dh", "XS20261214-0007"}, {"ljdh", "JY-01"}, {"ljmc", "机油"}, {"cbj_hj", "5"}, {"sxsj_hj", "7"}});
+
+    struct Case {
+        const char* what;
+        std::vector<const char*> dictionary;
+        std::vector<const char*> sales, payable, salesReturns;
+    };
+    const Case cases[] = {
+        {"a name listed twice is one block", {"现金", "挂帐", "现金"}, {"现金", "挂帐", "微信", "（空）"}, {"现金", "挂帐", "（空）"}, {"现金", "挂帐"}},
+        {"a row renamed: its old name's bills keep a block of their own", {"现金", "挂账"}, {"现金", "挂账", "挂帐", "微信", "（空）"},
+         {"现金", "挂账", "挂帐", "（空）"}, {"现金", "挂账"}},
+        {"an empty dictionary: the documents' methods in the order of names", {}, {"挂帐", "微信", "现金", "（空）"}, {"挂帐", "现金", "（空）"},
+         {"现金"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec(QStringLiteral("DELETE FROM vm64_zd_fkfs"));
+        for (const char* m : c.dictionary) test::statstock::put(db, "vm64_zd_fkfs", {{"fkfs", m}});
+        const CombinedReport r = build({});
+        EXPECT_EQ(blocks(r, CombinedSection::Sales), list(c.sales));
+        EXPECT_EQ(blocks(r, CombinedSection::Receivable), list(c.sales));
+        EXPECT_EQ(blocks(r, CombinedSection::Payable), list(c.payable));
+        EXPECT_EQ(blocks(r, CombinedSection::Purchase), list(c.payable));
+        EXPECT_EQ(blocks(r, CombinedSection::SalesReturn), list(c.salesReturns));
+        for (const char* bill : {"XS20261214-0001", "XS20261214-0005", "XS20261214-0006", "XS20261214-0007", "DB20261214-0001"})
+            EXPECT_EQ(rowsOf(r, CombinedSection::Receivable, bill), 1) << bill;
+        for (const char* bill : {"XS20261214-0005", "XS20261214-0006", "XS20261214-0007"}) EXPECT_EQ(rowsOf(r, CombinedSection::Sales, bill), 1) << bill;
+        for (const char* bill : {"RK20261214-0001", "RK20261214-0009", "RDB20261214-0001"}) {
+            EXPECT_EQ(rowsOf(r, CombinedSection::Payable, bill), 1) << bill;
+            EXPECT_EQ(rowsOf(r, CombinedSection::Purchase, bill), 1) << bill;
+        }
+        // The totals are the documents': 840 + 60 + 30 + 7 receivable, 1398 + 5000 payable.
+        EXPECT_EQ(cells(r, r.total[size_t(CombinedSection::Purchase)]), list({"合计", "", "", "", "", "", "￥6,395.00", "", ""}));
+        EXPECT_EQ(cells(r, r.total[size_t(CombinedSection::Sales)]), list({"合计", "", "", "", "", "", "￥595.00", "￥937.00", "￥342.00"}));
+        EXPECT_EQ(cells(r, r.total[size_t(CombinedSection::Receivable)]),
+                  list({"合计", "", "", "", "￥937.00", "￥10.00/￥1,234.50", "￥937.00", "￥760.00", "￥137.00"}));
+        EXPECT_EQ(r.cell(r.total[size_t(CombinedSection::Payable)], 7), S("￥6,398.00"));
+        EXPECT_EQ(r.profit(), Money::fromInt(837 - 6320));  // (937 − 100) − (6398 − 78)
+        // And each 合计 is the sum of its section's 小计 rows.
+        for (int section = 0; section < kCombinedSections; ++section) {
+            const int column = section == int(CombinedSection::SalesReturn) || section == int(CombinedSection::StockInReturn) ? 8 : 7;
+            Money subtotals;
+            for (int row = r.heading[size_t(section)]; row < r.total[size_t(section)]; ++row)
+                if (r.cell(row, 1) == S("小计")) subtotals += *Money::parse(r.value(row, column));
+            EXPECT_EQ(subtotals.text(), r.value(r.total[size_t(section)], column)) << section;
+        }
+    }
+    // The empty block shows as "（空）" with its bills under it.
+    test::statstock::methods(db, {"现金", "挂帐"});
     const CombinedReport r = build({});
+    const int empty = r.total[size_t(CombinedSection::Receivable)] - 5;  // its heading, titles, two bills, 小计
+    EXPECT_EQ(r.cell(empty, 1), S("支付方式:（空）"));
+    EXPECT_EQ(r.cell(empty + 4, 7), S("￥37.00"));
+}
+
+// With an empty dictionary and no document in the period, each ticked section is its heading
+// alone, without a 合计 row; the 总计 block still closes the report, all ￥0.00.
+TEST_F(CombinedTest, AnEmptyDictionaryAndNoDocuments) {
+    test::statstock::methods(f.db(), {});
+    CombinedSearch s;
+    s.to = QDate(2020, 1, 1);  // a day without documents
+    const CombinedReport r = build(s);
     EXPECT_EQ(r.heading, (std::array<int, 6>{1, 3, 5, 7, 9, 11}));
     EXPECT_EQ(r.total, (std::array<int, 6>{-1, -1, -1, -1, -1, -1}));
     EXPECT_EQ(r.grand, 13);

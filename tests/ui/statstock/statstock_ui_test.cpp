@@ -390,18 +390,24 @@ TEST(CombinedReportScreen, ExportWritesTheGridCellByCell) {
     EXPECT_EQ(test::xlsxCell(path, QStringLiteral("C80")).value, QStringLiteral("-580"));
     EXPECT_EQ(test::xlsxCell(path, QStringLiteral("C80")).format, S("\"￥\"#,##0.00"));
     // Each amount keeps its full figure, shown as the grid shows it: the line, its 小计 and the
-    // section's 合计.
+    // section's 合计; every summed column of a settlement row holds its own figure (应收 800, 已收
+    // 700, 尚欠 100; a bill on account 50.5, 0, 50.5).
     struct Kept {
         const char* ref;
         const char* shown;
         const char* value;
         const char* format;
     };
-    const Kept kept[] = {{"H5", "100.01", "100.005", "0.00"}, {"H6", "￥100.01", "100.005", "\"￥\"#,##0.00"},
-                         {"H13", "￥1,395.01", "1395.005", "\"￥\"#,##0.00"}};
+    const char* const yuan = "\"￥\"#,##0.00";
+    const Kept kept[] = {{"H5", "100.01", "100.005", "0.00"},     {"H6", "￥100.01", "100.005", yuan},
+                         {"H13", "￥1,395.01", "1395.005", yuan}, {"F52", "800.00", "800", "0.00"},
+                         {"H52", "800.00", "800", "0.00"},      {"I52", "700.00", "700", "0.00"},
+                         {"J52", "100.00", "100", "0.00"},      {"I53", "￥700.00", "700", yuan},
+                         {"H67", "50.50", "50.5", "0.00"},      {"I67", "0.00", "0", "0.00"},
+                         {"J67", "50.50", "50.5", "0.00"},      {"I71", "￥1,337.50", "1337.5", yuan}};
     for (const Kept& k : kept) {
         const QString ref = QString::fromLatin1(k.ref);
-        EXPECT_EQ(r.cell(ref.mid(1).toInt() - 1, 7), S(k.shown)) << k.ref;
+        EXPECT_EQ(r.cell(ref.mid(1).toInt() - 1, ref.at(0).unicode() - u'A'), S(k.shown)) << k.ref;
         const test::XlsxCell x = test::xlsxCell(path, ref);
         EXPECT_EQ(x.value, QString::fromLatin1(k.value)) << k.ref;
         EXPECT_EQ(x.format, S(k.format)) << k.ref;
