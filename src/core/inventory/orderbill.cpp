@@ -342,7 +342,9 @@ IssueResult OrderBillRules::issue(const QString& number, const OrderHeader& h, c
         db.select(QStringLiteral("SELECT * FROM vm64_dhgl_dhd_kd WHERE vm_dh = :dh ORDER BY CAST(xh AS REAL), id"), dh(n));
     if (lines.empty()) throw Error(QStringLiteral("订货单【%1】没有配件，不能开单！").arg(n));
 
-    // The VAT split of every line at the rate of the invoice type, from the two-decimal price.
+    // The VAT split of every line at the rate of the invoice type, from the line's price with every
+    // decimal it has (a typed 1.2375, not its twin 1.24): the line's tax and net amount add up to
+    // its amount, quantity times that price, as the stock-in posting splits it.
     const Money rate = invoiceRate(h.fplx);
     if (!h.fplx.trimmed().isEmpty() && !rate.isZero()) {
         QSqlQuery upd = db.prepare(QStringLiteral(
@@ -354,8 +356,7 @@ IssueResult OrderBillRules::issue(const QString& number, const OrderHeader& h, c
                 throw Error(QStringLiteral("第%1行【%2】的数量不是数字，不能开单！")
                                 .arg(l.text(QStringLiteral("xh")), l.text(QStringLiteral("ljmc"))));
             // The split of a price that is no number ("询价") is refused, never computed from 0.
-            amountsql::partFigure(l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), QStringLiteral("开单"));
-            const Money price = amountsql::partFigure(l, QStringLiteral("ckjj_px"), QStringLiteral("进货单价"), QStringLiteral("开单"));
+            const Money price = amountsql::partFigure(l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), QStringLiteral("开单"));
             const TaxSplit t = splitTax(price, *q, rate);
             upd.bindValue(QStringLiteral(":bhsj"), fmt::tax(t.bhsj));
             upd.bindValue(QStringLiteral(":se"), fmt::tax(t.se));

@@ -193,6 +193,8 @@ int OrderHistoryRules::transferToStockIn(const QString& order, const QString& st
         const Money price = amountsql::partFigure(l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), action);
         const Money qty = amountsql::partFigure(l, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
         const QString q = qty.text();
+        // The price goes on whole (1.2375 beside its twin 1.24), as an imported line's does: the
+        // posting splits the tax and values the stock from it, as the order did.
         // The retail price as the exact product: its line amount is rounded once, from it.
         const Exact lsjg = price * retail;
         Params row{
@@ -204,7 +206,7 @@ int OrderHistoryRules::transferToStockIn(const QString& order, const QString& st
             {QStringLiteral("kcsl"), q},
             {QStringLiteral("sl_th"), zero},
             {QStringLiteral("sl_kts"), q},
-            {QStringLiteral("ckjj"), fmt::px(price)},
+            {QStringLiteral("ckjj"), fmt::wholePrice(price)},
             {QStringLiteral("ckjj_px"), fmt::px(price)},
             {QStringLiteral("jh_zje"), fmt::px(price * qty)},
             {QStringLiteral("jh_zje_px"), fmt::px(price * qty)},

@@ -130,7 +130,7 @@ void writeTaxSplits(Database& db, const QString& table, const std::vector<Row>& 
                     Money& tax) {
     QList<QVariantList> split;
     for (const Row& l : lines) {
-        const TaxSplit t = splitTax(amountsql::partFigure(l, QStringLiteral("thdj_px"), QStringLiteral("退货单价"), action), returnedQuantity(l), rate);
+        const TaxSplit t = splitTax(amountsql::partFigure(l, QStringLiteral("thdj"), QStringLiteral("退货单价"), action), returnedQuantity(l), rate);
         split.push_back({l.id(), fmt::tax(t.bhsj), fmt::tax(t.se), fmt::tax(t.hsdj), fmt::tax(t.bhse)});
         goods += t.bhse.rounded(4);
         tax += t.se.rounded(4);

@@ -262,9 +262,10 @@ Money returnedQuantity(const Row& line);
 int updateFromList(Database& db, const QString& table, const QString& sets, const QList<QVariantList>& rows);
 
 // Writes the tax split of each line of a return (table `table`) at `rate` (percent) from its price
-// `thdj_px` and its quantity: each figure "0.0000" with its `_px` twin; the sums of the lines'
-// goods and tax are added to `goods` and `tax`. A price that is no number stops the posting, named
-// with `action`.
+// `thdj` with every decimal it has (an imported 1.23745, not its twin 1.24) and its quantity, so
+// that the return books the tax its bill booked for the same goods: each figure "0.0000" with its
+// `_px` twin; the sums of the lines' goods and tax are added to `goods` and `tax`. A price that is
+// no number stops the posting, named with `action`.
 void writeTaxSplits(Database& db, const QString& table, const std::vector<Row>& lines, Money rate, const QString& action, Money& goods,
                     Money& tax);
 

@@ -96,6 +96,9 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
     r.refund = due.refund;
     r.paid = due.paid;
     r.owed = due.owed;
+    // The cost the lines carry, every decimal of it: a bill settled together takes it off whole,
+    // each of its figures rounded once (4.58 − 1.145 is 3.44, not 4.58 − 1.15).
+    const Money cost = r.cost;
     r.cost = r.cost.rounded(2);
     limits::requireStored(returns::figuresOf(r.refund, r.paid, r.owed));
 
@@ -143,8 +146,8 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
             if (setOff < Money()) setOff = Money();
             Params b;
             putPx(b, QStringLiteral("kv_thje"), stored("kv_thje", "退货金额") + r.refund);
-            putPx(b, QStringLiteral("kv_cbj"), stored("kv_cbj", "配件成本") - r.cost);
-            putPx(b, QStringLiteral("kv_pjlr"), stored("kv_pjlr", "配件利润") - (r.refund - r.cost));
+            putPx(b, QStringLiteral("kv_cbj"), stored("kv_cbj", "配件成本") - cost);
+            putPx(b, QStringLiteral("kv_pjlr"), stored("kv_pjlr", "配件利润") - (r.refund - cost));
             putPx(b, QStringLiteral("kv_sqje"), billOwed - setOff);
             putPx(b, QStringLiteral("kv_ysje_true"), stored("kv_ysje_true", "实际应收") - setOff);
             db.updateRow(QStringLiteral("vm64_xsgl_khzl"), bill->id(), b);
@@ -216,7 +219,7 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
             if (!moved[i] && !keys[qsizetype(i)].isEmpty()) unmoved << keys[qsizetype(i)].toLongLong();
         for (const Row& bad : returns::selectForValues(db, QStringLiteral("SELECT ljdh, ljmc, kcsl FROM vm64_xsgl_xsd WHERE id IN (%1) ORDER BY id LIMIT 1"),
                                                        unmoved))
-            amountsql::partFigure(bad, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
+            amountsql::partUnits(bad, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
     }
 
     // In line order, as the lines are told: the sales lines' profits (a sales line returned by two
@@ -296,8 +299,8 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
                                                        kcsl + QStringLiteral(" IS NULL OR ") + xssl + QStringLiteral(" IS NULL) ORDER BY id"),
                                                    urgentLinks)) {
         if (!urgentKeys.contains(bad.text(QStringLiteral("vm_dh")) + QChar(0x1f) + bad.text(QStringLiteral("glid")))) continue;
-        amountsql::partFigure(bad, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
-        amountsql::partFigure(bad, QStringLiteral("xssl"), QStringLiteral("销售数量"), action);
+        amountsql::partUnits(bad, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
+        amountsql::partUnits(bad, QStringLiteral("xssl"), QStringLiteral("销售数量"), action);
     }
     for (const QList<int>& round : returns::roundsByKey(urgentKeys)) {
         QStringList moves, keys;

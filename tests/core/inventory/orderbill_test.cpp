@@ -340,10 +340,11 @@ TEST(OrderBill, SearchFiltersOfTheLookups) {
     EXPECT_TRUE(names(OrderBillRules::stockByName(QStringLiteral("油"))).isEmpty());
 }
 
-// The VAT split starts from the two-decimal price of a line (ckjj_px), not from the price as
-// typed, and the amount without tax is the unrounded unit price times the quantity. The lines of
-// every user on the number are split and counted in the sums.
-TEST(OrderBill, IssueSplitsFromTheTwoDecimalPriceAtTheTypesRate) {
+// The VAT split starts from the price of a line as typed, every decimal of it (12.345, not its twin
+// 12.35): the line's tax and amount without tax add up to its amount. The amount without tax is the
+// unrounded unit price times the quantity. The lines of every user on the number are split and
+// counted in the sums.
+TEST(OrderBill, IssueSplitsFromTheLinesWholePriceAtTheTypesRate) {
     struct Case {
         const char* fplx;
         const char* rate;
@@ -355,7 +356,8 @@ TEST(OrderBill, IssueSplitsFromTheTwoDecimalPriceAtTheTypesRate) {
         const char* bhse;
     } cases[] = {
         {"增值税发票", nullptr, "113", "2", "100.0000", "26.0000", "113.0000", "200.0000"},
-        {"专用发票17", "17", "12.345", "3", "10.5556", "5.3833", "12.3500", "31.6667"},  // from 12.35
+        {"专用发票17", "17", "12.345", "3", "10.5513", "5.3812", "12.3450", "31.6538"},  // 37.035 in all
+        {"增值税发票", nullptr, "1.2375", "100", "1.0951", "14.2367", "1.2375", "109.5133"},  // 123.75, not 124.00
         {"小规模发票", "3", "9.99", "0.5", "9.6990", "0.1455", "9.9900", "4.8495"},
     };
     for (const Case& c : cases) {
@@ -384,8 +386,8 @@ TEST(OrderBill, IssueSplitsFromTheTwoDecimalPriceAtTheTypesRate) {
         o.rules.addLine(o.number, LineDialog::Picked, picked(QStringLiteral("B2"), QStringLiteral("刹车片"), QStringLiteral("1"), QStringLiteral("10")));
     o.db().exec(QStringLiteral("UPDATE vm64_dhgl_dhd_kd SET vm_name = '李四', kd = '9' WHERE id = :id"), {{QStringLiteral(":id"), other}});
     const IssueResult r = o.rules.issue(o.number, orderHeader(QStringLiteral("汽配城"), QStringLiteral("专用发票17")), kOrderOpen);
-    EXPECT_EQ(fmt::tax(r.goodsExTax), QStringLiteral("40.2137"));  // 31.6667 + 8.5470
-    EXPECT_EQ(fmt::tax(r.tax), QStringLiteral("6.8363"));          // 5.3833 + 1.4530
+    EXPECT_EQ(fmt::tax(r.goodsExTax), QStringLiteral("40.2008"));  // 31.6538 + 8.5470
+    EXPECT_EQ(fmt::tax(r.tax), QStringLiteral("6.8342"));          // 5.3812 + 1.4530
     EXPECT_EQ(o.db().scalarText(QStringLiteral("SELECT se_px || '@' || kd FROM vm64_dhgl_dhd_kd WHERE id = :id"), {{QStringLiteral(":id"), other}}),
               QStringLiteral("1.4530@0"));
     EXPECT_EQ(o.header(QStringLiteral("vm_pjzje")), QStringLiteral("47.04"));  // 12.345 × 3 + 10 = 47.035

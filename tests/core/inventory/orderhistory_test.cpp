@@ -85,7 +85,9 @@ TEST(OrderTransfer, LinesGoToTheNamedStockInBillInEntryOrder) {
     EXPECT_TRUE(t(a, "glid").isEmpty());
     const Row& b = lines[1];
     EXPECT_EQ(t(b, "xh"), QStringLiteral("2"));
-    EXPECT_EQ(t(b, "ckjj"), QStringLiteral("3.33"));
+    // A price of more decimals goes on whole beside its twin, as an imported line's does.
+    EXPECT_EQ(t(b, "ckjj"), QStringLiteral("3.333"));
+    EXPECT_EQ(t(b, "ckjj_px"), QStringLiteral("3.33"));
     EXPECT_EQ(t(b, "jh_zje"), QStringLiteral("3.33"));
     EXPECT_EQ(t(b, "lsjg"), QStringLiteral("4.00"));  // 3.333 × 1.2
     // Nothing went to the other bill, the supplier was not copied, the order is unchanged.

@@ -250,6 +250,62 @@ TEST_F(Posting, VatSplitOnlyWithARate) {
     }
 }
 
+// The split reads the return line's price with every decimal it has (a line that keeps 1.23745 as
+// stored, not its twin 1.24), as the stock-in bill of the goods split it: the whole and each half
+// book the same tax as that bill.
+TEST_F(Posting, VatSplitReadsTheLinesWholePrice) {
+    const qint64 plugs = s.stock(QStringLiteral("H500"), QStringLiteral("火花塞"), QStringLiteral("200"), QStringLiteral("1"), QStringLiteral("1.5"));
+    struct Case {
+        std::vector<const char*> returned;  // one return after the other, of the 100 sold
+        const char* split;                  // se|bhse|hsdj|bhsj of each
+    };
+    const Case cases[] = {
+        {{"100"}, "14.2362|109.5088|1.2375|1.0951"},
+        {{"50", "50"}, "7.1181|54.7544|1.2375|1.0951 7.1181|54.7544|1.2375|1.0951"},
+    };
+    for (const Case& c : cases) {
+        const QString vatBill = s.settledBill({{plugs, "100", "1.24"}});
+        QStringList split;
+        for (const char* q : c.returned) {
+            const QString n = s.newReturn();
+            const qint64 id = s.returns().addLine(n, s.lineOf(vatBill, 1), QString::fromLatin1(q), QStringLiteral("1.24"));
+            const Money quantity = Money::parse(QString::fromLatin1(q)).value();
+            s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd_th SET thdj = '1.23745', thdj_hj = :hj WHERE id = :id"),
+                        {{QStringLiteral(":hj"), fmt::amount(quantity * Money::parse(QStringLiteral("1.23745")).value())},
+                         {QStringLiteral(":id"), id}});
+            sales::SalesReturnHeader h = returnHeader(vatBill);
+            h.fplx = QStringLiteral("增值税发票");
+            const auto r = s.post(n, h);
+            split << QStringList{s.returnLine(id, QStringLiteral("se")), s.returnLine(id, QStringLiteral("bhse")),
+                                 s.returnLine(id, QStringLiteral("hsdj")), s.returnLine(id, QStringLiteral("bhsj"))}
+                         .join(u'|');
+            EXPECT_EQ(fmt::tax(r.tax), s.returnLine(id, QStringLiteral("se_px")));
+        }
+        EXPECT_EQ(split.join(u' '), QString::fromLatin1(c.split));
+    }
+}
+
+// Settled together, the return takes off the bill the cost its lines carry, every decimal of it,
+// each figure rounded once: 2 × PC-3 at cost 2.29 (配件成本 4.58), 0.5 returned: 4.58 − 1.145 =
+// 3.435, stored 3.44; the profit likewise.
+TEST_F(Posting, SettledTogetherTakesOffTheWholeCostOfItsLines) {
+    const qint64 pc3 = s.stock(QStringLiteral("PC-3"), QStringLiteral("活塞环"), QStringLiteral("10"), QStringLiteral("2.29"), QStringLiteral("5"));
+    const QString onAccount = s.settledBill({{pc3, "2", "5"}}, QStringLiteral("挂帐"));
+    ASSERT_EQ(s.header(onAccount, QStringLiteral("kv_cbj")), QStringLiteral("4.58"));
+    const Money profit = Money::parse(s.header(onAccount, QStringLiteral("kv_pjlr"))).value();  // 10 − 4.58
+    const QString n = s.newReturn();
+    s.returns().addLine(n, s.lineOf(onAccount, 1), QStringLiteral("0.5"), QStringLiteral("5"));
+    const auto r = s.post(n, returnHeader(onAccount, QStringLiteral("挂帐")), ReturnSettle::Together);
+    EXPECT_EQ(r.settledWith, onAccount);
+    EXPECT_EQ(s.header(onAccount, QStringLiteral("kv_cbj")), QStringLiteral("3.44"));
+    EXPECT_EQ(s.header(onAccount, QStringLiteral("kv_cbj_px")), QStringLiteral("3.44"));
+    // 5.42 − (2.50 − 1.145) = 4.065, rounded once.
+    EXPECT_EQ(s.header(onAccount, QStringLiteral("kv_pjlr")), (profit - Money::parse(QStringLiteral("2.5")).value() + Money::parse(QStringLiteral("1.145")).value()).fixed(2));
+    EXPECT_EQ(s.header(onAccount, QStringLiteral("kv_pjlr")), QStringLiteral("4.07"));
+    // The return itself keeps its cost to the fen, as the window shows it.
+    EXPECT_EQ(s.returnHeader(n, QStringLiteral("kv_cbj")), QStringLiteral("1.15"));
+}
+
 TEST_F(Posting, UnknownCustomersJoinTheFileOnce) {
     auto customers = [&](const QString& name) {
         return s.count(QStringLiteral("SELECT count(*) FROM kv_khgl_khda WHERE khmc = :mc"), {{QStringLiteral(":mc"), name}});

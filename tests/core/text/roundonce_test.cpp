@@ -174,14 +174,23 @@ struct SheetShop {
         return db().scalar(QStringLiteral("SELECT id FROM vm64_rkgl_rkd_kd WHERE vm_dh = :dh ORDER BY id LIMIT 1"), {{QStringLiteral(":dh"), bill}})
             .toLongLong();
     }
-    // A posted return of the whole of a stock-in line at the price the entry dialog proposes.
-    QString postReturnOf(qint64 stockInLine) {
+    // A posted return of the whole of a stock-in line (or of `quantity`) at the price the entry
+    // dialog proposes, under the invoice type given.
+    QString postReturnOf(qint64 stockInLine, const QString& fplx = QString(), const QString& quantity = QString()) {
         stockin::StockInReturnRules rules(f.session());
         const QString n = rules.newNumber();
         const auto offered = rules.proposal(stockInLine);
-        rules.addLine(n, stockInLine, offered->sl, offered->thdj);
-        stockin::ReturnPosting(f.session()).post(n, test::returnHeader(QStringLiteral("挂帐")), stockin::SettleChoice::Alone);
+        rules.addLine(n, stockInLine, quantity.isEmpty() ? offered->sl : quantity, offered->thdj);
+        stockin::ReturnPosting(f.session()).post(n, test::returnHeader(QStringLiteral("挂帐"), {}, fplx), stockin::SettleChoice::Alone);
         return n;
+    }
+    // The tax split of a return's lines, "se|bhse|hsdj" line after line.
+    QString returnSplit(const QString& number) {
+        QStringList out;
+        for (const Row& r : db().select(QStringLiteral("SELECT se, bhse, hsdj FROM vm64_rkgl_rkd_kd_th WHERE vm_dh_th = :th ORDER BY id"),
+                                        {{QStringLiteral(":th"), number}}))
+            out << r.text(QStringLiteral("se")) + u'|' + r.text(QStringLiteral("bhse")) + u'|' + r.text(QStringLiteral("hsdj"));
+        return out.join(QStringLiteral(" / "));
     }
     // A list's footer sums as the grid shows them ("￥2.64"), in the order of `fields`.
     static QString footers(ListQuery& q, const QStringList& fields) {
@@ -226,6 +235,16 @@ TEST(RoundOnce, AStoredFigureOfFiveDecimalsThroughEveryReader) {
                            {{QStringLiteral(":dh"), bill}});
          },
          "14.2362|109.5088|1.2375|1.0951"},
+        {"its return under 增值税发票, whole and in two halves: split at the line's own price, as the bill booked it (se, bhse, hsdj)",
+         [](SheetShop& s) {
+             const auto vat = test::header(zh("汽配城"), zh("挂帐"), zh("增值税发票"));
+             const QString whole = s.postReturnOf(s.lineOf(s.postImported({{"A4", "火花塞", "100", "1.23745", "", ""}}, vat)), zh("增值税发票"));
+             const qint64 line = s.lineOf(s.postImported({{"A5", "火花塞", "100", "1.23745", "", ""}}, vat));
+             const QString half = s.postReturnOf(line, zh("增值税发票"), QStringLiteral("50"));
+             const QString otherHalf = s.postReturnOf(line, zh("增值税发票"), QStringLiteral("50"));
+             return s.returnSplit(whole) + QStringLiteral(" // ") + s.returnSplit(half) + QStringLiteral(" // ") + s.returnSplit(otherHalf);
+         },
+         "14.2362|109.5088|1.2375 // 7.1181|54.7544|1.2375 // 7.1181|54.7544|1.2375"},
         {"return proposal: the stock-in price is offered as stored",
          [&](SheetShop& s) {
              const auto offered = stockin::StockInReturnRules(s.f.session()).proposal(s.lineOf(s.postImported({plug})));
@@ -325,7 +344,36 @@ TEST(RoundOnce, AStoredFigureOfFiveDecimalsThroughEveryReader) {
                                           "WHERE vm_dh = :dh"),
                            {{QStringLiteral(":dh"), rk}});
          },
-         "2.64|2.64|2.64|2.64|2.64"},
+         "2.64495|2.64|2.64|2.64|2.64"},
+        {"an order line typed 100 × 1.2375 under 增值税发票 (13 %): issued (se, bhse, hsdj), transferred (ckjj, ckjj_px, jh_zje), "
+         "posted (the stock-in line's se and bhse, the stock row's value)",
+         [](SheetShop& s) {
+             inventory::OrderBillRules orders(s.f.session());
+             const QString order = orders.newNumber();
+             inventory::OrderLineInput in;
+             in.ljdh = QStringLiteral("A6");
+             in.ljmc = zh("火花塞");
+             in.kcsl = QStringLiteral("100");
+             in.ckjj = QStringLiteral("1.2375");
+             orders.addLine(order, inventory::LineDialog::Picked, in);
+             inventory::OrderHeader h;
+             h.vm_rq = QStringLiteral("2026-12-14");
+             h.wldw = zh("宁波远通贸易");
+             h.fkfs = zh("挂帐");
+             h.fplx = zh("增值税发票");
+             orders.issue(order, h, inventory::kOrderOpen);
+             const QString issued = s.text(QStringLiteral("SELECT se || '|' || bhse || '|' || hsdj FROM vm64_dhgl_dhd_kd WHERE vm_dh = :dh"),
+                                           {{QStringLiteral(":dh"), order}});
+             const QString rk = reserveDocNumber(s.f.session(), DocKind::RK);
+             inventory::OrderHistoryRules(s.f.session()).transferToStockIn(order, rk);
+             const Params dh{{QStringLiteral(":dh"), rk}};
+             const QString transferred = s.text(QStringLiteral("SELECT ckjj || '|' || ckjj_px || '|' || jh_zje FROM vm64_rkgl_rkd_kd WHERE vm_dh = :dh"), dh);
+             stock::StockPosting(s.f.session()).post(rk, test::header(zh("汽配城"), zh("挂帐"), zh("增值税发票")));
+             const QString posted = s.text(QStringLiteral("SELECT se || '|' || bhse FROM vm64_rkgl_rkd_kd WHERE vm_dh = :dh"), dh) + u'|' +
+                                    s.text(QStringLiteral("SELECT jh_zje FROM vm64_xsgl_xsd WHERE ljdh = 'A6'"));
+             return issued + QStringLiteral(" // ") + transferred + QStringLiteral(" // ") + posted;
+         },
+         "14.2367|109.5133|1.2375 // 1.2375|1.24|123.75 // 14.2367|109.5133|123.75"},
         {"零件参考价格 导入: the cost cell kept in both price tables, shown to the fen",
          [](SheetShop& s) {
              ImportSheet sheet;
