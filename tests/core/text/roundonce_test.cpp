@@ -192,6 +192,30 @@ struct SheetShop {
             out << r.text(QStringLiteral("se")) + u'|' + r.text(QStringLiteral("bhse")) + u'|' + r.text(QStringLiteral("hsdj"));
         return out.join(QStringLiteral(" / "));
     }
+    // An order of one line of 火花塞 to 宁波远通贸易, issued under the invoice type; returns its number.
+    QString issuedOrder(const char* code, const char* quantity, const char* price, const QString& fplx = QString()) {
+        inventory::OrderBillRules orders(f.session());
+        const QString order = orders.newNumber();
+        inventory::OrderLineInput in;
+        in.ljdh = QString::fromLatin1(code);
+        in.ljmc = zh("火花塞");
+        in.kcsl = QString::fromLatin1(quantity);
+        in.ckjj = QString::fromLatin1(price);
+        orders.addLine(order, inventory::LineDialog::Picked, in);
+        inventory::OrderHeader h;
+        h.vm_rq = QStringLiteral("2026-12-14");
+        h.wldw = zh("宁波远通贸易");
+        h.fkfs = zh("挂帐");
+        h.fplx = fplx;
+        orders.issue(order, h, inventory::kOrderOpen);
+        return order;
+    }
+    // The order's lines transferred (转入) into a new stock-in bill; returns the bill's number.
+    QString transferred(const QString& order) {
+        const QString rk = reserveDocNumber(f.session(), DocKind::RK);
+        inventory::OrderHistoryRules(f.session()).transferToStockIn(order, rk);
+        return rk;
+    }
     // A list's footer sums as the grid shows them ("￥2.64"), in the order of `fields`.
     static QString footers(ListQuery& q, const QStringList& fields) {
         QStringList out;
@@ -325,21 +349,7 @@ TEST(RoundOnce, AStoredFigureOfFiveDecimalsThroughEveryReader) {
          [](SheetShop& s) {
              test::setParameters(s.f, {{QStringLiteral("xsjg"), QStringLiteral("1")}, {QStringLiteral("pfjg"), QStringLiteral("1")},
                                        {QStringLiteral("tbjg"), QStringLiteral("1")}});
-             inventory::OrderBillRules orders(s.f.session());
-             const QString order = orders.newNumber();
-             inventory::OrderLineInput in;
-             in.ljdh = QStringLiteral("A4");
-             in.ljmc = zh("火花塞");
-             in.kcsl = QStringLiteral("1");
-             in.ckjj = QStringLiteral("2.64495");
-             orders.addLine(order, inventory::LineDialog::Picked, in);
-             inventory::OrderHeader h;
-             h.vm_rq = QStringLiteral("2026-12-14");
-             h.wldw = zh("宁波远通贸易");
-             h.fkfs = zh("现金");
-             orders.issue(order, h, inventory::kOrderOpen);
-             const QString rk = reserveDocNumber(s.f.session(), DocKind::RK);
-             inventory::OrderHistoryRules(s.f.session()).transferToStockIn(order, rk);
+             const QString rk = s.transferred(s.issuedOrder("A4", "1", "2.64495"));
              return s.text(QStringLiteral("SELECT ckjj || '|' || jh_zje || '|' || lsjg || '|' || pfjg || '|' || tbjg FROM vm64_rkgl_rkd_kd "
                                           "WHERE vm_dh = :dh"),
                            {{QStringLiteral(":dh"), rk}});
@@ -348,24 +358,10 @@ TEST(RoundOnce, AStoredFigureOfFiveDecimalsThroughEveryReader) {
         {"an order line typed 100 × 1.2375 under 增值税发票 (13 %): issued (se, bhse, hsdj), transferred (ckjj, ckjj_px, jh_zje), "
          "posted (the stock-in line's se and bhse, the stock row's value)",
          [](SheetShop& s) {
-             inventory::OrderBillRules orders(s.f.session());
-             const QString order = orders.newNumber();
-             inventory::OrderLineInput in;
-             in.ljdh = QStringLiteral("A6");
-             in.ljmc = zh("火花塞");
-             in.kcsl = QStringLiteral("100");
-             in.ckjj = QStringLiteral("1.2375");
-             orders.addLine(order, inventory::LineDialog::Picked, in);
-             inventory::OrderHeader h;
-             h.vm_rq = QStringLiteral("2026-12-14");
-             h.wldw = zh("宁波远通贸易");
-             h.fkfs = zh("挂帐");
-             h.fplx = zh("增值税发票");
-             orders.issue(order, h, inventory::kOrderOpen);
+             const QString order = s.issuedOrder("A6", "100", "1.2375", zh("增值税发票"));
              const QString issued = s.text(QStringLiteral("SELECT se || '|' || bhse || '|' || hsdj FROM vm64_dhgl_dhd_kd WHERE vm_dh = :dh"),
                                            {{QStringLiteral(":dh"), order}});
-             const QString rk = reserveDocNumber(s.f.session(), DocKind::RK);
-             inventory::OrderHistoryRules(s.f.session()).transferToStockIn(order, rk);
+             const QString rk = s.transferred(order);
              const Params dh{{QStringLiteral(":dh"), rk}};
              const QString transferred = s.text(QStringLiteral("SELECT ckjj || '|' || ckjj_px || '|' || jh_zje FROM vm64_rkgl_rkd_kd WHERE vm_dh = :dh"), dh);
              stock::StockPosting(s.f.session()).post(rk, test::header(zh("汽配城"), zh("挂帐"), zh("增值税发票")));

@@ -741,7 +741,8 @@ TEST(SalesBillWindow, TheSettleQuestionIsCaptionedForSettling) {
 }
 
 // 结款 of a bill whose 付款方式 is empty (the reports list settled bills by their method): refused
-// by name before the question, the focus in the box, the bill not settled.
+// by name before the question, the focus in the box, the bill not settled. Settled, then reopened
+// (打开 → 已结束开单), it keeps its method: emptied and saved (Ctrl+S), it is refused the same way.
 TEST(SalesBillWindow, ASettleWithoutPaymentMethodIsRefusedAtItsBox) {
     Messages msg;
     App app;
@@ -762,6 +763,28 @@ TEST(SalesBillWindow, ASettleWithoutPaymentMethodIsRefusedAtItsBox) {
     EXPECT_EQ(app.text(QStringLiteral("SELECT kd FROM vm64_xsgl_khzl")), QStringLiteral("0"));
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_cwgl_yskjl")), 0);
     EXPECT_TRUE(w->lastSettled().isEmpty());
+
+    fkfs->setCurrentText(QStringLiteral("挂帐"));
+    msg.answers = {QMessageBox::No};
+    press(w, Qt::Key_F1);
+    const QString settled = w->lastSettled();
+    ASSERT_FALSE(settled.isEmpty());
+    openNewestSettled(w);
+    ASSERT_EQ(w->number(), settled);
+    EXPECT_EQ(fkfs->currentText(), QStringLiteral("挂帐"));
+    fkfs->setEditText(QString());
+    msg.texts.clear();
+    press(w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(msg.texts, QStringList{QStringLiteral("【付款方式】不能为空！")});
+    EXPECT_TRUE(fkfs->hasFocus());
+    const Params dh{{QStringLiteral(":dh"), settled}};
+    EXPECT_EQ(app.text(QStringLiteral("SELECT vm_fkfs FROM vm64_xsgl_khzl WHERE vm_dh = :dh"), dh), QStringLiteral("挂帐"));
+    // Chosen again, the save goes through.
+    fkfs->setCurrentText(QStringLiteral("现金"));
+    msg.texts.clear();
+    press(w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(msg.texts.isEmpty()) << msg.texts.join(u'|').toStdString();
+    EXPECT_EQ(app.text(QStringLiteral("SELECT vm_fkfs FROM vm64_xsgl_khzl WHERE vm_dh = :dh"), dh), QStringLiteral("现金"));
     msg.answers = {QMessageBox::No};
     w->close();
 }
