@@ -390,8 +390,9 @@ TEST(CombinedReportScreen, ExportWritesTheGridCellByCell) {
     EXPECT_EQ(test::xlsxCell(path, QStringLiteral("C80")).value, QStringLiteral("-580"));
     EXPECT_EQ(test::xlsxCell(path, QStringLiteral("C80")).format, S("\"￥\"#,##0.00"));
     // Each amount keeps its full figure, shown as the grid shows it: the line, its 小计 and the
-    // section's 合计; every summed column of a settlement row holds its own figure (应收 800, 已收
-    // 700, 尚欠 100; a bill on account 50.5, 0, 50.5).
+    // section's 合计; every summed column of every kind of section holds its own figure (a
+    // settlement row's 应收 800, 已收 700, 尚欠 100; a bill on account 50.5, 0, 50.5; a sale's cost,
+    // sale and profit; a return's amount).
     struct Kept {
         const char* ref;
         const char* shown;
@@ -404,7 +405,10 @@ TEST(CombinedReportScreen, ExportWritesTheGridCellByCell) {
                          {"H52", "800.00", "800", "0.00"},      {"I52", "700.00", "700", "0.00"},
                          {"J52", "100.00", "100", "0.00"},      {"I53", "￥700.00", "700", yuan},
                          {"H67", "50.50", "50.5", "0.00"},      {"I67", "0.00", "0", "0.00"},
-                         {"J67", "50.50", "50.5", "0.00"},      {"I71", "￥1,337.50", "1337.5", yuan}};
+                         {"J67", "50.50", "50.5", "0.00"},      {"I71", "￥1,337.50", "1337.5", yuan},
+                         {"H18", "300.00", "300", "0.00"},      {"I18", "500.00", "500", "0.00"},   // a sale: cost, sale, profit
+                         {"J18", "200.00", "200", "0.00"},      {"J20", "￥300.00", "300", yuan},
+                         {"I30", "100.00", "100", "0.00"},      {"I41", "20.00", "20", "0.00"}};  // the two returns
     for (const Kept& k : kept) {
         const QString ref = QString::fromLatin1(k.ref);
         EXPECT_EQ(r.cell(ref.mid(1).toInt() - 1, ref.at(0).unicode() - u'A'), S(k.shown)) << k.ref;
