@@ -165,9 +165,14 @@ TEST(SalesSettle, SaveWritesAmountsAndTheVatSplit) {
                 {{QStringLiteral(":id"), id}});
     h.fplx = QStringLiteral("增值税17");
     s.rules().save(n, h);
-    for (const char* column : {"se_px", "se_px_kddj"}) EXPECT_EQ(s.line(id, QString::fromLatin1(column)), QStringLiteral("17.9800")) << column;
-    for (const char* column : {"bhse_px", "bhse_px_kddj"}) EXPECT_EQ(s.line(id, QString::fromLatin1(column)), QStringLiteral("105.7650")) << column;
-    EXPECT_EQ(s.line(id, QStringLiteral("bhsj_px")), QStringLiteral("1.0576"));
+    // Every column of the split, at the real and at the billed price alike.
+    const std::pair<const char*, const char*> split[] = {{"se", "17.9800"}, {"bhse", "105.7650"}, {"bhsj", "1.0576"}};
+    for (const auto& [column, value] : split)
+        for (const char* form : {"", "_px"})
+            for (const char* price : {"", "_kddj"}) {
+                const QString c = QString::fromLatin1(column) + QString::fromLatin1(form) + QString::fromLatin1(price);
+                EXPECT_EQ(s.line(id, c), QString::fromLatin1(value)) << c.toStdString();
+            }
 }
 
 TEST(SalesSettle, AFailureMidwayLeavesNothingDone) {

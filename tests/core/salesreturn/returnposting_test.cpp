@@ -276,10 +276,14 @@ TEST_F(Posting, VatSplitReadsTheLinesWholePrice) {
             sales::SalesReturnHeader h = returnHeader(vatBill);
             h.fplx = QStringLiteral("增值税发票");
             const auto r = s.post(n, h);
-            split << QStringList{s.returnLine(id, QStringLiteral("se")), s.returnLine(id, QStringLiteral("bhse")),
-                                 s.returnLine(id, QStringLiteral("hsdj")), s.returnLine(id, QStringLiteral("bhsj"))}
-                         .join(u'|');
+            QStringList columns;
+            for (const char* c : {"se", "bhse", "hsdj", "bhsj"}) {
+                columns << s.returnLine(id, QString::fromLatin1(c));
+                EXPECT_EQ(s.returnLine(id, QString::fromLatin1(c) + QStringLiteral("_px")), columns.last()) << c;
+            }
+            split << columns.join(u'|');
             EXPECT_EQ(fmt::tax(r.tax), s.returnLine(id, QStringLiteral("se_px")));
+            EXPECT_EQ(fmt::tax(r.goods), s.returnLine(id, QStringLiteral("bhse_px")));
         }
         EXPECT_EQ(split.join(u' '), QString::fromLatin1(c.split));
     }
@@ -302,6 +306,11 @@ TEST_F(Posting, SettledTogetherTakesOffTheWholeCostOfItsLines) {
     // 5.42 − (2.50 − 1.145) = 4.065, rounded once.
     EXPECT_EQ(s.header(onAccount, QStringLiteral("kv_pjlr")), (profit - Money::parse(QStringLiteral("2.5")).value() + Money::parse(QStringLiteral("1.145")).value()).fixed(2));
     EXPECT_EQ(s.header(onAccount, QStringLiteral("kv_pjlr")), QStringLiteral("4.07"));
+    EXPECT_EQ(s.header(onAccount, QStringLiteral("kv_pjlr_px")), QStringLiteral("4.07"));
+    // What it owes and what came back: 10 − 2.50, on account.
+    for (const char* column : {"kv_sqje", "kv_sqje_px", "kv_ysje_true", "kv_ysje_true_px"})
+        EXPECT_EQ(s.header(onAccount, QString::fromLatin1(column)), QStringLiteral("7.50")) << column;
+    EXPECT_EQ(s.header(onAccount, QStringLiteral("kv_thje")), QStringLiteral("2.50"));
     // The return itself keeps its cost to the fen, as the window shows it.
     EXPECT_EQ(s.returnHeader(n, QStringLiteral("kv_cbj")), QStringLiteral("1.15"));
 }

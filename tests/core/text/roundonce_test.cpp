@@ -181,16 +181,25 @@ struct SheetShop {
         const QString n = rules.newNumber();
         const auto offered = rules.proposal(stockInLine);
         rules.addLine(n, stockInLine, quantity.isEmpty() ? offered->sl : quantity, offered->thdj);
-        stockin::ReturnPosting(f.session()).post(n, test::returnHeader(QStringLiteral("挂帐"), {}, fplx), stockin::SettleChoice::Alone);
+        lastReturn = stockin::ReturnPosting(f.session()).post(n, test::returnHeader(QStringLiteral("挂帐"), {}, fplx), stockin::SettleChoice::Alone);
         return n;
     }
-    // The tax split of a return's lines, "se|bhse|hsdj" line after line.
+    stockin::ReturnPostResult lastReturn;  // of the latest postReturnOf
+    // The tax split of a return's lines, "se|bhse|hsdj|bhsj" line after line (a twin that differs
+    // from its column is told), then the goods and tax totals the posting hands to the VAT print.
     QString returnSplit(const QString& number) {
         QStringList out;
-        for (const Row& r : db().select(QStringLiteral("SELECT se, bhse, hsdj FROM vm64_rkgl_rkd_kd_th WHERE vm_dh_th = :th ORDER BY id"),
-                                        {{QStringLiteral(":th"), number}}))
-            out << r.text(QStringLiteral("se")) + u'|' + r.text(QStringLiteral("bhse")) + u'|' + r.text(QStringLiteral("hsdj"));
-        return out.join(QStringLiteral(" / "));
+        for (const Row& r : db().select(QStringLiteral("SELECT * FROM vm64_rkgl_rkd_kd_th WHERE vm_dh_th = :th ORDER BY id"),
+                                        {{QStringLiteral(":th"), number}})) {
+            QStringList split;
+            for (const char* c : {"se", "bhse", "hsdj", "bhsj"}) {
+                const QString column = QString::fromLatin1(c);
+                split << r.text(column);
+                if (r.text(column + QStringLiteral("_px")) != r.text(column)) split.last() += QStringLiteral("≠") + r.text(column + QStringLiteral("_px"));
+            }
+            out << split.join(u'|');
+        }
+        return out.join(QStringLiteral(" / ")) + QStringLiteral(" = ") + fmt::tax(lastReturn.se_hj) + u'|' + fmt::tax(lastReturn.bhse_hj);
     }
     // An order of one line of 火花塞 to 宁波远通贸易, issued under the invoice type; returns its number.
     QString issuedOrder(const char* code, const char* quantity, const char* price, const QString& fplx = QString()) {
@@ -259,16 +268,18 @@ TEST(RoundOnce, AStoredFigureOfFiveDecimalsThroughEveryReader) {
                            {{QStringLiteral(":dh"), bill}});
          },
          "14.2362|109.5088|1.2375|1.0951"},
-        {"its return under 增值税发票, whole and in two halves: split at the line's own price, as the bill booked it (se, bhse, hsdj)",
+        {"its return under 增值税发票, whole and in two halves: split at the line's own price, as the bill booked it (se, bhse, hsdj, bhsj "
+         "with their twins; the totals of the VAT print)",
          [](SheetShop& s) {
              const auto vat = test::header(zh("汽配城"), zh("挂帐"), zh("增值税发票"));
              const QString whole = s.postReturnOf(s.lineOf(s.postImported({{"A4", "火花塞", "100", "1.23745", "", ""}}, vat)), zh("增值税发票"));
+             QStringList out{s.returnSplit(whole)};
              const qint64 line = s.lineOf(s.postImported({{"A5", "火花塞", "100", "1.23745", "", ""}}, vat));
-             const QString half = s.postReturnOf(line, zh("增值税发票"), QStringLiteral("50"));
-             const QString otherHalf = s.postReturnOf(line, zh("增值税发票"), QStringLiteral("50"));
-             return s.returnSplit(whole) + QStringLiteral(" // ") + s.returnSplit(half) + QStringLiteral(" // ") + s.returnSplit(otherHalf);
+             for (int half = 0; half < 2; ++half) out << s.returnSplit(s.postReturnOf(line, zh("增值税发票"), QStringLiteral("50")));
+             return out.join(QStringLiteral(" // "));
          },
-         "14.2362|109.5088|1.2375 // 7.1181|54.7544|1.2375 // 7.1181|54.7544|1.2375"},
+         "14.2362|109.5088|1.2375|1.0951 = 14.2362|109.5088 // 7.1181|54.7544|1.2375|1.0951 = 7.1181|54.7544 // "
+         "7.1181|54.7544|1.2375|1.0951 = 7.1181|54.7544"},
         {"return proposal: the stock-in price is offered as stored",
          [&](SheetShop& s) {
              const auto offered = stockin::StockInReturnRules(s.f.session()).proposal(s.lineOf(s.postImported({plug})));
