@@ -183,7 +183,7 @@ qint64 RepairLineRules::saveLabour(const LabourEntry& e) {
     Database& db = s_.conn();
     const QString table = lineTable(LineKind::Labour);
     Transaction tx(db);
-    requireHeader(db, e.vm_dh);
+    requireWindowTaken(requireHeader(db, e.vm_dh), e.window);
     const bool big = lineIsBig(db, table, e.id, isBigBill(e.mode), QStringLiteral("此维修项目已被删除，不能修改！"));
     Params v;
     put(v, "vm_dh", e.vm_dh.trimmed());
@@ -217,7 +217,7 @@ qint64 RepairLineRules::addPart(const PartsEntry& e) {
     Database& db = s_.conn();
     const QString number = e.vm_dh.trimmed();
     Transaction tx(db);
-    requireHeader(db, number);
+    requireWindowTaken(requireHeader(db, number), e.window);
     const bool big = isBigBill(e.mode);
     const bool moves = !big && !isEstimateNumber(number);
     const IssuedStock issued = issuedStock(db, e.glid, big, moves);
@@ -259,7 +259,7 @@ void RepairLineRules::editPart(const PartsEntry& e) {
     const auto line = db.selectOne(QStringLiteral("SELECT * FROM %1 WHERE id = :id").arg(table), {{QStringLiteral(":id"), e.id}});
     if (!line) throw Error(QStringLiteral("此维修配件已被删除，不能修改！"));
     const QString number = line->text(QStringLiteral("vm_dh"));
-    requireHeader(db, number);
+    requireWindowTaken(requireHeader(db, number), e.window);
     const bool big = line->text(QStringLiteral("kdd_bs")) != kNo;  // a line keeps its own mode
     const bool urgent = line->text(QStringLiteral("hw")) == kUrgentLocation;
     const qint64 glid = line->text(QStringLiteral("glid")).toLongLong();
@@ -303,7 +303,7 @@ qint64 RepairLineRules::saveOther(const OtherEntry& e) {
     Database& db = s_.conn();
     const QString table = lineTable(LineKind::Other);
     Transaction tx(db);
-    requireHeader(db, e.vm_dh);
+    requireWindowTaken(requireHeader(db, e.vm_dh), e.window);
     const bool big = lineIsBig(db, table, e.id, isBigBill(e.mode), QStringLiteral("此其它项目已被删除，不能修改！"));
     Params v;
     put(v, "vm_dh", e.vm_dh.trimmed());

@@ -4,6 +4,7 @@
 
 #include "db/database.h"
 #include "db/listquery.h"
+#include "repair/repairorder.h"
 #include "repair/repairtypes.h"
 
 #include <QMap>
@@ -26,6 +27,7 @@ struct LabourEntry {
     QString bzgs, tcbl;                  // as typed / copied from the catalogue
     Money gsf, kdgs;                     // amount typed (real), billed amount
     std::optional<limits::TypedAmounts> typed;  // the header amounts the window shows
+    std::optional<OrderHeader> window;          // the header it shows (see requireWindowTaken)
 };
 
 // A parts line from stock as the dialogs 维修配件－开单 / －修改 hold it.
@@ -37,6 +39,7 @@ struct PartsEntry {
     Money sl, xsdj, kddj;
     Money cbdj;                          // edit of an urgent line: its unit cost
     std::optional<limits::TypedAmounts> typed;  // the header amounts the window shows
+    std::optional<OrderHeader> window;          // the header it shows (see requireWindowTaken)
 };
 
 // An other-item line as the dialog 其它项目－开单 holds it.
@@ -46,6 +49,7 @@ struct OtherEntry {
     QString qtxmdm, qtxmmc, qtxmmc_ty;
     Money je, kdje;
     std::optional<limits::TypedAmounts> typed;  // the header amounts the window shows
+    std::optional<OrderHeader> window;          // the header it shows (see requireWindowTaken)
 };
 
 // The fields a line dialog opens with, by the names of its fields.

@@ -145,6 +145,11 @@ int moveStock(Database& db, qint64 glid, qint64 units, const QString& action) {
     return 0;
 }
 
+void requireWindowTaken(const Row& head, const std::optional<OrderHeader>& window) {
+    if (!window || head.text(QStringLiteral("kd")) != QStringLiteral("1") || isEstimateNumber(head.text(QStringLiteral("vm_dh")))) return;
+    if (const Status s = RepairOrderRules::checkSettle(*window); !s) throw s.error();
+}
+
 Row requireHeader(Database& db, const QString& number) {
     const QString n = number.trimmed();
     const auto head = db.selectOne(QStringLiteral("SELECT * FROM kv_wxgl_wxd WHERE vm_dh = :dh ORDER BY id LIMIT 1"),
@@ -234,7 +239,7 @@ void renumberLines(Database& db, LineKind kind, const QString& number, const QSt
     db.numberRows(table, QStringLiteral("xh_wdd"), QStringLiteral("vm_dh = :dh AND kdd_bs = '否'"), p, wddOrder);
 }
 
-bool RepairOrderRules::deleteLine(LineKind kind, const QString& number, qint64 lineId) {
+bool RepairOrderRules::deleteLine(LineKind kind, const QString& number, qint64 lineId, const std::optional<OrderHeader>& window) {
     Database& db = s_.conn();
     const QString table = lineTable(kind);
     const QString n = number.trimmed();
@@ -242,6 +247,7 @@ bool RepairOrderRules::deleteLine(LineKind kind, const QString& number, qint64 l
     const auto line = db.selectOne(QStringLiteral("SELECT * FROM %1 WHERE id = :id AND vm_dh = :dh").arg(table),
                                    {{QStringLiteral(":id"), lineId}, {QStringLiteral(":dh"), n}});
     if (!line) return false;
+    if (window) requireWindowTaken(requireHeader(db, n), window);
     if (kind == LineKind::Parts) {
         giveBack(db, *line, QStringLiteral("删除"));
         deleteUrgentRecord(db, n, *line);
@@ -275,11 +281,9 @@ SaveResult RepairOrderRules::writeHeader(Database& db, const QString& number, co
     taxRate(h.se_z, settle ? QStringLiteral("结算") : QStringLiteral("保存"));
     SaveResult r;
     r.sums = readSums(db, n, settle ? QStringLiteral("结算") : QStringLiteral("保存"));
-    if (!settle && head.text(QStringLiteral("kd")) == QStringLiteral("1")) {
-        // A settled order saved again keeps what its settling asked of it: a plate, a payment
-        // method and a date (the statistics file it by them), never emptied afterwards.
-        if (const Status s = checkSettle(h); !s) throw s.error();
-    }
+    // A settled order saved again keeps what its settling asked of it: a plate, a payment method
+    // and a date (the statistics file it by them), never emptied afterwards.
+    if (!settle) requireWindowTaken(head, h);
     if (settle) {
         if (head.text(QStringLiteral("kd")) == QStringLiteral("1"))
             throw Error(QStringLiteral("维修单【%1】已经结算，不能重复结算！").arg(n));
@@ -346,12 +350,16 @@ SaveResult RepairOrderRules::save(const QString& number, const OrderHeader& h) {
     return r;
 }
 
-Status RepairOrderRules::checkSettle(const OrderHeader& h) const {
+Status RepairOrderRules::checkSettle(const OrderHeader& h) {
     if (h.cphm.trimmed().isEmpty()) return Status::fail(QStringLiteral("【车牌号码】不能为空！"), QStringLiteral("cphm"));
     if (h.vm_fkfs.trimmed().isEmpty()) return Status::fail(QStringLiteral("【付款方式】不能为空！"), QStringLiteral("vm_fkfs"));
     if (!fmt::parseDate(h.kdrq).isValid()) return Status::fail(QStringLiteral("【开单日期】不能为空！"), QStringLiteral("kdrq"));
     // The amounts the settling asks about and writes are computed with the rate.
     return capture([&] { taxRate(h.se_z, QStringLiteral("结算")); });
+}
+
+Status RepairOrderRules::windowTaken(const QString& number, const OrderHeader& window) const {
+    return capture([&] { requireWindowTaken(requireHeader(s_.conn(), number), window); });
 }
 
 SaveResult RepairOrderRules::settle(const QString& number, const OrderHeader& h) {

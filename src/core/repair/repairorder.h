@@ -84,7 +84,8 @@ public:
     // Deletes one line of the number and numbers the rest of that table again (xh 1..n, and
     // xh_wdd 1..m over the normal lines). A parts line gives back what it took from stock, an
     // urgent line loses its urgent record. One transaction. False when the line is gone.
-    bool deleteLine(LineKind kind, const QString& number, qint64 lineId);
+    // `window`: the header the order's window holds (see requireWindowTaken).
+    bool deleteLine(LineKind kind, const QString& number, qint64 lineId, const std::optional<OrderHeader>& window = std::nullopt);
     // Numbers the lines of a table 1..n in the order of a column (the grid's title sort); a column
     // other than the table's titleSortFields numbers nothing.
     void renumberBy(LineKind kind, const QString& number, const QString& column, bool descending);
@@ -99,7 +100,10 @@ public:
     SaveResult save(const QString& number, const OrderHeader& h);
     // The checks of 结算 in their order: plate, payment method, order date, a tax rate that is a
     // number (field named).
-    Status checkSettle(const OrderHeader& h) const;
+    static Status checkSettle(const OrderHeader& h);
+    // requireWindowTaken of the order `number` for its window, before it opens a line dialog or
+    // asks a question; an order gone is told as its save tells it.
+    Status windowTaken(const QString& number, const OrderHeader& window) const;
     // 结算: the checks, the save and `kd` "1" in one transaction. Refuses an order without
     // lines and an order settled already (a settled order is never settled twice).
     SaveResult settle(const QString& number, const OrderHeader& h);
@@ -139,6 +143,13 @@ private:
 // Error "维修单【…】已不存在…" (or "估价单【…】…") when another station voided or deleted it, so that
 // neither a save nor a line is written under a number that no longer exists.
 Row requireHeader(Database& db, const QString& number);
+// A settled order keeps what its settling asked of it: the save that follows every line command
+// refuses a header without it (RepairOrderRules::checkSettle: plate, payment method, date, a rate
+// that is a number). So a line command of a settled order whose window holds such a header is
+// refused with that message, naming the box, before anything is written: never a line and its stock
+// moved under a header that cannot be saved. `head` is the order's header row; nothing is checked on
+// an open order or an estimate, nor without the window's header.
+void requireWindowTaken(const Row& head, const std::optional<OrderHeader>& window);
 // The running sums of an order's or estimate's lines on `db` (inside or outside a transaction). A
 // figure that is no number stops the reading, naming the line and the column, with `action` ("保存",
 // "结算" ...; the window's own display "合计"): it never counts as 0.

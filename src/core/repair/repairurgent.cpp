@@ -28,7 +28,7 @@ qint64 RepairUrgentRules::add(const UrgentPartEntry& e) {
     const QDateTime now = s_.clock().now();
     Database& db = s_.conn();
     Transaction tx(db);
-    requireHeader(db, number);
+    requireWindowTaken(requireHeader(db, number), e.window);
     const auto [xh, wdd] = nextLineNumbers(db, LineKind::Parts, number);
     Params v;
     put(v, "glid", QStringLiteral("0"));

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "db/database.h"
+#include "repair/repairorder.h"
 #include "text/money.h"
 
 #include <QString>
@@ -26,6 +27,7 @@ struct UrgentPartEntry {
     Money nhsl, nhdj;     // fetched quantity and purchase price (the line's unit cost)
     QString nhrq, nhr, ghdw;
     std::optional<limits::TypedAmounts> typed;  // the header amounts the window shows
+    std::optional<OrderHeader> window;          // the header it shows (see requireWindowTaken)
 };
 
 // The lists of the dialog.

@@ -200,11 +200,13 @@ std::optional<BillLineQuantities> ReturnRules::billLineQuantities(Database& db, 
 }
 
 BillLineQuantities billLineQuantities(const Row& billLine, const QString& action) {
+    // Both move by arithmetic in SQL (units): one beyond what that holds is refused as every other
+    // overflow, never written back as NULL.
     BillLineQuantities q;
-    q.returned = amountsql::partFigure(billLine, QStringLiteral("sl_th"), QStringLiteral("已退数量"), action);
+    q.returned = amountsql::partUnits(billLine, QStringLiteral("sl_th"), QStringLiteral("已退数量"), action);
     // Where the returnable quantity was never written, the line's own quantity stands for it.
     const bool written = !billLine.text(QStringLiteral("sl_kts")).isEmpty();
-    q.returnable = amountsql::partFigure(billLine, QStringLiteral("returnable"), written ? QStringLiteral("可退数量") : QStringLiteral("数量"), action);
+    q.returnable = amountsql::partUnits(billLine, QStringLiteral("returnable"), written ? QStringLiteral("可退数量") : QStringLiteral("数量"), action);
     return q;
 }
 

@@ -159,6 +159,13 @@ BillState stateOf(const Row& r, const QString& action) {
     return s;
 }
 
+// A settled bill saved again keeps what its settling asked of it: a date and a payment method (the
+// statistics file it by both), never emptied afterwards. Throws the settle's Error, naming the box.
+void requireTaken(const Row& head, const SalesHeader& h) {
+    if (head.text(QStringLiteral("kd")) != QStringLiteral("1")) return;
+    if (const Status s = SalesBillRules::checkSettle(h); !s) throw s.error();
+}
+
 // The columns of the header that hold figures: a stored text that reads as the same figure as the
 // one a save would write stays as it is ("10.00" written by the receivables settlement is 10).
 bool isFigureColumn(const QString& column) {
@@ -317,10 +324,11 @@ void followLineChange(Database& db, const QString& number, Money parts, Money co
         return amountsql::documentFigure(*head, QString::fromLatin1(column), QString::fromUtf8(caption), action);
     };
     if (!head || stored("kv_thje", "退货金额").isZero()) return;
+    // Both kept whole, as the return left them: every decimal it took off stays.
     const Money c = stored("kv_cbj", "配件成本") + cost;
     const Money p = stored("kv_pjlr", "配件利润") + parts - cost;
     db.updateRow(kHeaders, head->id(),
-                 {{QStringLiteral("kv_cbj"), boxText(c)},
+                 {{QStringLiteral("kv_cbj"), fmt::amount(c)},
                   {QStringLiteral("kv_cbj_px"), fmt::px(c)},
                   {QStringLiteral("kv_pjlr"), fmt::amount(p)},
                   {QStringLiteral("kv_pjlr_px"), fmt::px(p)}});
@@ -658,7 +666,7 @@ void SalesBillRules::requireTotalsInRange(const QString& number, const std::opti
 }
 
 qint64 SalesBillRules::addLine(const QString& number, qint64 stockId, const LineEntry& e,
-                               const std::optional<limits::TypedAmounts>& typed) {
+                               const std::optional<limits::TypedAmounts>& typed, const std::optional<SalesHeader>& window) {
     if (e.ljmc.trimmed().isEmpty()) throw Error(QStringLiteral("【零件名称】不能为空！"), QStringLiteral("ljmc"));
     const Money q = quantityOf(e.sl);
     const Money s = priceOf(e.xsdj, QStringLiteral("销售单价"), QStringLiteral("xsdj"));
@@ -667,7 +675,9 @@ qint64 SalesBillRules::addLine(const QString& number, qint64 stockId, const Line
     const SalesKind kind = kindOf(n);
     Database& db = s_.conn();
     Transaction tx(db);
-    if (!headerRow(db, n)) throw Error(QStringLiteral("单据【%1】已不存在，不能开单！").arg(n));
+    const auto head = headerRow(db, n);
+    if (!head) throw Error(QStringLiteral("单据【%1】已不存在，不能开单！").arg(n));
+    if (window) requireTaken(*head, *window);
     const auto stock = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), stockId}});
     if (!stock) throw Error(QStringLiteral("该库存配件已不存在，不能开单！"));
     const qint64 last = db.scalar(QStringLiteral("SELECT MAX(CAST(xh AS INTEGER)) FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh"), dh(n)).toLongLong();
@@ -723,7 +733,8 @@ qint64 SalesBillRules::addLine(const QString& number, qint64 stockId, const Line
     return id;
 }
 
-void SalesBillRules::updateLine(qint64 id, const LineChange& ch, const std::optional<limits::TypedAmounts>& typed) {
+void SalesBillRules::updateLine(qint64 id, const LineChange& ch, const std::optional<limits::TypedAmounts>& typed,
+                                const std::optional<SalesHeader>& window) {
     if (ch.ljmc.trimmed().isEmpty()) throw Error(QStringLiteral("【零件名称】不能为空！"), QStringLiteral("ljmc"));
     Money q = quantityOf(ch.sl);
     Money s = priceOf(ch.xsdj, QStringLiteral("销售单价"), QStringLiteral("xsdj"));
@@ -733,6 +744,7 @@ void SalesBillRules::updateLine(qint64 id, const LineChange& ch, const std::opti
     Transaction tx(db);
     const auto l = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd_kd WHERE id = :id"), {{QStringLiteral(":id"), id}});
     if (!l) throw Error(QStringLiteral("该配件已被删除，修改没有保存！"));
+    requireWindowTaken(db, l->text(QStringLiteral("vm_dh")), window);
     // The quantity and the two prices handed back as the line stores them (nobody typed over them)
     // stay the stored figures, to the last decimal ("21.117", "2.64495"): their amounts are
     // computed from every decimal. A typed price is kept to two decimals.
@@ -792,7 +804,7 @@ void SalesBillRules::updateLine(qint64 id, const LineChange& ch, const std::opti
     tx.commit();
 }
 
-void SalesBillRules::deleteLine(const QString& number, qint64 id) {
+void SalesBillRules::deleteLine(const QString& number, qint64 id, const std::optional<SalesHeader>& window) {
     const QString n = number.trimmed();
     Database& db = s_.conn();
     Transaction tx(db);
@@ -800,6 +812,7 @@ void SalesBillRules::deleteLine(const QString& number, qint64 id) {
     p.insert(QStringLiteral(":id"), id);
     const auto l = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_xsd_kd WHERE id = :id AND vm_dh = :dh"), p);
     if (!l) throw Error(QStringLiteral("该配件已被删除！"));
+    requireWindowTaken(db, n, window);
     if (!amountsql::partFigure(*l, QStringLiteral("sl_th"), QStringLiteral("退货数量"), QStringLiteral("删除")).isZero())
         throw Error(QStringLiteral("此零件已有退货，不能删除！"));
     const qint64 stockId = stockOf(*l);
@@ -837,10 +850,7 @@ BillState SalesBillRules::state(const QString& number) const {
 
 SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHeader& h, const Row& head) {
     const BillState st = stateOf(head, QStringLiteral("保存"));
-    // A settled bill saved again keeps what its settling asked of it: a date and a payment method
-    // (the statistics file it by both), never emptied afterwards.
-    if (st.settled)
-        if (const Status s = checkSettle(h); !s) throw s.error();
+    requireTaken(head, h);
     // The header is written from these sums: a line figure that is no number stops the save, naming
     // the part and the column.
     const LineTotals lines = lineTotals(n, QStringLiteral("保存"));
@@ -866,14 +876,16 @@ SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHea
     }
     limits::requireStored(figuresOf(a));
     result.amounts = a;
-    // Returns settled against the bill took their goods off its cost and profit; the lines still hold
-    // what was sold (line changes since moved the stored cost along, see followLineChange).
-    Money cost = a.cost;
-    Money profit = a.parts - a.cost;
-    if (!st.returned.isZero()) {
-        cost = amountsql::documentFigure(head, QStringLiteral("kv_cbj"), QStringLiteral("配件成本"), QStringLiteral("保存"));
-        profit = a.parts - cost - st.returned;
-    }
+    // Returns settled against the bill took their goods off its cost and profit, which it keeps whole;
+    // the lines still hold what was sold, and line changes since moved both along (followLineChange).
+    // So such a bill's cost and profit stay as stored: computed again here from figures rounded to the
+    // fen they would drift by a fen at every save.
+    const bool keepCost = !st.returned.isZero();
+    const Money cost = a.cost;
+    const Money profit = a.parts - a.cost;
+    if (keepCost)
+        for (const auto& [column, caption] : {std::pair{"kv_cbj", "配件成本"}, {"kv_pjlr", "配件利润"}})
+            amountsql::documentFigure(head, QString::fromLatin1(column), QString::fromUtf8(caption), QStringLiteral("保存"));
 
     Params values{
         {QStringLiteral("save_bs"), QStringLiteral("1")},
@@ -909,6 +921,8 @@ SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHea
     }
     if (keepOwed)
         for (const char* col : {"kv_sqje", "kv_sqje_px", "kv_ysje_true", "kv_ysje_true_px"}) values.remove(QString::fromLatin1(col));
+    if (keepCost)
+        for (const char* col : {"kv_cbj", "kv_cbj_px", "kv_pjlr", "kv_pjlr_px"}) values.remove(QString::fromLatin1(col));
     dropUnchanged(values, head);
     if (!values.isEmpty()) db.updateRow(kHeaders, head.id(), values);
 
@@ -967,6 +981,15 @@ Status SalesBillRules::checkSettle(const SalesHeader& h) {
     if (h.vm_rq.trimmed().isEmpty()) return Status::fail(QStringLiteral("【销售日期】不能为空！"), QStringLiteral("vm_rq"));
     if (h.fkfs.trimmed().isEmpty()) return Status::fail(QStringLiteral("【付款方式】不能为空！"), QStringLiteral("vm_fkfs"));
     return Status::ok();
+}
+
+void SalesBillRules::requireWindowTaken(Database& db, const QString& number, const std::optional<SalesHeader>& window) {
+    if (!window) return;
+    if (const auto head = headerRow(db, number)) requireTaken(*head, *window);
+}
+
+Status SalesBillRules::windowTaken(const QString& number, const SalesHeader& window) const {
+    return capture([&] { requireWindowTaken(s_.conn(), number, window); });
 }
 
 std::optional<SettleResult> SalesBillRules::settle(const QString& number, const SalesHeader& h) {

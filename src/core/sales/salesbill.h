@@ -89,8 +89,9 @@ struct BillState {
 
 // A bill that sales returns were settled against carries their effect in its header: beside the
 // refund (kv_thje) and the owed amount, the returned goods' cost and profit are off kv_cbj and
-// kv_pjlr. Its lines keep what was sold, so saving keeps the stored cost, and a change of the lines
-// moves the header's cost and profit by that change alone: what the returns took off stays off.
+// kv_pjlr, both kept whole (every decimal the returns took off). Its lines keep what was sold, so
+// saving keeps the stored cost and profit, and a change of the lines moves them by that change
+// alone: what the returns took off stays off.
 // Does nothing on a bill nothing was settled against (kv_thje 0). `parts` and `cost` are the
 // change of the lines' sale and cost amounts ("0.00" forms). A header figure it reads that is no
 // number stops the command (`action`: "开单", "修改", "删除"), naming the bill and the column.
@@ -246,15 +247,18 @@ public:
     // row by its quantity, together. Throws Error: part name empty (field `ljmc`), a quantity or
     // price that is not a number, the bill or the stock row gone, a figure of the stock row that is
     // no number (as stockRow).
-    // `typed`: the header amounts the window shows (see requireTotalsInRange).
+    // `typed`: the header amounts the window shows (see requireTotalsInRange); `window`: its header
+    // (see requireWindowTaken).
     qint64 addLine(const QString& number, qint64 stockId, const LineEntry& e,
-                   const std::optional<limits::TypedAmounts>& typed = std::nullopt);
+                   const std::optional<limits::TypedAmounts>& typed = std::nullopt,
+                   const std::optional<SalesHeader>& window = std::nullopt);
     // 销售开单[修改]: rewrites the line; on a sales or transfer bill the stock row takes the
     // difference (a stock row that is gone is skipped). An urgent-part line also gives its cost to
     // the urgent record. The line's profit keeps what posted returns took off it. A quantity or
     // price handed back as the line stores it keeps its stored text and every decimal (a typed
     // price is kept to two). Throws Error: name empty, not a number, less than already returned, gone.
-    void updateLine(qint64 id, const LineChange& c, const std::optional<limits::TypedAmounts>& typed = std::nullopt);
+    void updateLine(qint64 id, const LineChange& c, const std::optional<limits::TypedAmounts>& typed = std::nullopt,
+                    const std::optional<SalesHeader>& window = std::nullopt);
     // Every line written to a bill ends here, inside its transaction: the header amounts the lines
     // give (配件金额, 应收金额, 尚欠金额, cost and billed sums) with the freight, discount and
     // received amount of `typed` (the window's boxes; without it, the header row's) stay within the
@@ -264,8 +268,8 @@ public:
                               const QString& action = QStringLiteral("开单")) const;
     // 删除: gives the quantity back (not on a quotation; an urgent-part line drops its urgent
     // record instead), deletes the line and numbers the others 1, 2, 3 ... again. A line something
-    // was returned of stays (Error).
-    void deleteLine(const QString& number, qint64 id);
+    // was returned of stays (Error). `window`: the header the window holds (see requireWindowTaken).
+    void deleteLine(const QString& number, qint64 id, const std::optional<SalesHeader>& window = std::nullopt);
     // Numbers the lines 1, 2, 3 ... in the order of `column` (the title sort of the line grid).
     void renumberBy(const QString& number, const QString& column, bool descending);
 
@@ -280,6 +284,14 @@ public:
     // field `vm_fkfs`): the reports list a settled bill of every kind under its payment method, so
     // none is settled without one (a saved bill may lack it).
     static Status checkSettle(const SalesHeader& h);
+    // A settled bill keeps what its settling asked of it: the save that follows every line command
+    // refuses a header without it (checkSettle). So a line command (开单, 修改, 删除, 急件) of a
+    // settled bill whose window holds such a header is refused with that message, naming the box,
+    // before anything is written: never a line and its stock moved under a header that cannot be
+    // saved. Nothing is checked on an open bill, nor without the window's header.
+    static void requireWindowTaken(Database& db, const QString& number, const std::optional<SalesHeader>& window);
+    // The same check for the window before it opens a line dialog or asks a question.
+    Status windowTaken(const QString& number, const SalesHeader& window) const;
     // 结款: save, header and lines settled, the receipt of what was received (not on a quotation),
     // an unknown customer added to the customer file: all or nothing. Nothing (nullopt) without
     // lines. Throws Error: the header's checks (checkSettle), the bill gone or already settled.

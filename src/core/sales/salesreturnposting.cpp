@@ -36,6 +36,13 @@ void putPx(Params& p, const QString& column, Money m) {
     p.insert(column + QStringLiteral("_px"), fmt::px(m));
 }
 
+// A figure a later step combines again, kept whole: the "0.00" form while it has no more than two
+// decimals (as it was always stored), else every decimal it has; its twin "0.00".
+void putWhole(Params& p, const QString& column, Money m) {
+    p.insert(column, fmt::wholePrice(m));
+    p.insert(column + QStringLiteral("_px"), fmt::px(m));
+}
+
 // An amount as its box shows it (two decimals, no trailing zeros) and its "0.00" twin.
 void putBox(Params& p, const QString& column, Money m) {
     p.insert(column, fmt::amount(m.rounded(2)));
@@ -146,8 +153,13 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
             if (setOff < Money()) setOff = Money();
             Params b;
             putPx(b, QStringLiteral("kv_thje"), stored("kv_thje", "退货金额") + r.refund);
-            putPx(b, QStringLiteral("kv_cbj"), stored("kv_cbj", "配件成本") - cost);
-            putPx(b, QStringLiteral("kv_pjlr"), stored("kv_pjlr", "配件利润") - (r.refund - cost));
+            // The goods come off the bill's cost and profit at what its lines carry, every decimal
+            // (0.5 × 7.13 is 3.565 of sales, 0.5 × 2.29 is 1.145 of cost), and the bill keeps both
+            // figures whole beside their "0.00" twins: a later return or save takes off and keeps
+            // every decimal, each figure rounded once where it is shown (4.58 − 1.145 − 1.145 is
+            // 2.29, never 2.30 from a 3.44 stored between).
+            putWhole(b, QStringLiteral("kv_cbj"), stored("kv_cbj", "配件成本") - cost);
+            putWhole(b, QStringLiteral("kv_pjlr"), stored("kv_pjlr", "配件利润") - (linesRefund - cost));
             putPx(b, QStringLiteral("kv_sqje"), billOwed - setOff);
             putPx(b, QStringLiteral("kv_ysje_true"), stored("kv_ysje_true", "实际应收") - setOff);
             db.updateRow(QStringLiteral("vm64_xsgl_khzl"), bill->id(), b);

@@ -119,7 +119,8 @@ QStringList UrgentPartRules::employees() const {
 // --- the urgent line ---
 
 UrgentLineResult UrgentPartRules::addUrgentLine(const QString& number, const UrgentEntry& e,
-                                                const std::optional<limits::TypedAmounts>& typed) {
+                                                const std::optional<limits::TypedAmounts>& typed,
+                                                const std::optional<SalesHeader>& window) {
     const QString ljmc = e.ljmc.trimmed();
     if (ljmc.isEmpty()) throw Error(QStringLiteral("【零件名称】不能为空！"), QStringLiteral("ljmc"));
     const Money q = quantityOf(e.sl, QStringLiteral("销售数量"), QStringLiteral("sl"));
@@ -134,6 +135,7 @@ UrgentLineResult UrgentPartRules::addUrgentLine(const QString& number, const Urg
     Transaction tx(db);
     if (db.scalar(QStringLiteral("SELECT count(*) FROM vm64_xsgl_khzl WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), n}}).toInt() == 0)
         throw Error(QStringLiteral("单据【%1】已不存在，不能开单！").arg(n));
+    SalesBillRules::requireWindowTaken(db, n, window);
     const qint64 last =
         db.scalar(QStringLiteral("SELECT MAX(CAST(xh AS INTEGER)) FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), n}})
             .toLongLong();

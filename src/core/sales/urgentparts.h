@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/listquery.h"
+#include "sales/salesbill.h"
 #include "text/entrylimits.h"
 #include "text/money.h"
 
@@ -79,9 +80,11 @@ public:
     // changed) and, unless the bill is a quotation, its record; writes "<kind>(急件)". Throws
     // Error: empty part name (field `ljmc`), a quantity or price that is not a number, the bill
     // gone.
-    // `typed`: the header amounts of the bill window (see SalesBillRules::requireTotalsInRange).
+    // `typed`: the header amounts of the bill window (see SalesBillRules::requireTotalsInRange);
+    // `window`: its header (see SalesBillRules::requireWindowTaken).
     UrgentLineResult addUrgentLine(const QString& number, const UrgentEntry& e,
-                                   const std::optional<limits::TypedAmounts>& typed = std::nullopt);
+                                   const std::optional<limits::TypedAmounts>& typed = std::nullopt,
+                                   const std::optional<SalesHeader>& window = std::nullopt);
 
     // 单个入库: books the left-over of one waiting record into stock as a new stock row (never
     // merged with another), adds the part to the catalogue when no record has its code and name,

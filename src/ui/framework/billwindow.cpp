@@ -131,6 +131,20 @@ std::optional<limits::TypedAmounts> typedAmountsOf(const QWidget* opener) {
     return std::nullopt;
 }
 
+bool focusOpenerBox(QDialog* dialog, const QString& field) {
+    if (field.isEmpty()) return false;
+    for (QWidget* w = dialog->parentWidget(); w; w = w->parentWidget()) {
+        auto* bill = qobject_cast<BillWindow*>(w);
+        if (!bill) continue;
+        QWidget* box = bill->findChild<QWidget*>(field);
+        if (!box) return false;
+        dialog->reject();
+        box->setFocus();
+        return true;
+    }
+    return false;
+}
+
 QString yuan4(Money m) {
     QString s = m.abs().fixed(4);
     const qsizetype dot = s.indexOf(u'.');

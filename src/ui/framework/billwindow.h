@@ -18,6 +18,7 @@
 #include <optional>
 
 class QAction;
+class QDialog;
 class QBoxLayout;
 class QGridLayout;
 class QLabel;
@@ -69,6 +70,11 @@ void onAmountEdited(QLineEdit* box, const std::function<void()>& recompute);
 // The typed header amounts of the bill window that `opener` belongs to (a line dialog's opener);
 // none when it is no bill window.
 std::optional<limits::TypedAmounts> typedAmountsOf(const QWidget* opener);
+
+// A dialog's refusal that names a box of the bill window it was opened from (the bill's payment
+// method), not one of its own: the dialog closes and that box takes the focus, for the user to mend
+// the bill first. False when `field` is no box of that window.
+bool focusOpenerBox(QDialog* dialog, const QString& field);
 
 // "￥1,234.5600": an amount with thousands separators and four decimals (tax boxes).
 QString yuan4(Money m);

@@ -238,6 +238,7 @@ void RepairBillWindow::showSums(bool rounded) {
 }
 
 void RepairBillWindow::openPicker(const QString& screen, int tab, const QString& caption) {
+    if (!lineChangeTaken()) return;
     tabs_->setCurrentIndex(tab);
     kv::ui::ScreenArgs args;
     args.texts = {{QStringLiteral("vm_dh"), number()}, {QStringLiteral("kdd_bs"), entryModeText()}, {QStringLiteral("cphm"), plateText()}};
@@ -252,7 +253,7 @@ void RepairBillWindow::editLine() {
     bool lineTab = false;
     const LineKind kind = currentKind(&lineTab);
     kv::ui::ListGrid* g = grid(kind);
-    if (!lineTab || g->rowCount() == 0 || g->currentRow() < 0) return;
+    if (!lineTab || g->rowCount() == 0 || g->currentRow() < 0 || !lineChangeTaken()) return;
     // The line as it is stored now: a figure that is no number opens no dialog.
     std::optional<kv::repair::DialogFields> fields;
     if (!attempt([&] { fields = kv::repair::RepairLineRules(ctx_.session).lineForEdit(kind, g->currentId()); }) || !fields) return;
@@ -276,13 +277,13 @@ void RepairBillWindow::deleteLine() {
     bool lineTab = false;
     const LineKind kind = currentKind(&lineTab);
     kv::ui::ListGrid* g = grid(kind);
-    if (!lineTab || g->rowCount() == 0 || g->currentRow() < 0) return;
+    if (!lineTab || g->rowCount() == 0 || g->currentRow() < 0 || !lineChangeTaken()) return;
     const QString question = kind == LineKind::Labour  ? QStringLiteral("此维修项目已开单，您确定要删除吗？")
                              : kind == LineKind::Parts ? QStringLiteral("此维修配件已开单，您确定要删除吗？")
                                                        : QStringLiteral("此其它项目已开单，您确定要删除吗？");
     if (!kv::ui::askYesNo(this, kv::ui::kCaption, question, QMessageBox::Warning, QMessageBox::No)) return;
     const qint64 id = g->currentId();
-    if (!attempt([&] { orders_.deleteLine(kind, number(), id); })) return;
+    if (!attempt([&] { orders_.deleteLine(kind, number(), id, windowHeader()); })) return;
     reloadLineGrid(kind);
 }
 

@@ -77,6 +77,10 @@ protected:
     void openPicker(const QString& screen, int tab, const QString& caption);
 
     void readHeader(kv::repair::RepairHeader& h) const;
+    // Whether a line may be added, changed or deleted now, before a picker, a line dialog or the
+    // delete question opens: the save that follows would take the header (a settled order's
+    // emptied plate, payment method or date is told and focused instead).
+    virtual bool lineChangeTaken() { return true; }
     // typedDatesTaken() of the header's dates: false, with the message shown and the focus on the
     // box, while one shows a typed text that is no date.
     virtual bool headerDatesTaken();

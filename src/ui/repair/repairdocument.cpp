@@ -1,5 +1,6 @@
 #include "repair/repairdocument.h"
 
+#include "framework/billwindow.h"
 #include "framework/keyboard.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
@@ -178,8 +179,14 @@ void RepairLineDialog::finishFields() {
 
 void RepairLineDialog::fail(const kv::Error& e) {
     info(this, kCaption, e.message());
-    if (!e.field().isEmpty())
-        if (QWidget* w = findChild<QWidget*>(e.field())) w->setFocus();
+    if (e.field().isEmpty()) return;
+    if (QWidget* w = findChild<QWidget*>(e.field())) w->setFocus();
+    else focusOpenerBox(this, e.field());
+}
+
+std::optional<kv::repair::OrderHeader> RepairLineDialog::openerHeader() const {
+    const RepairDocument* d = repairDocumentOf(parentWidget());
+    return d ? d->windowHeader() : std::nullopt;
 }
 
 void RepairLineDialog::handBack(kv::repair::LineKind kind, bool save) {

@@ -2,6 +2,7 @@
 
 #include "db/error.h"
 #include "framework/screens.h"
+#include "repair/repairorder.h"
 #include "repair/repairtypes.h"
 #include "text/money.h"
 
@@ -38,6 +39,9 @@ public:
     virtual void saveAfterLineChange() = 0;
     // The work state label (repair orders; an estimate keeps its own).
     virtual void setWorkState(const QString& state) = 0;
+    // The header the window holds, for the line commands of a settled order
+    // (RepairLineRules: requireWindowTaken); none for an estimate.
+    virtual std::optional<kv::repair::OrderHeader> windowHeader() const { return std::nullopt; }
 };
 
 // The repair document that `w` belongs to: `w` itself or the nearest of its parents.
@@ -93,8 +97,10 @@ protected:
     QLabel* addHint(const QString& caption, const QString& name);
     void showHint(QLabel* hint, const QString& amount);  // empty hides the row
     void finishFields();
-    // Shows a rule's failure and focuses its field.
+    // Shows a rule's failure and focuses its field (a box of the document window: the dialog closes).
     void fail(const kv::Error& e);
+    // The header of the document that opened the dialog (see RepairDocument::windowHeader).
+    std::optional<kv::repair::OrderHeader> openerHeader() const;
     // Hands the line back to the document: its grid of `kind` again, then its save.
     void handBack(kv::repair::LineKind kind, bool save = true);
 

@@ -20,6 +20,7 @@ public:
     QString entryModeText() const override;
     void saveAfterLineChange() override;
     void setWorkState(const QString& state) override;
+    std::optional<kv::repair::OrderHeader> windowHeader() const override { return header(); }
 
     // --- commands ---
     void newOrder();        // SB_1 新建 (Ctrl+N): the new-order dialog
@@ -51,6 +52,7 @@ protected:
     void abandonBill() override;
     bool saveOnClose() override { return save(); }
     bool headerDatesTaken() override;
+    bool lineChangeTaken() override;
     QString rightOf(const QString& command) const override;
     void firstShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -125,6 +125,7 @@ void TForm_wxgl_wxll_jj::confirm() {
     e.vm_dh = field(QStringLiteral("vm_dh"));
     e.mode = field(QStringLiteral("kdd_bs"));
     e.typed = kv::ui::typedAmountsOf(parentWidget());
+    e.window = openerHeader();
     e.ljdh = field(QStringLiteral("ljdh"));
     e.ljmc = field(QStringLiteral("ljmc"));
     e.cx = cx_->currentText();

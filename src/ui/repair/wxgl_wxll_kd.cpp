@@ -46,6 +46,7 @@ void TForm_wxgl_wxll_kd::confirm() {
     e.vm_dh = field(QStringLiteral("vm_dh"));
     e.mode = field(QStringLiteral("kdd_bs"));
     e.typed = kv::ui::typedAmountsOf(parentWidget());
+    e.window = openerHeader();
     e.ljdh = field(QStringLiteral("ljdh"));
     e.ljmc = field(QStringLiteral("ljmc"));
     e.ljmc_ty = field(QStringLiteral("ljmc_ty"));
@@ -110,6 +111,7 @@ void TForm_wxgl_wxll_kd1::confirm() {
     e.vm_dh = field(QStringLiteral("vm_dh"));
     e.mode = field(QStringLiteral("kdd_bs"));
     e.typed = kv::ui::typedAmountsOf(parentWidget());
+    e.window = openerHeader();
     e.ljdh = field(QStringLiteral("ljdh"));
     e.ljmc = field(QStringLiteral("ljmc"));
     e.cx = cx_->currentText().trimmed();

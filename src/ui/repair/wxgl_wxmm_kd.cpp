@@ -50,6 +50,7 @@ void AmountLineDialog::confirm() {
         e.vm_dh = number;
         e.mode = mode;
         e.typed = kv::ui::typedAmountsOf(parentWidget());
+        e.window = openerHeader();
         e.wxxmbm = code;
         e.wxxmmc = name;
         e.wxxmmc_ty = shortCode;
@@ -64,6 +65,7 @@ void AmountLineDialog::confirm() {
         e.vm_dh = number;
         e.mode = mode;
         e.typed = kv::ui::typedAmountsOf(parentWidget());
+        e.window = openerHeader();
         e.qtxmdm = code;
         e.qtxmmc = name;
         e.qtxmmc_ty = shortCode;

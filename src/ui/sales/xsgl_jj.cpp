@@ -176,12 +176,17 @@ void TForm_xsgl_jj::confirm() {
     }
     if (!kv::ui::typedDatesTaken({nhrq_})) return;
     for (AmountEdit* a : {sxsj_, kddj_, nhdj_}) a->reformat();
+    auto* opener = qobject_cast<TForm_xsgl_xsd*>(parentWidget());
     try {
-        kv::sales::UrgentPartRules(ctx_.session).addUrgentLine(vmDh_->text(), entry(), kv::ui::typedAmountsOf(parentWidget()));
+        kv::sales::UrgentPartRules(ctx_.session)
+            .addUrgentLine(vmDh_->text(), entry(), kv::ui::typedAmountsOf(parentWidget()),
+                           opener ? std::optional(opener->header()) : std::nullopt);
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
-        if (!e.field().isEmpty())
+        if (!e.field().isEmpty()) {
             if (QWidget* w = findChild<QWidget*>(e.field())) w->setFocus();
+            else kv::ui::focusOpenerBox(this, e.field());
+        }
         return;
     }
     const bool more = kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("数据已保存，是继续新增还是关闭窗口？\n\n是－继续新增   否－关闭窗口"));

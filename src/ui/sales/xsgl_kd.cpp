@@ -193,23 +193,27 @@ void SalesLineDialog::confirm() {
     }
     for (AmountEdit* a : {xsdj_, kddj_}) a->reformat();
     kv::sales::SalesBillRules rules(ctx_.session);
+    auto* bill = qobject_cast<TForm_xsgl_xsd*>(parentWidget());
+    const std::optional<kv::sales::SalesHeader> window = bill ? std::optional(bill->header()) : std::nullopt;
     try {
         if (variant_ == Variant::Entry) {
             rules.addLine(number_, id_, {ljdh_->text(), ljmc_->text(), sl_->figure(), xsdj_->text(), kddj_->text()},
-                          kv::ui::typedAmountsOf(parentWidget()));
+                          kv::ui::typedAmountsOf(parentWidget()), window);
         } else {
             rules.updateLine(id_, {ljdh_->text(), ljmc_->text(), cx_->currentText(), cd_->currentText(), sl_->figureOrStored(),
                                    xsdj_->figureText(), kddj_->figureText(), cbdj_->figureText()},
-                             kv::ui::typedAmountsOf(parentWidget()));
+                             kv::ui::typedAmountsOf(parentWidget()), window);
         }
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
-        if (!e.field().isEmpty())
+        if (!e.field().isEmpty()) {
             if (QWidget* w = findChild<QWidget*>(e.field())) w->setFocus();
+            else kv::ui::focusOpenerBox(this, e.field());
+        }
         return;
     }
     // Back into the bill that opened the dialog: reload, then save.
-    if (auto* bill = qobject_cast<TForm_xsgl_xsd*>(parentWidget())) {
+    if (bill) {
         if (variant_ == Variant::Entry) bill->afterLineEntered();
         else bill->afterLineChanged();
     }

@@ -620,6 +620,7 @@ void TForm_xsgl_xsd::stockRowChanged() {
 
 void TForm_xsgl_xsd::enterLineFromStock() {
     if (!search_ || stock_->rowCount() == 0 || stock_->currentRow() < 0) return;
+    if (!lineChangeTaken()) return;
     const qint64 stockId = stock_->currentId();
     qint64 existing = 0;
     if (!attempt([&] { existing = rules_.lineForStock(number(), stockId); })) return;
@@ -659,20 +660,30 @@ void TForm_xsgl_xsd::afterLineChanged() {
 
 // --- lines ---
 
+bool TForm_xsgl_xsd::lineChangeTaken() {
+    if (!kv::ui::typedDatesTaken({date_})) return false;
+    kv::Status s = kv::Status::ok();
+    if (!attempt([&] { s = rules_.windowTaken(number(), header()); })) return false;
+    if (s) return true;
+    kv::ui::info(this, kv::ui::kCaption, s.message());
+    if (QWidget* w = findChild<QWidget*>(s.field())) w->setFocus();
+    return false;
+}
+
 void TForm_xsgl_xsd::editLine() {
     int lines = 0;
     if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return;
     const qint64 id = lineGrid()->currentId();
-    if (id != 0) openLineDialog(true, id);
+    if (id != 0 && lineChangeTaken()) openLineDialog(true, id);
 }
 
 void TForm_xsgl_xsd::deleteLine() {
     int lines = 0;
     if (!attempt([&] { lines = openLineCount(); }) || lines == 0) return;
     const qint64 id = lineGrid()->currentId();
-    if (id == 0) return;
+    if (id == 0 || !lineChangeTaken()) return;
     if (!kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("此零件已开单，您确定要删除吗？"), QMessageBox::Warning, QMessageBox::No)) return;
-    if (!attempt([&] { rules_.deleteLine(number(), id); })) return;
+    if (!attempt([&] { rules_.deleteLine(number(), id, header()); })) return;
     reloadLines();
     refreshStock();
 }
@@ -913,6 +924,7 @@ void TForm_xsgl_xsd::partSearch() {
 }
 
 void TForm_xsgl_xsd::urgentPart() {
+    if (!lineChangeTaken()) return;
     kv::ui::ScreenArgs args;
     args.texts.insert(QStringLiteral("vm_dh"), number());
     kv::ui::openModalScreen(ctx_, this, QStringLiteral("TForm_xsgl_jj"), args, QStringLiteral("急件"));

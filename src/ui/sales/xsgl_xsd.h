@@ -55,6 +55,10 @@ public:
     bool reopenBill(const QString& chosen);  // find-old-bill dialog
     // Enter or a double-click on a stock row: the entry (or the edit of the line already taken).
     void enterLineFromStock();
+    // Whether a line may be entered, changed or deleted now: the save that follows it would take the
+    // header (a date box typed that is no date, or a settled bill's emptied date or payment method,
+    // is told and focused instead).
+    bool lineChangeTaken();
 
     kv::sales::SalesHeader header() const;
     std::optional<kv::limits::TypedAmounts> typedAmounts() const override;

@@ -2,6 +2,8 @@
 // abandoning, and one transaction per command (a failure in the middle leaves nothing).
 #include "repairfixture.h"
 
+#include "repair/repairurgent.h"
+
 #include "repair/estimate.h"
 #include "text/formats.h"
 
@@ -165,7 +167,50 @@ TEST(RepairOrder, SettlementStates) {
         const QString error = test::errorOf([&] { rules.save(w.order, emptied); });
         EXPECT_EQ(error, QString::fromUtf8(c.message));
         EXPECT_EQ(header(w, w.order).text(QStringLiteral("zy")) + header(w, w.order).text(QStringLiteral("vm_fkfs")), QStringLiteral("补记挂帐"));
+        // Nor is a line written while the window holds that header (labour, parts from stock, other
+        // items, urgent parts, a change or a delete): each is refused at the box before anything is
+        // written, so the lines, the stock and the header stay as the order was settled.
+        const auto state = [&] {
+            return w.text(QStringLiteral("SELECT group_concat(id || ':' || gsf, ' ') FROM kv_wxgl_wxd_wxxm")) + u'|' +
+                   QString::number(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxpj"))) + u'|' +
+                   QString::number(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_qtxm"))) + u'|' + w.kcsl(w.oil) + u'|' +
+                   header(w, w.order).text(QStringLiteral("gsf")) + u'/' + header(w, w.order).text(QStringLiteral("ysje"));
+        };
+        const QString settledState = state();
+        const qint64 labourLine = w.db().scalar(QStringLiteral("SELECT id FROM kv_wxgl_wxd_wxxm ORDER BY id LIMIT 1")).toLongLong();
+        repair::LabourEntry changed = w.labour(QStringLiteral("BY01"), QStringLiteral("小保养"), QStringLiteral("150"), QStringLiteral("150"));
+        changed.id = labourLine;
+        repair::PartsEntry issued = w.part(w.oil, QStringLiteral("1"), QStringLiteral("55"));
+        repair::OtherEntry otherItem = w.other(QStringLiteral("洗车"), QStringLiteral("20"), QStringLiteral("20"));
+        repair::UrgentPartEntry urgent;
+        urgent.vm_dh = w.order;
+        urgent.mode = QStringLiteral("正常开单");
+        urgent.ljmc = QStringLiteral("水泵总成");
+        urgent.sl = urgent.nhsl = Money::fromInt(1);
+        urgent.sxsj = urgent.kddj = Money::fromInt(300);
+        for (auto* window : {&changed.window, &issued.window, &otherItem.window, &urgent.window}) *window = emptied;
+        const std::pair<const char*, std::function<void()>> lineCommands[] = {
+            {"labour", [&] { lines.saveLabour(changed); }},
+            {"parts", [&] { lines.addPart(issued); }},
+            {"other", [&] { lines.saveOther(otherItem); }},
+            {"urgent", [&] { repair::RepairUrgentRules(w.f.session()).add(urgent); }},
+            {"delete", [&] { rules.deleteLine(LineKind::Labour, w.order, labourLine, emptied); }},
+        };
+        for (const auto& [what, command] : lineCommands) {
+            const Status refused = capture(command);
+            EXPECT_EQ(refused.message(), QString::fromUtf8(c.message)) << what;
+            EXPECT_EQ(refused.field(), QString::fromLatin1(c.field)) << what;
+            EXPECT_EQ(state(), settledState) << what;
+        }
+        EXPECT_EQ(rules.windowTaken(w.order, emptied).field(), QString::fromLatin1(c.field));
     }
+    // With the header as it was settled, a line is taken, and the save after it.
+    EXPECT_TRUE(rules.windowTaken(w.order, h));
+    repair::OtherEntry taken = w.other(QStringLiteral("洗车"), QStringLiteral("20"), QStringLiteral("20"));
+    taken.window = h;
+    lines.saveOther(taken);
+    rules.save(w.order, h);
+    EXPECT_EQ(header(w, w.order).text(QStringLiteral("qtfy")), QStringLiteral("20"));
     EXPECT_EQ(*rules.lastVisit(QStringLiteral("浙B12345")), QStringLiteral("上次施工日期/里程：2026-12-14/"));
     EXPECT_FALSE(rules.lastVisit(QStringLiteral("浙B99999")));
     // The history tabs of the plate.

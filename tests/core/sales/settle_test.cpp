@@ -2,6 +2,7 @@
 #include "salesfixture.h"
 
 #include "finance/settlement.h"
+#include "sales/urgentparts.h"
 
 #include <gtest/gtest.h>
 
@@ -247,7 +248,7 @@ TEST(SalesSettle, WithoutDateOrPaymentMethodNothingIsSettled) {
         SCOPED_TRACE(c.name);
         SalesShop s;
         const QString n = s.newBill(c.kind);
-        s.sell(n, s.c300, QStringLiteral("2"), QStringLiteral("10"));
+        const qint64 sold = s.sell(n, s.c300, QStringLiteral("2"), QStringLiteral("10"));
         const int logs = s.count(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz"));
         sales::SalesHeader h = salesHeader(QStringLiteral("新客户"), QString::fromUtf8(c.fkfs));
         h.vm_rq = QString::fromLatin1(c.date);
@@ -280,6 +281,50 @@ TEST(SalesSettle, WithoutDateOrPaymentMethodNothingIsSettled) {
             EXPECT_EQ(e.field(), QString::fromLatin1(c.field));
         }
         EXPECT_EQ(s.header(n, QStringLiteral("vm_rq || '|' || vm_fkfs || '|' || kv_ssje")), before);
+
+        // Nor is a line written while the window holds such a header: 开单, 修改, 删除 and 急件 are
+        // each refused at the box before anything is written, so lines, stock and header stay as
+        // the bill was settled (never a line and its stock moved under a header left behind).
+        const auto state = [&] {
+            return s.text(QStringLiteral("SELECT group_concat(id || ':' || sl || ':' || sxsj || ':' || kd, ' ') FROM vm64_xsgl_xsd_kd")) + u'|' +
+                   s.kcsl(s.a100) + u'|' + s.kcsl(s.c300) + u'|' +
+                   s.header(n, QStringLiteral("kv_pjje || '/' || kv_ysje || '/' || kv_sqje || '/' || kv_cbj || '/' || kv_pjlr")) + u'|' +
+                   QString::number(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_jj")));
+        };
+        const QString settledState = state();
+        const std::pair<const char*, std::function<void()>> lineCommands[] = {
+            {"开单", [&] { s.rules().addLine(n, s.a100, {QStringLiteral("A100"), QStringLiteral("刹车片"), QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("5")}, std::nullopt, h); }},
+            {"修改", [&] { s.rules().updateLine(sold, {QStringLiteral("C300"), QStringLiteral("火花塞"), {}, {}, QStringLiteral("3"), QStringLiteral("10"), QStringLiteral("10"), QStringLiteral("6")}, std::nullopt, h); }},
+            {"删除", [&] { s.rules().deleteLine(n, sold, h); }},
+            {"急件", [&] {
+                 sales::UrgentEntry e;
+                 e.ljmc = QStringLiteral("水泵总成");
+                 e.sl = QStringLiteral("1");
+                 e.sxsj = QStringLiteral("50");
+                 e.nhsl = QStringLiteral("1");
+                 sales::UrgentPartRules(s.f.session()).addUrgentLine(n, e, std::nullopt, h);
+             }},
+        };
+        for (const auto& [what, command] : lineCommands) {
+            const Status refused = capture(command);
+            EXPECT_EQ(refused.message(), QString::fromUtf8(c.message)) << what;
+            EXPECT_EQ(refused.field(), QString::fromLatin1(c.field)) << what;
+            EXPECT_EQ(s.rules().windowTaken(n, h).message(), QString::fromUtf8(c.message)) << what;
+            EXPECT_EQ(state(), settledState) << what;
+        }
+        // With the header as it was settled, a line is taken, and its save after it.
+        EXPECT_TRUE(s.rules().windowTaken(n, settled));
+        s.rules().addLine(n, s.a100, {QStringLiteral("A100"), QStringLiteral("刹车片"), QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("5")},
+                          std::nullopt, settled);
+        EXPECT_TRUE(s.rules().save(n, settled));
+        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_kd")), 2);
+        // An open bill takes its lines whatever its window holds: only a settled bill was asked for both.
+        const QString open = s.newBill(c.kind);
+        s.sell(open, s.c300, QStringLiteral("1"));
+        EXPECT_TRUE(s.rules().windowTaken(open, h));
+        s.rules().addLine(open, s.a100, {QStringLiteral("A100"), QStringLiteral("刹车片"), QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("5")},
+                          std::nullopt, h);
+        EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_kd WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), open}}), 2);
     }
 }
 

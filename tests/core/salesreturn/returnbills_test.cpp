@@ -3,6 +3,8 @@
 // urgent part's, and one return holding goods of one bill only.
 #include "salesreturnfixture.h"
 
+#include "stats/salesstats.h"
+
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -141,6 +143,62 @@ TEST(SalesReturnBills, AReopenedBillKeepsWhatTheReturnDidToItsHeader) {
     s.rules().save(plain, s.rules().reopen(plain, s.newBill()).header);
     EXPECT_EQ(s.header(plain, QStringLiteral("kv_cbj_px")), QStringLiteral("12.00"));
     EXPECT_EQ(s.header(plain, QStringLiteral("kv_pjlr_px")), QStringLiteral("8.00"));
+}
+
+// Returns of a half piece settled together with the bill, and the bill opened (which saves it)
+// after each: 2 x PC-3 (cost 2.29) at 7.13 on account, 配件成本 4.58, 配件利润 9.68. The bill keeps
+// its cost and profit whole, so no save and no later return rounds them again: 0.5 back leaves
+// 4.58 - 1.145 = 3.435 (shown 3.44) and 9.68 - (3.565 - 1.145) = 7.26; another 0.5 leaves 2.29 and
+// 4.84, what the one piece left holds (7.13 - 2.29). A save that changes nothing writes nothing.
+TEST(SalesReturnBills, ReturnsSettledTogetherLeaveTheBillsCostAndProfitWholeThroughEverySave) {
+    ReturnShop s;
+    const qint64 pc3 = s.stock(QStringLiteral("PC-3"), QStringLiteral("活塞环"), QStringLiteral("10"), QStringLiteral("2.29"), QStringLiteral("7.13"));
+    const QString bill = s.settledBill({{pc3, "2", "7.13"}}, QStringLiteral("挂帐"));
+    const qint64 line = s.lineOf(bill, 1);
+    auto stored = [&] {
+        QStringList out;
+        for (const char* c : {"kv_cbj", "kv_pjlr"}) {
+            const QString col = QString::fromLatin1(c);
+            out << s.header(bill, col) + u'/' + s.header(bill, col + QStringLiteral("_px"));
+        }
+        return out.join(u' ');
+    };
+    auto wholeRow = [&] {
+        const auto r = s.db().selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_khzl WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), bill}});
+        QStringList out;
+        for (int i = 0; r && i < r->record().count(); ++i) out << r->record().fieldName(i) + u'=' + r->record().value(i).toString();
+        return out.join(u'|');
+    };
+    ASSERT_EQ(stored(), QStringLiteral("4.58/4.58 9.68/9.68"));
+    auto returnHalf = [&] {
+        const QString n = s.newReturn();
+        s.returns().addLine(n, line, QStringLiteral("0.5"), QStringLiteral("7.13"));
+        s.post(n, returnHeader(bill, QStringLiteral("挂帐")), ReturnSettle::Together);
+    };
+    auto openAndSave = [&](const char* expected, const char* what) {
+        for (int i = 0; i < 2; ++i) {
+            const QString before = wholeRow();
+            const sales::ReopenedBill opened = s.rules().reopen(bill, s.newBill());
+            ASSERT_TRUE(s.rules().save(bill, opened.header)) << what;
+            EXPECT_EQ(stored(), QString::fromLatin1(expected)) << what << ", opening " << i + 1;
+            EXPECT_EQ(wholeRow(), before) << what << ", opening " << i + 1;
+        }
+    };
+    returnHalf();
+    EXPECT_EQ(stored(), QStringLiteral("3.435/3.44 7.26/7.26"));
+    openAndSave("3.435/3.44 7.26/7.26", "after the first return");
+    returnHalf();
+    EXPECT_EQ(stored(), QStringLiteral("2.29/2.29 4.84/4.84"));
+    EXPECT_EQ(s.line(line, QStringLiteral("kv_pjlr_px")), QStringLiteral("4.84"));  // the piece left: 7.13 - 2.29
+    openAndSave("2.29/2.29 4.84/4.84", "after the second return");
+    // 销售单统计 lists and totals the bill at what it keeps.
+    const stats::SalesStatsRules r(s.f.session(), stats::SalesStatsKind::Sales);
+    auto list = r.billsQuery();
+    list->setFilter(r.billFilter({}));
+    const QList<Money> sums = list->sums({QStringLiteral("kv_cbj"), QStringLiteral("kv_pjlr")});
+    EXPECT_EQ(sums.value(0).fixed(2) + u' ' + sums.value(1).fixed(2), QStringLiteral("2.29 4.84"));
+    // The window's 配件成本 shows the lines' cost less what the returns took: 4.58 - 2.29.
+    EXPECT_EQ(s.rules().reopen(bill, s.newBill()).state.returnedCost, Money::parse(QStringLiteral("2.29")).value());
 }
 
 // Stock booked from urgent left-overs keeps the location "JJ**"; a line sold from such a stock row

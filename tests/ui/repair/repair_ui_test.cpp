@@ -659,6 +659,63 @@ TEST(RepairOrderWindow, OpeningASettledPartPaidOrderChangesNothing) {
     EXPECT_EQ(headerRow(), before);
 }
 
+// A settled order opened again with its 付款方式 emptied: a line is neither added (维修项目,
+// 维修配件, 其它项目), changed nor deleted under it. Each command is refused at the box before any
+// picker, dialog or question opens, and nothing of the order is written.
+TEST(RepairOrderWindow, ASettledOrderWithItsPaymentMethodEmptiedTakesNoLine) {
+    Messages msg;
+    App app;
+    Database& db = app.f.db();
+    db.insertRow(QStringLiteral("kv_wxgl_wxd"),
+                 {{QStringLiteral("vm_dh"), QStringLiteral("WX2026110008")}, {QStringLiteral("save_bs"), QStringLiteral("1")},
+                  {QStringLiteral("kd"), QStringLiteral("1")}, {QStringLiteral("dqzt"), QStringLiteral("结算")},
+                  {QStringLiteral("cphm"), QStringLiteral("京A2")}, {QStringLiteral("se_z"), QStringLiteral("0")},
+                  {QStringLiteral("vm_fkfs"), QStringLiteral("现金")}, {QStringLiteral("kdrq"), QStringLiteral("2026-11-20")},
+                  {QStringLiteral("gsf"), QStringLiteral("32")}, {QStringLiteral("ysje"), QStringLiteral("32")},
+                  {QStringLiteral("wjgf"), QStringLiteral("0")}, {QStringLiteral("yhje"), QStringLiteral("0")},
+                  {QStringLiteral("ssje"), QStringLiteral("32")}, {QStringLiteral("sqje"), QStringLiteral("0")}});
+    db.insertRow(QStringLiteral("kv_wxgl_wxd_wxxm"),
+                 {{QStringLiteral("vm_dh"), QStringLiteral("WX2026110008")}, {QStringLiteral("xh"), QStringLiteral("1")},
+                  {QStringLiteral("xh_wdd"), QStringLiteral("1")}, {QStringLiteral("wxxmmc"), QStringLiteral("小保养")},
+                  {QStringLiteral("gsf"), QStringLiteral("32")}, {QStringLiteral("kdgs"), QStringLiteral("32")},
+                  {QStringLiteral("kdd_bs"), QStringLiteral("否")}});
+    auto stored = [&] {
+        QStringList out;
+        for (const char* table : {"kv_wxgl_wxd", "kv_wxgl_wxd_wxxm", "kv_wxgl_wxd_wxpj", "kv_wxgl_wxd_qtxm", "vm64_xsgl_xsd"})
+            for (const Row& r : db.select(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(table) + QStringLiteral(" ORDER BY id")))
+                for (int i = 0; i < r.record().count(); ++i) out << r.record().value(i).toString();
+        return out.join(u'|');
+    };
+    const QString before = stored();
+    TForm_main main(app.ctx);
+    QPointer<TForm_wxgl_wxd> w = openOrder(app, main);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->takeUpOrder(QStringLiteral("WX2026110008")));
+    auto* fkfs = child<QComboBox>(w, "vm_fkfs");
+    ASSERT_EQ(fkfs->currentText(), QStringLiteral("现金"));
+    fkfs->setEditText(QString());
+    w->tabs()->setCurrentIndex(0);
+    NoModal<QDialog> noDialog;
+    for (Qt::Key key : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F2, Qt::Key_F3}) {
+        w->grid(repair::LineKind::Labour)->view()->setFocus();
+        msg.texts.clear();
+        press(w, key);
+        EXPECT_EQ(msg.texts, QStringList{QStringLiteral("【付款方式】不能为空！")}) << key;
+        EXPECT_TRUE(fkfs->hasFocus()) << key;
+    }
+    EXPECT_FALSE(noDialog.opened);
+    EXPECT_EQ(stored(), before);
+    // Chosen again, the same command goes on to its question.
+    fkfs->setCurrentText(QStringLiteral("现金"));
+    msg.texts.clear();
+    msg.answers = {QMessageBox::No};
+    press(w, Qt::Key_F3);
+    EXPECT_EQ(msg.texts, QStringList{QStringLiteral("此维修项目已开单，您确定要删除吗？")});
+    EXPECT_EQ(stored(), before);
+    msg.fallback = QMessageBox::No;
+    w->close();
+}
+
 // 维修单开单 with a prefix that is empty in the settings: a clear message, no number, no window.
 TEST(NewOrderDialog, RefusesAPrefixTheOrderListsCannotFind) {
     Messages msg;

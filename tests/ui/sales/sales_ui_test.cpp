@@ -779,6 +779,39 @@ TEST(SalesBillWindow, ASettleWithoutPaymentMethodIsRefusedAtItsBox) {
     EXPECT_TRUE(fkfs->hasFocus());
     const Params dh{{QStringLiteral(":dh"), settled}};
     EXPECT_EQ(app.text(QStringLiteral("SELECT vm_fkfs FROM vm64_xsgl_khzl WHERE vm_dh = :dh"), dh), QStringLiteral("挂帐"));
+    // Nor is a line entered, changed or deleted under it: Enter on a stock row, 修改 (F2), 删除 (F3)
+    // and 急件 (F4) are each refused at the box before any dialog or question opens, and nothing of
+    // the bill or the stock is written.
+    const QString before = app.text(QStringLiteral("SELECT group_concat(id || ':' || sl, ' ') FROM vm64_xsgl_xsd_kd")) + u'|' +
+                           app.text(QStringLiteral("SELECT group_concat(kcsl, ' ') FROM vm64_xsgl_xsd")) + u'|' +
+                           app.text(QStringLiteral("SELECT kv_pjje || '/' || kv_sqje FROM vm64_xsgl_khzl WHERE vm_dh = :dh"), dh);
+    searchByName(w, QStringLiteral("机油5"));
+    ASSERT_GT(w->stockGrid()->rowCount(), 0);
+    int opened = 0;  // a line dialog that opened all the same is counted and closed
+    QTimer guard;
+    guard.setInterval(10);
+    QObject::connect(&guard, &QTimer::timeout, [&opened] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ++opened;
+            d->reject();
+        }
+    });
+    guard.start();
+    const std::pair<QWidget*, Qt::Key> lineKeys[] = {
+        {w->stockGrid()->view(), Qt::Key_Return}, {w, Qt::Key_F2}, {w, Qt::Key_F3}, {w, Qt::Key_F4}};
+    for (const auto& [target, key] : lineKeys) {
+        w->stockGrid()->view()->setFocus();
+        msg.texts.clear();
+        press(target, key);
+        EXPECT_EQ(msg.texts, QStringList{QStringLiteral("【付款方式】不能为空！")}) << key;
+        EXPECT_TRUE(fkfs->hasFocus()) << key;
+    }
+    guard.stop();
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(id || ':' || sl, ' ') FROM vm64_xsgl_xsd_kd")) + u'|' +
+                  app.text(QStringLiteral("SELECT group_concat(kcsl, ' ') FROM vm64_xsgl_xsd")) + u'|' +
+                  app.text(QStringLiteral("SELECT kv_pjje || '/' || kv_sqje FROM vm64_xsgl_khzl WHERE vm_dh = :dh"), dh),
+              before);
     // Chosen again, the save goes through.
     fkfs->setCurrentText(QStringLiteral("现金"));
     msg.texts.clear();
