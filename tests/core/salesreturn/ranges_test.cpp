@@ -30,3 +30,26 @@ TEST(SalesReturnRanges, ALineThatTakesTheRefundOutOfRangeIsNotStored) {
               QStringLiteral("【尚欠金额】超出允许的范围！"));
     EXPECT_EQ(shop.count(QStringLiteral("SELECT count(*) FROM vm64_cwgl_yskjl_th")), 0);
 }
+
+// A bill line whose returnable quantity is beyond what the quantity arithmetic holds
+// ("999999999999999"): 删除, 取消 and closing with 否 give nothing back and are refused as every other
+// overflow, never writing the quantity back as nothing; the return's lines stay.
+TEST(SalesReturnRanges, AReturnableQuantityBeyondTheRangeIsNeverWrittenBackAsNothing) {
+    const std::pair<const char*, std::function<void(sales::SalesReturnRules&, const QString&, qint64)>> commands[] = {
+        {"删除", [](sales::SalesReturnRules& r, const QString& n, qint64 id) { r.deleteLine(n, id); }},
+        {"取消", [](sales::SalesReturnRules& r, const QString& n, qint64) { r.dropLines(n); }},
+        {"否", [](sales::SalesReturnRules& r, const QString& n, qint64) { r.discard(n); }},
+    };
+    for (const auto& [what, command] : commands) {
+        test::ReturnShop shop;
+        const QString bill = shop.settledBill({{shop.a100, "5", "20"}});
+        const qint64 line = shop.lineOf(bill, 1);
+        sales::SalesReturnRules rules = shop.returns();
+        const QString n = shop.newReturn();
+        const qint64 id = rules.addLine(n, line, QStringLiteral("1"), QStringLiteral("20"));
+        shop.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd SET sl_kts = '999999999999999' WHERE id = :id"), {{QStringLiteral(":id"), line}});
+        EXPECT_EQ(capture([&] { command(rules, n, id); }).message(), QStringLiteral("金额或数量超出允许的范围！")) << what;
+        EXPECT_EQ(shop.line(line, QStringLiteral("sl_th || '/' || sl_kts")), QStringLiteral("1/999999999999999")) << what;
+        EXPECT_EQ(shop.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd_kd_th")), 1) << what;
+    }
+}
