@@ -553,13 +553,9 @@ void TForm_wxgl_wxd::vehicleChosen(const QString& before) {
 // --- commands ---
 
 bool TForm_wxgl_wxd::lineChangeTaken() {
-    if (!headerDatesTaken()) return false;
-    kv::Status s = kv::Status::ok();
-    if (!attempt([&] { s = orders_.windowTaken(number(), header()); })) return false;
-    if (s) return true;
-    kv::ui::info(this, kv::ui::kCaption, s.message());
-    if (QWidget* w = findChild<QWidget*>(s.field())) w->setFocus();
-    return false;
+    return headerDatesTaken() && attempt([&] {
+               if (const kv::Status s = orders_.windowTaken(number(), header()); !s) throw s.error();
+           });
 }
 
 bool TForm_wxgl_wxd::save() {

@@ -661,13 +661,9 @@ void TForm_xsgl_xsd::afterLineChanged() {
 // --- lines ---
 
 bool TForm_xsgl_xsd::lineChangeTaken() {
-    if (!kv::ui::typedDatesTaken({date_})) return false;
-    kv::Status s = kv::Status::ok();
-    if (!attempt([&] { s = rules_.windowTaken(number(), header()); })) return false;
-    if (s) return true;
-    kv::ui::info(this, kv::ui::kCaption, s.message());
-    if (QWidget* w = findChild<QWidget*>(s.field())) w->setFocus();
-    return false;
+    return kv::ui::typedDatesTaken({date_}) && attempt([&] {
+               if (const kv::Status s = rules_.windowTaken(number(), header()); !s) throw s.error();
+           });
 }
 
 void TForm_xsgl_xsd::editLine() {

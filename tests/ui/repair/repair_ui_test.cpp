@@ -186,6 +186,23 @@ struct NoModal {
     }
 };
 
+// A settled order of 32 of labour (one line 小保养), stored as an earlier session left it; `fields`
+// adds to the header row or overrides it.
+void storeSettledOrder(Database& db, const QString& number, const Params& fields) {
+    Params head{{QStringLiteral("vm_dh"), number},          {QStringLiteral("save_bs"), QStringLiteral("1")},
+                {QStringLiteral("kd"), QStringLiteral("1")}, {QStringLiteral("dqzt"), QStringLiteral("结算")},
+                {QStringLiteral("se_z"), QStringLiteral("0")}, {QStringLiteral("gsf"), QStringLiteral("32")},
+                {QStringLiteral("ysje"), QStringLiteral("32")}, {QStringLiteral("wjgf"), QStringLiteral("0")},
+                {QStringLiteral("yhje"), QStringLiteral("0")}};
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it) head.insert(it.key(), it.value());
+    db.insertRow(QStringLiteral("kv_wxgl_wxd"), head);
+    db.insertRow(QStringLiteral("kv_wxgl_wxd_wxxm"),
+                 {{QStringLiteral("vm_dh"), number}, {QStringLiteral("xh"), QStringLiteral("1")},
+                  {QStringLiteral("xh_wdd"), QStringLiteral("1")}, {QStringLiteral("wxxmmc"), QStringLiteral("小保养")},
+                  {QStringLiteral("gsf"), QStringLiteral("32")}, {QStringLiteral("kdgs"), QStringLiteral("32")},
+                  {QStringLiteral("kdd_bs"), QStringLiteral("否")}});
+}
+
 // The texts of a field down a grid, as the grid shows them.
 QString column(ui::ListGrid* g, const char* field) {
     QStringList out;
@@ -624,20 +641,11 @@ TEST(RepairOrderWindow, OpeningASettledPartPaidOrderChangesNothing) {
     Messages msg;
     App app;
     Database& db = app.f.db();
-    db.insertRow(QStringLiteral("kv_wxgl_wxd"),
-                 {{QStringLiteral("vm_dh"), QStringLiteral("WX2026110007")}, {QStringLiteral("save_bs"), QStringLiteral("1")},
-                  {QStringLiteral("kd"), QStringLiteral("1")}, {QStringLiteral("dqzt"), QStringLiteral("结算")},
-                  {QStringLiteral("cphm"), QStringLiteral("京A1")}, {QStringLiteral("se_z"), QStringLiteral("0")},
-                  {QStringLiteral("gsf"), QStringLiteral("32")}, {QStringLiteral("ysje"), QStringLiteral("32")},
-                  {QStringLiteral("wjgf"), QStringLiteral("0")}, {QStringLiteral("yhje"), QStringLiteral("0")},
-                  {QStringLiteral("ssje"), QStringLiteral("10.00")}, {QStringLiteral("ssje_px"), QStringLiteral("10.00")},
-                  {QStringLiteral("sqje"), QStringLiteral("22.00")}, {QStringLiteral("sqje_px"), QStringLiteral("22.00")},
-                  {QStringLiteral("vm_name"), QStringLiteral("李四")}, {QStringLiteral("vm_rq"), QStringLiteral("2026-11-20")}});
-    db.insertRow(QStringLiteral("kv_wxgl_wxd_wxxm"),
-                 {{QStringLiteral("vm_dh"), QStringLiteral("WX2026110007")}, {QStringLiteral("xh"), QStringLiteral("1")},
-                  {QStringLiteral("xh_wdd"), QStringLiteral("1")}, {QStringLiteral("wxxmmc"), QStringLiteral("小保养")},
-                  {QStringLiteral("gsf"), QStringLiteral("32")}, {QStringLiteral("kdgs"), QStringLiteral("32")},
-                  {QStringLiteral("kdd_bs"), QStringLiteral("否")}});
+    storeSettledOrder(db, QStringLiteral("WX2026110007"),
+                      {{QStringLiteral("cphm"), QStringLiteral("京A1")}, {QStringLiteral("ssje"), QStringLiteral("10.00")},
+                       {QStringLiteral("ssje_px"), QStringLiteral("10.00")}, {QStringLiteral("sqje"), QStringLiteral("22.00")},
+                       {QStringLiteral("sqje_px"), QStringLiteral("22.00")}, {QStringLiteral("vm_name"), QStringLiteral("李四")},
+                       {QStringLiteral("vm_rq"), QStringLiteral("2026-11-20")}});
     auto headerRow = [&] {
         const auto r = db.selectOne(QStringLiteral("SELECT * FROM kv_wxgl_wxd WHERE vm_dh = 'WX2026110007'"));
         QStringList fields;
@@ -666,19 +674,10 @@ TEST(RepairOrderWindow, ASettledOrderWithItsPaymentMethodEmptiedTakesNoLine) {
     Messages msg;
     App app;
     Database& db = app.f.db();
-    db.insertRow(QStringLiteral("kv_wxgl_wxd"),
-                 {{QStringLiteral("vm_dh"), QStringLiteral("WX2026110008")}, {QStringLiteral("save_bs"), QStringLiteral("1")},
-                  {QStringLiteral("kd"), QStringLiteral("1")}, {QStringLiteral("dqzt"), QStringLiteral("结算")},
-                  {QStringLiteral("cphm"), QStringLiteral("京A2")}, {QStringLiteral("se_z"), QStringLiteral("0")},
-                  {QStringLiteral("vm_fkfs"), QStringLiteral("现金")}, {QStringLiteral("kdrq"), QStringLiteral("2026-11-20")},
-                  {QStringLiteral("gsf"), QStringLiteral("32")}, {QStringLiteral("ysje"), QStringLiteral("32")},
-                  {QStringLiteral("wjgf"), QStringLiteral("0")}, {QStringLiteral("yhje"), QStringLiteral("0")},
-                  {QStringLiteral("ssje"), QStringLiteral("32")}, {QStringLiteral("sqje"), QStringLiteral("0")}});
-    db.insertRow(QStringLiteral("kv_wxgl_wxd_wxxm"),
-                 {{QStringLiteral("vm_dh"), QStringLiteral("WX2026110008")}, {QStringLiteral("xh"), QStringLiteral("1")},
-                  {QStringLiteral("xh_wdd"), QStringLiteral("1")}, {QStringLiteral("wxxmmc"), QStringLiteral("小保养")},
-                  {QStringLiteral("gsf"), QStringLiteral("32")}, {QStringLiteral("kdgs"), QStringLiteral("32")},
-                  {QStringLiteral("kdd_bs"), QStringLiteral("否")}});
+    storeSettledOrder(db, QStringLiteral("WX2026110008"),
+                      {{QStringLiteral("cphm"), QStringLiteral("京A2")}, {QStringLiteral("vm_fkfs"), QStringLiteral("现金")},
+                       {QStringLiteral("kdrq"), QStringLiteral("2026-11-20")}, {QStringLiteral("ssje"), QStringLiteral("32")},
+                       {QStringLiteral("sqje"), QStringLiteral("0")}});
     auto stored = [&] {
         QStringList out;
         for (const char* table : {"kv_wxgl_wxd", "kv_wxgl_wxd_wxxm", "kv_wxgl_wxd_wxpj", "kv_wxgl_wxd_qtxm", "vm64_xsgl_xsd"})
