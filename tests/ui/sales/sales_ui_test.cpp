@@ -807,6 +807,7 @@ TEST(SalesBillWindow, ASettleWithoutPaymentMethodIsRefusedAtItsBox) {
         EXPECT_TRUE(fkfs->hasFocus()) << key;
     }
     guard.stop();
+    test::saveScreenshot(w, QStringLiteral("sales-settled-bill-line-refused"));
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(id || ':' || sl, ' ') FROM vm64_xsgl_xsd_kd")) + u'|' +
                   app.text(QStringLiteral("SELECT group_concat(kcsl, ' ') FROM vm64_xsgl_xsd")) + u'|' +
