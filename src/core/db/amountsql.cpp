@@ -315,6 +315,10 @@ QString rounded(const QString& text, int decimals) {
     return QStringLiteral("kv_round(%1, %2)").arg(text, QString::number(std::clamp(decimals, 0, Money::kDecimals)));
 }
 
+QString fitsDecimals(const QString& text, int decimals) {
+    return compareFigures(rounded(QStringLiteral("COALESCE(%1, '')").arg(text), decimals), QStringLiteral("="), text);
+}
+
 QString product(const QString& a, const QString& b, int decimals) { return rounded(times(a, b), decimals); }
 
 QString product(const QString& a, const QString& b, const QString& c, int decimals) { return rounded(times(a, b, c), decimals); }

@@ -53,6 +53,10 @@ QString plus(const QString& a, const QString& b);
 // exactly that many ("2.64" for "2.64495"); NULL when it is no number or NULL (a product of a text
 // that is no number stays NULL), "0.00" for an empty text.
 QString rounded(const QString& text, int decimals);
+// SQL condition: the figure of a text expression has no more than `decimals` places ("12.5" and
+// "12.500" have one, "1.2375" four); NULL and an empty text do, as 0. False for a text that is no
+// number.
+QString fitsDecimals(const QString& text, int decimals);
 // SQL: the product of two (or three) text expressions rounded once to `decimals` places, as its
 // "0.00" (or "0.0000") text: exact whatever the decimals of the factors.
 QString product(const QString& a, const QString& b, int decimals);

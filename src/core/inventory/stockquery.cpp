@@ -285,7 +285,13 @@ int StockQueryRules::reprice(const Filter& selection, const PriceFactors& f) {
         sets << QString::fromLatin1(column) + QStringLiteral(" = ") + expr;
         sets << QString::fromLatin1(column) + QStringLiteral("_px = ") + expr;
     };
-    set("ckjj", p1);
+    // A purchase price of more than two decimals (bought at 1.2375) stays whole in the new one, as
+    // the stock keeps it: 1.2375 × 1 is 1.2375, × 1.1 is 1.36125; a two-decimal one is re-based to
+    // the fen, and so is a product that has no more decimals.
+    const QString whole = amountsql::times(base, f1);
+    sets << QStringLiteral("ckjj = CASE WHEN %1 OR %2 THEN %3 ELSE %4 END")
+                .arg(amountsql::fitsDecimals(base, 2), amountsql::fitsDecimals(whole, 2), p1, whole);
+    sets << QStringLiteral("ckjj_px = ") + p1;
     set("jh_zje", amountsql::product(base, qty, f1, 2));
     set("lsjg", p2);
     set("lsjg_zje", amountsql::product(base, f2, qty, 2));

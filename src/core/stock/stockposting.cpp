@@ -35,12 +35,14 @@ struct KeySql {
 };
 
 // Equality on the key columns; an empty value also matches NULL. The values are bound under
-// names that start with `prefix`.
-KeySql keyCondition(const StockMatchKey& key, const Row& line, const QString& pricePx, const QString& prefix) {
+// names that start with `prefix`. The price is the line's whole price text (fmt::wholePrice), as
+// the stock row keeps it: "12.50" finds the row at "12.50", "1.2375" the row at "1.2375" and
+// never the one at "1.24".
+KeySql keyCondition(const StockMatchKey& key, const Row& line, const QString& price, const QString& prefix) {
     KeySql k;
     QStringList parts;
     for (const QString& c : key.columns()) {
-        const QString value = c == QStringLiteral("ckjj") ? pricePx : line.text(c);
+        const QString value = c == QStringLiteral("ckjj") ? price : line.text(c);
         const QString p = prefix + c;
         k.params.insert(p, value);
         parts << (value.isEmpty() ? QStringLiteral("(%1 = %2 OR %1 IS NULL)").arg(c, p) : QStringLiteral("%1 = %2").arg(c, p));
@@ -50,9 +52,9 @@ KeySql keyCondition(const StockMatchKey& key, const Row& line, const QString& pr
 }
 
 // The key's values as one text: lines with equal texts find the same row.
-QString keyText(const StockMatchKey& key, const Row& line, const QString& pricePx) {
+QString keyText(const StockMatchKey& key, const Row& line, const QString& price) {
     QStringList values;
-    for (const QString& c : key.columns()) values << (c == QStringLiteral("ckjj") ? pricePx : line.text(c));
+    for (const QString& c : key.columns()) values << (c == QStringLiteral("ckjj") ? price : line.text(c));
     return values.join(QChar(0x1f));
 }
 
@@ -61,7 +63,7 @@ struct Posted {
     const Row* line = nullptr;
     Money q, lsjg, pfjg, tbjg;
     Money price;  // the line's price with every decimal it has (an imported "2.64495")
-    QString pricePx;
+    QString priceText;  // as a stock row keeps it: fmt::wholePrice ("12.50", "2.64495")
     QString key;
     qint64 stockId = 0;  // the stock row it raised; 0: it made one
     Money stockQty;
@@ -80,7 +82,7 @@ QList<qint64> firstRowsByKey(Database& db, const QString& table, const StockMatc
         Params p;
         const qsizetype end = std::min<qsizetype>(lines.size(), first + kLookupsPerStatement);
         for (qsizetype i = first; i < end; ++i) {
-            const KeySql k = keyCondition(key, *lines[i]->line, lines[i]->pricePx, QStringLiteral(":k%1_").arg(i));
+            const KeySql k = keyCondition(key, *lines[i]->line, lines[i]->priceText, QStringLiteral(":k%1_").arg(i));
             parts << QStringLiteral("SELECT %1 AS n, (SELECT id FROM %2 WHERE %3 ORDER BY id LIMIT 1) AS id").arg(i).arg(table, k.where);
             for (auto it = k.params.cbegin(); it != k.params.cend(); ++it) p.insert(it.key(), it.value());
         }
@@ -209,8 +211,8 @@ PostResult StockPosting::post(const QString& number, const BillHeader& header) {
         p.lsjg = amountsql::partFigure(l, QStringLiteral("lsjg"), QStringLiteral("零售价格"), QStringLiteral("入库"));
         p.pfjg = amountsql::partFigure(l, QStringLiteral("pfjg"), QStringLiteral("批发价格"), QStringLiteral("入库"));
         p.tbjg = amountsql::partFigure(l, QStringLiteral("tbjg"), QStringLiteral("调拨价格"), QStringLiteral("入库"));
-        p.pricePx = fmt::px(p.price);
-        p.key = keyText(key, l, p.pricePx);
+        p.priceText = fmt::wholePrice(p.price);
+        p.key = keyText(key, l, p.priceText);
         posted.push_back(p);
     }
     for (Posted& p : posted) {
@@ -221,13 +223,19 @@ PostResult StockPosting::post(const QString& number, const BillHeader& header) {
 
     // Raising a stock row: one UPDATE for the round's matched rows, the new quantity and price
     // arithmetic on the stored ones (list columns: 1 id, 2 quantity units, 3 the line's price with
-    // every decimal, 4 its "0.00" text).
+    // every decimal, 4 its text as the stock keeps it).
     const QString priceExpr = [&] {
         switch (rule) {
-            case CostRule::Mean:
-                // The plain mean of the two prices, every decimal of both, rounded once to the fen
-                // (10.00 and 20.005 make 15.00, not 15.01; 10.00 and an imported 20.00995 too).
-                return amountsql::product(amountsql::plus(QStringLiteral("ckjj"), QStringLiteral("v.column3")), QStringLiteral("'0.5'"), 2);
+            case CostRule::Mean: {
+                // The plain mean of the two prices, every decimal of both. Of two prices of no more
+                // than two decimals it is rounded once to the fen (10.00 and 10.01 make 10.01); one
+                // of more decimals takes part whole and so does the mean (10.00 and an imported
+                // 20.00995 make 15.004975), to be stored as a computed figure (below).
+                const QString mean = amountsql::times(amountsql::plus(QStringLiteral("ckjj"), QStringLiteral("v.column3")), QStringLiteral("'0.5'"));
+                return QStringLiteral("CASE WHEN %1 AND %2 THEN %3 ELSE %4 END")
+                    .arg(amountsql::fitsDecimals(QStringLiteral("ckjj"), 2), amountsql::fitsDecimals(QStringLiteral("v.column3"), 2),
+                         amountsql::rounded(mean, 2), mean);
+            }
             case CostRule::PerPrice: return QStringLiteral("v.column4");
             case CostRule::Manual: return QStringLiteral("ckjj");
         }
@@ -263,7 +271,7 @@ PostResult StockPosting::post(const QString& number, const BillHeader& header) {
                 p.insert(m + QStringLiteral("i"), r.stockId);
                 p.insert(m + QStringLiteral("q"), qint64(r.q.tenThousandths()));
                 p.insert(m + QStringLiteral("c"), r.price.text());
-                p.insert(m + QStringLiteral("p"), r.pricePx);
+                p.insert(m + QStringLiteral("p"), r.priceText);
                 byId.insert(r.stockId, raised[i]);
             }
             for (const Row& r : db.select(raiseSql.arg(qtyExpr, priceExpr, tuples.join(u',')), p)) {
@@ -274,6 +282,9 @@ PostResult StockPosting::post(const QString& number, const BillHeader& header) {
                 line->stockQty = amountsql::figure(r.text(QStringLiteral("kcsl")), QStringLiteral("零件编码"), code, QStringLiteral("数量"), QStringLiteral("入库"));
                 line->stockPrice =
                     amountsql::figure(r.text(QStringLiteral("ckjj")), QStringLiteral("零件编码"), code, QStringLiteral("进货单价"), QStringLiteral("入库"));
+                // A mean of more than two decimals is kept as every computed figure is stored: in
+                // full, or to 15 significant digits where it is longer (a mean taken again and again).
+                if (rule == CostRule::Mean && line->stockPrice.decimalPlaces() > 2) line->stockPrice = Exact(line->stockPrice).significant();
             }
             // A matched row that was not raised holds a figure that is no number, or one beyond what
             // the arithmetic holds ("金额或数量超出允许的范围！"): the posting stops, naming it, and
@@ -296,8 +307,10 @@ PostResult StockPosting::post(const QString& number, const BillHeader& header) {
         QList<Params> partOf;
         for (Posted* r : round) {
             const Row& l = *r->line;
+            // The row keeps its price whole beside the "0.00" twin, and is valued from it, rounded
+            // once: 200 at 1.2375 are 247.50, never 200 × 1.24.
             const Params amounts{
-                {QStringLiteral("ckjj"), fmt::px(r->stockPrice)},
+                {QStringLiteral("ckjj"), fmt::wholePrice(r->stockPrice)},
                 {QStringLiteral("ckjj_px"), fmt::px(r->stockPrice)},
                 {QStringLiteral("jh_zje"), fmt::px(r->stockQty * r->stockPrice)},
                 {QStringLiteral("jh_zje_px"), fmt::px(r->stockQty * r->stockPrice)},

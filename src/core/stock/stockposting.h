@@ -29,7 +29,8 @@ struct StockMatchKey {
 
 // How a matched stock row's cost price changes (setting jjrk); the quantity always adds up.
 enum class CostRule {
-    Mean,      // "0" 均价入库: the plain mean of the old and the new price
+    Mean,      // "0" 均价入库: the plain mean of the old and the new price (to the fen when neither
+               // has more than two decimals, else whole)
     PerPrice,  // "1" 非均价入库: one stock row per price (the price is part of the key)
     Manual,    // "2" 手工入库: the old price stays
 };
@@ -53,6 +54,8 @@ struct PostResult {
 //  - with an invoice type whose rate (looked up now) is not 0, each line gets its tax split;
 //  - each open line raises its stock row (found by StockMatchKey) by one UPDATE whose new
 //    quantity is arithmetic on the stored one, with the price by CostRule, or makes a new row;
+//    the row keeps its price whole (fmt::wholePrice: "12.50", "1.2375") beside its "0.00" twin
+//    and is valued from it, rounded once;
 //  - the catalogue record of the same key follows the stock row (made when there is none);
 //  - the lines that moved stock, and only they, are marked posted (`sfrk` "1");
 //  - something paid gives a payables record; a supplier name not on file is added.

@@ -161,15 +161,17 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
     kv::returns::execForValues(db, QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET kv_sfth = '1' WHERE id IN (%1)"), stockInLines);
     kv::returns::execForValues(db, QStringLiteral("UPDATE vm64_rkgl_danju SET kv_sfth = '1' WHERE vm_dh IN (%1)"), billNumbers);
 
-    // Each line's price to the fen, as its "0.00" text. A price that is no number stops the posting
-    // at its line: the lines before it still lower their stock first, so that the first fault in
-    // line order speaks.
-    QStringList cents;
+    // Each line's price with every decimal, and to the fen as its "0.00" text. A price that is no
+    // number stops the posting at its line: the lines before it still lower their stock first, so
+    // that the first fault in line order speaks.
+    QStringList cents, prices;
     std::exception_ptr priceFault;
     for (const Row& l : lines) {
         try {
+            const Money price = amountsql::partFigure(l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), action);
+            prices << price.text();
             // Rounded once from every decimal of its text ("2.64495" is 2.64).
-            cents << fmt::px(amountsql::partFigure(l, QStringLiteral("ckjj"), QStringLiteral("进货单价"), action));
+            cents << fmt::px(price);
         } catch (...) {
             priceFault = std::current_exception();
             break;
@@ -178,10 +180,12 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
     const std::size_t lowered = std::size_t(cents.size());  // the lines that reach the stock
 
     // A line lowers one stock row of its part (the match key's part columns): the batch at the
-    // line's price first; else the part's row that holds enough, else its first. Lines of one part
-    // go in rounds, one after the other, as each sees what the line before it left; lines of
-    // different parts never find the same row, so a round lowers them all by one UPDATE whose new
-    // quantity is arithmetic on the stored one.
+    // line's price first, the price in full (a line at 1.2375 finds the row kept at 1.2375 before
+    // one at 1.24), then a row at that price to the fen (as older postings kept every price "0.00");
+    // else the part's row that holds enough, else its first. Lines of one part go in rounds, one
+    // after the other, as each sees what the line before it left; lines of different parts never
+    // find the same row, so a round lowers them all by one UPDATE whose new quantity is arithmetic
+    // on the stored one.
     const QStringList parts = partColumns(key);
     const QString kcsl = unitsOf(QStringLiteral("kcsl"));
     // A row whose quantity is no number is not lowered (arithmetic on it would leave NULL): it
@@ -208,7 +212,7 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
             // One look-up per shape of key (which of the line's part columns are empty: an empty
             // value also finds NULL) over a list of the lines, so that the server plans it once
             // whatever the number of lines. List columns: 1 the line, 2 its quantity in units, 3 its
-            // price to the fen ("0.00"), then its part columns that are not empty.
+            // price to the fen ("0.00"), 4 its price in full, then its part columns that are not empty.
             QMap<QString, QList<int>> byShape;
             for (int i : chunk) {
                 QString shape;
@@ -220,7 +224,7 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
             for (auto it = byShape.cbegin(); it != byShape.cend(); ++it) {
                 const QString& shape = it.key();
                 QStringList conditions;
-                int column = 4;
+                int column = 5;
                 for (qsizetype k = 0; k < parts.size(); ++k)
                     conditions << (shape[k] == u'0' ? QStringLiteral("(%1 = '' OR %1 IS NULL)").arg(parts[k])
                                                     : QStringLiteral("%1 = v.column%2").arg(parts[k]).arg(column++));
@@ -228,10 +232,11 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
                 for (int i : it.value()) {
                     const QString m = QStringLiteral(":p%1_").arg(i);
                     QStringList marks{QStringLiteral("CAST(%1n AS BIGINT)").arg(m), QStringLiteral("CAST(%1q AS BIGINT)").arg(m),
-                                      QStringLiteral("CAST(%1c AS TEXT)").arg(m)};
+                                      QStringLiteral("CAST(%1c AS TEXT)").arg(m), QStringLiteral("CAST(%1w AS TEXT)").arg(m)};
                     p.insert(m + QStringLiteral("n"), i);
                     p.insert(m + QStringLiteral("q"), quantities[i]);
                     p.insert(m + QStringLiteral("c"), cents.at(i));
+                    p.insert(m + QStringLiteral("w"), prices.at(i));
                     for (qsizetype k = 0; k < parts.size(); ++k) {
                         if (shape[k] == u'0') continue;
                         marks << m + parts[k];
@@ -239,13 +244,15 @@ ReturnPostResult ReturnPosting::post(const QString& number, const ReturnHeader& 
                     }
                     tuples << u'(' + marks.join(u',') + u')';
                 }
-                // The first row in the order (price matches, holds enough, id) is the least of
-                // rank * 10^15 + id (SQLite takes no outer column in a subquery's ORDER BY).
-                picks << QStringLiteral("SELECT v.column1 AS n, (SELECT min(((CASE WHEN (%2 AND %3 = v.column3) THEN 0 ELSE 1 END) * 2 + "
-                                        "(CASE WHEN %4 >= v.column2 THEN 0 ELSE 1 END)) * 1000000000000000 + id) % 1000000000000000 "
-                                        "FROM vm64_xsgl_xsd WHERE %1) AS id FROM (VALUES %5) AS v")
+                // The first row in the order (price matches in full, or to the fen; holds enough;
+                // id) is the least of rank * 10^15 + id (SQLite takes no outer column in a
+                // subquery's ORDER BY).
+                picks << QStringLiteral("SELECT v.column1 AS n, (SELECT min(((CASE WHEN (%2 AND %6) THEN 0 WHEN (%2 AND %3 = v.column3) THEN 1 "
+                                        "ELSE 2 END) * 2 + (CASE WHEN %4 >= v.column2 THEN 0 ELSE 1 END)) * 1000000000000000 + id) % "
+                                        "1000000000000000 FROM vm64_xsgl_xsd WHERE %1) AS id FROM (VALUES %5) AS v")
                              .arg(conditions.join(QStringLiteral(" AND ")), amountsql::wellFormed(QStringLiteral("ckjj")),
-                                  amountsql::rounded(QStringLiteral("ckjj"), 2), kcsl, tuples.join(u','));
+                                  amountsql::rounded(QStringLiteral("ckjj"), 2), kcsl, tuples.join(u','),
+                                  amountsql::compareFigures(QStringLiteral("ckjj"), QStringLiteral("="), QStringLiteral("v.column4")));
             }
             QStringList tuples;
             Params q;

@@ -235,7 +235,7 @@ TEST(StockInImport, ImportedLinesPostIntoStock) {
 
 // The lines keep each cell's decimals, and every figure made from them is rounded once: the line
 // amounts, a price cell of five decimals and its twin, and what the posting makes of them (the
-// stock amounts and the bill's 配件金额 / 应付 / 尚欠).
+// stock row keeps the price whole and its amounts; the bill's 配件金额 / 应付 / 尚欠).
 TEST(StockInImport, EveryFigureOfTheImportedLinesIsRoundedOnce) {
     Bill b;
     const ImportSheet s = sheet(kColumns, {{QStringLiteral("A1"), QStringLiteral("机油"), QStringLiteral("21.117"), QStringLiteral("2.35"), QString(), QString()},
@@ -251,11 +251,30 @@ TEST(StockInImport, EveryFigureOfTheImportedLinesIsRoundedOnce) {
     const PostResult r = StockPosting(b.f.session()).post(b.number, test::header());
     EXPECT_EQ(r.lines, 4);
     EXPECT_EQ(b.f.db().scalarText(QStringLiteral("SELECT group_concat(ckjj || '|' || jh_zje, ' ') FROM (SELECT * FROM vm64_xsgl_xsd ORDER BY id)")),
-              QStringLiteral("2.35|49.62 5.14|63.51 4.95|4.95 2.64|2.64"));
+              QStringLiteral("2.35|49.62 5.14|63.51 4.95|4.95 2.64495|2.64"));
     // 49.62 + 63.51 + 4.95 + 2.64, owed in full.
     EXPECT_EQ(b.f.db().scalarText(QStringLiteral("SELECT vm_pjzje || '|' || vm_yfje || '|' || vm_sqje FROM vm64_rkgl_danju WHERE vm_dh = :dh"),
                                   {{QStringLiteral(":dh"), b.number}}),
               QStringLiteral("120.72|120.72|120.72"));
+}
+
+// A price cell of more decimals than its twin, imported and posted twice: one stock row that keeps
+// the price whole beside its twin and is valued from it (200 × 1.2375 = 247.50, not 200 × 1.24), and
+// its catalogue record with the same figures.
+TEST(StockInImport, APriceOfMoreDecimalsPostedTwiceIsOneStockRowValuedWhole) {
+    Bill b;
+    test::setParameters(b.f, {{QStringLiteral("jjrk"), QStringLiteral("1")}});
+    const ImportSheet s = sheet(kColumns, {{QStringLiteral("P7"), QStringLiteral("火花塞"), QStringLiteral("100"), QStringLiteral("1.2375"),
+                                            QStringLiteral("2"), QString()}});
+    for (int i = 0; i < 2; ++i) {
+        const QString n = i == 0 ? b.number : reserveDocNumber(b.f.session(), DocKind::RK);
+        ASSERT_EQ(StockInImportRules(b.f.session()).importLines(n, s, fullMap()), 1);
+        StockPosting(b.f.session()).post(n, test::header());
+    }
+    const QString figures = QStringLiteral("SELECT group_concat(kcsl || '|' || ckjj || '|' || ckjj_px || '|' || jh_zje || '|' || jh_zje_px, ' / ') "
+                                           "FROM (SELECT * FROM %1 WHERE ljdh = 'P7' ORDER BY id)");
+    EXPECT_EQ(b.f.db().scalarText(figures.arg(QStringLiteral("vm64_xsgl_xsd"))), QStringLiteral("200|1.2375|1.24|247.50|247.50"));
+    EXPECT_EQ(b.f.db().scalarText(figures.arg(QStringLiteral("vm64_ljzldy"))), QStringLiteral("200|1.2375|1.24|247.50|247.50"));
 }
 
 // Each quantity, price and stock limit as far as its box in the line dialog goes, and one step

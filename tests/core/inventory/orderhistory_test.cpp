@@ -4,6 +4,7 @@
 
 #include "inventory/orderhistory.h"
 #include "inventory/orderprint.h"
+#include "stock/stockposting.h"
 #include "stockin/stockinbill.h"
 #include "text/searchcodes.h"
 
@@ -242,6 +243,51 @@ TEST(OrderHistory, PrintDataAndTaxSumsComeFromTheStoredOrder) {
     h.rules.taxSums(plain, g, t);
     EXPECT_TRUE(g.isZero() && t.isZero());
     EXPECT_THROW(readOrderPrint(h.db(), QStringLiteral("DH0")), Error);
+}
+
+// An order line at a price of more decimals than its twin (100 × 1.2375 under 增值税发票), issued,
+// transferred (转入) and posted (入库): the stock row keeps the price whole beside its twin and is
+// valued from it, rounded once; a row of the part at 1.24 is another batch.
+TEST(OrderTransfer, AnOrderLineOfALongerPriceReachesTheStockWhole) {
+    const struct {
+        const char* name;
+        bool startAt124;  // 10 of the part in stock at 1.24 before
+        int orders;       // each issued, transferred into a stock-in bill of its own and posted
+        const char* rows;  // kcsl|ckjj|ckjj_px|jh_zje|jh_zje_px of the part's stock rows, in id order
+    } cases[] = {
+        {"posted twice: one row of 200 at 1.2375", false, 2, "200|1.2375|1.24|247.50|247.50"},
+        {"a row of 10 at 1.24 receiving it: two rows, 12.40 and 123.75", true, 1,
+         "10|1.24|1.24|12.40|12.40 / 100|1.2375|1.24|123.75|123.75"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        History h;
+        test::setParameters(h.f, {{QStringLiteral("ljdh"), QStringLiteral("1")}, {QStringLiteral("ljmc"), QStringLiteral("0")},
+                                  {QStringLiteral("cx"), QStringLiteral("0")}, {QStringLiteral("cd"), QStringLiteral("0")},
+                                  {QStringLiteral("kw"), QStringLiteral("0")}, {QStringLiteral("jjrk"), QStringLiteral("1")}});
+        if (c.startAt124)
+            test::stockRow(h.db(), QStringLiteral("A6"), QStringLiteral("配件A6"), QStringLiteral("10"), QStringLiteral("1.24"), QStringLiteral("18"),
+                           {{QStringLiteral("ckjj_px"), QStringLiteral("1.24")}, {QStringLiteral("jh_zje"), QStringLiteral("12.40")},
+                            {QStringLiteral("jh_zje_px"), QStringLiteral("12.40")}});
+        for (int i = 0; i < c.orders; ++i) {
+            const QString order = h.issued({{QStringLiteral("A6"), QStringLiteral("100"), QStringLiteral("1.2375")}}, QStringLiteral("宁波远通贸易"),
+                                           QStringLiteral("增值税发票"));
+            const QString rk = h.stockIn();
+            ASSERT_EQ(h.rules.transferToStockIn(order, rk), 1);
+            stockin::BillHeader head;
+            head.vm_rq = QStringLiteral("2026-12-14");
+            head.wldw = QStringLiteral("宁波远通贸易");
+            head.fkfs = QStringLiteral("挂帐");
+            head.fplx = QStringLiteral("增值税发票");
+            stock::StockPosting(h.f.session()).post(rk, head);
+            // The bill owes what the goods cost: 100 × 1.2375.
+            EXPECT_EQ(h.db().scalarText(QStringLiteral("SELECT vm_pjzje FROM vm64_rkgl_danju WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), rk}}),
+                      QStringLiteral("123.75"));
+        }
+        EXPECT_EQ(h.db().scalarText(QStringLiteral("SELECT group_concat(kcsl || '|' || ckjj || '|' || ckjj_px || '|' || jh_zje || '|' || jh_zje_px, ' / ') "
+                                                   "FROM (SELECT * FROM vm64_xsgl_xsd WHERE ljdh = 'A6' ORDER BY id)")),
+                  QString::fromUtf8(c.rows));
+    }
 }
 
 // The stock limits of a transferred line: the order line's own, else the configured default,

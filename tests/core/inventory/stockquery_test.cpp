@@ -247,6 +247,34 @@ TEST(StockReprice, FactorsOnTheListedRows) {
     EXPECT_EQ(s.rules.reprice(stockFilter(StockSearch::nothing()), {QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("2")}), 0);
 }
 
+// A purchase price of more decimals than its twin (goods bought at 1.2375) stays whole through a
+// re-pricing, as the stock keeps it: at 1 it is the same price, at another factor the product in
+// full, unless that has no more than two decimals; a two-decimal price is re-based to the fen as
+// ever. Twin and value rounded once.
+TEST(StockReprice, APriceOfMoreDecimalsStaysWhole) {
+    const struct {
+        const char* ckjj;  // of 200 on hand
+        const char* f1;
+        const char* expected;  // ckjj|ckjj_px|jh_zje|jh_zje_px
+    } cases[] = {
+        {"1.2375", "1", "1.2375|1.24|247.50|247.50"},   {"1.2375", "1.1", "1.36125|1.36|272.25|272.25"},
+        {"1.2375", "4", "4.95|4.95|990.00|990.00"},     {"2.64495", "1", "2.64495|2.64|528.99|528.99"},
+        {"10.01", "1.15", "11.51|11.51|2302.30|2302.30"}, {"10", "1", "10.00|10.00|2000.00|2000.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ckjj) + " x " + c.f1);
+        Stock s;
+        s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = '200', ckjj = :c WHERE id = :id"),
+                    {{QStringLiteral(":c"), QString::fromLatin1(c.ckjj)}, {QStringLiteral(":id"), s.a}});
+        StockSearch sel = fuzzy();
+        sel.ljmc = QStringLiteral("机油滤");
+        s.rules.reprice(stockFilter(sel), {QString::fromLatin1(c.f1), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")});
+        QStringList got;
+        for (const char* column : {"ckjj", "ckjj_px", "jh_zje", "jh_zje_px"}) got << s.text(s.a, column);
+        EXPECT_EQ(got.join(u'|'), QString::fromLatin1(c.expected));
+    }
+}
+
 TEST(StockReprice, ALargeProductIsExactAndOneBeyondTheRangeIsRefused) {
     Stock s;
     // 100 000 × 1 000 000.01: the product of their ten-thousandths leaves 64 bits on the way, the

@@ -166,6 +166,28 @@ TEST(RepairLines, PartsIssueEditDeleteAndVoidMoveStock) {
     }
 }
 
+// A part the stock keeps at the whole price it was bought at (2.64495 beside its twin 2.64, as the
+// stock-in posting leaves an imported price) is issued at that cost: 10 of it cost 26.4495, 26.45
+// to the fen, and the order's 材料成本 follows, never 10 × 2.64.
+TEST(RepairLines, APartKeptAtALongerPriceIsIssuedAtItsWholeCost) {
+    Workshop w;
+    const qint64 plug = w.stock(QStringLiteral("HH-01"), QStringLiteral("火花塞"), QStringLiteral("20"), QStringLiteral("2.64495"),
+                                QStringLiteral("5.00"), QStringLiteral("A-03"));
+    w.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET ckjj_px = '2.64', jh_zje = '52.90', jh_zje_px = '52.90' WHERE id = :id"),
+                {{QStringLiteral(":id"), plug}});
+    RepairLineRules rules(w.f.session());
+    const qint64 id = rules.addPart(w.part(plug, QStringLiteral("10"), QStringLiteral("5")));
+    const Row r = lineRow(w, LineKind::Parts, id);
+    const std::pair<const char*, const char*> expected[] = {
+        {"ckjj", "2.64495"}, {"ckjj_px", "2.64"}, {"ckje", "26.4495"}, {"ckje_px", "26.45"}, {"kv_pjlr", "23.5505"}, {"kv_pjlr_px", "23.55"},
+    };
+    for (const auto& [column, value] : expected) EXPECT_EQ(r.text(QString::fromLatin1(column)), QString::fromLatin1(value)) << column;
+    EXPECT_EQ(w.kcsl(plug), QStringLiteral("10"));
+    RepairOrderRules(w.f.session()).save(w.order, w.header());
+    EXPECT_EQ(w.text(QStringLiteral("SELECT clf_cbj || '|' || clf_cbj_px FROM kv_wxgl_wxd WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), w.order}}),
+              QStringLiteral("26.4495|26.45"));
+}
+
 TEST(RepairLines, StockMayRunNegativeAndAGoneStockRowIsRefused) {
     Workshop w;
     RepairLineRules rules(w.f.session());

@@ -1,8 +1,10 @@
 // Save and settle of the sales bill: amounts, VAT split, receipt, customer, all or nothing.
 #include "salesfixture.h"
+#include "core/stockin/stockinfixture.h"
 
 #include "finance/settlement.h"
 #include "sales/urgentparts.h"
+#include "stockin/stockinimport.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +176,39 @@ TEST(SalesSettle, SaveWritesAmountsAndTheVatSplit) {
                 const QString c = QString::fromLatin1(column) + QString::fromLatin1(form) + QString::fromLatin1(price);
                 EXPECT_EQ(s.line(id, c), QString::fromLatin1(value)) << c.toStdString();
             }
+}
+
+// A part imported at 2.64495 and posted into stock, 10 of it sold: the line costs the stock row's
+// whole price (26.4495, its twin 26.45) and the saved bill's 配件成本 is 26.45, never 10 × 2.64.
+TEST(SalesSettle, APartBoughtAtALongerPriceCostsItsWholePrice) {
+    SalesShop s;
+    const QString rk = reserveDocNumber(s.f.session(), DocKind::RK);
+    ImportSheet sheet;
+    sheet.sheetName = QStringLiteral("Sheet1");
+    sheet.columns = {QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("数量"), QStringLiteral("进价"), QStringLiteral("零售")};
+    sheet.records = {{QStringLiteral("D400"), QStringLiteral("火花塞"), QStringLiteral("20"), QStringLiteral("2.64495"), QStringLiteral("5")}};
+    stockin::StockInImportRules(s.f.session())
+        .importLines(rk, sheet,
+                     {{QStringLiteral("ljdh"), QStringLiteral("编码")}, {QStringLiteral("ljmc"), QStringLiteral("名称")},
+                      {QStringLiteral("kcsl"), QStringLiteral("数量")}, {QStringLiteral("ckjj"), QStringLiteral("进价")},
+                      {QStringLiteral("lsjg"), QStringLiteral("零售")}});
+    stock::StockPosting(s.f.session()).post(rk, test::header());
+    const qint64 row = s.db().scalar(QStringLiteral("SELECT id FROM vm64_xsgl_xsd WHERE ljdh = 'D400'")).toLongLong();
+    EXPECT_EQ(s.text(QStringLiteral("SELECT ckjj || '|' || ckjj_px || '|' || jh_zje FROM vm64_xsgl_xsd WHERE id = :id"), {{QStringLiteral(":id"), row}}),
+              QStringLiteral("2.64495|2.64|52.90"));
+
+    const QString n = s.newBill();
+    const qint64 id = s.sell(n, row, QStringLiteral("10"), QStringLiteral("5"));
+    ASSERT_TRUE(s.rules().save(n, salesHeader()));
+    const std::pair<const char*, const char*> line[] = {
+        {"cbj", "2.64495"}, {"cbj_px", "2.64"}, {"cbj_hj", "26.4495"}, {"cbj_hj_px", "26.45"}, {"kv_pjlr", "23.5505"}, {"kv_pjlr_px", "23.55"},
+    };
+    for (const auto& [column, value] : line) EXPECT_EQ(s.line(id, QString::fromLatin1(column)), QString::fromLatin1(value)) << column;
+    const std::pair<const char*, const char*> head[] = {
+        {"kv_pjje", "50"}, {"kv_cbj", "26.45"}, {"kv_cbj_px", "26.45"}, {"kv_pjlr", "23.55"}, {"kv_pjlr_px", "23.55"},
+    };
+    for (const auto& [column, value] : head) EXPECT_EQ(s.header(n, QString::fromLatin1(column)), QString::fromLatin1(value)) << column;
+    EXPECT_EQ(s.kcsl(row), QStringLiteral("10"));
 }
 
 TEST(SalesSettle, AFailureMidwayLeavesNothingDone) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <vector>
 
 using namespace kv;
 using namespace kv::stock;
@@ -228,6 +229,104 @@ TEST(StockPosting, TableOfCases) {
         }
         // The supplier joined the supplier file.
         EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM kv_khgl_gysda WHERE khmc = '汽配城' AND tzwl = '否' AND khdm = 'G001'")), 1);
+    }
+}
+
+// A line of a price of more decimals than its twin (an imported sheet row, a transferred order line:
+// "1.2375" beside "1.24") makes or raises a stock row that keeps the price whole beside its twin and
+// is valued from it, rounded once; its catalogue record follows with the same figures. Two-decimal
+// prices stay as they always were stored. Under one row per price the whole price is the key: 1.2375
+// never raises the row at 1.24.
+TEST(StockPosting, ALongerPriceIsKeptWholeByTheStockRowItMakesOrRaises) {
+    struct Bill {
+        const char* kcsl;
+        const char* ckjj;
+    };
+    struct Case {
+        const char* name;
+        const char* jjrk;
+        const char* start;  // "kcsl@ckjj" of a stock row of the part (and its catalogue record) there before, or none
+        std::vector<Bill> bills;  // one bill each, posted in turn
+        const char* rows;  // kcsl|ckjj|ckjj_px|jh_zje|jh_zje_px of the part's stock rows (and catalogue records), in id order
+    };
+    const Case cases[] = {
+        {"one row per price: 100 at 1.2375 posted twice", "1", nullptr, {{"100", "1.2375"}, {"100", "1.2375"}},
+         "200|1.2375|1.24|247.50|247.50"},
+        {"one row per price: a row at 1.24 is not the row of 1.2375", "1", "10@1.24", {{"100", "1.2375"}},
+         "10|1.24|1.24|12.40|12.40 / 100|1.2375|1.24|123.75|123.75"},
+        {"one row per price: 1.24 raises its own row beside the one at 1.2375", "1", "10@1.24", {{"100", "1.2375"}, {"100", "1.24"}},
+         "110|1.24|1.24|136.40|136.40 / 100|1.2375|1.24|123.75|123.75"},
+        {"one row per price: three decimals", "1", nullptr, {{"8", "12.345"}, {"8", "12.345"}}, "16|12.345|12.35|197.52|197.52"},
+        {"one row per price: a price below its twin's half fen", "1", nullptr, {{"12", "0.125"}, {"12", "0.125"}}, "24|0.125|0.13|3.00|3.00"},
+        {"one row per price: two decimals as ever", "1", nullptr, {{"10", "12.5"}, {"10", "12.50"}}, "20|12.50|12.50|250.00|250.00"},
+        {"mean: a longer price takes part whole", "0", "10@10.00", {{"2", "12.345"}}, "12|11.1725|11.17|134.07|134.07"},
+        {"mean: two decimals rounded to the fen as ever", "0", "10@10.00", {{"2", "12.01"}}, "12|11.01|11.01|132.12|132.12"},
+        {"mean: 100 at 1.2375 posted twice", "0", nullptr, {{"100", "1.2375"}, {"100", "1.2375"}}, "200|1.2375|1.24|247.50|247.50"},
+        {"mean: a row at 2.64495 raised at 2.64495", "0", "10@2.64495", {{"10", "2.64495"}}, "20|2.64495|2.64|52.90|52.90"},
+        {"manual: the row's longer price stays", "2", "10@2.64495", {{"2", "3"}}, "12|2.64495|2.64|31.74|31.74"},
+        {"manual: the first price stays whole", "2", nullptr, {{"100", "1.2375"}, {"100", "1.3"}}, "200|1.2375|1.24|247.50|247.50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SessionFixture f;
+        Database& db = f.db();
+        test::setParameters(f, {{QStringLiteral("ljdh"), QStringLiteral("1")}, {QStringLiteral("ljmc"), QStringLiteral("0")},
+                                {QStringLiteral("cx"), QStringLiteral("0")}, {QStringLiteral("cd"), QStringLiteral("0")},
+                                {QStringLiteral("kw"), QStringLiteral("0")}, {QStringLiteral("jjrk"), QString::fromLatin1(c.jjrk)}});
+        // The row and its record as an earlier posting left them.
+        if (c.start) {
+            const QStringList start = QString::fromLatin1(c.start).split(u'@');
+            const Money q = *Money::parse(start[0]), p = *Money::parse(start[1]);
+            Params row{{QStringLiteral("ljdh"), QStringLiteral("P7")},       {QStringLiteral("ljmc"), QStringLiteral("火花塞")},
+                       {QStringLiteral("kcsl"), start[0]},                   {QStringLiteral("ckjj"), start[1]},
+                       {QStringLiteral("ckjj_px"), fmt::px(p)},              {QStringLiteral("jh_zje"), fmt::px(q * p)},
+                       {QStringLiteral("jh_zje_px"), fmt::px(q * p)},        {QStringLiteral("lsjg"), QStringLiteral("18.00")},
+                       {QStringLiteral("lsjg_zje"), fmt::px(q * Money::fromInt(18))}};
+            db.insertRow(QStringLiteral("vm64_ljzldy"), row);
+            row.insert(QStringLiteral("vm_dh"), QStringLiteral("RK20261201-0001"));
+            test::stockRow(db, row);
+        }
+        QStringList numbers;
+        for (const Bill& b : c.bills) {
+            const QString n = reserveDocNumber(f.session(), DocKind::RK);
+            StockInBillRules(f.session()).addLine(n, test::part(QStringLiteral("P7"), QStringLiteral("火花塞"), QString::fromLatin1(b.kcsl),
+                                                                QString::fromLatin1(b.ckjj)));
+            // The price as an imported row or a transferred order line keeps it on the line.
+            const Money q = *Money::parse(QString::fromLatin1(b.kcsl)), p = *Money::parse(QString::fromLatin1(b.ckjj));
+            db.exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET ckjj = :c, ckjj_px = :cp, jh_zje = :z, jh_zje_px = :z WHERE vm_dh = :n"),
+                    {{QStringLiteral(":c"), fmt::wholePrice(p)}, {QStringLiteral(":cp"), fmt::px(p)}, {QStringLiteral(":z"), fmt::px(q * p)},
+                     {QStringLiteral(":n"), n}});
+            StockPosting(f.session()).post(n, test::header());
+            numbers << n;
+        }
+        for (const char* table : {"vm64_xsgl_xsd", "vm64_ljzldy"}) {
+            SCOPED_TRACE(table);
+            QStringList rows;
+            for (const Row& r : db.select(QStringLiteral("SELECT * FROM %1 WHERE ljdh = 'P7' ORDER BY id").arg(QString::fromLatin1(table)))) {
+                QStringList figures;
+                for (const char* column : {"kcsl", "ckjj", "ckjj_px", "jh_zje", "jh_zje_px"}) figures << r.text(QString::fromLatin1(column));
+                rows << figures.join(u'|');
+                // Every other column the posting writes, on the rows it wrote (the row and record
+                // there before may be untouched).
+                const bool stock = QString::fromLatin1(table) == QStringLiteral("vm64_xsgl_xsd");
+                if (stock ? !numbers.contains(r.text(QStringLiteral("vm_dh"))) : r.text(QStringLiteral("vm_name")).isEmpty()) continue;
+                const Money q = *Money::parse(r.text(QStringLiteral("kcsl")));
+                const std::pair<const char*, QString> written[] = {
+                    {"lsjg", "18.00"},     {"lsjg_px", "18.00"},       {"lsjg_zje", fmt::px(q * Money::fromInt(18))},
+                    {"lsjg_zje_px", fmt::px(q * Money::fromInt(18))}, {"pfjg", "16.00"},   {"pfjg_px", "16.00"},
+                    {"tbjg", "14.00"},     {"tbjg_px", "14.00"},       {"vm_name", "admin"},
+                    {"vm_rq", "2026-12-14"}, {"vm_sj", "9:05:07"},
+                };
+                for (const auto& [column, value] : written) EXPECT_EQ(r.text(QString::fromLatin1(column)), value) << column;
+                if (stock) {
+                    EXPECT_EQ(r.text(QStringLiteral("rkd_qz")), r.text(QStringLiteral("vm_dh")));
+                    EXPECT_EQ(r.text(QStringLiteral("sfrk")), QStringLiteral("1"));
+                }
+            }
+            EXPECT_EQ(rows.join(QStringLiteral(" / ")), QString::fromLatin1(c.rows));
+        }
+        // The newest bill's number is on the rows it raised or made.
+        EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd WHERE vm_dh = :n"), {{QStringLiteral(":n"), numbers.last()}}), 1);
     }
 }
 

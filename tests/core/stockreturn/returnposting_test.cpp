@@ -134,6 +134,41 @@ TEST(ReturnPosting, TableOfCases) {
     }
 }
 
+// A return of a line bought at a price of more decimals than its twin (1.2375, as a transferred
+// order line keeps it) lowers the batch kept at that whole price, not the one at 1.24 before it;
+// a batch the stock keeps at that price to the fen (as postings of old left it) comes next, before
+// any other row of the part. The batch's value follows at its whole price.
+TEST(ReturnPosting, ALineOfALongerPriceLowersTheBatchOfItsWholePrice) {
+    test::ReturnShop shop({{QStringLiteral("ljdh"), QStringLiteral("1")}, {QStringLiteral("ljmc"), QStringLiteral("0")},
+                           {QStringLiteral("cx"), QStringLiteral("0")}, {QStringLiteral("cd"), QStringLiteral("0")},
+                           {QStringLiteral("kw"), QStringLiteral("0")}, {QStringLiteral("jjrk"), QStringLiteral("1")}});
+    Database& db = shop.db();
+    shop.postBill({test::part(QStringLiteral("A100"), QStringLiteral("机油滤清器"), QStringLiteral("10"), QStringLiteral("1.24"))});
+    const QString rk = reserveDocNumber(shop.f.session(), DocKind::RK);
+    StockInBillRules(shop.f.session()).addLine(rk, test::part(QStringLiteral("A100"), QStringLiteral("机油滤清器"), QStringLiteral("100"),
+                                                              QStringLiteral("1.24")));
+    db.exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET ckjj = '1.2375', jh_zje = '123.75', jh_zje_px = '123.75' WHERE vm_dh = :dh"),
+            {{QStringLiteral(":dh"), rk}});
+    stock::StockPosting(shop.f.session()).post(rk, test::header(QStringLiteral("宏达汽配"), QStringLiteral("挂帐")));
+    ASSERT_EQ(shop.stock(), QStringLiteral("A100:10 B200:4 A100:10 A100:100"));
+    const qint64 line = shop.lineOf(rk, QStringLiteral("A100"));
+    auto giveBack = [&](const char* qty) {
+        const QString n = shop.newReturn();
+        StockInReturnRules rules = shop.rules();
+        rules.addLine(n, line, QString::fromLatin1(qty), rules.proposal(line)->thdj);
+        ReturnPosting(shop.f.session()).post(n, test::returnHeader(QStringLiteral("挂帐")), SettleChoice::Alone);
+    };
+    giveBack("5");
+    EXPECT_EQ(shop.stock(), QStringLiteral("A100:10 B200:4 A100:10 A100:95"));
+    EXPECT_EQ(shop.text(QStringLiteral("SELECT ckjj || '|' || jh_zje || '|' || jh_zje_px FROM vm64_xsgl_xsd WHERE kcsl = '95'")),
+              QStringLiteral("1.2375|117.56|117.56"));
+    // No batch at 1.2375 (an older posting kept it as 1.24): the first batch at 1.24, before the
+    // part's first row (at 12.50).
+    db.exec(QStringLiteral("UPDATE vm64_xsgl_xsd SET ckjj = '1.24' WHERE kcsl = '95'"));
+    giveBack("5");
+    EXPECT_EQ(shop.stock(), QStringLiteral("A100:10 B200:4 A100:5 A100:95"));
+}
+
 TEST(ReturnPosting, TheRefundRecordCarriesTheReturn) {
     test::ReturnShop shop;
     const QString n = shop.newReturn();

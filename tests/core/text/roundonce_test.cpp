@@ -249,18 +249,18 @@ TEST(RoundOnce, AStoredFigureOfFiveDecimalsThroughEveryReader) {
         const char* expected;
     };
     const Reader readers[] = {
-        {"posting: the stock row's prices and amounts (ckjj, jh_zje, lsjg, lsjg_zje, pfjg)",
+        {"posting: the stock row's prices and amounts (ckjj kept whole, jh_zje, lsjg, lsjg_zje, pfjg)",
          [&](SheetShop& s) {
              s.postImported({plug});
              return s.text(kStockFigures.arg(QStringLiteral("vm64_xsgl_xsd")));
          },
-         "2.64|2.64|2.64|2.64|1.62"},
+         "2.64495|2.64|2.64|2.64|1.62"},
         {"posting: the part record follows its stock row",
          [&](SheetShop& s) {
              s.postImported({plug});
              return s.text(kStockFigures.arg(QStringLiteral("vm64_ljzldy")));
          },
-         "2.64|2.64|2.64|2.64|1.62"},
+         "2.64495|2.64|2.64|2.64|1.62"},
         {"posting under 增值税发票 (13 %): 100 × an imported 1.23745 is split at the line's own price (se, bhse, hsdj, bhsj)",
          [](SheetShop& s) {
              const QString bill = s.postImported({{"A4", "火花塞", "100", "1.23745", "", ""}}, test::header(zh("汽配城"), zh("挂帐"), zh("增值税发票")));
@@ -330,7 +330,7 @@ TEST(RoundOnce, AStoredFigureOfFiveDecimalsThroughEveryReader) {
              return footers.value(2).second + u'|' + footers.value(3).second;
          },
          "￥2.64|￥2.64"},
-        {"mean price (均价入库): a stock row at 2.64495 raised by a line at 2.64495",
+        {"mean price (均价入库): a stock row at 2.64495 raised by a line at 2.64495 keeps it whole",
          [&](SheetShop& s) {
              test::setParameters(s.f, {{QStringLiteral("ljdh"), QStringLiteral("1")}, {QStringLiteral("ljmc"), QStringLiteral("0")},
                                        {QStringLiteral("cx"), QStringLiteral("0")}, {QStringLiteral("cd"), QStringLiteral("0")},
@@ -341,8 +341,8 @@ TEST(RoundOnce, AStoredFigureOfFiveDecimalsThroughEveryReader) {
              s.postImported({plug});
              return s.text(QStringLiteral("SELECT kcsl || '|' || ckjj || '|' || jh_zje FROM vm64_xsgl_xsd WHERE ljdh = 'A4'"));
          },
-         "2|2.64|5.28"},
-        {"mean price (均价入库): a stock row at 10.00 raised by an imported 20.00995",
+         "2|2.64495|5.29"},
+        {"mean price (均价入库): a stock row at 10.00 raised by an imported 20.00995, the mean whole",
          [&](SheetShop& s) {
              test::setParameters(s.f, {{QStringLiteral("ljdh"), QStringLiteral("1")}, {QStringLiteral("ljmc"), QStringLiteral("0")},
                                        {QStringLiteral("cx"), QStringLiteral("0")}, {QStringLiteral("cd"), QStringLiteral("0")},
@@ -353,7 +353,7 @@ TEST(RoundOnce, AStoredFigureOfFiveDecimalsThroughEveryReader) {
              s.postImported({{"A4", "火花塞", "1", "20.00995", "25", "22"}});
              return s.text(QStringLiteral("SELECT kcsl || '|' || ckjj || '|' || jh_zje FROM vm64_xsgl_xsd WHERE ljdh = 'A4'"));
          },
-         "2|15.00|30.00"},
+         "2|15.004975|30.01"},
         {"factor proposal: 直销入库 prices a stored 2.64495 at the factor 1",
          [](SheetShop&) { return sales::priceByFactor(QStringLiteral("2.64495"), QStringLiteral("1")); }, "2.64"},
         {"factor proposal: an order line at 2.64495 transferred into a stock-in bill at the factors 1",
