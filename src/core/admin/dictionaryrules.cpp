@@ -13,6 +13,7 @@ namespace kv {
 
 const QString DictionaryRules::kAddFailed = QStringLiteral("添加数据产生错误，请重新录入！");
 const QString DictionaryRules::kChangeFailed = QStringLiteral("修改数据产生错误，请重新修改！");
+const QString DictionaryRules::kRateRange = QStringLiteral("【税率】必须是0到2000之间的数字！");
 const QString DictionaryRules::kRowGone =
     QStringLiteral("要修改的数据已不存在（可能已被其他用户删除），请重新选择后再修改！");
 
@@ -53,19 +54,22 @@ QList<ListColumn> DictionaryVariant::columns() const {
 }
 
 Params DictionaryRules::values(const DictionaryEntry& e) const {
-    Params p{{v_.nameColumn, e.name}, {v_.shortCodeColumn(), QStringLiteral("@@") + e.shortCode}, {QStringLiteral("bz"), e.bz}};
+    // A name is kept without blanks around it (full-width ones too), as the bills keep the name
+    // they chose: the two read alike and must be found alike.
+    Params p{{v_.nameColumn, e.name.trimmed()},
+             {v_.shortCodeColumn(), QStringLiteral("@@") + e.shortCode},
+             {QStringLiteral("bz"), e.bz}};
     if (v_.extra == DictionaryVariant::Extra::TaxRate) {
         // A rate as typed, 0 to 2000 percent: every number the box takes (".5" and "5." too, kept
-        // with a digit on each side of the point); an empty box is stored empty (and "%" alone).
+        // with a digit on each side of the point).
         static const QRegularExpression number(QStringLiteral(R"(^(\d{1,4}(\.\d*)?|\.\d+)$)"));
-        if (!e.sl.isEmpty() &&
-            (!number.match(e.sl).hasMatch() || *Money::parse(e.sl) > Money::fromInt(2000)))
-            throw Error(QStringLiteral("【税率】必须是0到2000之间的数字！"), QStringLiteral("sl"));
+        if (!number.match(e.sl).hasMatch() || *Money::parse(e.sl) > Money::fromInt(2000)) throw Error(kRateRange, QStringLiteral("sl"));
         const QString sl = fmt::typedNumber(e.sl);
         p.insert(QStringLiteral("sl"), sl);
         p.insert(QStringLiteral("sl_px"), sl + QStringLiteral("%"));
     }
-    if (v_.extra == DictionaryVariant::Extra::PartnerKind) p.insert(QStringLiteral("khlb"), e.khlb);
+    // The partner files offer the classes of their own kind: the kind is kept as trimmed as the name.
+    if (v_.extra == DictionaryVariant::Extra::PartnerKind) p.insert(QStringLiteral("khlb"), e.khlb.trimmed());
     return p;
 }
 
@@ -81,25 +85,38 @@ Status DictionaryRules::check(const DictionaryEntry& entry) const {
     return Status::ok();
 }
 
+Status DictionaryRules::rateGiven(const DictionaryEntry& entry) const {
+    // An invoice type without a rate would be offered like any other and tax nothing.
+    if (v_.extra == DictionaryVariant::Extra::TaxRate && entry.sl.trimmed().isEmpty()) return Error(kRateRange, QStringLiteral("sl"));
+    return Status::ok();
+}
+
 Status DictionaryRules::nameFree(const DictionaryEntry& entry, qint64 id) const {
     // A name held twice is one choice offered twice, and the readers that look a name up (the
     // rate of an invoice type, the blocks of 综合统计报表) take one of them only. A row that holds
-    // its name twice already from earlier is left to be changed as it is.
-    Database& db = session_.conn();
+    // its name twice already from earlier is left to be changed as it is. Names are compared
+    // trimmed on both sides alike (a full-width blank is a blank), the classes within their
+    // kind: the customer file and the supplier file never offer each other's. One statement:
+    // the rows whose name holds the typed one, compared here.
     const QString name = entry.name.trimmed();
+    const bool byKind = v_.extra == DictionaryVariant::Extra::PartnerKind;
+    const QString kind = entry.khlb.trimmed();
     const QString column = checkedIdentifier(v_.nameColumn);
-    const QString table = checkedIdentifier(v_.table);
-    if (id > 0 && db.selectOne(QStringLiteral("SELECT id FROM %1 WHERE id = :id AND TRIM(%2) = :n").arg(table, column),
-                               {{QStringLiteral(":id"), id}, {QStringLiteral(":n"), name}}))
-        return Status::ok();
-    if (db.selectOne(QStringLiteral("SELECT id FROM %1 WHERE TRIM(%2) = :n AND id <> :id LIMIT 1").arg(table, column),
-                     {{QStringLiteral(":n"), name}, {QStringLiteral(":id"), id}}))
-        return Error(QStringLiteral("该%1【%2】已存在,请重新输入！").arg(v_.nameLabel, name), v_.nameColumn);
+    const QString sql = QStringLiteral("SELECT id, %1 AS n%3 FROM %2 WHERE %1 LIKE :n ESCAPE '\\'")
+                            .arg(column, checkedIdentifier(v_.table), byKind ? QStringLiteral(", khlb AS k") : QString());
+    bool own = false, other = false;
+    for (const Row& r : session_.conn().select(sql, {{QStringLiteral(":n"), likeContains(name)}})) {
+        if (r.text(QStringLiteral("n")).trimmed() != name) continue;
+        if (byKind && r.text(QStringLiteral("k")).trimmed() != kind) continue;
+        (id > 0 && r.id() == id ? own : other) = true;
+    }
+    if (other && !own) return Error(QStringLiteral("该%1【%2】已存在,请重新输入！").arg(v_.nameLabel, name), v_.nameColumn);
     return Status::ok();
 }
 
 Result<qint64> DictionaryRules::add(const DictionaryEntry& entry) {
     if (const Status c = check(entry); !c) return c;
+    if (const Status rate = rateGiven(entry); !rate) return rate;
     if (const Status free = nameFree(entry, 0); !free) return free;
     log(QStringLiteral("新增"));
     const Result<Params> p = capture([&] { return values(entry); });  // a bad rate: its own message
@@ -117,6 +134,7 @@ Result<qint64> DictionaryRules::add(const DictionaryEntry& entry) {
 
 Status DictionaryRules::change(qint64 id, const DictionaryEntry& entry, const std::optional<DictionaryEntry>& asRead) {
     if (const Status c = check(entry); !c) return c;
+    if (const Status rate = rateGiven(entry); !rate) return rate;
     if (const Status free = nameFree(entry, id); !free) return free;
     log(QStringLiteral("修改"));
     const Result<Params> p = capture([&] { return values(entry); });

@@ -52,16 +52,19 @@ class DictionaryRules {
 public:
     static const QString kAddFailed;     // "添加数据产生错误，请重新录入！"
     static const QString kChangeFailed;  // "修改数据产生错误，请重新修改！"
+    static const QString kRateRange;     // "【税率】必须是0到2000之间的数字！"
     static const QString kRowGone;       // a change whose row no longer exists
 
     DictionaryRules(Session& session, DictionaryVariant variant) : session_(session), v_(std::move(variant)) {}
 
     // The checks of 新增 and 修改 before anything is logged or stored: the name is required
-    // ("【发票类型】不能为空！", the field being the name edit). 新增 and 修改 also refuse a name
-    // another row holds ("该付款方式【现金】已存在,请重新输入！"), compared without blanks around it.
+    // ("【发票类型】不能为空！", the field being the name edit). 新增 and 修改 also refuse, before
+    // they log, an invoice type without a rate (kRateRange, the field `sl`) and a name another row
+    // holds ("该付款方式【现金】已存在,请重新输入！"; a class: another class of its kind),
+    // compared without blanks around it.
     Status check(const DictionaryEntry& entry) const;
-    // Appends a row: name, "@@" + short code, remark and the tab's further columns
-    // (`sl` with `sl_px` = `sl` + "%", or `khlb`). Returns the new id.
+    // Appends a row: the name without blanks around it, "@@" + short code, remark and the tab's
+    // further columns (`sl` with `sl_px` = `sl` + "%", or `khlb` trimmed). Returns the new id.
     Result<qint64> add(const DictionaryEntry& entry);
     // Sets the same columns on the row `id`. A row that no longer exists (deleted from another
     // station, or nothing selected) is refused; nothing else is touched. `asRead`: the row as the
@@ -78,7 +81,10 @@ public:
 
 private:
     Params values(const DictionaryEntry& e) const;
-    // Whether no row but `id` (0: none) holds the entry's name; a row keeps a name it holds.
+    // An invoice type's rate is required.
+    Status rateGiven(const DictionaryEntry& entry) const;
+    // Whether no row but `id` (0: none) holds the entry's name (a class: of its kind); a row
+    // keeps a name it holds.
     Status nameFree(const DictionaryEntry& entry, qint64 id) const;
     void log(const QString& action) const;
 

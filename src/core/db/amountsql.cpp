@@ -474,9 +474,17 @@ Money documentFigure(const Row& row, const QString& column, const QString& capti
 Money invoiceRate(Database& db, const QString& fplx) {
     const QString type = fplx.trimmed();
     if (type.isEmpty()) return {};
-    const QString rate = db.scalarText(QStringLiteral("SELECT sl FROM vm64_zd_fplx WHERE fplx = :t ORDER BY id LIMIT 1"),
-                                       {{QStringLiteral(":t"), type}});
-    return figure(rate, QStringLiteral("发票类型"), type, QStringLiteral("税率"), QStringLiteral("计算税金"));
+    // The bills keep the chosen name trimmed; a type stored earlier with blanks around its name
+    // is the same type. One statement over the few rows that hold the name, the row of the exact
+    // name first, then in the order they were added.
+    const std::vector<Row> rows =
+        db.select(QStringLiteral("SELECT fplx, sl FROM vm64_zd_fplx WHERE fplx LIKE :like ESCAPE '\\' "
+                                 "ORDER BY CASE WHEN fplx = :t THEN 0 ELSE 1 END, id"),
+                  {{QStringLiteral(":like"), likeContains(type)}, {QStringLiteral(":t"), type}});
+    for (const Row& r : rows)
+        if (r.text(QStringLiteral("fplx")).trimmed() == type)
+            return figure(r.text(QStringLiteral("sl")), QStringLiteral("发票类型"), type, QStringLiteral("税率"), QStringLiteral("计算税金"));
+    return {};
 }
 
 namespace {

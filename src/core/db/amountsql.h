@@ -182,7 +182,8 @@ Money keyedFigure(const Row& row, const QString& codeColumn, const QString& code
 // 【XS…】的记录中，【优惠金额】“abc”不是数字，不能打开！".
 Money documentFigure(const Row& row, const QString& column, const QString& caption, const QString& action);
 
-// The tax rate (per cent) of invoice type `fplx` in the dictionary vm64_zd_fplx: 0 for an empty or
+// The tax rate (per cent) of invoice type `fplx` in the dictionary vm64_zd_fplx, its name compared
+// without blanks around it on both sides (the stored name first when it is exact): 0 for an empty or
 // unknown type and for an empty rate; a rate that is no number stops with notANumber ("发票类型为
 // 【增值税票】的记录中，【税率】“17%”不是数字，不能计算税金！"), never taken as 0.
 Money invoiceRate(Database& db, const QString& fplx);

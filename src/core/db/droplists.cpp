@@ -15,8 +15,10 @@ QStringList column(Database& db, const QString& sql) {
 }  // namespace
 
 QStringList paymentMethodList(Database& db, bool withOnAccount) {
-    return column(db, withOnAccount ? QStringLiteral("SELECT fkfs FROM vm64_zd_fkfs ORDER BY id")
-                                    : QStringLiteral("SELECT fkfs FROM vm64_zd_fkfs WHERE fkfs IS NULL OR fkfs <> '挂帐' ORDER BY id"));
+    QStringList out = column(db, QStringLiteral("SELECT fkfs FROM vm64_zd_fkfs ORDER BY id"));
+    // "挂帐" as the bills read it, without blanks around it.
+    if (!withOnAccount) out.removeIf([](const QString& m) { return m.trimmed() == QStringLiteral("挂帐"); });
+    return out;
 }
 
 QStringList invoiceTypeList(Database& db) { return column(db, QStringLiteral("SELECT fplx FROM vm64_zd_fplx ORDER BY id")); }

@@ -75,8 +75,8 @@ Params headerValues(const OrderHeader& h, Money amount) {
         {QStringLiteral("vm_ywy"), h.vm_ywy},
         {QStringLiteral("vm_rq"), h.vm_rq},
         {QStringLiteral("zy"), h.zy},
-        {QStringLiteral("vm_fkfs"), h.fkfs},
-        {QStringLiteral("vm_fplx"), h.fplx},
+        {QStringLiteral("vm_fkfs"), h.fkfs.trimmed()},
+        {QStringLiteral("vm_fplx"), h.fplx.trimmed()},
         {QStringLiteral("vm_fph"), h.fph},
         // The amount box shows the lines' total as "0.00"; the header keeps that text.
         {QStringLiteral("vm_pjzje"), fmt::px(amount)},

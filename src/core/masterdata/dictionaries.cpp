@@ -16,10 +16,9 @@ QStringList dictionaryValues(Database& db, const QString& table, const QString& 
 
 QStringList partnerClasses(Database& db, const QString& kind) {
     QStringList out;
-    for (const Row& r : db.select(QStringLiteral("SELECT khmc FROM kv_jbxx_khlb WHERE khlb = :k ORDER BY id ASC"),
-                                  {{QStringLiteral("k"), kind}})) {
+    for (const Row& r : db.select(QStringLiteral("SELECT khmc, khlb FROM kv_jbxx_khlb ORDER BY id ASC"))) {
         const QString v = r.text(QStringLiteral("khmc"));
-        if (!v.isEmpty()) out << v;
+        if (!v.isEmpty() && r.text(QStringLiteral("khlb")).trimmed() == kind) out << v;
     }
     return out;
 }

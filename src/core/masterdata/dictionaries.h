@@ -11,8 +11,9 @@ class Database;
 // Empty names are left out.
 QStringList dictionaryValues(Database& db, const QString& table, const QString& column);
 
-// The partner classes of kv_jbxx_khlb whose flag `khlb` is `kind` ("客户" or "供应商"), in the
-// order they were added; the class name is the column `khmc`.
+// The partner classes of kv_jbxx_khlb whose flag `khlb` is `kind` ("客户" or "供应商"; a flag
+// stored earlier with blanks around it counts as its kind), in the order they were added; the
+// class name is the column `khmc`.
 QStringList partnerClasses(Database& db, const QString& kind);
 
 }  // namespace kv

@@ -300,8 +300,8 @@ SaveResult RepairOrderRules::writeHeader(Database& db, const QString& number, co
     put(v, "save_bs", QStringLiteral("1"));
     put(v, "dqzt", h.dqzt);
     for (const auto& [c, value] :
-         {std::pair{"kdrq", h.kdrq}, {"jcrq", h.jcrq}, {"jiaocherq", h.jiaocherq}, {"vm_fplx", h.vm_fplx},
-          {"vm_fkfs", h.vm_fkfs}, {"vm_fph", h.vm_fph}, {"wxfl", h.wxfl}, {"jcry", h.jcry}, {"cphm", h.cphm},
+         {std::pair{"kdrq", h.kdrq}, {"jcrq", h.jcrq}, {"jiaocherq", h.jiaocherq}, {"vm_fplx", h.vm_fplx.trimmed()},
+          {"vm_fkfs", h.vm_fkfs.trimmed()}, {"vm_fph", h.vm_fph}, {"wxfl", h.wxfl}, {"jcry", h.jcry}, {"cphm", h.cphm},
           {"khmc", h.khmc}, {"khdm", h.khdm}, {"lxr", h.lxr}, {"lxdh", h.lxdh}, {"jclr", h.jclr}, {"gsdz", h.gsdz},
           {"yb", h.yb}, {"cx", h.cx}, {"yc", h.yc}, {"lc", h.lc}, {"fdjh", h.fdjh}, {"dpvin", h.dpvin}, {"bsxh", h.bsxh},
           {"yhyy", h.yhyy}, {"zy", h.zy}, {"scwxrq_lc", h.scwxrq_lc}})

@@ -43,7 +43,7 @@ OrderAmounts computeOrderAmounts(Money gsf, Money clf, Money wjgf, Money qtfy, M
     return a;
 }
 
-Money paidFor(const QString& method, Money due) { return method == kOnAccount ? Money() : due; }
+Money paidFor(const QString& method, Money due) { return method.trimmed() == kOnAccount ? Money() : due; }
 
 BilledTotals billedTotals(const LineSums& sums, Money wjgf, Money yhje, Money rate) {
     BilledTotals t;

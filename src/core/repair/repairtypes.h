@@ -57,7 +57,8 @@ struct OrderAmounts {
     Money base, se, ysje, ssje, sqje;
 };
 OrderAmounts computeOrderAmounts(Money gsf, Money clf, Money wjgf, Money qtfy, Money yhje, Money rate, Money ssje);
-// What a chosen payment method pays at once: nothing on account, else everything due.
+// What a chosen payment method pays at once: nothing on account (the method read without blanks
+// around it), else everything due.
 Money paidFor(const QString& method, Money due);
 
 // The settlement sheet's billed totals: B = wjgf + labour + parts + other billed - yhje,

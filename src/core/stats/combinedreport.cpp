@@ -163,14 +163,19 @@ struct Builder {
 
     int last_ = -1;  // the last row of the section built before
 
+    // The block of a payment method as a document or the dictionary holds it: the bills keep the
+    // chosen name trimmed, some earlier ones and earlier dictionary rows kept blanks around it.
+    static QString methodOf(const QString& stored) { return stored.trimmed(); }
+
     // The blocks of a section: one per method of the dictionary, in its order (a name it lists
     // twice is one block), then one per other method the section's documents carry, in the order
     // of names, the empty method last. Every document of the period is so in exactly one block,
-    // whatever became of the dictionary since it was posted.
+    // whatever became of the dictionary since it was posted. A method is its name without blanks
+    // around it (methodOf): names that read alike are one block.
     static QStringList blocksOf(const QStringList& dictionary, const QStringList& carried) {
         QStringList out;
-        for (const QString& m : dictionary)
-            if (!out.contains(m)) out << m;
+        for (const QString& name : dictionary)
+            if (const QString m = methodOf(name); !out.contains(m)) out << m;
         QStringList others;
         bool empty = false;
         for (const QString& m : carried) {
@@ -209,7 +214,7 @@ struct Builder {
                 s.p8 = v.value(4);
                 s.p9 = v.value(5);
             }
-            out.insert(it.key(), s);
+            out[methodOf(it.key())] += s;
         }
         return out;
     }
@@ -227,7 +232,7 @@ struct Builder {
         q.setForwardOnly(true);
         Database::run(q);
         while (Database::next(q)) {
-            const auto bucket = out.find(q.value(0).toString());
+            const auto bucket = out.find(methodOf(q.value(0).toString()));
             if (bucket == out.end()) continue;
             Line& line = bucket->emplace_back();
             format(d, q, line.shown, line.values);

@@ -95,7 +95,8 @@ BillAmounts computeAmounts(Money parts, Money freight, Money discount, Money pai
 }
 
 Money paidFor(const QString& method, Money payable) {
-    if (method.isEmpty() || method == kOnAccount) return {};
+    const QString m = method.trimmed();
+    if (m.isEmpty() || m == kOnAccount) return {};
     return payable;
 }
 
@@ -150,8 +151,9 @@ Params headerValues(const BillHeader& h, const BillAmounts& a) {
         {QStringLiteral("vm_rq"), h.vm_rq.trimmed().isEmpty() ? fmt::kEmptyDate : h.vm_rq},
         {QStringLiteral("yhyy"), h.yhyy},
         {QStringLiteral("zy"), h.zy},
-        {QStringLiteral("vm_fkfs"), h.fkfs},
-        {QStringLiteral("vm_fplx"), h.fplx},
+        // The chosen names as the sales bill keeps them, without blanks around them.
+        {QStringLiteral("vm_fkfs"), h.fkfs.trimmed()},
+        {QStringLiteral("vm_fplx"), h.fplx.trimmed()},
         {QStringLiteral("vm_fph"), h.fph},
         {QStringLiteral("vm_pjzje"), two(a.parts)},
         {QStringLiteral("vm_yf"), two(a.freight)},

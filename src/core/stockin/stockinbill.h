@@ -57,7 +57,8 @@ struct BillAmounts {
 BillAmounts computeAmounts(Money parts, Money freight, Money discount, Money paid, Money ratePercent);
 // The amounts as the header stores them, named by their boxes (配件金额 vm_pjzje ...).
 QList<limits::Figure> figuresOf(const BillAmounts& a);
-// What a chosen payment method pays at once: nothing on account or without a method, else all.
+// What a chosen payment method pays at once: nothing on account or without a method, else all
+// (the method read without blanks around it).
 Money paidFor(const QString& method, Money payable);
 
 // The header of a bill as the window holds it.

@@ -403,7 +403,7 @@ void TForm_wxgl_wxd::refreshAmounts() {
 }
 
 void TForm_wxgl_wxd::paymentChosen() {
-    const bool onAccount = fkfs_->currentText() == kOnAccount;
+    const bool onAccount = fkfs_->currentText().trimmed() == kOnAccount;
     hzrq_->tick()->setChecked(onAccount);
     paidFollows_ = !onAccount;
     // Without a rate what is due is unknown: the received amount follows once a rate is chosen.

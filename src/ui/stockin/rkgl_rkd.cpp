@@ -381,7 +381,8 @@ void TForm_rkgl_rkd::calcTotals() {
 
 void TForm_rkgl_rkd::refreshAmounts(bool paidFollows) {
     const Money payable = computeAmounts(parts_, yf_->value(), yhje_->value(), Money(), Money()).payable;
-    const bool follows = paidFollows && !fkfs_->currentText().isEmpty() && fkfs_->currentText() != kOnAccount;
+    const QString method = fkfs_->currentText().trimmed();
+    const bool follows = paidFollows && !method.isEmpty() && method != kOnAccount;
     const BillAmounts a =
         computeAmounts(parts_, yf_->value(), yhje_->value(), follows ? payable : sfje_->value(), rateAmount_);
     // A figure out of range is refused before any box changes.

@@ -81,12 +81,12 @@ TEST(DictionaryRules, EveryVariantAddsChangesAndDeletes) {
             EXPECT_EQ(row->text(QStringLiteral("khlb")), QStringLiteral("供应商"));
         }
 
-        // A name the dictionary holds is refused, naming it (blanks around it count for nothing),
-        // before anything is logged; a change to another row's name too. A name that two rows hold
-        // from earlier stays theirs: such a row is changed keeping it.
+        // A name the dictionary holds is refused, naming it (blanks around it count for nothing,
+        // full-width ones too), before anything is logged; a change to another row's name too. A
+        // name that two rows hold from earlier stays theirs: such a row is changed keeping it.
         const QString taken = QStringLiteral("该") + v.nameLabel + QStringLiteral("【测试名称】已存在,请重新输入！");
         const int logs = rows(db, QStringLiteral("kv_xtgl_xtrz"));
-        for (const QString& name : {QStringLiteral("测试名称"), QStringLiteral(" 测试名称 ")}) {
+        for (const QString& name : {QStringLiteral("测试名称"), QStringLiteral(" 测试名称 "), QStringLiteral("测试名称\u3000")}) {
             const auto again = rules.add(entry(v, name, QStringLiteral("CSMC"), QString()));
             EXPECT_FALSE(again);
             EXPECT_EQ(again.message(), taken);
@@ -99,7 +99,10 @@ TEST(DictionaryRules, EveryVariantAddsChangesAndDeletes) {
         EXPECT_EQ(renamed.message(), taken);
         EXPECT_EQ(rules.read(*other)->name, QStringLiteral("另一名称"));
         EXPECT_EQ(rows(db, QStringLiteral("kv_xtgl_xtrz")), logs + 1);  // only the add that stored
-        const qint64 twin = db.insertRow(v.table, {{v.nameColumn, QStringLiteral("测试名称")}});
+        // The twin from earlier holds the same name (a class: of the same kind).
+        Params old{{v.nameColumn, QStringLiteral("测试名称")}};
+        if (v.extra == DictionaryVariant::Extra::PartnerKind) old.insert(QStringLiteral("khlb"), QStringLiteral("供应商"));
+        const qint64 twin = db.insertRow(v.table, old);
         ASSERT_TRUE(rules.change(twin, entry(v, QStringLiteral("测试名称"), QStringLiteral("CSMC"), QStringLiteral("旧数据"))));
         EXPECT_EQ(rules.read(twin)->bz, QStringLiteral("旧数据"));
         EXPECT_EQ(rows(db, v.table), before + 3);
@@ -183,7 +186,7 @@ TEST(DictionaryRules, TaxRateForms) {
         const char* slPx;
     };
     const Case cases[] = {
-        {"13", true, "13", "13%"},     {"0", true, "0", "0%"},           {"", true, "", "%"},
+        {"13", true, "13", "13%"},     {"0", true, "0", "0%"},           {"", false, "", ""},
         {"12.5", true, "12.5", "12.5%"}, {"2000", true, "2000", "2000%"}, {"2000.5", false, "", ""},
         {"abc", false, "", ""},        {"-1", false, "", ""},            {"1.2.3", false, "", ""},
         {"13.123456", true, "13.123456", "13.123456%"},  // every decimal typed, as typed
@@ -198,16 +201,120 @@ TEST(DictionaryRules, TaxRateForms) {
         const int logs = f.db().scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")).toInt();
         DictionaryEntry e{QStringLiteral("专用发票"), QStringLiteral("ZYFP"), {}, QString::fromUtf8(c.typed), {}};
         const Result<qint64> id = rules.add(e);
-        // Every attempt leaves its log row.
-        EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")).toInt(), logs + 1);
+        // Every attempt leaves its log row, but an empty rate: a type without one is refused as
+        // the name is, before anything is logged.
+        const bool empty = e.sl.isEmpty();
+        EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT count(*) FROM kv_xtgl_xtrz")).toInt(), logs + (empty ? 0 : 1));
         ASSERT_EQ(bool(id), c.ok) << id.message().toStdString();
         if (!c.ok) {
+            EXPECT_EQ(id.message(), DictionaryRules::kRateRange);
             EXPECT_EQ(id.status().field(), QStringLiteral("sl"));
+            EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_fplx WHERE fplx = '专用发票'")).toInt(), 0);
             continue;
         }
         const auto row = f.db().selectOne(QStringLiteral("SELECT sl, sl_px FROM vm64_zd_fplx WHERE id=:id"), {{QStringLiteral("id"), *id}});
         EXPECT_EQ(row->text(QStringLiteral("sl")), QString::fromUtf8(c.sl));
         EXPECT_EQ(row->text(QStringLiteral("sl_px")), QString::fromUtf8(c.slPx));
+    }
+}
+
+// A rate emptied on 修改 is refused as on 新增: the row keeps its rate, nothing is logged.
+TEST(DictionaryRules, AnEmptyRateIsRefusedOnChange) {
+    test::SessionFixture f;
+    DictionaryRules rules(f.session(), dictionaryVariants()[0]);
+    const auto id = rules.add({QStringLiteral("专用发票"), QStringLiteral("ZYFP"), {}, QStringLiteral("17"), {}});
+    ASSERT_TRUE(id);
+    const int logs = rows(f.db(), QStringLiteral("kv_xtgl_xtrz"));
+    for (const QString& typed : {QString(), QStringLiteral(" ")}) {
+        const Status changed = rules.change(*id, {QStringLiteral("专用发票"), QStringLiteral("ZYFP"), {}, typed, {}}, rules.read(*id));
+        EXPECT_FALSE(changed);
+        EXPECT_EQ(changed.message(), DictionaryRules::kRateRange);
+        EXPECT_EQ(changed.field(), QStringLiteral("sl"));
+    }
+    EXPECT_EQ(f.db().scalarText(QStringLiteral("SELECT sl || '|' || sl_px FROM vm64_zd_fplx WHERE id = :id"), {{QStringLiteral(":id"), *id}}),
+              QStringLiteral("17|17%"));
+    EXPECT_EQ(rows(f.db(), QStringLiteral("kv_xtgl_xtrz")), logs);
+}
+
+// Every dictionary keeps a name without the blanks typed around it, on 新增 and on 修改, and a
+// class keeps its kind so.
+TEST(DictionaryRules, NamesAreStoredTrimmed) {
+    for (const DictionaryVariant& v : dictionaryVariants()) {
+        SCOPED_TRACE(v.table.toStdString());
+        test::SessionFixture f;
+        DictionaryRules rules(f.session(), v);
+        DictionaryEntry e = entry(v, QStringLiteral("\u3000名称 "), QStringLiteral("MC"), QStringLiteral(" 备注 "));
+        if (v.extra == DictionaryVariant::Extra::PartnerKind) e.khlb = QStringLiteral("客户\u3000");
+        const auto id = rules.add(e);
+        ASSERT_TRUE(id) << id.message().toStdString();
+        const QString stored = QStringLiteral("SELECT %1 FROM %2 WHERE id = :id").arg(v.nameColumn, v.table);
+        EXPECT_EQ(f.db().scalarText(stored, {{QStringLiteral(":id"), *id}}), QStringLiteral("名称"));
+        EXPECT_EQ(rules.read(*id)->bz, QStringLiteral(" 备注 "));  // the remark as typed
+        if (v.extra == DictionaryVariant::Extra::PartnerKind) EXPECT_EQ(rules.read(*id)->khlb, QStringLiteral("客户"));
+        e.name = QStringLiteral(" 新名称\t");
+        ASSERT_TRUE(rules.change(*id, e, rules.read(*id)));
+        EXPECT_EQ(f.db().scalarText(stored, {{QStringLiteral(":id"), *id}}), QStringLiteral("新名称"));
+    }
+}
+
+// Which names are one name: compared without the blanks around them on both sides (a full-width
+// blank too), also against a row stored with them by an earlier release; the classes within their
+// kind only, as the customer file and the supplier file each offer only their own.
+TEST(DictionaryRules, ANameIsTakenWithinItsKind) {
+    struct Case {
+        const char* what;
+        int variant;
+        const char* held;  // the row there before
+        const char* heldKind;
+        bool old;  // written into the table as an earlier release left it, not through the rules
+        const char* typed;
+        const char* typedKind;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a full-width blank behind the first", 1, "微信\u3000", "", false, "微信", "", true},
+        {"a full-width blank behind the second", 1, "微信", "", false, "微信\u3000", "", true},
+        {"an old row with a full-width blank", 1, "微信\u3000", "", true, "微信", "", true},
+        {"an old row with blanks, typed with others", 1, " 微信 ", "", true, "\t微信\u3000", "", true},
+        {"another name", 1, "微信", "", false, "微信支付", "", false},
+        {"a class of the other kind", 8, "其他", "客户", false, "其他", "供应商", false},
+        {"a supplier class beside a customer class", 8, "其他", "供应商", false, "其他", "客户", false},
+        {"a class of the same kind", 8, "其他", "客户", false, "其他", "客户", true},
+        {"an old class whose kind has a blank", 8, "其他", "客户 ", true, "其他\u3000", "客户", true},
+        {"a class of a kind neither file offers", 8, "其他", "客户", false, "其他", "合作方", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::SessionFixture f;
+        Database& db = f.db();
+        const DictionaryVariant& v = dictionaryVariants()[c.variant];
+        DictionaryRules rules(f.session(), v);
+        const DictionaryEntry held{QString::fromUtf8(c.held), {}, {}, {}, QString::fromUtf8(c.heldKind)};
+        if (c.old) {
+            Params row{{v.nameColumn, held.name}};
+            if (v.extra == DictionaryVariant::Extra::PartnerKind) row.insert(QStringLiteral("khlb"), held.khlb);
+            db.insertRow(v.table, row);
+        } else {
+            ASSERT_TRUE(rules.add(held));
+        }
+        const int before = rows(db, v.table);
+        const int logs = rows(db, QStringLiteral("kv_xtgl_xtrz"));
+        const DictionaryEntry typed{QString::fromUtf8(c.typed), {}, {}, {}, QString::fromUtf8(c.typedKind)};
+        const auto added = rules.add(typed);
+        ASSERT_EQ(!added, c.taken) << added.message().toStdString();
+        if (c.taken) {
+            EXPECT_EQ(added.message(), QStringLiteral("该%1【%2】已存在,请重新输入！").arg(v.nameLabel, typed.name.trimmed()));
+            EXPECT_EQ(rows(db, v.table), before);
+            EXPECT_EQ(rows(db, QStringLiteral("kv_xtgl_xtrz")), logs);
+            continue;
+        }
+        EXPECT_EQ(rules.read(*added)->name, typed.name.trimmed());
+        // The two stand side by side; neither can take the other's kind on 修改.
+        if (v.extra == DictionaryVariant::Extra::PartnerKind && c.old == false && QString::fromUtf8(c.held) == typed.name) {
+            const Status moved = rules.change(*added, held, rules.read(*added));
+            EXPECT_FALSE(moved);
+            EXPECT_EQ(rules.read(*added)->khlb, typed.khlb);
+        }
     }
 }
 

@@ -234,6 +234,12 @@ TEST(Settlement, ChecksOfTheDialogs) {
     EXPECT_EQ(s.rules(SettlementKind::SalesReturnRefund).checkAll(Money(), payment("")).message(), QStringLiteral("[本次支付金额]不能为空！"));
     EXPECT_EQ(s.rules(SettlementKind::SalesReceivable).checkSingle(b, payment("1", "")).message(), QStringLiteral("[收款方式]不能为空！"));
 
+    // The dialogs offer every payment method but 挂帐, also one stored with a blank behind it.
+    s.db().insertRow(QStringLiteral("vm64_zd_fkfs"), {{QStringLiteral("fkfs"), QStringLiteral("挂帐\u3000")}});
+    s.db().insertRow(QStringLiteral("vm64_zd_fkfs"), {{QStringLiteral("fkfs"), QStringLiteral("挂帐卡")}});
+    EXPECT_EQ(r.paymentMethods(false), (QStringList{QStringLiteral("现金"), QStringLiteral("转帐"), QStringLiteral("支票"), QStringLiteral("挂帐卡")}));
+    EXPECT_EQ(r.paymentMethods(true).size(), 6);
+
     // The payment hint.
     EXPECT_EQ(finance::paymentHint(QStringLiteral("100"), QStringLiteral("120")).kind, finance::PaymentHint::Kind::Change);
     EXPECT_EQ(finance::paymentHint(QStringLiteral("100"), QStringLiteral("100.00")).kind, finance::PaymentHint::Kind::Exact);

@@ -107,6 +107,11 @@ TEST(PartnerFile, ListOrderAndColumns) {
     EXPECT_EQ(rules.classes(), QStringList{QStringLiteral("配件供应商")});
     EXPECT_EQ(PartnerFileRules(fx.session(), PartnerKind::Customer).classes(),
               (QStringList{QStringLiteral("零售客户"), QStringLiteral("单位客户")}));
+    // A class whose kind an earlier release stored with a blank behind it is of that kind.
+    fx.db().insertRow(QStringLiteral("kv_jbxx_khlb"), {{QStringLiteral("khmc"), QStringLiteral("修理厂")}, {QStringLiteral("khlb"), QStringLiteral("客户\u3000")}});
+    EXPECT_EQ(PartnerFileRules(fx.session(), PartnerKind::Customer).classes(),
+              (QStringList{QStringLiteral("零售客户"), QStringLiteral("单位客户"), QStringLiteral("修理厂")}));
+    EXPECT_EQ(rules.classes(), QStringList{QStringLiteral("配件供应商")});
 }
 
 TEST(PartnerFile, EachFileHasItsOwnRightsAndTexts) {

@@ -44,8 +44,10 @@ TEST(RepairAmounts, TaxOnTopOfTheBase) {
         EXPECT_EQ(fmt::amount(a.ysje), QString::fromLatin1(c.ysje));
         EXPECT_EQ(fmt::amount(a.sqje), QString::fromLatin1(c.sqje));
     }
-    // Payment methods: on account pays nothing, any other pays what is due.
+    // Payment methods: on account pays nothing (also as stored with a blank around it), any other
+    // pays what is due.
     EXPECT_TRUE(paidFor(QStringLiteral("挂帐"), Money::fromInt(50)).isZero());
+    EXPECT_TRUE(paidFor(QStringLiteral(" 挂帐\u3000"), Money::fromInt(50)).isZero());
     EXPECT_EQ(paidFor(QStringLiteral("现金"), Money::fromInt(50)), Money::fromInt(50));
     // The settlement sheet's billed totals: outside work, billed lines, discount, tax on top.
     LineSums s;

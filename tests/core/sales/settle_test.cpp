@@ -391,29 +391,37 @@ TEST(SalesSettle, SavingASettledBillKeepsPaymentsAndReturns) {
 }
 
 // The tax in the receivable is rounded once to the fen, from the exact share: 100.70 at 13 % holds
-// 11.58495…, which rounded to four decimals first (11.5850) would have been written 11.59.
+// 11.58495…, which rounded to four decimals first (11.5850) would have been written 11.59. A type
+// that an earlier release stored with blanks around its name (" 专用发票 ") is the type the bill
+// keeps trimmed, at its rate.
 TEST(SalesSettle, TheTaxIsTheExactShareRoundedOnce) {
     struct Case {
         const char* fplx;  // the delivered 增值税发票 is of rate 13
         const char* price;
         const char* kv_sl;
         const char* kv_sl_px;
+        const char* se;  // the line's share
     } cases[] = {
-        {"增值税17", "20", "2.91", "2.9100"},
-        {"增值税发票", "100.70", "11.58", "11.5800"},
-        {"增值税17", "100.70", "14.63", "14.6300"},  // 14.6316…
+        {"增值税17", "20", "2.91", "2.9100", "2.9060"},
+        {"增值税发票", "100.70", "11.58", "11.5800", "11.5850"},
+        {"增值税17", "100.70", "14.63", "14.6300", "14.6316"},  // 14.6316…
+        {"专用发票", "100", "14.53", "14.5300", "14.5299"},
+        {" 专用发票\u3000", "100", "14.53", "14.5300", "14.5299"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.price) + " " + c.fplx);
         SalesShop s;
         addInvoiceType(s, "增值税17", "17");
+        addInvoiceType(s, " 专用发票 ", "17");
         const QString n = s.newBill();
-        s.sell(n, s.c300, QStringLiteral("1"), QString::fromLatin1(c.price));
+        const qint64 line = s.sell(n, s.c300, QStringLiteral("1"), QString::fromLatin1(c.price));
         sales::SalesHeader h = salesHeader(QStringLiteral("老客户"), QStringLiteral("现金"), QString::fromUtf8(c.fplx));
         h.received = *Money::parse(QString::fromLatin1(c.price));
         ASSERT_TRUE(s.rules().save(n, h));
         EXPECT_EQ(s.header(n, QStringLiteral("kv_sl")), QString::fromLatin1(c.kv_sl));
         EXPECT_EQ(s.header(n, QStringLiteral("kv_sl_px")), QString::fromLatin1(c.kv_sl_px));
+        EXPECT_EQ(s.header(n, QStringLiteral("vm_fplx")), QString::fromUtf8(c.fplx).trimmed());
+        EXPECT_EQ(s.line(line, QStringLiteral("se")), QString::fromLatin1(c.se));
     }
 }
 

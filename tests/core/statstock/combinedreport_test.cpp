@@ -329,6 +329,24 @@ TEST_F(CombinedTest, EveryPostedDocumentIsInExactlyOneBlock) {
     const int empty = r.total[size_t(CombinedSection::Receivable)] - 5;  // its heading, titles, two bills, 小计
     EXPECT_EQ(r.cell(empty, 1), S("支付方式:（空）"));
     EXPECT_EQ(r.cell(empty + 4, 7), S("￥37.00"));
+
+    // A method is its name without the blanks around it, in the dictionary (an earlier release
+    // stored "微信　") and on the bills alike: names that read alike are one block.
+    test::statstock::methods(db, {"现金", "挂帐", "微信\u3000"});
+    db.exec(QStringLiteral("UPDATE vm64_xsgl_khzl SET vm_fkfs = '\u3000' WHERE vm_dh = 'XS20261214-0006'"));
+    db.exec(QStringLiteral("UPDATE vm64_rkgl_danju SET vm_fkfs = '现金 ' WHERE vm_dh = 'RK20261214-0009'"));
+    const CombinedReport alike = build({});
+    EXPECT_EQ(blocks(alike, CombinedSection::Receivable), list({"现金", "挂帐", "微信", "（空）"}));
+    EXPECT_EQ(blocks(alike, CombinedSection::Payable), list({"现金", "挂帐", "微信"}));
+    for (const char* bill : {"XS20261214-0005", "XS20261214-0006", "XS20261214-0007"}) EXPECT_EQ(rowsOf(alike, CombinedSection::Receivable, bill), 1) << bill;
+    EXPECT_EQ(rowsOf(alike, CombinedSection::Payable, "RK20261214-0009"), 1);
+    const int wechat = alike.total[size_t(CombinedSection::Receivable)] - 9;  // 微信: its row, titles, one bill, 小计; then （空）
+    EXPECT_EQ(alike.cell(wechat, 1), S("支付方式:微信"));
+    EXPECT_EQ(alike.cell(wechat + 2, 1), S("XS20261214-0005"));
+    EXPECT_EQ(alike.cell(wechat + 3, 7), S("￥60.00"));
+    EXPECT_EQ(alike.cell(wechat + 8, 7), S("￥37.00"));  // the （空） block keeps the bill whose method is a blank
+    EXPECT_EQ(alike.cell(alike.total[size_t(CombinedSection::Receivable)], 7), S("￥937.00"));
+    EXPECT_EQ(alike.cell(alike.total[size_t(CombinedSection::Payable)], 7), S("￥6,398.00"));
 }
 
 // With an empty dictionary and no document in the period, each ticked section is its heading

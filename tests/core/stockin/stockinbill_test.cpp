@@ -51,6 +51,8 @@ TEST(StockInBill, AmountsAreExact) {
     const A cases[] = {
         {"0.1", "0.2", "0", "现金", "0", "0.3", "0.3", "0", "0", "0"},
         {"100", "12.5", "2.5", "挂帐", "0", "110", "0", "110", "0", "0"},
+        // On account as an earlier dictionary stored it, with a blank behind: read as the sales bill reads it.
+        {"100", "12.5", "2.5", "挂帐\u3000", "0", "110", "0", "110", "0", "0"},
         {"100", "13", "0", "", "13", "113", "0", "113", "13", "13"},
         {"234", "0", "0", "转帐", "17", "234", "234", "0", "34", "34"},
         {"10", "0", "0", "现金", "13", "10", "10", "0", "1.15", "1.1504"},
@@ -361,6 +363,13 @@ TEST(StockInBill, HandlersAndInvoiceRates) {
     db.insertRow(QStringLiteral("vm64_zd_fplx"), {{QStringLiteral("fplx"), QStringLiteral("旧发票")}, {QStringLiteral("sl"), QStringLiteral("十三")}});
     EXPECT_EQ(test::errorOf([&] { bill.invoiceRate(QStringLiteral("旧发票")); }),
               QStringLiteral("发票类型为【旧发票】的记录中，【税率】“十三”不是数字，不能计算税金！"));
+    // A type an earlier release stored with blanks around its name is found by the name the bill
+    // keeps trimmed; a type stored exactly stays the one found before such a twin.
+    db.insertRow(QStringLiteral("vm64_zd_fplx"), {{QStringLiteral("fplx"), QStringLiteral(" 专用发票\u3000")}, {QStringLiteral("sl"), QStringLiteral("17")}});
+    db.insertRow(QStringLiteral("vm64_zd_fplx"), {{QStringLiteral("fplx"), QStringLiteral("增值税发票 ")}, {QStringLiteral("sl"), QStringLiteral("17")}});
+    EXPECT_EQ(bill.invoiceRate(QStringLiteral("专用发票")).text(), QStringLiteral("17"));
+    EXPECT_EQ(bill.invoiceRate(QStringLiteral("增值税发票")).text(), QStringLiteral("13"));
+    EXPECT_EQ(bill.invoiceRate(QStringLiteral("专用")).text(), QStringLiteral("0"));
     EXPECT_EQ(bill.dictionary(Dictionary::PaymentMethod).first(), QStringLiteral("现金"));
     EXPECT_EQ(bill.dictionary(Dictionary::Location), QStringList({QStringLiteral("一号库")}));
 }

@@ -536,6 +536,25 @@ TEST(StockPosting, PartPaymentAndTheRateOfTheBillsOwnInvoiceType) {
     EXPECT_EQ(head->text(QStringLiteral("vm_se")), QStringLiteral("34"));
 }
 
+// Dictionary names an earlier release stored with blanks around them are the names the bill keeps
+// trimmed: the posting taxes 100 at the 17 % of " 专用发票 " and files the bill under "挂帐".
+TEST(StockPosting, NamesStoredWithBlanksAroundThemAreTheNamesTheBillKeeps) {
+    Shop shop;
+    Database& db = shop.f.db();
+    db.insertRow(QStringLiteral("vm64_zd_fplx"), {{QStringLiteral("fplx"), QStringLiteral(" 专用发票 ")}, {QStringLiteral("sl"), QStringLiteral("17")}});
+    const QString n = shop.newBill();
+    StockInBillRules(shop.f.session()).addLine(n, test::part(QStringLiteral("A100"), QStringLiteral("机油滤清器"), QStringLiteral("1"), QStringLiteral("100")));
+    const PostResult r =
+        StockPosting(shop.f.session()).post(n, test::header(QStringLiteral("汽配城"), QStringLiteral("挂帐\u3000"), QStringLiteral("专用发票")));
+    EXPECT_EQ(fmt::tax(r.se_hj), QStringLiteral("14.5299"));
+    EXPECT_EQ(text(db, QStringLiteral("SELECT se FROM vm64_rkgl_rkd_kd WHERE vm_dh = :n"), {{QStringLiteral(":n"), n}}), QStringLiteral("14.5299"));
+    const auto head = db.selectOne(QStringLiteral("SELECT * FROM vm64_rkgl_danju WHERE vm_dh = :n"), {{QStringLiteral(":n"), n}});
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->text(QStringLiteral("vm_se")), QStringLiteral("14.53"));
+    EXPECT_EQ(head->text(QStringLiteral("vm_fplx")), QStringLiteral("专用发票"));
+    EXPECT_EQ(head->text(QStringLiteral("vm_fkfs")), QStringLiteral("挂帐"));
+}
+
 TEST(StockPosting, ThePostingMovesExactlyTheOpenLinesItMarks) {
     Shop shop;
     Database& db = shop.f.db();

@@ -196,6 +196,59 @@ TEST(DictionaryScreen, TaxRateLeftEmptyHoldsZero) {
               QStringLiteral("0|0%"));
 }
 
+// A rate box never entered after the panel was cleared holds nothing: 新增 and 修改 refuse it as they
+// refuse a rate that is no number ("."), with the box's message and the focus in the rate box; the
+// panel keeps what was typed, nothing is stored or logged.
+TEST(DictionaryScreen, AnEmptyRateIsRefusedInTheRateBox) {
+    test::AdminApp app;
+    test::Messages msg;
+    TForm_xtgl_sjdy w(app.ctx);
+    test::showActive(&w);
+    QWidget* page = w.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->widget(0);
+    auto* grid = page->findChild<ui::ListGrid*>();
+    auto* name = page->findChild<QLineEdit*>(QStringLiteral("fplx"));
+    auto* sl = page->findChild<QLineEdit*>(QStringLiteral("sl"));
+    const auto count = [&](const char* table) { return app.db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(table))).toInt(); };
+    const int rows = count("vm64_zd_fplx"), logs = count("kv_xtgl_xtrz");
+    const auto refused = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(msg.texts, QStringList{DictionaryRules::kRateRange});
+        EXPECT_EQ(msg.icons.last(), QMessageBox::Critical);
+        EXPECT_EQ(msg.captions.last(), QStringLiteral("Korvex软件"));
+        EXPECT_TRUE(sl->hasFocus());
+        EXPECT_EQ(count("vm64_zd_fplx"), rows);
+        msg.texts.clear();
+    };
+
+    // (Emptied while the focus is elsewhere: a box left empty by the user holds 0.)
+    name->clear();
+    test::typeText(name, QStringLiteral("专用发票"));
+    sl->clear();
+    page->findChild<QPushButton*>(QStringLiteral("Btn_xz"))->click();
+    refused("新增");
+    EXPECT_EQ(name->text(), QStringLiteral("专用发票"));
+    EXPECT_EQ(count("kv_xtgl_xtrz"), logs);
+
+    grid->setCurrentRow(1);
+    grid->setCurrentRow(0);
+    const qint64 first = grid->currentId();
+    ASSERT_EQ(page->findChild<QLineEdit*>(QStringLiteral("id"))->text(), QString::number(first));
+    const QString before = cell(app.db(), QStringLiteral("SELECT fplx || '|' || sl || '|' || sl_px FROM vm64_zd_fplx WHERE id=:id"), first);
+    name->setFocus();
+    sl->clear();
+    QTest::keyClick(&w, Qt::Key_F2);
+    refused("修改");
+    EXPECT_EQ(cell(app.db(), QStringLiteral("SELECT fplx || '|' || sl || '|' || sl_px FROM vm64_zd_fplx WHERE id=:id"), first), before);
+    EXPECT_EQ(count("kv_xtgl_xtrz"), logs);
+
+    // A point alone takes the same way (its attempt is logged, as a failed save is).
+    name->setFocus();
+    name->setText(QStringLiteral("专用发票"));
+    sl->setText(QStringLiteral("."));
+    QTest::keyClick(&w, Qt::Key_F1);
+    refused(".");
+}
+
 // Two stations: a row another station changed after this panel read it is not overwritten; the
 // panel keeps what was typed. Read again, the change goes through, and so does a second change
 // of the same row from this panel.
