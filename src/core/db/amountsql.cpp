@@ -453,7 +453,11 @@ Money partFigure(const Row& row, const QString& column, const QString& caption, 
 }
 
 Money partUnits(const Row& row, const QString& column, const QString& caption, const QString& action) {
-    const Money m = partFigure(row, column, caption, action);
+    return partUnits(row.text(column), row.text(QStringLiteral("ljdh")), row.text(QStringLiteral("ljmc")), caption, action);
+}
+
+Money partUnits(const QString& text, const QString& code, const QString& name, const QString& caption, const QString& action) {
+    const Money m = partFigure(text, code, name, caption, action);
     // As units reads it: to four decimals, in ten-thousandths that 64 bits hold (else it throws).
     (void)m.rounded(4).tenThousandths();
     return m;
@@ -470,9 +474,15 @@ Money documentFigure(const Row& row, const QString& column, const QString& capti
 Money invoiceRate(Database& db, const QString& fplx) {
     const QString type = fplx.trimmed();
     if (type.isEmpty()) return {};
-    const QString rate = db.scalarText(QStringLiteral("SELECT sl FROM vm64_zd_fplx WHERE fplx = :t ORDER BY id LIMIT 1"),
-                                       {{QStringLiteral(":t"), type}});
-    return figure(rate, QStringLiteral("发票类型"), type, QStringLiteral("税率"), QStringLiteral("计算税金"));
+    return invoiceRateOf(type, db.scalarText(invoiceRateQuery(), {{QStringLiteral(":t"), type}}));
+}
+
+QString invoiceRateQuery() { return QStringLiteral("SELECT sl FROM vm64_zd_fplx WHERE fplx = :t ORDER BY id LIMIT 1"); }
+
+Money invoiceRateOf(const QString& fplx, const QString& stored) {
+    const QString type = fplx.trimmed();
+    if (type.isEmpty()) return {};
+    return figure(stored, QStringLiteral("发票类型"), type, QStringLiteral("税率"), QStringLiteral("计算税金"));
 }
 
 namespace {

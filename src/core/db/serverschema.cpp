@@ -29,7 +29,7 @@ struct Storage {
     const char* table;
     int fillfactor;
 };
-constexpr Storage kStorage[] = {{"vm64_xsgl_xsd", 85}, {"vm64_xsgl_xsd_kd_th", 40}, {"vm64_rkgl_rkd_kd_th", 40}};
+constexpr Storage kStorage[] = {{"vm64_xsgl_xsd", 85}, {"vm64_xsgl_xsd_kd", 80}, {"vm64_xsgl_xsd_kd_th", 40}, {"vm64_rkgl_rkd_kd_th", 40}};
 
 // A bill's kind is told by the letters in its number ("XS", "BJ", "WX"): the statistics and the
 // settlements pick bills by a pattern inside the number (vm_dh LIKE '%XS%'), which the server
