@@ -457,7 +457,11 @@ Money partFigure(const Row& row, const QString& column, const QString& caption, 
 }
 
 Money partUnits(const Row& row, const QString& column, const QString& caption, const QString& action) {
-    const Money m = partFigure(row, column, caption, action);
+    return partUnits(row.text(column), row.text(QStringLiteral("ljdh")), row.text(QStringLiteral("ljmc")), caption, action);
+}
+
+Money partUnits(const QString& text, const QString& code, const QString& name, const QString& caption, const QString& action) {
+    const Money m = partFigure(text, code, name, caption, action);
     // As units reads it: to four decimals, in ten-thousandths that 64 bits hold (else it throws).
     (void)m.rounded(4).tenThousandths();
     return m;
@@ -485,6 +489,14 @@ Money invoiceRate(Database& db, const QString& fplx) {
         if (r.text(QStringLiteral("fplx")).trimmed() == type)
             return figure(r.text(QStringLiteral("sl")), QStringLiteral("发票类型"), type, QStringLiteral("税率"), QStringLiteral("计算税金"));
     return {};
+}
+
+QString invoiceRateQuery() { return QStringLiteral("SELECT COALESCE(sl, '') FROM vm64_zd_fplx WHERE fplx = :t ORDER BY id LIMIT 1"); }
+
+Money invoiceRateOf(const QString& fplx, const QString& stored) {
+    const QString type = fplx.trimmed();
+    if (type.isEmpty()) return {};
+    return figure(stored, QStringLiteral("发票类型"), type, QStringLiteral("税率"), QStringLiteral("计算税金"));
 }
 
 namespace {

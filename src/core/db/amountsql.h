@@ -163,6 +163,7 @@ Money partFigure(const Row& row, const QString& column, const QString& caption, 
 // units reads as NULL ("999999999999999"): MoneyRangeError ("金额或数量超出允许的范围！"). So a
 // row that such an UPDATE passed over is never taken as moved (nor as gone) for either reason.
 Money partUnits(const Row& row, const QString& column, const QString& caption, const QString& action);
+Money partUnits(const QString& text, const QString& code, const QString& name, const QString& caption, const QString& action);
 // The same for a part read into a record of texts before (a line of a print), named by its code, or
 // by its name when it has no code.
 Money partFigure(const QString& text, const QString& code, const QString& name, const QString& caption, const QString& action);
@@ -187,5 +188,11 @@ Money documentFigure(const Row& row, const QString& column, const QString& capti
 // unknown type and for an empty rate; a rate that is no number stops with notANumber ("发票类型为
 // 【增值税票】的记录中，【税率】“17%”不是数字，不能计算税金！"), never taken as 0.
 Money invoiceRate(Database& db, const QString& fplx);
+// The same for a statement that reads the rate with other things: the query that reads the text
+// of the rate of the type of that exact name (the type trimmed, bound as ":t"): NULL when no type
+// has the exact name (unknown, or stored earlier with blanks: invoiceRate finds it then), "" for
+// an empty rate; and the rate made of the text read.
+QString invoiceRateQuery();
+Money invoiceRateOf(const QString& fplx, const QString& stored);
 
 }  // namespace kv::amountsql

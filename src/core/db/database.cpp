@@ -505,24 +505,169 @@ QString Database::scalarText(const QString& sql, const Params& params) {
 }
 
 qint64 Database::insertRow(const QString& table, const Params& values) {
-    QStringList cols, marks;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        cols << checkedIdentifier(it.key());
-        marks << paramKey(it.key());
-    }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(checkedIdentifier(table), cols.join(u','), marks.join(u','));
-    return insert(sql, values);
+    const Change c = rowInsert(table, values);
+    return insert(c.sql, c.params);
 }
 
 int Database::updateRow(const QString& table, qint64 id, const Params& values) {
+    const Change c = rowUpdate(table, id, values);
+    return exec(c.sql, c.params);
+}
+
+Change Database::rowUpdate(const QString& table, qint64 id, const Params& values) {
     QStringList sets;
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         sets << checkedIdentifier(it.key()) + QStringLiteral("=") + paramKey(it.key());
     Params all = values;
     all.insert(QStringLiteral(":kv_row_id"), id);
-    return exec(QStringLiteral("UPDATE %1 SET %2 WHERE id=:kv_row_id").arg(checkedIdentifier(table), sets.join(u',')),
-                all);
+    return {QStringLiteral("UPDATE %1 SET %2 WHERE id=:kv_row_id").arg(checkedIdentifier(table), sets.join(u',')), all};
+}
+
+Change Database::rowInsert(const QString& table, const Params& values) {
+    QStringList cols, marks;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        cols << checkedIdentifier(it.key());
+        marks << paramKey(it.key());
+    }
+    return {QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(checkedIdentifier(table), cols.join(u','), marks.join(u',')), values};
+}
+
+namespace {
+
+// `sql` with each of its marks that `params` binds renamed to begin with `prefix`, the values put
+// into `out` under the new names. Quoted texts are left alone, and so is the server's "::".
+QString withMarksRenamed(const QString& sql, const Params& params, const QString& prefix, Params& out) {
+    QString renamed;
+    renamed.reserve(sql.size() + 64);
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (c == u'\'' || c == u'"') {
+            const qsizetype close = sql.indexOf(c, i + 1);
+            const qsizetype end = close < 0 ? n : close + 1;
+            renamed += QStringView(sql).mid(i, end - i);
+            i = end - 1;
+            continue;
+        }
+        const bool mark = c == u':' && i + 1 < n && (sql.at(i + 1).isLetter() || sql.at(i + 1) == u'_') && (i == 0 || sql.at(i - 1) != u':');
+        if (!mark) {
+            renamed += c;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < n && (sql.at(end).isLetterOrNumber() || sql.at(end) == u'_')) ++end;
+        const QString name = sql.mid(i + 1, end - i - 1);
+        const auto bound = params.constFind(QStringLiteral(":") + name);
+        const auto plain = bound == params.cend() ? params.constFind(name) : bound;
+        if (plain == params.cend()) {
+            renamed += QStringView(sql).mid(i, end - i);
+        } else {
+            renamed += u':' + prefix + name;
+            out.insert(u':' + prefix + name, plain.value());
+        }
+        i = end - 1;
+    }
+    return renamed;
+}
+
+bool wholeNumber(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: return true;
+        default: return false;
+    }
+}
+
+// A column of values as the server reads an array ('{1,2}', '{"a","b"}'): a value is bound as
+// Database binds it (an empty text for a null one).
+QString arrayText(const QVariantList& values, bool whole) {
+    QString out = QStringLiteral("{");
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0) out += u',';
+        const QVariant v = bound(values[i]);
+        if (!v.isValid() || v.isNull()) {
+            out += QStringLiteral("NULL");
+        } else if (whole) {
+            out += QString::number(v.toLongLong());
+        } else {
+            QString t = v.toString();
+            t.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+            out += u'"' + t + u'"';
+        }
+    }
+    return out + u'}';
+}
+
+}  // namespace
+
+QList<int> Database::execTogether(const QList<Change>& changes) {
+    QList<int> changed;
+    if (changes.size() < 2 || backend_ != Backend::Server) {
+        for (const Change& c : changes) changed << exec(c.sql, c.params);
+        return changed;
+    }
+    // Each change returns a row for each row it changed, counted by the statement's one row.
+    QStringList parts, counts;
+    Params all;
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        const QString part = QStringLiteral("kv_w%1").arg(i);
+        parts << part + QStringLiteral(" AS (") + withMarksRenamed(changes[i].sql, changes[i].params, part + u'_', all) + QStringLiteral(" RETURNING 1)");
+        counts << QStringLiteral("(SELECT count(*) FROM %1) AS n%2").arg(part).arg(i);
+    }
+    const auto row = selectOne(QStringLiteral("WITH ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" SELECT ") + counts.join(QStringLiteral(", ")),
+                               all);
+    for (qsizetype i = 0; i < changes.size(); ++i) changed << (row ? row->value(QStringLiteral("n%1").arg(i)).toInt() : 0);
+    return changed;
+}
+
+QString Database::rowsList(const QList<QVariantList>& rows, const QString& name, Params& params) const {
+    if (rows.isEmpty()) throw Error(QStringLiteral("rowsList: no rows"));
+    const qsizetype columns = rows.first().size();
+    QList<bool> whole;
+    for (qsizetype c = 0; c < columns; ++c) whole << wholeNumber(rows.first().value(c));
+    if (backend_ == Backend::Server) {
+        QStringList arrays, names;
+        for (qsizetype c = 0; c < columns; ++c) {
+            QVariantList column;
+            column.reserve(rows.size());
+            for (const QVariantList& r : rows) column << r.value(c);
+            const QString mark = QStringLiteral(":%1_%2").arg(name).arg(c);
+            params.insert(mark, arrayText(column, whole[c]));
+            arrays << QStringLiteral("CAST(%1 AS %2)").arg(mark, whole[c] ? QStringLiteral("BIGINT[]") : QStringLiteral("TEXT[]"));
+            names << QStringLiteral("column%1").arg(c + 1);
+        }
+        // The columns named, not a star: a statement that reads a star is not kept prepared.
+        return QStringLiteral("SELECT %3 FROM unnest(%1) AS %2(%3)").arg(arrays.join(QStringLiteral(", ")), checkedIdentifier(name), names.join(QStringLiteral(", ")));
+    }
+    QStringList tuples;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        QStringList marks;
+        for (qsizetype c = 0; c < columns; ++c) {
+            const QString mark = QStringLiteral(":%1%2_%3").arg(name).arg(r).arg(c);
+            params.insert(mark, rows[r].value(c));
+            marks << (whole[c] ? QStringLiteral("CAST(%1 AS BIGINT)").arg(mark) : mark);
+        }
+        tuples << u'(' + marks.join(u',') + u')';
+    }
+    return QStringLiteral("VALUES ") + tuples.join(u',');
+}
+
+QString Database::valuesList(const QVariantList& values, const QString& name, Params& params) const {
+    if (values.isEmpty()) throw Error(QStringLiteral("valuesList: no values"));
+    const bool whole = wholeNumber(values.first());
+    if (backend_ == Backend::Server) {
+        const QString mark = u':' + name;
+        params.insert(mark, arrayText(values, whole));
+        return QStringLiteral("SELECT unnest(CAST(%1 AS %2))").arg(mark, whole ? QStringLiteral("BIGINT[]") : QStringLiteral("TEXT[]"));
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        marks << QStringLiteral(":%1%2").arg(name).arg(i);
+        params.insert(marks.last(), values[i]);
+    }
+    return marks.join(u',');
 }
 
 namespace {

@@ -36,6 +36,13 @@ private:
     QSqlRecord rec_;
 };
 
+// A change of rows (UPDATE, INSERT or DELETE, without RETURNING) with its values, to be run later:
+// alone, or with others in one round trip (Database::execTogether).
+struct Change {
+    QString sql;
+    Params params;
+};
+
 // One database, one connection: an SQLite file (the embedded default) or a database of the
 // shop's PostgreSQL server. Every statement takes bound parameters only; failures throw DbError
 // with the driver's message. Not copyable; one thread.
@@ -89,6 +96,25 @@ public:
     qint64 insertRow(const QString& table, const Params& values);
     // Sets columns of the row with this id; returns rows changed (0 when the row is gone).
     int updateRow(const QString& table, qint64 id, const Params& values);
+    // The changes updateRow and insertRow make, to be run later.
+    static Change rowUpdate(const QString& table, qint64 id, const Params& values);
+    static Change rowInsert(const QString& table, const Params& values);
+
+    // Changes that neither read nor write a row that another of them writes, in one round trip: on
+    // the server one statement (each change a part of its WITH, all of them seeing the rows as they
+    // were before any of them), on a file one after the other, in the order given. Rows changed by
+    // each.
+    QList<int> execTogether(const QList<Change>& changes);
+
+    // A list of rows of values as a table of columns column1, column2 ... inside a statement: the
+    // text that goes in "(...) AS v", its values added to `params` under names that begin with
+    // `name`. A column whose first value is a whole number is read as BIGINT, any other as text.
+    // On a file each value is bound in VALUES; on the server each column is bound as one array,
+    // so that the statement is the same for any number of rows: prepared once and planned once,
+    // and the server reads a few arrays instead of a value for each mark.
+    QString rowsList(const QList<QVariantList>& rows, const QString& name, Params& params) const;
+    // A list of values for "x IN (...)", bound the same way.
+    QString valuesList(const QVariantList& values, const QString& name, Params& params) const;
 
     // Many rows at once, in as few statements as the back ends' limit of values allows (one for
     // any bill's lines): every row gives the same columns. Returns rows changed.

@@ -24,27 +24,48 @@ using stock::unitsText;
 Params returnNumberParam(const QString& number) { return {{QStringLiteral(":th"), number.trimmed()}}; }
 
 ReturnToPost returnToPost(Database& db, const QString& headers, const QString& lines, const QString& number,
-                          const QString& goneMessage) {
-    const Params th{{QStringLiteral(":th"), number}};
-    const auto head = db.selectOne(QStringLiteral("SELECT id, kd FROM ") + headers + QStringLiteral(" WHERE vm_dh_th = :th ORDER BY id LIMIT 1"), th);
-    if (!head) throw Error(goneMessage.arg(number));
-    if (head->text(QStringLiteral("kd")) != QStringLiteral("0"))
-        throw Error(QStringLiteral("退货单【%1】已经结款，不能重复结款！").arg(number));
+                          const QString& goneMessage, const LinesRead& read) {
+    Params th = read.params;
+    th.insert(QStringLiteral(":th"), number);
+    const QString posted = QStringLiteral("退货单【%1】已经结款，不能重复结款！").arg(number);
+    const QString empty = QStringLiteral("退货单【%1】没有退货的配件！").arg(number);
     ReturnToPost r;
-    r.headerId = head->id();
-    r.lines = db.select(QStringLiteral("SELECT * FROM ") + lines + QStringLiteral(" WHERE vm_dh_th = :th ORDER BY CAST(xh AS REAL), id"), th);
-    if (r.lines.empty()) throw Error(QStringLiteral("退货单【%1】没有退货的配件！").arg(number));
+    if (read.columns.isEmpty()) {
+        const auto head = db.selectOne(QStringLiteral("SELECT id, kd FROM ") + headers + QStringLiteral(" WHERE vm_dh_th = :th ORDER BY id LIMIT 1"), th);
+        if (!head) throw Error(goneMessage.arg(number));
+        if (head->text(QStringLiteral("kd")) != QStringLiteral("0")) throw Error(posted);
+        r.headerId = head->id();
+        r.lines = db.select(QStringLiteral("SELECT * FROM ") + lines + QStringLiteral(" WHERE vm_dh_th = :th ORDER BY CAST(xh AS REAL), id"), th);
+        if (r.lines.empty()) throw Error(empty);
+        return r;
+    }
+    // The header and its lines in one statement: no row when the header is gone, one without a
+    // line when it has none.
+    QStringList columns{QStringLiteral("h.id AS kv_header"), QStringLiteral("h.kd AS kv_kd")};
+    for (const QString& c : read.columns) columns << QStringLiteral("l.%1 AS %1").arg(checkedIdentifier(c));
+    columns << read.joined;
+    const std::vector<Row> rows =
+        db.select(QStringLiteral("SELECT %1 FROM (SELECT id, kd FROM %2 WHERE vm_dh_th = :th ORDER BY id LIMIT 1) AS h LEFT JOIN %3 l ON l.vm_dh_th = :th %4 "
+                                 "ORDER BY CAST(l.xh AS REAL), l.id")
+                      .arg(columns.join(QStringLiteral(", ")), checkedIdentifier(headers), checkedIdentifier(lines), read.joins),
+                  th);
+    if (rows.empty()) throw Error(goneMessage.arg(number));
+    if (rows.front().text(QStringLiteral("kv_kd")) != QStringLiteral("0")) throw Error(posted);
+    r.headerId = rows.front().value(QStringLiteral("kv_header")).toLongLong();
+    for (const Row& row : rows)
+        if (!row.isNull(QStringLiteral("id"))) r.lines.push_back(row);
+    if (r.lines.empty()) throw Error(empty);
     return r;
 }
 
 namespace {
 
-// Values bound in one list: well below what either back end takes in one statement.
+// Values bound in one list on a file: well below what SQLite takes in one statement. The server
+// takes each list as one array, of any length.
 constexpr int kValuesPerList = 10000;
 
-// The distinct values in lists of at most kValuesPerList, each as its marks ("%1" of `sql`) and
-// their bound values.
-QList<std::pair<QString, Params>> boundLists(const QVariantList& values) {
+// The distinct values in lists, each as the text for "%1" of a statement and its bound values.
+QList<std::pair<QString, Params>> boundLists(Database& db, const QVariantList& values) {
     QVariantList distinct;
     QSet<QString> seen;
     for (const QVariant& v : values) {
@@ -54,31 +75,63 @@ QList<std::pair<QString, Params>> boundLists(const QVariantList& values) {
         distinct << v;
     }
     QList<std::pair<QString, Params>> lists;
-    for (qsizetype first = 0; first < distinct.size(); first += kValuesPerList) {
-        QStringList marks;
+    const qsizetype per = db.onServer() ? std::max<qsizetype>(1, distinct.size()) : kValuesPerList;
+    for (qsizetype first = 0; first < distinct.size(); first += per) {
         Params p;
-        for (qsizetype i = first; i < std::min<qsizetype>(distinct.size(), first + kValuesPerList); ++i) {
-            const QString mark = QStringLiteral(":v%1").arg(i - first);
-            marks << mark;
-            p.insert(mark, distinct[i]);
-        }
-        lists.push_back({marks.join(u','), p});
+        const QString list = db.valuesList(distinct.mid(first, per), QStringLiteral("v"), p);
+        lists.push_back({list, p});
     }
     return lists;
 }
 
 }  // namespace
 
+QList<Change> changesForValues(Database& db, const QString& sql, const QVariantList& values) {
+    QList<Change> changes;
+    for (const auto& [list, params] : boundLists(db, values)) changes.push_back({sql.arg(list), params});
+    return changes;
+}
+
 int execForValues(Database& db, const QString& sql, const QVariantList& values) {
     int changed = 0;
-    for (const auto& [marks, params] : boundLists(values)) changed += db.exec(sql.arg(marks), params);
+    for (const Change& c : changesForValues(db, sql, values)) changed += db.exec(c.sql, c.params);
     return changed;
 }
 
 std::vector<Row> selectForValues(Database& db, const QString& sql, const QVariantList& values) {
     std::vector<Row> rows;
-    for (const auto& [marks, params] : boundLists(values)) {
-        std::vector<Row> part = db.select(sql.arg(marks), params);
+    for (const auto& [list, params] : boundLists(db, values)) {
+        std::vector<Row> part = db.select(sql.arg(list), params);
+        rows.insert(rows.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    }
+    return rows;
+}
+
+std::vector<Row> selectTogether(Database& db, const QList<ListRead>& reads) {
+    std::vector<Row> rows;
+    QStringList parts;
+    Params params;
+    for (qsizetype i = 0; i < reads.size(); ++i) {
+        const ListRead& r = reads[i];
+        const bool listed = r.sql.contains(QStringLiteral("%1"));
+        if (listed && r.values.isEmpty()) continue;
+        if (!db.onServer()) {
+            // A file has no round trips to save, and binds two short lists of names faster than
+            // one long one.
+            for (const auto& [list, p] : listed ? boundLists(db, r.values) : QList<std::pair<QString, Params>>{{QString(), {}}}) {
+                Params all = r.params;
+                all.insert(p);
+                std::vector<Row> part = db.select(listed ? r.sql.arg(list) : r.sql, all);
+                rows.insert(rows.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+            }
+            continue;
+        }
+        Params p = r.params;
+        parts << (listed ? r.sql.arg(db.valuesList(r.values, QStringLiteral("l%1_").arg(i), p)) : r.sql);
+        params.insert(p);
+    }
+    if (!parts.isEmpty()) {
+        std::vector<Row> part = db.select(parts.join(QStringLiteral(" UNION ALL ")), params);
         rows.insert(rows.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
     }
     return rows;
@@ -102,32 +155,29 @@ Money returnedQuantity(const Row& line) {
     return *m;
 }
 
-int updateFromList(Database& db, const QString& table, const QString& sets, const QList<QVariantList>& rows) {
-    if (rows.isEmpty()) return 0;
+QList<Change> updatesFromList(Database& db, const QString& table, const QString& sets, const QList<QVariantList>& rows) {
+    QList<Change> changes;
+    if (rows.isEmpty()) return changes;
     const QString t = checkedIdentifier(table);
     const int perRow = int(rows.first().size());
-    const int chunk = std::max(1, kValuesPerList / perRow);
-    int changed = 0;
+    const qsizetype chunk = db.onServer() ? rows.size() : std::max(1, kValuesPerList / perRow);
     for (qsizetype first = 0; first < rows.size(); first += chunk) {
-        QStringList tuples;
         Params p;
-        for (qsizetype r = first; r < std::min<qsizetype>(rows.size(), first + chunk); ++r) {
-            // The id typed, so that the server compares it with the key as a number.
-            QStringList marks{QStringLiteral("CAST(:r%1_0 AS BIGINT)").arg(r)};
-            p.insert(QStringLiteral(":r%1_0").arg(r), rows[r].value(0));
-            for (int c = 1; c < perRow; ++c) {
-                marks << QStringLiteral(":r%1_%2").arg(r).arg(c);
-                p.insert(marks.last(), rows[r].value(c));
-            }
-            tuples << u'(' + marks.join(u',') + u')';
-        }
-        changed += db.exec(QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE %1.id = v.column1").arg(t, sets, tuples.join(u',')), p);
+        // The id is a whole number, so that the server compares it with the key as one.
+        const QString list = db.rowsList(rows.mid(first, chunk), QStringLiteral("r"), p);
+        changes.push_back({QStringLiteral("UPDATE %1 SET %2 FROM (%3) AS v WHERE %1.id = v.column1").arg(t, sets, list), p});
     }
+    return changes;
+}
+
+int updateFromList(Database& db, const QString& table, const QString& sets, const QList<QVariantList>& rows) {
+    int changed = 0;
+    for (const Change& c : updatesFromList(db, table, sets, rows)) changed += db.exec(c.sql, c.params);
     return changed;
 }
 
-void writeTaxSplits(Database& db, const QString& table, const std::vector<Row>& lines, Money rate, const QString& action, Money& goods,
-                    Money& tax) {
+QList<Change> taxSplits(Database& db, const QString& table, const std::vector<Row>& lines, Money rate, const QString& action, Money& goods,
+                        Money& tax) {
     QList<QVariantList> split;
     for (const Row& l : lines) {
         const TaxSplit t = splitTax(amountsql::partFigure(l, QStringLiteral("thdj"), QStringLiteral("退货单价"), action), returnedQuantity(l), rate);
@@ -135,10 +185,15 @@ void writeTaxSplits(Database& db, const QString& table, const std::vector<Row>& 
         goods += t.bhse.rounded(4);
         tax += t.se.rounded(4);
     }
-    updateFromList(db, table,
-                   QStringLiteral("bhsj = v.column2, bhsj_px = v.column2, se = v.column3, se_px = v.column3, hsdj = v.column4, hsdj_px = v.column4, "
-                                  "bhse = v.column5, bhse_px = v.column5"),
-                   split);
+    return updatesFromList(db, table,
+                           QStringLiteral("bhsj = v.column2, bhsj_px = v.column2, se = v.column3, se_px = v.column3, hsdj = v.column4, hsdj_px = v.column4, "
+                                          "bhse = v.column5, bhse_px = v.column5"),
+                           split);
+}
+
+void writeTaxSplits(Database& db, const QString& table, const std::vector<Row>& lines, Money rate, const QString& action, Money& goods,
+                    Money& tax) {
+    for (const Change& c : taxSplits(db, table, lines, rate, action, goods, tax)) db.exec(c.sql, c.params);
 }
 
 namespace {

@@ -229,20 +229,43 @@ struct ReturnToPost {
     qint64 headerId = 0;
     std::vector<Row> lines;
 };
+// How the lines are read: all their columns (no `columns`), or the lines' `columns` with what
+// `joined` reads of the tables `joins` joins to the lines `l` (LEFT JOIN t ON ... l.glid ...),
+// binding `params`: the header and its lines then come in one statement.
+struct LinesRead {
+    QStringList columns;
+    QStringList joined;
+    QString joins;
+    Params params;
+};
 // The header (in `headers`) must still be there and open (`kd` "0"), and the return must hold
 // lines (in `lines`). Throws Error: `goneMessage` (with the number for %1) when the header is gone,
 // "退货单【…】已经结款，不能重复结款！", "退货单【…】没有退货的配件！".
 ReturnToPost returnToPost(Database& db, const QString& headers, const QString& lines, const QString& number,
-                          const QString& goneMessage);
+                          const QString& goneMessage, const LinesRead& read = {});
 
 // What a posting writes for all of a return's lines at once, so that its statements do not grow
 // with the lines (each one is a round trip to the shop's server).
 
 // `sql` holds "%1" where a list of bound values goes ("UPDATE t SET a = '1' WHERE id IN (%1)"); it
-// runs for the distinct values, in one statement for any return (more only past thousands of
-// values). No values: nothing runs. Rows changed, or the rows read.
+// runs for the distinct values, in one statement for any return (on a file more only past
+// thousands of values), the same statement whatever the number of values on the server
+// (Database::valuesList). No values: nothing runs. Rows changed, or the rows read; or the changes,
+// to be run later.
 int execForValues(Database& db, const QString& sql, const QVariantList& values);
 std::vector<Row> selectForValues(Database& db, const QString& sql, const QVariantList& values);
+QList<Change> changesForValues(Database& db, const QString& sql, const QVariantList& values);
+
+// Reads of the same columns, each over a list of values ("%1" in its SQL, as selectForValues) or
+// over none: on the server in one statement (their UNION ALL, one round trip), whatever the
+// number of values; on a file one after the other. A read over an empty list reads nothing. The
+// reads' own parameters must not meet.
+struct ListRead {
+    QString sql;
+    QVariantList values;
+    Params params;
+};
+std::vector<Row> selectTogether(Database& db, const QList<ListRead>& reads);
 
 // The lines (indexes into `keys`, one key per line) in rounds: a round takes the next line of each
 // key, in line order, so that lines of the same key (a part or a row the return holds twice) act
@@ -258,8 +281,10 @@ Money returnedQuantity(const Row& line);
 // the SET clause, naming each row's values v.column2, v.column3 ... (a value may serve two columns,
 // as an amount and its "0.00" twin do); each row gives its id first, then its values. As few values
 // are bound as the rows need (the file's engine reads each name of a statement against all those
-// before it). Rows changed.
+// before it); on the server each column is one array (Database::rowsList). Rows changed; or the
+// changes, to be run later.
 int updateFromList(Database& db, const QString& table, const QString& sets, const QList<QVariantList>& rows);
+QList<Change> updatesFromList(Database& db, const QString& table, const QString& sets, const QList<QVariantList>& rows);
 
 // Writes the tax split of each line of a return (table `table`) at `rate` (percent) from its price
 // `thdj` with every decimal it has (an imported 1.23745, not its twin 1.24) and its quantity, so
@@ -268,6 +293,9 @@ int updateFromList(Database& db, const QString& table, const QString& sets, cons
 // no number stops the posting, named with `action`.
 void writeTaxSplits(Database& db, const QString& table, const std::vector<Row>& lines, Money rate, const QString& action, Money& goods,
                     Money& tax);
+// The same split, worked out (and its prices checked) now, written by the changes returned.
+QList<Change> taxSplits(Database& db, const QString& table, const std::vector<Row>& lines, Money rate, const QString& action, Money& goods,
+                        Money& tax);
 
 }  // namespace returns
 }  // namespace kv

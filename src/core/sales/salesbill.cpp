@@ -504,19 +504,42 @@ bool SalesBillRules::tradingStopped(const QString& customer) const {
                .toInt() > 0;
 }
 
+namespace {
+
+// The row of the customer file a customer not yet on file gets.
+Params newCustomer(const WubiTable& wubi, const QString& name, const QString& code, const QString& contact, const QString& phone) {
+    return {{QStringLiteral("khmc"), name},
+            {QStringLiteral("khmc_ty"), shortCode(name)},
+            {QStringLiteral("wbdm"), wubi.code(name)},
+            {QStringLiteral("khdm"), code.trimmed()},
+            {QStringLiteral("lxr"), contact.trimmed()},
+            {QStringLiteral("lxr_ty"), shortCode(contact.trimmed())},
+            {QStringLiteral("lxdh"), phone.trimmed()},
+            {QStringLiteral("tzwl"), QStringLiteral("否")}};
+}
+
+}  // namespace
+
 bool SalesBillRules::addCustomerIfNew(Database& db, const QString& name, const QString& code, const QString& contact,
                                       const QString& phone) const {
     const QString n = name.trimmed();
     if (n.isEmpty() || customerId(n) != 0) return false;
-    db.insertRow(QStringLiteral("kv_khgl_khda"), {{QStringLiteral("khmc"), n},
-                                                   {QStringLiteral("khmc_ty"), shortCode(n)},
-                                                   {QStringLiteral("wbdm"), s_.wubi().code(n)},
-                                                   {QStringLiteral("khdm"), code.trimmed()},
-                                                   {QStringLiteral("lxr"), contact.trimmed()},
-                                                   {QStringLiteral("lxr_ty"), shortCode(contact.trimmed())},
-                                                   {QStringLiteral("lxdh"), phone.trimmed()},
-                                                   {QStringLiteral("tzwl"), QStringLiteral("否")}});
+    db.insertRow(QStringLiteral("kv_khgl_khda"), newCustomer(s_.wubi(), n, code, contact, phone));
     return true;
+}
+
+std::optional<Change> SalesBillRules::customerIfNew(const QString& name, const QString& code, const QString& contact, const QString& phone) const {
+    const QString n = name.trimmed();
+    if (n.isEmpty()) return std::nullopt;
+    const Params row = newCustomer(s_.wubi(), n, code, contact, phone);
+    QStringList columns, values;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        columns << it.key();
+        values << QStringLiteral("CAST(:%1 AS TEXT)").arg(it.key());
+    }
+    return Change{QStringLiteral("INSERT INTO kv_khgl_khda (%1) SELECT %2 WHERE NOT EXISTS (SELECT 1 FROM kv_khgl_khda WHERE khmc = :khmc)")
+                      .arg(columns.join(u','), values.join(u',')),
+                  row};
 }
 
 qint64 SalesBillRules::customerId(const QString& customer) const {

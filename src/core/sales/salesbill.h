@@ -216,6 +216,9 @@ public:
     // A customer named `name` (trimmed) not yet on file joins the customer file with its code,
     // contact and telephone, 往来 "否"; an empty name adds nothing. True when one was added.
     bool addCustomerIfNew(Database& db, const QString& name, const QString& code, const QString& contact, const QString& phone) const;
+    // The same as one change, to be run with others: it appends the customer only while no row of
+    // the customer file has the name (1 row changed when it did). Nothing for an empty name.
+    std::optional<Change> customerIfNew(const QString& name, const QString& code, const QString& contact, const QString& phone) const;
 
     // --- stock rows ---
     // A stock row as the entry dialog opens on it. Throws Error when a figure the line copies or

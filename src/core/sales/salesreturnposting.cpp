@@ -14,6 +14,8 @@
 
 #include <QHash>
 
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace kv::sales {
@@ -69,8 +71,22 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
     Database& db = s_.conn();
 
     Transaction tx(db);  // holds the write lock until the end: nothing is half posted
+    // Everything the posting reads before it writes, in one statement (one round trip on the
+    // server): the header, its lines with the columns the posting reads, the sales line and the
+    // stock row each line names as they stand now (the stock row's quantity with whether it is a
+    // number: arithmetic on one that is not would leave NULL), and the rate of the invoice type.
+    const QString type = h.fplx.trimmed();
+    const QString kcsl = unitsOf(QStringLiteral("kcsl"));
+    returns::LinesRead read;
+    read.columns = QStringLiteral("id xh vm_dh glid glid_kc ljdh ljdh_ty ljmc ljmc_ty cx cd dw kw sl thdj thdj_hj cbj cbj_hj sxsj").split(u' ');
+    read.joined = QStringList{QStringLiteral("s.id AS sold_id"), QStringLiteral("s.kv_pjlr AS sold_pjlr"), QStringLiteral("k.id AS stock_id"),
+                              QStringLiteral("k.ljdh AS stock_ljdh"), QStringLiteral("k.ljmc AS stock_ljmc"), QStringLiteral("k.kcsl AS stock_kcsl"),
+                              QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END AS stock_counted").arg(unitsOf(QStringLiteral("k.kcsl"))),
+                              QStringLiteral("(%1) AS kv_rate").arg(amountsql::invoiceRateQuery())};
+    read.joins = QStringLiteral("LEFT JOIN vm64_xsgl_xsd_kd s ON s.id = CAST(l.glid AS INTEGER) LEFT JOIN vm64_xsgl_xsd k ON k.id = CAST(l.glid_kc AS INTEGER)");
+    read.params = {{QStringLiteral(":t"), type}};
     const kv::returns::ReturnToPost open = kv::returns::returnToPost(
-        db, QStringLiteral("vm64_xsgl_khzl_th"), QStringLiteral("vm64_xsgl_xsd_kd_th"), n, QStringLiteral("退货单【%1】已不存在（已由另一个退货窗口接管），不能结款！"));
+        db, QStringLiteral("vm64_xsgl_khzl_th"), QStringLiteral("vm64_xsgl_xsd_kd_th"), n, QStringLiteral("退货单【%1】已不存在（已由另一个退货窗口接管），不能结款！"), read);
     const std::vector<Row>& lines = open.lines;
 
     // The sales bills the lines come from: one return takes goods of one bill (its line entry sees
@@ -109,10 +125,68 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
     r.cost = r.cost.rounded(2);
     limits::requireStored(returns::figuresOf(r.refund, r.paid, r.owed));
 
+    // The lines not of an urgent part mark their sales lines and bills returned and give their
+    // quantities back to their stock rows.
+    std::vector<const Row*> stocked, urgent;
+    for (const Row& l : lines) (isUrgentLine(l) ? urgent : stocked).push_back(&l);
+    QVariantList soldIds, billNumbers;
+    QStringList keys;  // each stocked line's stock row ("" when it names none)
+    for (const Row* l : stocked) {
+        soldIds << l->value(QStringLiteral("glid")).toLongLong();
+        billNumbers << l->text(QStringLiteral("vm_dh"));
+        const qint64 stockId = l->text(QStringLiteral("glid_kc")).trimmed().toLongLong();
+        keys << (stockId > 0 ? QString::number(stockId) : QString());
+    }
+
+    // A line's sales line and stock row are the rows its links name as read here (a link that is
+    // not a number names none). Where the row joined to a line is not that one (it is gone, or
+    // the link's text reads otherwise in SQL), the posting looks it up by the number.
+    QHash<qint64, QString> soldProfit;  // the sales lines still there, with their stored profit
+    std::map<qint64, Row> stockRows;    // the stock rows still there, by id: ljdh, ljmc, kcsl, counted
+    QVariantList soldMissing, stockMissing;
+    for (std::size_t i = 0; i < stocked.size(); ++i) {
+        const Row& l = *stocked[i];
+        const qint64 sold = soldIds[qsizetype(i)].toLongLong();
+        if (!l.isNull(QStringLiteral("sold_id")) && l.value(QStringLiteral("sold_id")).toLongLong() == sold)
+            soldProfit.insert(sold, l.text(QStringLiteral("sold_pjlr")));
+        else
+            soldMissing << sold;
+        if (keys[qsizetype(i)].isEmpty()) continue;
+        const qint64 stock = keys[qsizetype(i)].toLongLong();
+        if (!l.isNull(QStringLiteral("stock_id")) && l.value(QStringLiteral("stock_id")).toLongLong() == stock)
+            stockRows.emplace(stock, l);
+        else
+            stockMissing << stock;
+    }
+    const QString noText = QStringLiteral("CAST(NULL AS TEXT)");
+    const QList<returns::ListRead> lookUps{
+        {QStringLiteral("SELECT 1 AS k, id, kv_pjlr AS sold_pjlr, %1 AS stock_ljdh, %1 AS stock_ljmc, %1 AS stock_kcsl, 0 AS stock_counted "
+                        "FROM vm64_xsgl_xsd_kd WHERE id IN (%2)")
+             .arg(noText, QStringLiteral("%1")),
+         soldMissing,
+         {}},
+        {QStringLiteral("SELECT 2 AS k, id, %1 AS sold_pjlr, ljdh AS stock_ljdh, ljmc AS stock_ljmc, kcsl AS stock_kcsl, "
+                        "CASE WHEN %2 IS NULL THEN 0 ELSE 1 END AS stock_counted FROM vm64_xsgl_xsd WHERE id IN (%3)")
+             .arg(noText, kcsl, QStringLiteral("%1")),
+         stockMissing,
+         {}}};
+    for (const Row& found : returns::selectTogether(db, lookUps)) {
+        if (found.value(QStringLiteral("k")).toInt() == 1) soldProfit.insert(found.id(), found.text(QStringLiteral("sold_pjlr")));
+        else stockRows.emplace(found.id(), found);
+    }
+
+    // What the posting writes once every figure is checked, in one round trip on the server.
+    QList<Change> writes;
+
     // Tax split of the lines, at the rate of the invoice type as it stands now.
-    const Money rate = bills.invoiceRate(h.fplx);
-    if (!h.fplx.trimmed().isEmpty() && !rate.isZero())
-        returns::writeTaxSplits(db, QStringLiteral("vm64_xsgl_xsd_kd_th"), lines, rate, action, r.goods, r.tax);
+    // The rate was read with the lines when a type has the exact name; a type stored earlier with
+    // blanks around its name is looked up apart.
+    const QVariant storedRate = lines.front().value(QStringLiteral("kv_rate"));
+    const Money rate = type.isEmpty()          ? Money()
+                       : storedRate.isNull()   ? amountsql::invoiceRate(db, type)
+                                               : amountsql::invoiceRateOf(type, storedRate.toString());
+    if (!type.isEmpty() && !rate.isZero())
+        writes << returns::taxSplits(db, QStringLiteral("vm64_xsgl_xsd_kd_th"), lines, rate, action, r.goods, r.tax);
 
     // The header: the window's fields and the amounts, posted.
     Params values{
@@ -175,63 +249,25 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
             putPx(values, QStringLiteral("kv_ssje"), r.paid + setOff);
         }
     }
-    db.updateRow(QStringLiteral("vm64_xsgl_khzl_th"), open.headerId, values);
+    writes << Database::rowUpdate(QStringLiteral("vm64_xsgl_khzl_th"), open.headerId, values);
+    writes << returns::changesForValues(db, QStringLiteral("UPDATE vm64_xsgl_khzl SET kv_sfth = '1' WHERE vm_dh IN (%1)"), billNumbers);
 
-    // Returned marks, profit and stock, for all lines at once: the statements do not grow with the
-    // lines. The lines not of an urgent part mark their sales lines and bills returned and give
-    // their quantities back to their stock rows.
-    std::vector<const Row*> stocked, urgent;
-    for (const Row& l : lines) (isUrgentLine(l) ? urgent : stocked).push_back(&l);
-
-    QVariantList soldIds, billNumbers;
-    for (const Row* l : stocked) {
-        soldIds << l->value(QStringLiteral("glid")).toLongLong();
-        billNumbers << l->text(QStringLiteral("vm_dh"));
+    // A line gives its quantity back where its stock row is still there with a quantity that is a
+    // number. A row that is there with one that is not stops the posting, naming it, rather than
+    // take the part back as a new row beside it.
+    auto counted = [](const Row& stock) { return stock.value(QStringLiteral("stock_counted")).toInt() == 1; };
+    for (const auto& [id, stock] : stockRows) {  // the first such row by id
+        if (counted(stock)) continue;
+        amountsql::partUnits(stock.text(QStringLiteral("stock_kcsl")), stock.text(QStringLiteral("stock_ljdh")), stock.text(QStringLiteral("stock_ljmc")),
+                             QStringLiteral("数量"), action);
+        break;
     }
-    QHash<qint64, QString> soldProfit;  // the sales lines still there, with their stored profit
-    for (const Row& sold : returns::selectForValues(db, QStringLiteral("SELECT id, kv_pjlr FROM vm64_xsgl_xsd_kd WHERE id IN (%1)"), soldIds))
-        soldProfit.insert(sold.id(), sold.text(QStringLiteral("kv_pjlr")));
-    returns::execForValues(db, QStringLiteral("UPDATE vm64_xsgl_khzl SET kv_sfth = '1' WHERE vm_dh IN (%1)"), billNumbers);
-
-    // The quantities go back by arithmetic on the stored ones, one UPDATE per round (a stock row
-    // that two lines give back to takes them one after the other); a row that is gone since the
-    // sale answers nothing.
-    const QString kcsl = unitsOf(QStringLiteral("kcsl"));
-    // A stock row whose quantity is no number is not moved (arithmetic on it would leave NULL): it
-    // answers nothing, like a row that is gone, and is told from one below.
-    const QString backSql = QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") + unitsText(QStringLiteral("(") + kcsl + QStringLiteral(" + v.column2)")) +
-                            QStringLiteral(" FROM (VALUES %1) AS v WHERE vm64_xsgl_xsd.id = v.column1 AND ") + kcsl +
-                            QStringLiteral(" IS NOT NULL RETURNING id");
     std::vector<bool> moved(stocked.size(), false);
-    {
-        QStringList keys;
-        for (const Row* l : stocked) {
-            const qint64 stockId = l->text(QStringLiteral("glid_kc")).trimmed().toLongLong();
-            keys << (stockId > 0 ? QString::number(stockId) : QString());
-        }
-        for (const QList<int>& round : returns::roundsByKey(keys)) {
-            QStringList tuples;
-            Params p;
-            QHash<qint64, int> lineOf;
-            for (int i : round) {
-                if (keys[i].isEmpty()) continue;
-                const QString m = QStringLiteral(":b%1_").arg(i);
-                tuples << QStringLiteral("(CAST(%1i AS BIGINT), CAST(%1q AS BIGINT))").arg(m);
-                p.insert(m + QStringLiteral("i"), keys[i].toLongLong());
-                p.insert(m + QStringLiteral("q"), qint64(quantityOf(*stocked[i]).tenThousandths()));
-                lineOf.insert(keys[i].toLongLong(), i);
-            }
-            if (tuples.isEmpty()) continue;
-            for (const Row& back : db.select(backSql.arg(tuples.join(u',')), p)) moved[lineOf.value(back.id())] = true;
-        }
-        // A row that answered nothing and is still there holds a quantity that is no number: the
-        // posting stops, naming it, rather than give the part back as a new row beside it.
-        QVariantList unmoved;
-        for (std::size_t i = 0; i < stocked.size(); ++i)
-            if (!moved[i] && !keys[qsizetype(i)].isEmpty()) unmoved << keys[qsizetype(i)].toLongLong();
-        for (const Row& bad : returns::selectForValues(db, QStringLiteral("SELECT ljdh, ljmc, kcsl FROM vm64_xsgl_xsd WHERE id IN (%1) ORDER BY id LIMIT 1"),
-                                                       unmoved))
-            amountsql::partUnits(bad, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
+    QStringList movedKeys;
+    for (std::size_t i = 0; i < stocked.size(); ++i) {
+        const auto row = keys[qsizetype(i)].isEmpty() ? stockRows.end() : stockRows.find(keys[qsizetype(i)].toLongLong());
+        moved[i] = row != stockRows.end() && counted(row->second);
+        movedKeys << (moved[i] ? keys[qsizetype(i)] : QString());
     }
 
     // In line order, as the lines are told: the sales lines' profits (a sales line returned by two
@@ -282,21 +318,40 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
             row.insert(QString::fromLatin1(col), l.text(QString::fromLatin1(col)));
         newStock << row;
     }
+
+    // The quantities go back by arithmetic on the stored ones, one UPDATE per round: a stock row
+    // that two lines give back to takes them one after the other (the first round goes with the
+    // other writes, a later one after them).
+    const QString backSql = QStringLiteral("UPDATE vm64_xsgl_xsd SET kcsl = ") + unitsText(QStringLiteral("(") + kcsl + QStringLiteral(" + v.column2)")) +
+                            QStringLiteral(" FROM (%1) AS v WHERE vm64_xsgl_xsd.id = v.column1 AND ") + kcsl + QStringLiteral(" IS NOT NULL");
+    QList<Change> laterRounds;
+    bool firstRound = true;
+    for (const QList<int>& round : returns::roundsByKey(movedKeys)) {
+        QList<QVariantList> back;
+        for (int i : round)
+            if (!movedKeys[i].isEmpty()) back.push_back({movedKeys[i].toLongLong(), qint64(quantityOf(*stocked[std::size_t(i)]).tenThousandths())});
+        if (back.isEmpty()) continue;
+        Params p;
+        const QString list = db.rowsList(back, QStringLiteral("b"), p);
+        (firstRound ? writes : laterRounds).push_back({backSql.arg(list), p});
+        firstRound = false;
+    }
+
     QList<QVariantList> soldMarks;
     for (qint64 id : profitOrder) soldMarks.push_back({id, fmt::px(profits.value(id))});
-    returns::updateFromList(db, QStringLiteral("vm64_xsgl_xsd_kd"), QStringLiteral("kv_sfth = '1', kv_pjlr = v.column2, kv_pjlr_px = v.column2"),
-                            soldMarks);
-    db.insertRows(QStringLiteral("vm64_xsgl_xsd"), newStock);
+    writes << returns::updatesFromList(db, QStringLiteral("vm64_xsgl_xsd_kd"), QStringLiteral("kv_sfth = '1', kv_pjlr = v.column2, kv_pjlr_px = v.column2"),
+                                       soldMarks);
     r.newStockRows = int(newStock.size());
 
     // Urgent-part records: what comes back moves from sold to left over; a record of which nothing
-    // stays sold goes. One round per time a record is returned to (usually one).
+    // stays sold goes. One round per time a record is returned to (usually one), after the other
+    // writes.
     const QString xssl = unitsOf(QStringLiteral("xssl"));
     const QString urgentSql = QStringLiteral("UPDATE vm64_xsgl_xsd_jj SET kcsl = ") + unitsText(QStringLiteral("(") + kcsl + QStringLiteral(" + v.column3)")) +
                               QStringLiteral(", xssl = ") + unitsText(QStringLiteral("(") + xssl + QStringLiteral(" - v.column3)")) +
-                              QStringLiteral(" FROM (VALUES %1) AS v WHERE vm64_xsgl_xsd_jj.vm_dh = v.column1 AND vm64_xsgl_xsd_jj.glid = v.column2");
+                              QStringLiteral(" FROM (%1) AS v WHERE vm64_xsgl_xsd_jj.vm_dh = v.column1 AND vm64_xsgl_xsd_jj.glid = v.column2");
     const QString soldOutSql = QStringLiteral("DELETE FROM vm64_xsgl_xsd_jj WHERE ") + xssl +
-                               QStringLiteral(" = 0 AND EXISTS (SELECT 1 FROM (VALUES %1) AS v "
+                               QStringLiteral(" = 0 AND EXISTS (SELECT 1 FROM (%1) AS v "
                                               "WHERE vm64_xsgl_xsd_jj.vm_dh = v.column1 AND vm64_xsgl_xsd_jj.glid = v.column2)");
     QStringList urgentKeys;
     QVariantList urgentLinks;
@@ -313,22 +368,6 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
         if (!urgentKeys.contains(bad.text(QStringLiteral("vm_dh")) + QChar(0x1f) + bad.text(QStringLiteral("glid")))) continue;
         amountsql::partUnits(bad, QStringLiteral("kcsl"), QStringLiteral("数量"), action);
         amountsql::partUnits(bad, QStringLiteral("xssl"), QStringLiteral("销售数量"), action);
-    }
-    for (const QList<int>& round : returns::roundsByKey(urgentKeys)) {
-        QStringList moves, keys;
-        Params p, k;
-        for (int i : round) {
-            const Row& l = *urgent[i];
-            const QString m = QStringLiteral(":u%1_").arg(i);
-            moves << QStringLiteral("(%1d, %1g, CAST(%1q AS BIGINT))").arg(m);
-            keys << QStringLiteral("(%1d, %1g)").arg(m);
-            p.insert(m + QStringLiteral("d"), l.text(QStringLiteral("vm_dh")));
-            p.insert(m + QStringLiteral("g"), l.text(QStringLiteral("glid")));
-            p.insert(m + QStringLiteral("q"), qint64(quantityOf(l).tenThousandths()));
-            k.insert(m + QStringLiteral("d"), l.text(QStringLiteral("vm_dh")));
-            k.insert(m + QStringLiteral("g"), l.text(QStringLiteral("glid")));
-        }
-        if (db.exec(urgentSql.arg(moves.join(u',')), p) > 0) db.exec(soldOutSql.arg(keys.join(u',')), k);
     }
 
     // The refund paid out now.
@@ -355,12 +394,29 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
         putBox(rec, QStringLiteral("kv_ytje"), r.refund);
         putBox(rec, QStringLiteral("kv_ssje"), r.paid);
         putBox(rec, QStringLiteral("kv_sqje"), r.owed);
-        db.insertRow(QStringLiteral("vm64_cwgl_yskjl_th"), rec);
+        writes << Database::rowInsert(QStringLiteral("vm64_cwgl_yskjl_th"), rec);
         r.refundRecorded = true;
     }
 
     // A customer not yet on file joins the customer file (a return without customer adds nothing).
-    r.customerAdded = bills.addCustomerIfNew(db, h.wldw, h.khdh, h.lxr, h.lxdh);
+    const std::optional<Change> customer = bills.customerIfNew(h.wldw, h.khdh, h.lxr, h.lxdh);
+    if (customer) writes << *customer;
+
+    const QList<int> written = db.execTogether(writes);
+    r.customerAdded = customer && written.last() > 0;
+    for (const Change& c : laterRounds) db.exec(c.sql, c.params);
+    db.insertRows(QStringLiteral("vm64_xsgl_xsd"), newStock);
+    for (const QList<int>& round : returns::roundsByKey(urgentKeys)) {
+        QList<QVariantList> moves, links;
+        for (int i : round) {
+            const Row& l = *urgent[i];
+            moves.push_back({l.text(QStringLiteral("vm_dh")), l.text(QStringLiteral("glid")), qint64(quantityOf(l).tenThousandths())});
+            links.push_back({l.text(QStringLiteral("vm_dh")), l.text(QStringLiteral("glid"))});
+        }
+        Params p, k;
+        const QString moveList = db.rowsList(moves, QStringLiteral("u"), p);
+        if (db.exec(urgentSql.arg(moveList), p) > 0) db.exec(soldOutSql.arg(db.rowsList(links, QStringLiteral("u"), k)), k);
+    }
 
     tx.commit();
     return r;

@@ -250,7 +250,9 @@ TEST(DictionaryRules, NamesAreStoredTrimmed) {
         const QString stored = QStringLiteral("SELECT %1 FROM %2 WHERE id = :id").arg(v.nameColumn, v.table);
         EXPECT_EQ(f.db().scalarText(stored, {{QStringLiteral(":id"), *id}}), QStringLiteral("名称"));
         EXPECT_EQ(rules.read(*id)->bz, QStringLiteral(" 备注 "));  // the remark as typed
-        if (v.extra == DictionaryVariant::Extra::PartnerKind) EXPECT_EQ(rules.read(*id)->khlb, QStringLiteral("客户"));
+        if (v.extra == DictionaryVariant::Extra::PartnerKind) {
+            EXPECT_EQ(rules.read(*id)->khlb, QStringLiteral("客户"));
+        }
         e.name = QStringLiteral(" 新名称\t");
         ASSERT_TRUE(rules.change(*id, e, rules.read(*id)));
         EXPECT_EQ(f.db().scalarText(stored, {{QStringLiteral(":id"), *id}}), QStringLiteral("新名称"));

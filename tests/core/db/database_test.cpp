@@ -342,3 +342,71 @@ TEST(ManyRows, WrittenChangedAndNumberedInAFewStatements) {
     EXPECT_EQ(db.scalarText(QStringLiteral("SELECT xh FROM vm64_rkgl_rkd_kd WHERE ljdh = 'P00000'")), QString::number(kLines));
     tx.commit();
 }
+
+// A list of rows or of values reaches a statement with every text as it was given (quotes,
+// backslashes, commas, braces, the word NULL, an empty or a null text, Chinese) and whole numbers
+// as numbers. On the server the statement is the same whatever the number of rows, so it is
+// prepared and planned once.
+TEST(ManyRows, ListsKeepEveryValueAsGivenAndOneStatementServesAnyLength) {
+    test::TempDb t;
+    Database& db = t.db();
+    const QStringList texts{QStringLiteral("a\"b"), QStringLiteral("c\\d\\"), QStringLiteral("e,f"), QStringLiteral("{g}"), QStringLiteral("NULL"),
+                            QStringLiteral(""), QString(), QStringLiteral(" 东风 "), QStringLiteral("x'); DROP TABLE vm64_users; --")};
+    QStringList sql;
+    for (int rows : {int(texts.size()), 300}) {
+        SCOPED_TRACE(rows);
+        db.exec(QStringLiteral("DELETE FROM vm64_zd_cksz"));
+        QList<QVariantList> list;
+        QVariantList names;
+        for (int i = 0; i < rows; ++i) {
+            const QString text = texts[i % texts.size()];
+            const qint64 id = db.insertRow(QStringLiteral("vm64_zd_cksz"), {{QStringLiteral("ckmc"), QStringLiteral("旧")}});
+            list.push_back({id, text, qint64(i) * 10000000000LL});
+            names << text;
+        }
+        Params p;
+        StatementLog log;
+        EXPECT_EQ(db.exec(QStringLiteral("UPDATE vm64_zd_cksz SET ckmc = v.column2, bz = CAST(v.column3 AS TEXT) FROM (%1) AS v WHERE vm64_zd_cksz.id = v.column1")
+                              .arg(db.rowsList(list, QStringLiteral("r"), p)),
+                          p),
+                  rows);
+        sql << log.statements();
+        for (const QVariantList& r : list) {
+            const auto row = db.selectOne(QStringLiteral("SELECT ckmc, bz FROM vm64_zd_cksz WHERE id = :id"), {{QStringLiteral(":id"), r[0]}});
+            ASSERT_TRUE(row);
+            EXPECT_FALSE(row->isNull(QStringLiteral("ckmc")));
+            EXPECT_EQ(row->text(QStringLiteral("ckmc")), r[1].toString());
+            EXPECT_EQ(row->text(QStringLiteral("bz")), QString::number(r[2].toLongLong()));
+        }
+        Params q;
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_cksz WHERE ckmc IN (%1)").arg(db.valuesList(names, QStringLiteral("v"), q)), q).toInt(),
+                  rows);
+    }
+    if (db.onServer()) {
+        EXPECT_EQ(sql.first(), sql.last());
+    }
+}
+
+// Changes run together: each one's rows changed, in one statement on the server (marks named
+// alike in two changes, or one name the beginning of another, keep their own values, and a mark
+// written inside a quoted text is text), one after the other on a file.
+TEST(Database, ChangesRunTogetherEachWithItsOwnValues) {
+    test::TempDb t;
+    Database& db = t.db();
+    const qint64 a = db.insertRow(QStringLiteral("vm64_zd_cksz"), {{QStringLiteral("ckmc"), QStringLiteral("甲")}});
+    const qint64 b = db.insertRow(QStringLiteral("vm64_zd_cksz"), {{QStringLiteral("ckmc"), QStringLiteral("乙")}});
+    Transaction tx(db);
+    StatementLog log;
+    const QList<int> changed = db.execTogether(
+        {Database::rowUpdate(QStringLiteral("vm64_zd_cksz"), a, {{QStringLiteral("bz"), QStringLiteral("一")}}),
+         {QStringLiteral("UPDATE vm64_zd_cksz SET bz = :v1 || ':v1' || :v10 WHERE id = :v"),
+          {{QStringLiteral(":v"), b}, {QStringLiteral(":v1"), QStringLiteral("二")}, {QStringLiteral(":v10"), QStringLiteral("十")}}},
+         Database::rowInsert(QStringLiteral("vm64_zd_bmxx"), {{QStringLiteral("bmmc"), QStringLiteral("配件部")}}),
+         {QStringLiteral("DELETE FROM vm64_zd_bmxx WHERE bmmc = :v1"), {{QStringLiteral(":v1"), QStringLiteral("无此部")}}}});
+    EXPECT_EQ(changed, (QList<int>{1, 1, 1, 0}));
+    EXPECT_EQ(log.statements().size(), db.onServer() ? 1 : 4);
+    EXPECT_EQ(db.scalarText(QStringLiteral("SELECT bz FROM vm64_zd_cksz WHERE id = :id"), {{QStringLiteral(":id"), a}}), QStringLiteral("一"));
+    EXPECT_EQ(db.scalarText(QStringLiteral("SELECT bz FROM vm64_zd_cksz WHERE id = :id"), {{QStringLiteral(":id"), b}}), QStringLiteral("二:v1十"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM vm64_zd_bmxx WHERE bmmc = '配件部'")).toInt(), 1);
+    tx.commit();
+}

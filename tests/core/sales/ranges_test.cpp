@@ -227,7 +227,9 @@ TEST(SalesRanges, AStockQuantityBeyondTheRangeIsRefusedNeverPassedOver) {
             "(SELECT count(*) FROM vm64_xsgl_khzl_th WHERE kd = '1')");
         const QString before = s.text(state);
         EXPECT_EQ(capture([&] { r.run(s, bill, line); }).message(), kRange);
-        if (QString(r.what) != QStringLiteral("销售退货 结款")) EXPECT_EQ(s.text(state), before);
+        if (QString(r.what) != QStringLiteral("销售退货 结款")) {
+            EXPECT_EQ(s.text(state), before);
+        }
         EXPECT_EQ(s.kcsl(s.a100), QStringLiteral("999999999999999"));
         EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_khzl_th WHERE kd = '1'")), 0);
         EXPECT_EQ(s.count(QStringLiteral("SELECT count(*) FROM vm64_xsgl_xsd WHERE vm_dh = 'XSTH'")), 0);  // never given back as a new row

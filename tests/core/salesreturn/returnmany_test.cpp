@@ -57,7 +57,8 @@ QString billOfManyLines(ReturnShop& s, const QString& prefix, int lines) {
 }  // namespace
 
 // 10 lines or 100 (with a line whose stock row is gone and an urgent line among them, the tax
-// split, a set-off against the bill and a refund paid out): the same statements.
+// split, a set-off against the bill and a refund paid out): the same statements; on the server the
+// very same texts, each prepared and planned once for returns of any length.
 TEST(SalesReturnMany, StatementsDoNotGrowWithTheLines) {
     ReturnShop s;
     auto statementsFor = [&](int lines) {
@@ -86,11 +87,15 @@ TEST(SalesReturnMany, StatementsDoNotGrowWithTheLines) {
         EXPECT_EQ(s.text(QStringLiteral("SELECT kcsl FROM vm64_xsgl_xsd WHERE ljdh = :c"), {{QStringLiteral(":c"), prefix + QString::number(lines - 2)}}),
                   QStringLiteral("4"));
         EXPECT_EQ(s.text(QStringLiteral("SELECT xssl FROM vm64_xsgl_xsd_jj WHERE vm_dh = :dh"), {{QStringLiteral(":dh"), bill}}), QStringLiteral("1"));
-        return log.statements().size();
+        return log.statements();
     };
-    const qsizetype few = statementsFor(10);
-    EXPECT_EQ(statementsFor(100), few);
-    EXPECT_LT(few, 30);
+    const QStringList few = statementsFor(10);
+    const QStringList many = statementsFor(100);
+    EXPECT_EQ(many.size(), few.size());
+    EXPECT_LT(few.size(), 30);
+    if (s.db().onServer()) {
+        EXPECT_EQ(many, few);
+    }
 }
 
 // On the server the posting's tax split of the lines, written just after they were entered, stays
@@ -247,4 +252,49 @@ TEST(SalesReturnMany, DeleteAndCancelDoNotGrowWithTheLines) {
     const Costs many = costsFor(100);
     EXPECT_EQ(many.remove, few.remove);
     EXPECT_EQ(many.cancel, few.cancel);
+}
+
+// A line finds the sales line and the stock row its links name, read as numbers as the posting
+// always read them: a link written with blanks around it still names its row, one that is no
+// number names none, a sales line gone since the sale is passed over while its stock row still
+// takes the part back, and a stock link that names no row makes a new stock row.
+TEST(SalesReturnMany, EachLineFindsTheRowsItsLinksName) {
+    struct Case {
+        const char* name;
+        const char* glid;     // the sales line's link as the return line holds it (%1 its id)
+        const char* glid_kc;  // the stock row's link (%1 its id)
+        bool soldGone;
+        const char* soldMark;  // kv_sfth of the sales line after the posting
+        const char* stock;     // A100's stock rows after the posting
+    };
+    const Case cases[] = {
+        {"links as written", "%1", "%1", false, "1", "4:"},
+        {"links with blanks around them", " %1 ", "%1\t", false, "1", "4:"},
+        {"a stock link after a no-break space", "%1", "\u00a0%1", false, "1", "4:"},
+        {"the sales line gone since the sale", "%1", "%1", true, nullptr, "4:"},
+        {"a sales link that is no number (its number's row is not it)", "%1x", "%1", false, "", "4:"},
+        {"a stock link that names no row", "%1", "9%1", false, "1", "3: 1:XSTH"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReturnShop s;
+        const QString bill = s.settledBill({{s.a100, "2", "20"}}, QStringLiteral("挂帐"));
+        const qint64 sold = s.lineOf(bill, 1);
+        const QString n = s.newReturn();
+        const qint64 line = s.returns().addLine(n, sold, QStringLiteral("1"), QStringLiteral("20"));
+        s.db().exec(QStringLiteral("UPDATE vm64_xsgl_xsd_kd_th SET glid = :g, glid_kc = :k WHERE id = :id"),
+                    {{QStringLiteral(":g"), QString::fromUtf8(c.glid).arg(sold)},
+                     {QStringLiteral(":k"), QString::fromUtf8(c.glid_kc).arg(s.a100)},
+                     {QStringLiteral(":id"), line}});
+        if (c.soldGone) s.db().exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd_kd WHERE id = :id"), {{QStringLiteral(":id"), sold}});
+        s.post(n, returnHeader(bill, QStringLiteral("挂帐")), ReturnSettle::Together);
+        EXPECT_EQ(s.returns().state(n), QStringLiteral("1"));
+        if (c.soldMark) {
+            EXPECT_EQ(s.text(QStringLiteral("SELECT kv_sfth FROM vm64_xsgl_xsd_kd WHERE id = :id"), {{QStringLiteral(":id"), sold}}),
+                      QString::fromLatin1(c.soldMark));
+        }
+        EXPECT_EQ(show(s.text(QStringLiteral("SELECT group_concat(kcsl || ':' || COALESCE(vm_dh, ''), ' ') FROM (SELECT * FROM vm64_xsgl_xsd "
+                                             "WHERE ljdh = 'A100' ORDER BY id)"))),
+                  c.stock);
+    }
 }

@@ -226,20 +226,26 @@ TEST(SalesReturnUrgentRecords, AQuantityThatIsNoNumberStopsThePosting) {
 }
 
 TEST_F(Posting, VatSplitOnlyWithARate) {
-    const QString vatBill = s.settledBill({{s.b200, "2", "113"}});
-    const QString n = s.newReturn();
-    const qint64 id = s.returns().addLine(n, s.lineOf(vatBill, 1), QStringLiteral("2"), QStringLiteral("113"));
-    sales::SalesReturnHeader h = returnHeader(vatBill);
-    h.fplx = QStringLiteral("增值税发票");
-    const auto r = s.post(n, h);
-    EXPECT_EQ(r.goods, Money::fromInt(200));
-    EXPECT_EQ(r.tax, Money::fromInt(26));
-    for (const auto& [column, value] : {std::pair{"bhsj", "100.0000"}, {"bhsj_px", "100.0000"}, {"se", "26.0000"}, {"se_px", "26.0000"},
-                                        {"hsdj_px", "113.0000"}, {"bhse", "200.0000"}, {"bhse_px", "200.0000"}})
-        EXPECT_EQ(s.returnLine(id, QString::fromLatin1(column)), QString::fromLatin1(value)) << column;
+    // The type as the window names it: stored so, or stored by an earlier release with blanks
+    // around its name (the same type).
+    s.db().insertRow(QStringLiteral("vm64_zd_fplx"), {{QStringLiteral("fplx"), QStringLiteral(" 专票\u3000")}, {QStringLiteral("sl"), QStringLiteral("13")}});
+    for (const char* type : {"增值税发票", "专票"}) {
+        SCOPED_TRACE(type);
+        const QString vatBill = s.settledBill({{s.b200, "2", "113"}});
+        const QString n = s.newReturn();
+        const qint64 id = s.returns().addLine(n, s.lineOf(vatBill, 1), QStringLiteral("2"), QStringLiteral("113"));
+        sales::SalesReturnHeader h = returnHeader(vatBill);
+        h.fplx = QString::fromUtf8(type);
+        const auto r = s.post(n, h);
+        EXPECT_EQ(r.goods, Money::fromInt(200));
+        EXPECT_EQ(r.tax, Money::fromInt(26));
+        for (const auto& [column, value] : {std::pair{"bhsj", "100.0000"}, {"bhsj_px", "100.0000"}, {"se", "26.0000"}, {"se_px", "26.0000"},
+                                            {"hsdj_px", "113.0000"}, {"bhse", "200.0000"}, {"bhse_px", "200.0000"}})
+            EXPECT_EQ(s.returnLine(id, QString::fromLatin1(column)), QString::fromLatin1(value)) << column;
+    }
 
-    // A type with rate 0 and an empty type: no split, totals 0.
-    for (const char* type : {"普通发票", ""}) {
+    // A type with rate 0, one not in the dictionary and an empty type: no split, totals 0.
+    for (const char* type : {"普通发票", "无此发票", ""}) {
         const QString m = s.newReturn();
         const qint64 lid = s.returns().addLine(m, line, QStringLiteral("1"), QStringLiteral("20"));
         sales::SalesReturnHeader plain = returnHeader(bill);
@@ -277,9 +283,9 @@ TEST_F(Posting, VatSplitReadsTheLinesWholePrice) {
             h.fplx = QStringLiteral("增值税发票");
             const auto r = s.post(n, h);
             QStringList columns;
-            for (const char* c : {"se", "bhse", "hsdj", "bhsj"}) {
-                columns << s.returnLine(id, QString::fromLatin1(c));
-                EXPECT_EQ(s.returnLine(id, QString::fromLatin1(c) + QStringLiteral("_px")), columns.last()) << c;
+            for (const char* column : {"se", "bhse", "hsdj", "bhsj"}) {
+                columns << s.returnLine(id, QString::fromLatin1(column));
+                EXPECT_EQ(s.returnLine(id, QString::fromLatin1(column) + QStringLiteral("_px")), columns.last()) << column;
             }
             split << columns.join(u'|');
             EXPECT_EQ(fmt::tax(r.tax), s.returnLine(id, QStringLiteral("se_px")));
