@@ -35,6 +35,23 @@ QWidget* paymentTab(test::AdminApp& app, TForm_xtgl_sjdy& w, std::initializer_li
     return tabs->widget(1);
 }
 
+// The window shown on its first tab, the invoice types: that tab, its list and its boxes.
+struct InvoiceTab {
+    QWidget* page;
+    ui::ListGrid* grid;
+    QLineEdit* name;
+    QLineEdit* code;
+    QLineEdit* sl;
+    QLineEdit* bz;
+};
+InvoiceTab invoiceTab(TForm_xtgl_sjdy& w) {
+    test::showActive(&w);
+    QWidget* page = w.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->widget(0);
+    return {page, page->findChild<ui::ListGrid*>(), page->findChild<QLineEdit*>(QStringLiteral("fplx")),
+            page->findChild<QLineEdit*>(QStringLiteral("fplx_ty")), page->findChild<QLineEdit*>(QStringLiteral("sl")),
+            page->findChild<QLineEdit*>(QStringLiteral("bz"))};
+}
+
 }  // namespace
 
 TEST(DictionaryScreen, EveryTabAddsChangesAndDeletes) {
@@ -163,8 +180,7 @@ TEST(DictionaryScreen, RightsGateTheCommands) {
     test::Messages msg;
     app.f.session().loginState().userRights = QStringLiteral("*qx17@,*qx19@");
     TForm_xtgl_sjdy w(app.ctx);
-    test::showActive(&w);
-    QWidget* page = w.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->widget(0);
+    QWidget* page = invoiceTab(w).page;
     EXPECT_FALSE(page->findChild<QPushButton*>(QStringLiteral("Btn_xz"))->isEnabled());
     EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("Btn_xg"))->isEnabled());
     EXPECT_FALSE(page->findChild<QPushButton*>(QStringLiteral("Btn_sc"))->isEnabled());
@@ -203,11 +219,7 @@ TEST(DictionaryScreen, AnEmptyRateIsRefusedInTheRateBox) {
     test::AdminApp app;
     test::Messages msg;
     TForm_xtgl_sjdy w(app.ctx);
-    test::showActive(&w);
-    QWidget* page = w.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->widget(0);
-    auto* grid = page->findChild<ui::ListGrid*>();
-    auto* name = page->findChild<QLineEdit*>(QStringLiteral("fplx"));
-    auto* sl = page->findChild<QLineEdit*>(QStringLiteral("sl"));
+    const auto [page, grid, name, code, sl, bz] = invoiceTab(w);
     const auto count = [&](const char* table) { return app.db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(table))).toInt(); };
     const int rows = count("vm64_zd_fplx"), logs = count("kv_xtgl_xtrz");
     const auto refused = [&](const char* what) {
@@ -293,13 +305,7 @@ TEST(DictionaryScreen, ASecondChangeKeepsTheRowAndAnEmptyNameIsRefused) {
     test::AdminApp app;
     test::Messages msg;
     TForm_xtgl_sjdy w(app.ctx);
-    test::showActive(&w);
-    QWidget* page = w.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->widget(0);
-    auto* grid = page->findChild<ui::ListGrid*>();
-    auto* name = page->findChild<QLineEdit*>(QStringLiteral("fplx"));
-    auto* code = page->findChild<QLineEdit*>(QStringLiteral("fplx_ty"));
-    auto* sl = page->findChild<QLineEdit*>(QStringLiteral("sl"));
-    auto* bz = page->findChild<QLineEdit*>(QStringLiteral("bz"));
+    const auto [page, grid, name, code, sl, bz] = invoiceTab(w);
     auto* id = page->findChild<QLineEdit*>(QStringLiteral("id"));
     const qint64 vat = app.db().scalar(QStringLiteral("SELECT id FROM vm64_zd_fplx WHERE fplx='增值税发票'")).toLongLong();
     app.db().exec(QStringLiteral("UPDATE vm64_zd_fplx SET bz='专用' WHERE id=:id"), {{QStringLiteral("id"), vat}});
