@@ -131,18 +131,21 @@ std::optional<limits::TypedAmounts> typedAmountsOf(const QWidget* opener) {
     return std::nullopt;
 }
 
-bool focusOpenerBox(QDialog* dialog, const QString& field) {
-    if (field.isEmpty()) return false;
+void focusRefusedBox(QDialog* dialog, const QString& field) {
+    if (field.isEmpty()) return;
+    if (QWidget* own = dialog->findChild<QWidget*>(field)) {
+        own->setFocus();
+        return;
+    }
     for (QWidget* w = dialog->parentWidget(); w; w = w->parentWidget()) {
         auto* bill = qobject_cast<BillWindow*>(w);
         if (!bill) continue;
-        QWidget* box = bill->findChild<QWidget*>(field);
-        if (!box) return false;
-        dialog->reject();
-        box->setFocus();
-        return true;
+        if (QWidget* box = bill->findChild<QWidget*>(field)) {
+            dialog->reject();
+            box->setFocus();
+        }
+        return;
     }
-    return false;
 }
 
 QString yuan4(Money m) {

@@ -71,10 +71,10 @@ void onAmountEdited(QLineEdit* box, const std::function<void()>& recompute);
 // none when it is no bill window.
 std::optional<limits::TypedAmounts> typedAmountsOf(const QWidget* opener);
 
-// A dialog's refusal that names a box of the bill window it was opened from (the bill's payment
-// method), not one of its own: the dialog closes and that box takes the focus, for the user to mend
-// the bill first. False when `field` is no box of that window.
-bool focusOpenerBox(QDialog* dialog, const QString& field);
+// The box a dialog's refusal names takes the focus: one of the dialog's own, or one of the bill
+// window it was opened from (the bill's payment method): then the dialog closes, for the user to
+// mend the bill first. Nothing for an empty field or one neither holds.
+void focusRefusedBox(QDialog* dialog, const QString& field);
 
 // "￥1,234.5600": an amount with thousands separators and four decimals (tax boxes).
 QString yuan4(Money m);

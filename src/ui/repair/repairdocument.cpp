@@ -179,9 +179,7 @@ void RepairLineDialog::finishFields() {
 
 void RepairLineDialog::fail(const kv::Error& e) {
     info(this, kCaption, e.message());
-    if (e.field().isEmpty()) return;
-    if (QWidget* w = findChild<QWidget*>(e.field())) w->setFocus();
-    else focusOpenerBox(this, e.field());
+    focusRefusedBox(this, e.field());
 }
 
 std::optional<kv::repair::OrderHeader> RepairLineDialog::openerHeader() const {

@@ -183,10 +183,7 @@ void TForm_xsgl_jj::confirm() {
                            opener ? std::optional(opener->header()) : std::nullopt);
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
-        if (!e.field().isEmpty()) {
-            if (QWidget* w = findChild<QWidget*>(e.field())) w->setFocus();
-            else kv::ui::focusOpenerBox(this, e.field());
-        }
+        kv::ui::focusRefusedBox(this, e.field());
         return;
     }
     const bool more = kv::ui::askYesNo(this, kv::ui::kCaption, QStringLiteral("数据已保存，是继续新增还是关闭窗口？\n\n是－继续新增   否－关闭窗口"));

@@ -206,10 +206,7 @@ void SalesLineDialog::confirm() {
         }
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
-        if (!e.field().isEmpty()) {
-            if (QWidget* w = findChild<QWidget*>(e.field())) w->setFocus();
-            else kv::ui::focusOpenerBox(this, e.field());
-        }
+        kv::ui::focusRefusedBox(this, e.field());
         return;
     }
     // Back into the bill that opened the dialog: reload, then save.

@@ -809,6 +809,24 @@ TEST(SalesBillWindow, ASettleWithoutPaymentMethodIsRefusedAtItsBox) {
     guard.stop();
     test::saveScreenshot(w, QStringLiteral("sales-settled-bill-line-refused"));
     EXPECT_EQ(opened, 0);
+    // A line dialog opened while the box held the method, the box emptied behind it: the rules
+    // refuse its line all the same, the dialog closes and the bill's box takes the focus.
+    fkfs->setCurrentText(QStringLiteral("挂帐"));
+    searchByName(w, QStringLiteral("刹车片"));
+    ASSERT_GT(w->stockGrid()->rowCount(), 0);
+    bool dialogClosed = false;
+    onModal<TForm_xsgl_kd>([&](TForm_xsgl_kd* d) {
+        d->findChild<QDoubleSpinBox*>(QStringLiteral("sl"))->setValue(1);
+        fkfs->setEditText(QString());
+        msg.texts.clear();
+        QTest::keyClick(d, Qt::Key_F1);
+        dialogClosed = !d->isVisible();
+    });
+    w->stockGrid()->view()->setFocus();
+    press(w->stockGrid()->view(), Qt::Key_Return);
+    EXPECT_TRUE(dialogClosed);
+    EXPECT_EQ(msg.texts, QStringList{QStringLiteral("【付款方式】不能为空！")});
+    EXPECT_EQ(w->focusWidget(), fkfs);  // the bill's box, as the window is active again
     EXPECT_EQ(app.text(QStringLiteral("SELECT group_concat(id || ':' || sl, ' ') FROM vm64_xsgl_xsd_kd")) + u'|' +
                   app.text(QStringLiteral("SELECT group_concat(kcsl, ' ') FROM vm64_xsgl_xsd")) + u'|' +
                   app.text(QStringLiteral("SELECT kv_pjje || '/' || kv_sqje FROM vm64_xsgl_khzl WHERE vm_dh = :dh"), dh),
