@@ -157,6 +157,8 @@ CREATE TABLE vm64_xsgl_xsd_jj (
 );
 CREATE INDEX ix_vm64_xsgl_xsd_jj_vm_dh_glid ON vm64_xsgl_xsd_jj (vm_dh, glid);
 
+-- th_fs: how the posting settled the refund, "0" with the sales bill (the bill's cost and profit no
+-- longer count the goods), "1" on the return; empty on returns posted by earlier releases.
 CREATE TABLE vm64_xsgl_khzl_th (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     vm_dh_th TEXT,
@@ -187,7 +189,8 @@ CREATE TABLE vm64_xsgl_khzl_th (
     vm_time TEXT,
     kv_yhyy TEXT,
     kv_zy TEXT,
-    vm_ywy TEXT
+    vm_ywy TEXT,
+    th_fs TEXT
 );
 CREATE INDEX ix_vm64_xsgl_khzl_th_vm_dh_th ON vm64_xsgl_khzl_th (vm_dh_th);
 CREATE INDEX ix_vm64_xsgl_khzl_th_vm_dh ON vm64_xsgl_khzl_th (vm_dh);

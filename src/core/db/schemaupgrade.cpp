@@ -9,6 +9,12 @@
 
 namespace kv {
 
+bool addedByLaterVersion(const QString& table, const QString& column) {
+    // How a sales return's refund was settled, kept since it makes the bill's cost and profit.
+    static const QStringList added{QStringLiteral("vm64_xsgl_khzl_th.th_fs")};
+    return added.contains(table + u'.' + column, Qt::CaseInsensitive);
+}
+
 QStringList upgradeToTemplate(Database& db, const QString& templatePath) {
     if (!QFileInfo::exists(templatePath)) throw Error(QStringLiteral("找不到模板数据库：%1").arg(templatePath));
     auto tmpl = Database::open(templatePath, Database::Open::ReadOnly);

@@ -15,4 +15,9 @@ class Database;
 // "column t.c", "index i", "functions", "storage t").
 QStringList upgradeToTemplate(Database& db, const QString& templatePath);
 
+// Whether a column was added by a later version to a table that sets of earlier versions have
+// (vm64_xsgl_khzl_th.th_fs): a set or a backup of an earlier version lacks it and is whole all the
+// same, for the upgrade adds it when the set is next opened. Names compared without case.
+bool addedByLaterVersion(const QString& table, const QString& column);
+
 }  // namespace kv

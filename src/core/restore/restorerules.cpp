@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/dataplace.h"
+#include "db/schemaupgrade.h"
 #include "db/servertools.h"
 
 #include <QDir>
@@ -37,13 +38,15 @@ void detach(Database& db, const QString& schema) {
     }
 }
 
-// The template's tables, each with its columns (names in lower case: the server keeps them so).
+// The template's tables, each with its columns (names in lower case: the server keeps them so); a
+// column a later version added is no mark of a set of this system (a backup of an earlier one lacks it).
 QMap<QString, QStringList> templateShape(const QString& templatePath) {
     QMap<QString, QStringList> shape;
     auto tmpl = Database::open(templatePath, Database::Open::ReadOnly);
     for (const QString& t : tmpl->tables()) {
         QStringList cols;
-        for (const QString& c : tmpl->columns(t)) cols << c.toLower();
+        for (const QString& c : tmpl->columns(t))
+            if (!addedByLaterVersion(t, c)) cols << c.toLower();
         shape.insert(t.toLower(), cols);
     }
     return shape;
@@ -120,7 +123,7 @@ Status RestoreRules::checkBackupFile(const DataPlace& place, const QString& file
             if (!present.contains(table)) return Error(kNotOurs);
             const QStringList have = columnNames(*scratch, table, QStringLiteral("bak"));
             for (const QString& c : columnNames(*scratch, table, QStringLiteral("tpl")))
-                if (!have.contains(c)) return Error(kNotOurs);
+                if (!have.contains(c) && !addedByLaterVersion(table, c)) return Error(kNotOurs);
         }
     } catch (const Error&) {
         return Error(kNotOurs);

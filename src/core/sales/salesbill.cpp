@@ -1,5 +1,7 @@
 #include "sales/salesbill.h"
 
+#include "sales/billfigures.h"
+
 #include "db/amountsql.h"
 #include "db/collation.h"
 #include "db/rowfields.h"
@@ -79,16 +81,6 @@ qint64 stockOf(const Row& line) {
     return g.isEmpty() ? 0 : g.toLongLong();
 }
 
-// A line's sale and cost amounts as the bill's totals sum them.
-struct LineShare {
-    Money parts, cost;
-};
-LineShare shareOf(const Row& line, const QString& action) {
-    return {amountsql::partFigure(line, QStringLiteral("sxsj_hj_px"), QStringLiteral("销售金额"), action),
-            amountsql::partFigure(line, QStringLiteral("cbj_hj_px"), QStringLiteral("成本金额"), action)};
-}
-LineShare shareOf(Money sale, Money cost, Money quantity) { return {(sale * quantity).rounded(2), (cost * quantity).rounded(2)}; }
-
 // What posted sales returns brought back to stock of each line of bill `number` already, by the
 // line's id: summed exactly in one statement. A returned quantity that is no number stops the
 // command (`action`), naming the return and the column ("退货单号为【XSTH…】的记录中，【数量】“abc”
@@ -106,17 +98,26 @@ QHash<QString, Money> postedReturned(Database& db, const QString& number, const 
     return out;
 }
 
-// What posted sales returns took off a stock line's profit (their refund less their cost); urgent
-// lines keep their profit through returns.
-Money postedReturnProfit(Database& db, const Row& line, const QString& action) {
-    if (stockOf(line) == 0) return {};
-    Money taken;
+// A line's profit at the quantity and prices it gets, less what the posted returns of it took back
+// (billfigures.h): the returns are read again, every decimal of each.
+Exact profitOf(Database& db, const Row& line, Money quantity, Money price, Money cost, const QString& action) {
+    SoldLine sold;
+    sold.id = line.id();
+    sold.urgent = stockOf(line) == 0;
+    sold.quantity = quantity;
+    sold.price = price;
+    sold.cost = cost;
+    std::vector<ReturnedGoods> returned;
     for (const Row& r : db.select(QStringLiteral("SELECT l.ljdh, l.ljmc, l.thdj_hj, l.cbj_hj FROM vm64_xsgl_xsd_kd_th l JOIN vm64_xsgl_khzl_th h "
                                                  "ON h.vm_dh_th = l.vm_dh_th WHERE l.glid = :id AND h.kd = '1'"),
-                                  {{QStringLiteral(":id"), QString::number(line.id())}}))
-        taken += amountsql::partFigure(r, QStringLiteral("thdj_hj"), QStringLiteral("退货金额"), action) -
-                 amountsql::partFigure(r, QStringLiteral("cbj_hj"), QStringLiteral("成本金额"), action);
-    return taken;
+                                  {{QStringLiteral(":id"), QString::number(line.id())}})) {
+        ReturnedGoods g;
+        g.soldLine = sold.id;
+        g.refund = amountsql::partFigure(r, QStringLiteral("thdj_hj"), QStringLiteral("退货金额"), action);
+        g.cost = amountsql::partFigure(r, QStringLiteral("cbj_hj"), QStringLiteral("成本金额"), action);
+        returned.push_back(g);
+    }
+    return lineProfit(sold, returned);
 }
 
 void renumber(Database& db, const QString& number, const QString& order) {
@@ -315,23 +316,6 @@ void putNoTaxSplit(Params& line) {
     for (const char* col : {"bhsj", "bhsj_px", "bhsj_kddj", "bhsj_px_kddj", "bhse", "bhse_px", "bhse_kddj", "bhse_px_kddj", "se",
                             "se_px", "se_kddj", "se_px_kddj"})
         line.insert(QString::fromLatin1(col), QStringLiteral("0"));
-}
-
-void followLineChange(Database& db, const QString& number, Money parts, Money cost, const QString& action) {
-    if (parts.isZero() && cost.isZero()) return;
-    const auto head = headerRow(db, number);
-    auto stored = [&](const char* column, const char* caption) {
-        return amountsql::documentFigure(*head, QString::fromLatin1(column), QString::fromUtf8(caption), action);
-    };
-    if (!head || stored("kv_thje", "退货金额").isZero()) return;
-    // Both kept whole, as the return left them: every decimal it took off stays.
-    const Money c = stored("kv_cbj", "配件成本") + cost;
-    const Money p = stored("kv_pjlr", "配件利润") + parts - cost;
-    db.updateRow(kHeaders, head->id(),
-                 {{QStringLiteral("kv_cbj"), fmt::amount(c)},
-                  {QStringLiteral("kv_cbj_px"), fmt::px(c)},
-                  {QStringLiteral("kv_pjlr"), fmt::amount(p)},
-                  {QStringLiteral("kv_pjlr_px"), fmt::px(p)}});
 }
 
 // --- searches ---
@@ -734,8 +718,6 @@ qint64 SalesBillRules::addLine(const QString& number, qint64 stockId, const Line
         {QStringLiteral("cbj_px"), fmt::px(c)},
         {QStringLiteral("cbj_hj"), fmt::amount(c * q)},
         {QStringLiteral("cbj_hj_px"), fmt::px(c * q)},
-        {QStringLiteral("kv_pjlr"), fmt::amount((s - c) * q)},
-        {QStringLiteral("kv_pjlr_px"), fmt::px((s - c) * q)},
         {QStringLiteral("kw"), stock->text(QStringLiteral("kw"))},
         {QStringLiteral("kcsl_kc"), left.text()},
         {QStringLiteral("kd"), zero},
@@ -747,9 +729,8 @@ qint64 SalesBillRules::addLine(const QString& number, qint64 stockId, const Line
         row.insert(QString::fromLatin1(col), stock->text(QString::fromLatin1(col)));
     putLinePrices(row, s, k, q);
     putNoTaxSplit(row);
+    putLineProfit(row, newLineProfit(q, s, c), ProfitForm::Entered);
     const qint64 id = db.insertRow(kLines, row);
-    const LineShare added = shareOf(s, c, q);
-    followLineChange(db, n, added.parts, added.cost, QStringLiteral("开单"));
     requireTotalsInRange(n, typed);
     writeLog(s_, logText(n, QStringLiteral("开单")));
     tx.commit();
@@ -791,7 +772,7 @@ void SalesBillRules::updateLine(qint64 id, const LineChange& ch, const std::opti
     const Money before = amountsql::partFigure(*l, QStringLiteral("sl"), QStringLiteral("数量"), QStringLiteral("修改"));
     // The line's profit keeps what posted returns took off it.
     const QString action = QStringLiteral("修改");
-    const Exact profit = (s - c) * q - postedReturnProfit(db, *l, action);
+    const Exact profit = profitOf(db, *l, q, s, c, action);
     const QDateTime now = s_.clock().now();
     Params changed{{QStringLiteral("ljdh"), ch.ljdh.trimmed()},
                    {QStringLiteral("ljmc"), ch.ljmc.trimmed()},
@@ -803,18 +784,14 @@ void SalesBillRules::updateLine(qint64 id, const LineChange& ch, const std::opti
                    {QStringLiteral("cbj_px"), fmt::px(c)},
                    {QStringLiteral("cbj_hj"), fmt::amount(c * q)},
                    {QStringLiteral("cbj_hj_px"), fmt::px(c * q)},
-                   {QStringLiteral("kv_pjlr"), fmt::amount(profit)},
-                   {QStringLiteral("kv_pjlr_px"), fmt::px(profit)},
                    {QStringLiteral("vm_name"), s_.login().currentUser},
                    {QStringLiteral("vm_rq"), fmt::date(now.date())},
                    {QStringLiteral("vm_sj"), fmt::time(now.time())}};
     putLinePrices(changed, s, k, q);
+    putLineProfit(changed, profit, ProfitForm::Entered);
     if (keptPrice) changed.insert(QStringLiteral("sxsj"), keptPrice->text);
     if (keptBilled) changed.insert(QStringLiteral("kddj"), keptBilled->text);
     db.updateRow(kLines, id, changed);
-    const LineShare was = shareOf(*l, action);
-    const LineShare becomes = shareOf(s, c, q);
-    followLineChange(db, n, becomes.parts - was.parts, becomes.cost - was.cost, action);
     // The stock row takes the difference; a row deleted meanwhile is skipped.
     const qint64 stockId = stockOf(*l);
     if (movesStock(kindOf(n)) && stockId != 0 && q != before) moveStock(db, stockId, (before - q).tenThousandths(), action);
@@ -849,8 +826,6 @@ void SalesBillRules::deleteLine(const QString& number, qint64 id, const std::opt
                 {{QStringLiteral(":dh"), n}, {QStringLiteral(":g"), QString::number(id)}});
     }
     db.exec(QStringLiteral("DELETE FROM vm64_xsgl_xsd_kd WHERE id = :id"), {{QStringLiteral(":id"), id}});
-    const LineShare gone = shareOf(*l, QStringLiteral("删除"));
-    followLineChange(db, n, -gone.parts, -gone.cost, QStringLiteral("删除"));
     renumber(db, n, QStringLiteral("CAST(xh AS REAL), id"));
     writeLog(s_, logText(n, QStringLiteral("删除")));
     tx.commit();
@@ -897,18 +872,11 @@ SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHea
         a.owed = stored("kv_sqje", "尚欠金额") + change;
         if (!keepOwed) actual = stored("kv_ysje_true", "实际应收") + change;
     }
+    // The cost and profit are made again from the lines and the returns settled with the bill.
+    const BillFigures figures = billFigures(readSalesParts(db, {n}, QStringLiteral("保存")), n, st.returned);
+    a.cost = figures.cost;
     limits::requireStored(figuresOf(a));
     result.amounts = a;
-    // Returns settled against the bill took their goods off its cost and profit, which it keeps whole;
-    // the lines still hold what was sold, and line changes since moved both along (followLineChange).
-    // So such a bill's cost and profit stay as stored: computed again here from figures rounded to the
-    // fen they would drift by a fen at every save.
-    const bool keepCost = !st.returned.isZero();
-    const Money cost = a.cost;
-    const Money profit = a.parts - a.cost;
-    if (keepCost)
-        for (const auto& [column, caption] : {std::pair{"kv_cbj", "配件成本"}, {"kv_pjlr", "配件利润"}})
-            amountsql::documentFigure(head, QString::fromLatin1(column), QString::fromUtf8(caption), QStringLiteral("保存"));
 
     Params values{
         {QStringLiteral("save_bs"), QStringLiteral("1")},
@@ -925,8 +893,6 @@ SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHea
         {QStringLiteral("kv_fph"), h.fph.trimmed()},
         {QStringLiteral("kv_yhyy"), h.yhyy},
         {QStringLiteral("kv_zy"), h.zy},
-        {QStringLiteral("kv_pjlr"), fmt::amount(profit)},
-        {QStringLiteral("kv_pjlr_px"), fmt::px(profit)},
         {QStringLiteral("kv_sl"), boxText(a.tax)},
         {QStringLiteral("kv_sl_px"), fmt::tax(a.tax)},
         {QStringLiteral("kv_thje"), st.returned.isZero() ? QStringLiteral("0.00") : head.text(QStringLiteral("kv_thje"))},
@@ -937,15 +903,14 @@ SaveResult SalesBillRules::saveIn(Database& db, const QString& n, const SalesHea
     if (!st.saved) values.insert(QStringLiteral("vm_name"), s_.login().currentUser);
     const std::pair<const char*, Money> money[] = {{"kv_pjje", a.parts},     {"kv_ysfy", a.freight}, {"kv_yhje", a.discount},
                                                    {"kv_ysje", a.receivable}, {"kv_ssje", a.received}, {"kv_sqje", a.owed},
-                                                   {"kv_cbj", cost},          {"kv_kdj", a.billed}};
+                                                   {"kv_kdj", a.billed}};
     for (const auto& [col, value] : money) {
         values.insert(QString::fromLatin1(col), boxText(value));
         values.insert(QString::fromLatin1(col) + QStringLiteral("_px"), fmt::px(value));
     }
     if (keepOwed)
         for (const char* col : {"kv_sqje", "kv_sqje_px", "kv_ysje_true", "kv_ysje_true_px"}) values.remove(QString::fromLatin1(col));
-    if (keepCost)
-        for (const char* col : {"kv_cbj", "kv_cbj_px", "kv_pjlr", "kv_pjlr_px"}) values.remove(QString::fromLatin1(col));
+    putBillFigures(values, figures);
     dropUnchanged(values, head);
     if (!values.isEmpty()) db.updateRow(kHeaders, head.id(), values);
 
@@ -1150,7 +1115,7 @@ ReopenedBill SalesBillRules::reopen(const QString& chosen, const QString& curren
     b.state = stateOf(*r, action);
     if (!b.state.returned.isZero())
         b.state.returnedCost =
-            lineTotals(c, action).cost.rounded(2) - amountsql::documentFigure(*r, QStringLiteral("kv_cbj"), QStringLiteral("配件成本"), action);
+            lineTotals(c, action).cost.rounded(2) - billFigures(readSalesParts(db, {c}, action), c, b.state.returned).cost;
     tx.commit();
     return b;
 }

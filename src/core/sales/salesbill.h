@@ -84,18 +84,12 @@ struct BillState {
     Money received;        // kv_ssje as stored (receipts of the settle and of later settlements)
     Money returnOffset;    // owed amount taken off by sales returns settled against the bill
     Money returned;        // kv_thje
-    Money returnedCost;    // cost of the goods those returns took back (off kv_cbj; the lines keep it)
+    Money returnedCost;    // cost of the goods those returns took back (not in kv_cbj; the lines keep it)
 };
 
-// A bill that sales returns were settled against carries their effect in its header: beside the
-// refund (kv_thje) and the owed amount, the returned goods' cost and profit are off kv_cbj and
-// kv_pjlr, both kept whole (every decimal the returns took off). Its lines keep what was sold, so
-// saving keeps the stored cost and profit, and a change of the lines moves them by that change
-// alone: what the returns took off stays off.
-// Does nothing on a bill nothing was settled against (kv_thje 0). `parts` and `cost` are the
-// change of the lines' sale and cost amounts ("0.00" forms). A header figure it reads that is no
-// number stops the command (`action`: "开单", "修改", "删除"), naming the bill and the column.
-void followLineChange(Database& db, const QString& number, Money parts, Money cost, const QString& action);
+// A bill that sales returns were settled against carries their effect in its header: the refund
+// (kv_thje) and the owed amount. Its cost and profit are those of the goods left on it, made again
+// from the lines and those returns at every save (billfigures.h); its lines keep what was sold.
 
 // The price columns of a sales line at quantity `q`: the real (sxsj) and the billed (kddj) price as
 // its box shows it, "0.00" and "0.0000", and the line amounts, plain and "0.00".

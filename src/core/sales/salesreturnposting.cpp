@@ -3,6 +3,7 @@
 #include "db/amountsql.h"
 #include "db/database.h"
 #include "returns/returnrules.h"
+#include "sales/billfigures.h"
 #include "sales/salesbill.h"
 #include "shell/session.h"
 #include "stock/quantitysql.h"
@@ -35,13 +36,6 @@ bool isUrgentLine(const Row& line) {
 // Both stored forms of an amount "0.00" (the header's and the bill's columns at posting).
 void putPx(Params& p, const QString& column, Money m) {
     p.insert(column, fmt::px(m));
-    p.insert(column + QStringLiteral("_px"), fmt::px(m));
-}
-
-// A figure a later step combines again, kept whole: the "0.00" form while it has no more than two
-// decimals (as it was always stored), else every decimal it has; its twin "0.00".
-void putWhole(Params& p, const QString& column, Money m) {
-    p.insert(column, fmt::wholePrice(m));
     p.insert(column + QStringLiteral("_px"), fmt::px(m));
 }
 
@@ -79,11 +73,11 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
     const QString kcsl = unitsOf(QStringLiteral("kcsl"));
     returns::LinesRead read;
     read.columns = QStringLiteral("id xh vm_dh glid glid_kc ljdh ljdh_ty ljmc ljmc_ty cx cd dw kw sl thdj thdj_hj cbj cbj_hj sxsj").split(u' ');
-    read.joined = QStringList{QStringLiteral("s.id AS sold_id"), QStringLiteral("s.kv_pjlr AS sold_pjlr"), QStringLiteral("k.id AS stock_id"),
+    read.joined = QStringList{QStringLiteral("k.id AS stock_id"),
                               QStringLiteral("k.ljdh AS stock_ljdh"), QStringLiteral("k.ljmc AS stock_ljmc"), QStringLiteral("k.kcsl AS stock_kcsl"),
                               QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END AS stock_counted").arg(unitsOf(QStringLiteral("k.kcsl"))),
                               QStringLiteral("(%1) AS kv_rate").arg(amountsql::invoiceRateQuery())};
-    read.joins = QStringLiteral("LEFT JOIN vm64_xsgl_xsd_kd s ON s.id = CAST(l.glid AS INTEGER) LEFT JOIN vm64_xsgl_xsd k ON k.id = CAST(l.glid_kc AS INTEGER)");
+    read.joins = QStringLiteral("LEFT JOIN vm64_xsgl_xsd k ON k.id = CAST(l.glid_kc AS INTEGER)");
     read.params = {{QStringLiteral(":t"), type}};
     const kv::returns::ReturnToPost open = kv::returns::returnToPost(
         db, QStringLiteral("vm64_xsgl_khzl_th"), QStringLiteral("vm64_xsgl_xsd_kd_th"), n, QStringLiteral("退货单【%1】已不存在（已由另一个退货窗口接管），不能结款！"), read);
@@ -119,9 +113,7 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
     r.refund = due.refund;
     r.paid = due.paid;
     r.owed = due.owed;
-    // The cost the lines carry, every decimal of it: a bill settled together takes it off whole,
-    // each of its figures rounded once (4.58 − 1.145 is 3.44, not 4.58 − 1.15).
-    const Money cost = r.cost;
+    // The return keeps its cost to the fen, as the window shows it.
     r.cost = r.cost.rounded(2);
     limits::requireStored(returns::figuresOf(r.refund, r.paid, r.owed));
 
@@ -129,7 +121,8 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
     // quantities back to their stock rows.
     std::vector<const Row*> stocked, urgent;
     for (const Row& l : lines) (isUrgentLine(l) ? urgent : stocked).push_back(&l);
-    QVariantList soldIds, billNumbers;
+    QVariantList billNumbers;
+    QList<qint64> soldIds;
     QStringList keys;  // each stocked line's stock row ("" when it names none)
     for (const Row* l : stocked) {
         soldIds << l->value(QStringLiteral("glid")).toLongLong();
@@ -138,19 +131,42 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
         keys << (stockId > 0 ? QString::number(stockId) : QString());
     }
 
-    // A line's sales line and stock row are the rows its links name as read here (a link that is
-    // not a number names none). Where the row joined to a line is not that one (it is gone, or
-    // the link's text reads otherwise in SQL), the posting looks it up by the number.
-    QHash<qint64, QString> soldProfit;  // the sales lines still there, with their stored profit
-    std::map<qint64, Row> stockRows;    // the stock rows still there, by id: ljdh, ljmc, kcsl, counted
-    QVariantList soldMissing, stockMissing;
+    // Settled together while the sales bill still owes money: the bill takes the goods off its cost
+    // and profit and the refund off what it owes. Told before anything else is read of it.
+    std::optional<Row> bill;
+    Money billOwed;
+    if (choice == ReturnSettle::Together && !source.isEmpty()) {
+        bill = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_khzl WHERE vm_dh = :dh ORDER BY id LIMIT 1"), {{QStringLiteral(":dh"), source}});
+        // The bill's figures are computed with: one that is no number stops the posting.
+        if (bill) billOwed = amountsql::documentFigure(*bill, QStringLiteral("kv_sqje"), QStringLiteral("尚欠金额"), action);
+    }
+    const bool withBill = bill && billOwed > Money();
+
+    // The sales lines the return's goods come from, with what returns posted before took back of
+    // them: their profits are made again from all of it (and, settled with the bill, the bill's cost
+    // and profit from all its lines). What this return takes back joins them.
+    SalesParts parts = readSalesParts(db, sources, action, withBill ? nullptr : &soldIds);
+    for (const Row& l : lines) {
+        ReturnedGoods g;
+        g.soldLine = l.value(QStringLiteral("glid")).toLongLong();
+        g.bill = l.text(QStringLiteral("vm_dh"));
+        g.returnNumber = n;
+        g.refund = figureOf(l, "thdj_hj", "退货金额");
+        g.cost = figureOf(l, "cbj_hj", "成本金额");
+        g.refundDue = r.refund;
+        g.withBill = withBill;
+        parts.returned.push_back(g);
+    }
+    std::map<qint64, const SoldLine*> soldLines;  // the sales lines still there
+    for (const SoldLine& l : parts.lines) soldLines.emplace(l.id, &l);
+
+    // A line's stock row is the row its link names as read here (a link that is not a number names
+    // none). Where the row joined to a line is not that one (it is gone, or the link's text reads
+    // otherwise in SQL), the posting looks it up by the number.
+    std::map<qint64, Row> stockRows;  // the stock rows still there, by id: ljdh, ljmc, kcsl, counted
+    QVariantList stockMissing;
     for (std::size_t i = 0; i < stocked.size(); ++i) {
         const Row& l = *stocked[i];
-        const qint64 sold = soldIds[qsizetype(i)].toLongLong();
-        if (!l.isNull(QStringLiteral("sold_id")) && l.value(QStringLiteral("sold_id")).toLongLong() == sold)
-            soldProfit.insert(sold, l.text(QStringLiteral("sold_pjlr")));
-        else
-            soldMissing << sold;
         if (keys[qsizetype(i)].isEmpty()) continue;
         const qint64 stock = keys[qsizetype(i)].toLongLong();
         if (!l.isNull(QStringLiteral("stock_id")) && l.value(QStringLiteral("stock_id")).toLongLong() == stock)
@@ -158,22 +174,12 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
         else
             stockMissing << stock;
     }
-    const QString noText = QStringLiteral("CAST(NULL AS TEXT)");
-    const QList<returns::ListRead> lookUps{
-        {QStringLiteral("SELECT 1 AS k, id, kv_pjlr AS sold_pjlr, %1 AS stock_ljdh, %1 AS stock_ljmc, %1 AS stock_kcsl, 0 AS stock_counted "
-                        "FROM vm64_xsgl_xsd_kd WHERE id IN (%2)")
-             .arg(noText, QStringLiteral("%1")),
-         soldMissing,
-         {}},
-        {QStringLiteral("SELECT 2 AS k, id, %1 AS sold_pjlr, ljdh AS stock_ljdh, ljmc AS stock_ljmc, kcsl AS stock_kcsl, "
-                        "CASE WHEN %2 IS NULL THEN 0 ELSE 1 END AS stock_counted FROM vm64_xsgl_xsd WHERE id IN (%3)")
-             .arg(noText, kcsl, QStringLiteral("%1")),
-         stockMissing,
-         {}}};
-    for (const Row& found : returns::selectTogether(db, lookUps)) {
-        if (found.value(QStringLiteral("k")).toInt() == 1) soldProfit.insert(found.id(), found.text(QStringLiteral("sold_pjlr")));
-        else stockRows.emplace(found.id(), found);
-    }
+    for (const Row& found : returns::selectForValues(db,
+                                                     QStringLiteral("SELECT id, ljdh AS stock_ljdh, ljmc AS stock_ljmc, kcsl AS stock_kcsl, "
+                                                                    "CASE WHEN %1 IS NULL THEN 0 ELSE 1 END AS stock_counted FROM vm64_xsgl_xsd WHERE id IN (%2)")
+                                                         .arg(kcsl, QStringLiteral("%1")),
+                                                     stockMissing))
+        stockRows.emplace(found.id(), found);
 
     // What the posting writes once every figure is checked, in one round trip on the server.
     QList<Change> writes;
@@ -212,42 +218,33 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
     putPx(values, QStringLiteral("kv_sqje"), r.owed);
     putPx(values, QStringLiteral("kv_cbj"), r.cost);
 
+    // How the refund was settled, for every later reckoning of the bill's cost and profit.
+    values.insert(QStringLiteral("th_fs"), withBill ? QStringLiteral("0") : QStringLiteral("1"));
+
     // Settled together: what the return still owes is set off against what the customer still owes
     // on the sales bill, never more than that.
-    if (choice == ReturnSettle::Together && !source.isEmpty()) {
-        const auto bill = db.selectOne(QStringLiteral("SELECT * FROM vm64_xsgl_khzl WHERE vm_dh = :dh ORDER BY id LIMIT 1"),
-                                       {{QStringLiteral(":dh"), source}});
-        // The bill's figures are computed with: one that is no number stops the posting.
+    Params billChanges;  // written once the lines' figures are checked, in line order
+    Money billReturned;
+    if (withBill) {
         auto stored = [&](const char* column, const char* caption) {
             return amountsql::documentFigure(*bill, QString::fromLatin1(column), QString::fromUtf8(caption), action);
         };
-        const Money billOwed = bill ? stored("kv_sqje", "尚欠金额") : Money();
-        if (bill && billOwed > Money()) {
-            Money setOff = r.owed > billOwed ? billOwed : r.owed;
-            if (setOff < Money()) setOff = Money();
-            Params b;
-            putPx(b, QStringLiteral("kv_thje"), stored("kv_thje", "退货金额") + r.refund);
-            // The goods come off the bill's cost and profit at what its lines carry, every decimal
-            // (0.5 × 7.13 is 3.565 of sales, 0.5 × 2.29 is 1.145 of cost), and the bill keeps both
-            // figures whole beside their "0.00" twins: a later return or save takes off and keeps
-            // every decimal, each figure rounded once where it is shown (4.58 − 1.145 − 1.145 is
-            // 2.29, never 2.30 from a 3.44 stored between).
-            putWhole(b, QStringLiteral("kv_cbj"), stored("kv_cbj", "配件成本") - cost);
-            putWhole(b, QStringLiteral("kv_pjlr"), stored("kv_pjlr", "配件利润") - (linesRefund - cost));
-            putPx(b, QStringLiteral("kv_sqje"), billOwed - setOff);
-            putPx(b, QStringLiteral("kv_ysje_true"), stored("kv_ysje_true", "实际应收") - setOff);
-            db.updateRow(QStringLiteral("vm64_xsgl_khzl"), bill->id(), b);
-            r.settledWith = bill->text(QStringLiteral("vm_dh"));
-            r.setOff = setOff;
-            const Money left = r.owed - setOff;
-            if (left.isZero()) {
-                values.insert(QStringLiteral("kv_sqje"), QStringLiteral("0"));
-                values.insert(QStringLiteral("kv_sqje_px"), QStringLiteral("0.00"));
-            } else {
-                putPx(values, QStringLiteral("kv_sqje"), left);
-            }
-            putPx(values, QStringLiteral("kv_ssje"), r.paid + setOff);
+        Money setOff = r.owed > billOwed ? billOwed : r.owed;
+        if (setOff < Money()) setOff = Money();
+        billReturned = stored("kv_thje", "退货金额") + r.refund;
+        putPx(billChanges, QStringLiteral("kv_thje"), billReturned);
+        putPx(billChanges, QStringLiteral("kv_sqje"), billOwed - setOff);
+        putPx(billChanges, QStringLiteral("kv_ysje_true"), stored("kv_ysje_true", "实际应收") - setOff);
+        r.settledWith = bill->text(QStringLiteral("vm_dh"));
+        r.setOff = setOff;
+        const Money left = r.owed - setOff;
+        if (left.isZero()) {
+            values.insert(QStringLiteral("kv_sqje"), QStringLiteral("0"));
+            values.insert(QStringLiteral("kv_sqje_px"), QStringLiteral("0.00"));
+        } else {
+            putPx(values, QStringLiteral("kv_sqje"), left);
         }
+        putPx(values, QStringLiteral("kv_ssje"), r.paid + setOff);
     }
     writes << Database::rowUpdate(QStringLiteral("vm64_xsgl_khzl_th"), open.headerId, values);
     writes << returns::changesForValues(db, QStringLiteral("UPDATE vm64_xsgl_khzl SET kv_sfth = '1' WHERE vm_dh IN (%1)"), billNumbers);
@@ -270,25 +267,19 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
         movedKeys << (moved[i] ? keys[qsizetype(i)] : QString());
     }
 
-    // In line order, as the lines are told: the sales lines' profits (a sales line returned by two
-    // lines loses both), and a new stock row for each line whose row is gone. A figure that is no
+    // In line order, as the lines are told: the sales lines they return (a sales line returned by
+    // two lines once), and a new stock row for each line whose row is gone. A figure that is no
     // number stops the posting here.
-    QHash<qint64, Money> profits;
     QList<qint64> profitOrder;
+    QHash<qint64, Exact> profits;
     QList<Params> newStock;
     for (std::size_t i = 0; i < stocked.size(); ++i) {
         const Row& l = *stocked[i];
         const Money q = quantityOf(l);
         const qint64 salesLine = l.value(QStringLiteral("glid")).toLongLong();
-        if (soldProfit.contains(salesLine)) {
-            if (!profits.contains(salesLine)) {
-                profits.insert(salesLine, amountsql::figure(soldProfit.value(salesLine), QStringLiteral("零件编码"), l.text(QStringLiteral("ljdh")),
-                                                            QStringLiteral("利润"), action));
-                profitOrder << salesLine;
-            }
-            // Stored "0.00" after each line, as the next line reads it.
-            const Money profit = profits.value(salesLine) - (figureOf(l, "thdj_hj", "退货金额") - figureOf(l, "cbj_hj", "成本金额"));
-            profits.insert(salesLine, profit.rounded(2));
+        if (soldLines.count(salesLine) && !profits.contains(salesLine)) {
+            profits.insert(salesLine, lineProfit(*soldLines.at(salesLine), parts.returned));
+            profitOrder << salesLine;
         }
         if (moved[i]) continue;
         // The stock row is gone since the sale: the part comes back as a new row.
@@ -337,9 +328,21 @@ SalesReturnPostResult SalesReturnPosting::post(const QString& number, const Sale
         firstRound = false;
     }
 
+    // Settled with the bill: its cost and profit are those of the goods left on it (0.5 of 2 × 7.13
+    // at cost 2.29 back leaves 3.435 of cost, 3.44, and 10.695 − 3.435 = 7.26 of profit).
+    if (withBill) {
+        putBillFigures(billChanges, billFigures(parts, source, billReturned));
+        db.updateRow(QStringLiteral("vm64_xsgl_khzl"), bill->id(), billChanges);
+    }
+
+    // Each sales line's profit, made again from the line and every posted return of it, this one too.
     QList<QVariantList> soldMarks;
-    for (qint64 id : profitOrder) soldMarks.push_back({id, fmt::px(profits.value(id))});
-    writes << returns::updatesFromList(db, QStringLiteral("vm64_xsgl_xsd_kd"), QStringLiteral("kv_sfth = '1', kv_pjlr = v.column2, kv_pjlr_px = v.column2"),
+    for (qint64 id : profitOrder) {
+        Params profit;
+        putLineProfit(profit, profits.value(id), ProfitForm::Returned);
+        soldMarks.push_back({id, profit.value(QStringLiteral("kv_pjlr")), profit.value(QStringLiteral("kv_pjlr_px"))});
+    }
+    writes << returns::updatesFromList(db, QStringLiteral("vm64_xsgl_xsd_kd"), QStringLiteral("kv_sfth = '1', kv_pjlr = v.column2, kv_pjlr_px = v.column3"),
                                        soldMarks);
     r.newStockRows = int(newStock.size());
 

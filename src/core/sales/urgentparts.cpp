@@ -2,6 +2,7 @@
 
 #include "db/amountsql.h"
 #include "db/error.h"
+#include "sales/billfigures.h"
 #include "sales/salesbill.h"
 #include "shell/actionlog.h"
 #include "shell/session.h"
@@ -170,8 +171,6 @@ UrgentLineResult UrgentPartRules::addUrgentLine(const QString& number, const Urg
         {QStringLiteral("cbj_px"), fmt::px(c)},
         {QStringLiteral("cbj_hj"), fmt::amount(c * q)},
         {QStringLiteral("cbj_hj_px"), fmt::px(c * q)},
-        {QStringLiteral("kv_pjlr"), fmt::amount((s - c) * q)},
-        {QStringLiteral("kv_pjlr_px"), fmt::px((s - c) * q)},
         {QStringLiteral("nhrq"), nhrq},
         {QStringLiteral("nhr"), e.nhr.trimmed()},
         {QStringLiteral("ghdw"), e.ghdw.trimmed()},
@@ -181,10 +180,10 @@ UrgentLineResult UrgentPartRules::addUrgentLine(const QString& number, const Urg
     };
     putLinePrices(line, s, k, q);
     putNoTaxSplit(line);
+    putLineProfit(line, newLineProfit(q, s, c), ProfitForm::Entered);
 
     UrgentLineResult r;
     r.lineId = db.insertRow(QStringLiteral("vm64_xsgl_xsd_kd"), line);
-    followLineChange(db, n, (s * q).rounded(2), (c * q).rounded(2), QStringLiteral("开单"));
     if (kindOf(n) != SalesKind::Quotation) {
         r.recordId = db.insertRow(kRecords, {{QStringLiteral("vm_dh"), n},
                                              {QStringLiteral("glid"), QString::number(r.lineId)},

@@ -1,6 +1,7 @@
 #include "support/fixture.h"
 
 #include "db/dataplace.h"
+#include "db/schemaupgrade.h"
 #include "db/servertools.h"
 #include "restore/restorerules.h"
 #include "shell/login.h"
@@ -159,6 +160,36 @@ TEST(Restore, AFileThatIsNotADatabaseOfThisSystemIsRefusedAndNothingChanges) {
     EXPECT_TRUE(p.backups().isEmpty());  // nothing to keep a safety copy of: nothing was replaced
     // The tool's connection keeps no attachment: the good file still restores.
     EXPECT_TRUE(p.restore(good));
+}
+
+// A backup made by an earlier release lacks the columns later releases added: it is a whole set of
+// this system all the same, restores with its rows, and the set gets the columns when it is opened.
+TEST(Restore, ABackupOfAnEarlierReleaseRestoresAndGetsTheNewColumnsWhenOpened) {
+    Place p;
+    const QString earlier = p.path("earlier.bak");
+    const QString dropped = QStringLiteral("ALTER TABLE vm64_xsgl_khzl_th DROP COLUMN th_fs");
+    const QString row = QStringLiteral("INSERT INTO vm64_xsgl_khzl_th (vm_dh_th, kd, kv_ytje) VALUES ('XSTH202612140001', '1', '12.50')");
+    if (p.place.onServer()) {
+        p.place.createFromTemplate(QStringLiteral("Kvwxdb9"), test::templatePath(), QStringLiteral("pw"));
+        auto db = p.place.openDatabase(QStringLiteral("Kvwxdb9"));
+        db->exec(row);
+        db->exec(dropped);
+        db.reset();
+        RestoreRules::backup(p.place, QStringLiteral("Kvwxdb9"), earlier);
+    } else {
+        p.place.openDatabase(kSet)->exec(row);
+        RestoreRules::backup(p.place, kSet, earlier);
+        Database::open(earlier)->exec(dropped);
+        p.place.openDatabase(kSet)->exec(QStringLiteral("DELETE FROM vm64_xsgl_khzl_th"));
+    }
+    EXPECT_TRUE(RestoreRules::checkRestore(p.place, kSet, earlier, test::templatePath()));
+    const auto done = p.restore(earlier);
+    ASSERT_TRUE(done) << done.message().toStdString();
+    auto db = p.place.openDatabase(kSet);
+    upgradeToTemplate(*db, test::templatePath());
+    EXPECT_TRUE(db->columns(QStringLiteral("vm64_xsgl_khzl_th")).contains(QStringLiteral("th_fs"), Qt::CaseInsensitive));
+    EXPECT_EQ(db->scalarText(QStringLiteral("SELECT kv_ytje FROM vm64_xsgl_khzl_th WHERE vm_dh_th = 'XSTH202612140001'")), QStringLiteral("12.50"));
+    EXPECT_EQ(db->scalarText(QStringLiteral("SELECT COALESCE(th_fs, '') FROM vm64_xsgl_khzl_th")), QString());
 }
 
 TEST(Restore, ASetAProgramHasOpenIsNotRestoredAndARestoreKeepsProgramsOut) {

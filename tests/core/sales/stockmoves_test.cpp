@@ -278,7 +278,7 @@ TEST(SalesStockMoves, AVoidNamesAPostedReturnWhoseQuantityIsNoNumber) {
 }
 
 // A figure that a change, a delete or a void computes with — the stock row's quantity, the line's
-// own quantity or amounts, the header's received, returned and cost amounts — is never moved as
+// own quantity or returned quantity, the header's received, returned and owed amounts — is never moved as
 // nothing nor read as 0: the command is refused, naming the record and the column, and nothing is
 // written (the stock row keeps its text, the line and the bill stay as they were).
 TEST(SalesStockMoves, AFigureThatIsNoNumberStopsEveryMove) {
@@ -302,23 +302,23 @@ TEST(SalesStockMoves, AFigureThatIsNoNumberStopsEveryMove) {
          "零件编码为【B200】的记录中，【数量】“待定”不是数字，不能作废！"},
         {"line quantity, void", "vm64_xsgl_xsd_kd", "sl", "", [](SalesShop& s, const QString& n, qint64) { s.rules().voidBill(n); },
          "零件编码为【B200】的记录中，【数量】“待定”不是数字，不能作废！"},
-        {"line amount, change", "vm64_xsgl_xsd_kd", "sxsj_hj_px", "",
+        {"line's returned quantity, change", "vm64_xsgl_xsd_kd", "sl_th", "",
          [](SalesShop& s, const QString&, qint64 line) {
              s.rules().updateLine(line, {QStringLiteral("B200"), QStringLiteral("刹车片"), QString(), QString(), QStringLiteral("2"),
                                          QStringLiteral("230"), QStringLiteral("230"), QStringLiteral("150")});
          },
-         "零件编码为【B200】的记录中，【销售金额】“待定”不是数字，不能修改！"},
-        {"line cost, delete", "vm64_xsgl_xsd_kd", "cbj_hj_px", "", [](SalesShop& s, const QString& n, qint64 line) { s.rules().deleteLine(n, line); },
-         "零件编码为【B200】的记录中，【成本金额】“待定”不是数字，不能删除！"},
+         "零件编码为【B200】的记录中，【退货数量】“待定”不是数字，不能修改！"},
+        {"line's returned quantity, delete", "vm64_xsgl_xsd_kd", "sl_th", "", [](SalesShop& s, const QString& n, qint64 line) { s.rules().deleteLine(n, line); },
+         "零件编码为【B200】的记录中，【退货数量】“待定”不是数字，不能删除！"},
         {"line quantity, entry", "vm64_xsgl_xsd_kd", "sl", "", [](SalesShop& s, const QString& n, qint64) { s.sell(n, s.a100, QStringLiteral("1")); },
          "零件编码为【B200】的记录中，【数量】“待定”不是数字，不能开单！"},
         {"received, entry", "vm64_xsgl_khzl", "kv_ssje", "", [](SalesShop& s, const QString& n, qint64) { s.sell(n, s.a100, QStringLiteral("1")); },
          "单据编号为【%1】的记录中，【实收金额】“待定”不是数字，不能开单！"},
         {"returned, entry", "vm64_xsgl_khzl", "kv_thje", "", [](SalesShop& s, const QString& n, qint64) { s.sell(n, s.a100, QStringLiteral("1")); },
          "单据编号为【%1】的记录中，【退货金额】“待定”不是数字，不能开单！"},
-        {"cost after a return, entry", "vm64_xsgl_khzl", "kv_cbj", "kv_thje",
+        {"owed after a return, entry", "vm64_xsgl_khzl", "kv_sqje", "kv_thje",
          [](SalesShop& s, const QString& n, qint64) { s.sell(n, s.a100, QStringLiteral("1")); },
-         "单据编号为【%1】的记录中，【配件成本】“待定”不是数字，不能开单！"},
+         "单据编号为【%1】的记录中，【尚欠金额】“待定”不是数字，不能开单！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 // urgent part's, and one return holding goods of one bill only.
 #include "salesreturnfixture.h"
 
+#include "sales/urgentparts.h"
 #include "stats/salesstats.h"
 
 #include <gtest/gtest.h>
@@ -146,11 +147,12 @@ TEST(SalesReturnBills, AReopenedBillKeepsWhatTheReturnDidToItsHeader) {
 }
 
 // Returns of a half piece settled together with the bill, and the bill opened (which saves it)
-// after each: 2 x PC-3 (cost 2.29) at 7.13 on account, 配件成本 4.58, 配件利润 9.68. The bill keeps
-// its cost and profit whole, so no save and no later return rounds them again: 0.5 back leaves
-// 4.58 - 1.145 = 3.435 (shown 3.44) and 9.68 - (3.565 - 1.145) = 7.26; another 0.5 leaves 2.29 and
-// 4.84, what the one piece left holds (7.13 - 2.29). A save that changes nothing writes nothing.
-TEST(SalesReturnBills, ReturnsSettledTogetherLeaveTheBillsCostAndProfitWholeThroughEverySave) {
+// after each: 2 x PC-3 (cost 2.29) at 7.13 on account, 配件成本 4.58, 配件利润 9.68. The bill's cost
+// and profit are those of the goods left on it, made from every decimal and rounded once, so no
+// save and no later return rounds them again: 0.5 back leaves 1.5 x 2.29 = 3.435 (3.44) and
+// 10.695 - 3.435 = 7.26; another 0.5 leaves 2.29 and 4.84, what the one piece left holds
+// (7.13 - 2.29). A save that changes nothing writes nothing.
+TEST(SalesReturnBills, ReturnsSettledTogetherLeaveTheBillsCostAndProfitOfTheGoodsLeftThroughEverySave) {
     ReturnShop s;
     const qint64 pc3 = s.stock(QStringLiteral("PC-3"), QStringLiteral("活塞环"), QStringLiteral("10"), QStringLiteral("2.29"), QStringLiteral("7.13"));
     const QString bill = s.settledBill({{pc3, "2", "7.13"}}, QStringLiteral("挂帐"));
@@ -185,8 +187,8 @@ TEST(SalesReturnBills, ReturnsSettledTogetherLeaveTheBillsCostAndProfitWholeThro
         }
     };
     returnHalf();
-    EXPECT_EQ(stored(), QStringLiteral("3.435/3.44 7.26/7.26"));
-    openAndSave("3.435/3.44 7.26/7.26", "after the first return");
+    EXPECT_EQ(stored(), QStringLiteral("3.44/3.44 7.26/7.26"));
+    openAndSave("3.44/3.44 7.26/7.26", "after the first return");
     returnHalf();
     EXPECT_EQ(stored(), QStringLiteral("2.29/2.29 4.84/4.84"));
     EXPECT_EQ(s.line(line, QStringLiteral("kv_pjlr_px")), QStringLiteral("4.84"));  // the piece left: 7.13 - 2.29
@@ -199,6 +201,156 @@ TEST(SalesReturnBills, ReturnsSettledTogetherLeaveTheBillsCostAndProfitWholeThro
     EXPECT_EQ(sums.value(0).fixed(2) + u' ' + sums.value(1).fixed(2), QStringLiteral("2.29 4.84"));
     // The window's 配件成本 shows the lines' cost less what the returns took: 4.58 - 2.29.
     EXPECT_EQ(s.rules().reopen(bill, s.newBill()).state.returnedCost, Money::parse(QStringLiteral("2.29")).value());
+}
+
+// A bill's 配件成本 and 配件利润 are those of the goods left on it, each line's share made once from
+// every decimal of its quantity, prices and the returns settled with the bill, and rounded once;
+// the sales line's own profit is its sale less every posted return of it, however it was settled,
+// in whatever order the returns came. Opened and saved again, nothing moves.
+TEST(SalesReturnBills, TheCostAndProfitAreThoseOfTheGoodsLeft) {
+    struct Sold {
+        const char* code;
+        const char* cost;
+        const char* qty;
+        const char* price;  // "U": an urgent part (bought in at `cost`)
+        bool urgent = false;
+    };
+    struct Back {
+        int line;  // 1, 2 ... in the bill's order
+        const char* qty;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Sold> sold;
+        std::vector<std::vector<Back>> returns;  // each one posted on its own
+        ReturnSettle choice;
+        const char* before;  // the bill's cost and profit twins when settled
+        const char* after;   // and after the returns
+        const char* lines;   // each line's profit, stored and twin
+    };
+    const std::vector<Case> cases = {
+        {"1.5 x 7.13 at cost 2.28, 0.5 back", {{"PC-1", "2.28", "1.5", "7.13"}}, {{{1, "0.5"}}}, ReturnSettle::Together,
+         "3.42 7.28", "2.28 4.85", "4.85/4.85"},
+        {"1.5 x 7.13 at cost 2.29, 0.5 back", {{"PC-2", "2.29", "1.5", "7.13"}}, {{{1, "0.5"}}}, ReturnSettle::Together,
+         "3.44 7.26", "2.29 4.84", "4.84/4.84"},
+        {"0.5 x 7.13 at cost 2.29, all of it back", {{"PC-2", "2.29", "0.5", "7.13"}}, {{{1, "0.5"}}}, ReturnSettle::Together,
+         "1.15 2.42", "0.00 0.00", "0.00/0.00"},
+        {"ten at 1.2375, all back", {{"PX-1", "1.2375", "10", "2.5"}}, {{{1, "10"}}}, ReturnSettle::Together,
+         "12.38 12.62", "0.00 0.00", "0.00/0.00"},
+        {"five lines, an urgent part among them, three of them partly back",
+         {{"BK-1", "12.50", "2", "18.50"}, {"BK-2", "199.99", "1.5", "219.99"}, {"BK-3", "2.29", "3", "7.13"}, {"BK-4", "6", "2", "10.01"},
+          {"JJ-1", "20.50", "2", "35", true}},
+         {{{1, "1"}, {2, "0.5"}, {5, "1"}}}, ReturnSettle::Together,
+         "384.86 93.54", "251.86 63.04", "6.00/6.00 20.00/20.00 14.52 8.02 29"},
+        {"ten at 2.64495 sold at 5.55, one back", {{"IM-1", "2.64495", "10", "5.55"}}, {{{1, "1"}}}, ReturnSettle::Together,
+         "26.45 29.05", "23.80 26.15", "26.14545/26.15"},
+        {"2 x 7.13 at cost 2.28, 0.5 back twice, together", {{"PC-1", "2.28", "2", "7.13"}}, {{{1, "0.5"}}, {{1, "0.5"}}},
+         ReturnSettle::Together, "4.56 9.70", "2.28 4.85", "4.85/4.85"},
+        {"2 x 7.13 at cost 2.28, 0.5 back twice, alone", {{"PC-1", "2.28", "2", "7.13"}}, {{{1, "0.5"}}, {{1, "0.5"}}},
+         ReturnSettle::Alone, "4.56 9.70", "4.56 9.70", "4.85/4.85"},
+        {"2 x 5.00 at cost 2.29, 0.3333 then 0.333 back", {{"PC-2", "2.29", "2", "5"}}, {{{1, "0.3333"}}, {{1, "0.333"}}},
+         ReturnSettle::Together, "4.58 5.42", "3.05 3.61", "3.614327/3.61"},
+        {"2 x 5.00 at cost 2.29, 0.333 then 0.3333 back", {{"PC-2", "2.29", "2", "5"}}, {{{1, "0.333"}}, {{1, "0.3333"}}},
+         ReturnSettle::Alone, "4.58 5.42", "4.58 5.42", "3.614327/3.61"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReturnShop s;
+        const QString bill = s.newBill();
+        for (const Sold& l : c.sold) {
+            if (l.urgent) {
+                sales::UrgentEntry e;
+                e.ljdh = QString::fromLatin1(l.code);
+                e.ljmc = QStringLiteral("急件");
+                e.sl = QString::fromLatin1(l.qty);
+                e.sxsj = e.kddj = QString::fromLatin1(l.price);
+                e.nhsl = e.sl;
+                e.nhdj = QString::fromLatin1(l.cost);
+                e.nhrq = QStringLiteral("2026-12-13");
+                sales::UrgentPartRules(s.f.session()).addUrgentLine(bill, e);
+                continue;
+            }
+            const qint64 row = s.stock(QString::fromLatin1(l.code), QStringLiteral("配件"), QStringLiteral("100"), QString::fromLatin1(l.cost),
+                                       QString::fromLatin1(l.price));
+            s.sell(bill, row, QString::fromLatin1(l.qty), QString::fromLatin1(l.price));
+        }
+        ASSERT_TRUE(s.rules().settle(bill, salesHeader(QStringLiteral("张记修理厂"), QStringLiteral("挂帐"))));
+        auto figures = [&] { return s.header(bill, QStringLiteral("kv_cbj_px")) + u' ' + s.header(bill, QStringLiteral("kv_pjlr_px")); };
+        EXPECT_EQ(figures(), QString::fromLatin1(c.before));
+        for (const auto& back : c.returns) {
+            const QString n = s.newReturn();
+            for (const Back& b : back) {
+                const qint64 line = s.lineOf(bill, b.line);
+                s.returns().addLine(n, line, QString::fromLatin1(b.qty), s.line(line, QStringLiteral("sxsj")));
+            }
+            s.post(n, returnHeader(bill, QStringLiteral("挂帐")), c.choice);
+            EXPECT_EQ(s.returnHeader(n, QStringLiteral("th_fs")), c.choice == ReturnSettle::Together ? QStringLiteral("0") : QStringLiteral("1"));
+        }
+        EXPECT_EQ(figures(), QString::fromLatin1(c.after));
+        const QString stored = s.header(bill, QStringLiteral("kv_cbj")) + u' ' + s.header(bill, QStringLiteral("kv_pjlr"));
+        QStringList profits;
+        for (int i = 1; i <= int(c.sold.size()); ++i) {
+            const qint64 line = s.lineOf(bill, i);
+            const QString px = s.line(line, QStringLiteral("kv_pjlr_px"));
+            const QString whole = s.line(line, QStringLiteral("kv_pjlr"));
+            // A line no return reached keeps the form it was entered with.
+            profits << (s.line(line, QStringLiteral("kv_sfth")) == QStringLiteral("1") ? whole + u'/' + px : whole);
+        }
+        EXPECT_EQ(profits.join(u' '), QString::fromLatin1(c.lines));
+        // Opened (which saves it) and its lines saved again with nothing typed: nothing moves.
+        const sales::ReopenedBill opened = s.rules().reopen(bill, s.newBill());
+        for (int i = 1; i <= int(c.sold.size()); ++i) {
+            const auto l = s.rules().line(s.lineOf(bill, i));
+            if (l->isUrgent()) continue;
+            s.rules().updateLine(l->id, {l->ljdh, l->ljmc, l->cx, l->cd, l->sl, l->sxsj, l->kddj, l->cbj});
+        }
+        ASSERT_TRUE(s.rules().save(bill, opened.header));
+        EXPECT_EQ(figures(), QString::fromLatin1(c.after)) << "saved again";
+        EXPECT_EQ(s.header(bill, QStringLiteral("kv_cbj")) + u' ' + s.header(bill, QStringLiteral("kv_pjlr")), stored) << "saved again";
+        QStringList again;
+        for (int i = 1; i <= int(c.sold.size()); ++i) again << s.line(s.lineOf(bill, i), QStringLiteral("kv_pjlr_px"));
+        QStringList was;
+        for (const QString& p : profits) was << Money::parse(p.section(u'/', -1)).value().fixed(2);
+        EXPECT_EQ(again, was) << "lines saved again";
+    }
+}
+
+// Returns posted before the return's header kept how it was settled (th_fs empty) are told by the
+// refunds the bill keeps (kv_thje): a save of such a bill makes its cost and profit from the goods
+// the returns settled with it left, never from the others.
+TEST(SalesReturnBills, ReturnsPostedBeforeTheirSettlingWasKeptAreToldByTheBillsRefunds) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, ReturnSettle>> returns;  // quantity of line 1 back, how settled
+        const char* after;
+    };
+    // 4 x 7.13 at cost 2.29 on account: 9.16 / 19.36.
+    const std::vector<Case> cases = {
+        {"one together", {{"1", ReturnSettle::Together}}, "6.87 14.52"},
+        {"one alone", {{"1", ReturnSettle::Alone}}, "9.16 19.36"},
+        {"together, then alone", {{"1", ReturnSettle::Together}, {"0.5", ReturnSettle::Alone}}, "6.87 14.52"},
+        {"alone, then together", {{"1", ReturnSettle::Alone}, {"0.5", ReturnSettle::Together}}, "8.02 16.94"},
+        {"both together", {{"1", ReturnSettle::Together}, {"0.5", ReturnSettle::Together}}, "5.73 12.10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReturnShop s;
+        const qint64 row = s.stock(QStringLiteral("PC-2"), QStringLiteral("活塞环"), QStringLiteral("10"), QStringLiteral("2.29"), QStringLiteral("7.13"));
+        const QString bill = s.settledBill({{row, "4", "7.13"}}, QStringLiteral("挂帐"));
+        for (const auto& [qty, choice] : c.returns) {
+            const QString n = s.newReturn();
+            s.returns().addLine(n, s.lineOf(bill, 1), QString::fromLatin1(qty), QStringLiteral("7.13"));
+            s.post(n, returnHeader(bill, QStringLiteral("挂帐")), choice);
+        }
+        auto figures = [&] { return s.header(bill, QStringLiteral("kv_cbj_px")) + u' ' + s.header(bill, QStringLiteral("kv_pjlr_px")); };
+        ASSERT_EQ(figures(), QString::fromLatin1(c.after));
+        // As a set of an earlier release holds them.
+        s.db().exec(QStringLiteral("UPDATE vm64_xsgl_khzl_th SET th_fs = NULL"));
+        s.db().exec(QStringLiteral("UPDATE vm64_xsgl_khzl SET kv_cbj = '0', kv_cbj_px = '0.00', kv_pjlr = '0', kv_pjlr_px = '0.00' WHERE vm_dh = :dh"),
+                    {{QStringLiteral(":dh"), bill}});
+        ASSERT_TRUE(s.rules().save(bill, s.rules().reopen(bill, s.newBill()).header));
+        EXPECT_EQ(figures(), QString::fromLatin1(c.after));
+    }
 }
 
 // Stock booked from urgent left-overs keeps the location "JJ**"; a line sold from such a stock row

@@ -164,8 +164,8 @@ TEST(SalesReturnMany, LinesThatShareARowComeOutAsLineByLine) {
 }
 
 // A figure that is no number stops the posting with the message of the first line at fault, and
-// nothing is written: the profit of the sales line it comes from, or, where its stock row is gone,
-// the prices of the new row.
+// nothing is written: a price of the sales line it comes from (its profit is made of it), or, where
+// its stock row is gone, the prices of the new row.
 TEST(SalesReturnMany, TheFirstFigureAtFaultInLineOrderSpeaks) {
     struct Case {
         const char* name;
@@ -173,10 +173,10 @@ TEST(SalesReturnMany, TheFirstFigureAtFaultInLineOrderSpeaks) {
         const char* message;
     };
     const Case cases[] = {
-        {"a later line's sales profit", "UPDATE vm64_xsgl_xsd_kd SET kv_pjlr = '询价' WHERE ljdh = 'B200'",
-         "零件编码为【B200】的记录中，【利润】“询价”不是数字，不能结款！"},
-        {"the first line's new stock row before a later line's profit",
-         "UPDATE vm64_xsgl_xsd_kd SET kv_pjlr = '询价' WHERE ljdh = 'B200'; DELETE FROM vm64_xsgl_xsd WHERE ljdh = 'A100'; "
+        {"a later line's sales price", "UPDATE vm64_xsgl_xsd_kd SET sxsj = '询价' WHERE ljdh = 'B200'",
+         "零件编码为【B200】的记录中，【销售单价】“询价”不是数字，不能结款！"},
+        {"the first line's new stock row before a later line's sales price",
+         "UPDATE vm64_xsgl_xsd_kd SET sxsj = '询价' WHERE ljdh = 'B200'; DELETE FROM vm64_xsgl_xsd WHERE ljdh = 'A100'; "
          "UPDATE vm64_xsgl_xsd_kd_th SET cbj = '面议' WHERE ljdh = 'A100'",
          "零件编码为【A100】的记录中，【进货单价】“面议”不是数字，不能结款！"},
         {"a later line's new stock row", "DELETE FROM vm64_xsgl_xsd WHERE ljdh = 'B200'; UPDATE vm64_xsgl_xsd_kd_th SET sxsj = '待定' WHERE ljdh = 'B200'",

@@ -295,10 +295,10 @@ TEST_F(Posting, VatSplitReadsTheLinesWholePrice) {
     }
 }
 
-// Settled together, the return takes off the bill the cost its lines carry, every decimal of it,
-// and the bill keeps both figures whole beside their twins, each twin rounded once: 2 × PC-3 at
-// cost 2.29 (配件成本 4.58), 0.5 returned: 4.58 − 1.145 = 3.435, shown 3.44; the profit likewise.
-TEST_F(Posting, SettledTogetherTakesOffTheWholeCostOfItsLines) {
+// Settled together, the bill's cost and profit become those of the goods left on it, from every
+// decimal, each rounded once: 2 × PC-3 at cost 2.29 (配件成本 4.58) sold at 5, 0.5 returned: 1.5 ×
+// 2.29 = 3.435 of cost (3.44) and 7.50 − 3.435 = 4.065 of profit (4.07).
+TEST_F(Posting, SettledTogetherLeavesTheBillTheCostAndProfitOfTheGoodsLeft) {
     const qint64 pc3 = s.stock(QStringLiteral("PC-3"), QStringLiteral("活塞环"), QStringLiteral("10"), QStringLiteral("2.29"), QStringLiteral("5"));
     const QString onAccount = s.settledBill({{pc3, "2", "5"}}, QStringLiteral("挂帐"));
     ASSERT_EQ(s.header(onAccount, QStringLiteral("kv_cbj")), QStringLiteral("4.58"));
@@ -307,11 +307,12 @@ TEST_F(Posting, SettledTogetherTakesOffTheWholeCostOfItsLines) {
     s.returns().addLine(n, s.lineOf(onAccount, 1), QStringLiteral("0.5"), QStringLiteral("5"));
     const auto r = s.post(n, returnHeader(onAccount, QStringLiteral("挂帐")), ReturnSettle::Together);
     EXPECT_EQ(r.settledWith, onAccount);
-    EXPECT_EQ(s.header(onAccount, QStringLiteral("kv_cbj")), QStringLiteral("3.435"));
+    EXPECT_EQ(s.header(onAccount, QStringLiteral("kv_cbj")), QStringLiteral("3.44"));
     EXPECT_EQ(s.header(onAccount, QStringLiteral("kv_cbj_px")), QStringLiteral("3.44"));
-    // 5.42 − (2.50 − 1.145) = 4.065, kept whole, its twin rounded once.
-    EXPECT_EQ(s.header(onAccount, QStringLiteral("kv_pjlr")), (profit - Money::parse(QStringLiteral("2.5")).value() + Money::parse(QStringLiteral("1.145")).value()).text());
-    EXPECT_EQ(s.header(onAccount, QStringLiteral("kv_pjlr")), QStringLiteral("4.065"));
+    // 5.42 − (2.50 − 1.145) = 4.065, rounded once.
+    EXPECT_EQ(s.header(onAccount, QStringLiteral("kv_pjlr")),
+              (profit - Money::parse(QStringLiteral("2.5")).value() + Money::parse(QStringLiteral("1.145")).value()).fixed(2));
+    EXPECT_EQ(s.header(onAccount, QStringLiteral("kv_pjlr")), QStringLiteral("4.07"));
     EXPECT_EQ(s.header(onAccount, QStringLiteral("kv_pjlr_px")), QStringLiteral("4.07"));
     // What it owes and what came back: 10 − 2.50, on account.
     for (const char* column : {"kv_sqje", "kv_sqje_px", "kv_ysje_true", "kv_ysje_true_px"})
