@@ -21,42 +21,43 @@ QString wholeText(const Exact& e) { return e.fitsDecimals(2) ? e.fixed(2) : fmt:
 // The returns of a bill, each once, in the order of their numbers, with how each was settled; a
 // return posted before its header kept that is told by the refunds the bill keeps (see billFigures).
 std::map<QString, bool> settledWithBill(const SalesParts& parts, const QString& bill, Money returned) {
-    std::map<QString, Money> due;
-    std::map<QString, std::optional<bool>> marked;
-    for (const ReturnedGoods& r : parts.returned) {
-        if (r.bill != bill) continue;
-        due.emplace(r.returnNumber, r.refundDue.get());
-        marked.emplace(r.returnNumber, r.withBill);
-    }
+    std::map<QString, const ReturnedGoods*> returns;
+    for (const ReturnedGoods& r : parts.returned)
+        if (r.bill == bill) returns.emplace(r.returnNumber, &r);
     std::map<QString, bool> out;
-    Money left = returned;
-    std::vector<QString> unknown;
-    for (const auto& [number, withBill] : marked) {
-        if (!withBill) {
-            unknown.push_back(number);
-            continue;
-        }
-        out[number] = *withBill;
-        if (*withBill) left -= due[number];
+    std::vector<const ReturnedGoods*> unknown;
+    for (const auto& [number, r] : returns) {
+        if (r->withBill) out[number] = *r->withBill;
+        else unknown.push_back(r);
     }
     if (unknown.empty()) return out;
-    // What the bill took of the unmarked returns: all of them, none, or the first set (in the order
-    // of their numbers) whose refunds make it.
+    // What the bill took of the unmarked returns: its refunds less those of the marked returns
+    // settled with it. All of them, none, or the first set (in the order of their numbers) whose
+    // refunds make it; where none does (a return deleted since, say), all of them while the bill
+    // keeps any refund.
+    Money left = returned;
+    for (const auto& [number, r] : returns)
+        if (r->withBill.value_or(false)) left -= r->refundDue.get();
+    std::vector<Money> due;
     Money all;
-    for (const QString& n : unknown) all += due[n];
-    std::optional<unsigned> chosen;
-    if (left.isZero()) chosen = 0;
-    else if (left == all) chosen = (1u << unknown.size()) - 1;
-    else if (unknown.size() <= 16)
-        for (unsigned mask = 1; mask < (1u << unknown.size()) && !chosen; ++mask) {
+    for (const ReturnedGoods* r : unknown) {
+        due.push_back(r->refundDue.get());
+        all += due.back();
+    }
+    std::vector<bool> taken(unknown.size(), left > Money());
+    if (left.isZero() || left == all) {
+        taken.assign(unknown.size(), !left.isZero());
+    } else if (unknown.size() <= 16) {
+        for (unsigned mask = 1; mask < (1u << unknown.size()); ++mask) {
             Money sum;
             for (std::size_t i = 0; i < unknown.size(); ++i)
-                if (mask & (1u << i)) sum += due[unknown[i]];
-            if (sum == left) chosen = mask;
+                if (mask & (1u << i)) sum += due[i];
+            if (sum != left) continue;
+            for (std::size_t i = 0; i < unknown.size(); ++i) taken[i] = (mask & (1u << i)) != 0;
+            break;
         }
-    // No set makes it (a return deleted since, say): the bill took them all while it keeps any.
-    const unsigned mask = chosen.value_or(left > Money() ? ~0u : 0u);
-    for (std::size_t i = 0; i < unknown.size(); ++i) out[unknown[i]] = (mask & (1u << i)) != 0;
+    }
+    for (std::size_t i = 0; i < unknown.size(); ++i) out[unknown[i]->returnNumber] = taken[i];
     return out;
 }
 
