@@ -322,6 +322,7 @@ TEST(SalesReturnWindow, ReturnLinesSettleTogetherAndPrint) {
     EXPECT_EQ(app.text(QStringLiteral("SELECT kv_sqje || '@' || kv_thje || '@' || kv_sfth FROM vm64_xsgl_khzl WHERE vm_dh = :b"),
                        {{QStringLiteral(":b"), app.bill}}),
               QStringLiteral("70.00@50.00@1"));
+    EXPECT_EQ(app.text(QStringLiteral("SELECT th_fs FROM vm64_xsgl_khzl_th WHERE vm_dh_th = :n"), first), QStringLiteral("0"));  // with the bill
     EXPECT_EQ(app.count(QStringLiteral("SELECT count(*) FROM vm64_cwgl_yskjl_th")), 0);
     EXPECT_EQ(app.shop.kcsl(app.shop.a100), QStringLiteral("2"));
     EXPECT_EQ(app.shop.kcsl(app.shop.c300), QStringLiteral("3"));
