@@ -257,14 +257,19 @@ TEST(BackFeedTextPrint, NeverTruncatesAnExistingFile) {
     EXPECT_THROW(sendTextPrint(bytes, TextPrintTarget::toFile(existing)), Error);
     EXPECT_EQ(readFile(existing), QByteArray("important data\n"));
 
-    // Printer mode with a regular file as the port: refused, untouched.
+    // Printer mode with a regular file as the port: refused, untouched. The message names what the
+    // settings window (系统管理／系统配置, tab 系统参数二) offers instead: the port, or the page print, whose
+    // preview saves a PDF file; no window offers a print-to-file choice.
     PrintSettings s;
     s.kv_dyj = existing;
     try {
         sendTextPrint(bytes, TextPrintTarget::fromSettings(s));
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("不是打印端口"))) << e.what();
+        EXPECT_EQ(e.message(), QStringLiteral("“%1”不是打印端口（字符设备），为免覆盖文件，没有写入。请在“系统管理／系统配置”的“系统参数二”页把"
+                                              "“打印端口”设为打印机的端口（如 /dev/usb/lp0）或打印机名称；要把单据存为文件，请把“打印样式”"
+                                              "设为“打印表格”，在预览中点“保存”存为PDF文件。")
+                                   .arg(existing));
     }
     EXPECT_EQ(readFile(existing), QByteArray("important data\n"));
 

@@ -55,9 +55,10 @@ QList<ListColumn> DictionaryVariant::columns() const {
 
 Params DictionaryRules::values(const DictionaryEntry& e) const {
     // A name is kept without blanks around it (full-width ones too), as the bills keep the name
-    // they chose: the two read alike and must be found alike.
+    // they chose: the two read alike and must be found alike. So is its short code, which the
+    // panel makes from the name: blanks around it would keep typed initials from finding it.
     Params p{{v_.nameColumn, e.name.trimmed()},
-             {v_.shortCodeColumn(), QStringLiteral("@@") + e.shortCode},
+             {v_.shortCodeColumn(), QStringLiteral("@@") + e.shortCode.trimmed()},
              {QStringLiteral("bz"), e.bz}};
     if (v_.extra == DictionaryVariant::Extra::TaxRate) {
         // A rate as typed, 0 to 2000 percent: every number the box takes (".5" and "5." too, kept

@@ -63,7 +63,7 @@ public:
     // holds ("该付款方式【现金】已存在,请重新输入！"; a class: another class of its kind),
     // compared without blanks around it.
     Status check(const DictionaryEntry& entry) const;
-    // Appends a row: the name without blanks around it, "@@" + short code, remark and the tab's
+    // Appends a row: the name and "@@" + short code without blanks around them, remark and the tab's
     // further columns (`sl` with `sl_px` = `sl` + "%", or `khlb` trimmed). Returns the new id.
     Result<qint64> add(const DictionaryEntry& entry);
     // Sets the same columns on the row `id`. A row that no longer exists (deleted from another

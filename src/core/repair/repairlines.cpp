@@ -323,12 +323,12 @@ qint64 RepairLineRules::saveOther(const OtherEntry& e) {
     return id;
 }
 
-bool RepairLineRules::assignMechanic(qint64 lineId, const QString& mechanic) {
+bool RepairLineRules::assignMechanic(qint64 lineId, const QString& mechanic, const std::optional<OrderHeader>& window) {
     Database& db = s_.conn();
     Transaction tx(db);
     const auto line = db.selectOne(QStringLiteral("SELECT vm_dh FROM kv_wxgl_wxd_wxxm WHERE id = :id"), {{QStringLiteral(":id"), lineId}});
     if (!line) return false;
-    requireHeader(db, line->text(QStringLiteral("vm_dh")));
+    requireWindowTaken(requireHeader(db, line->text(QStringLiteral("vm_dh"))), window);
     db.exec(QStringLiteral("UPDATE kv_wxgl_wxd_wxxm SET zxr = :m WHERE id = :id"), {{QStringLiteral(":m"), mechanic}, {QStringLiteral(":id"), lineId}});
     tx.commit();
     return true;

@@ -90,8 +90,9 @@ public:
     // Appends or changes an other-item line. Throws Error: empty name ("【项目名称】不能为空！", qtxmmc).
     qint64 saveOther(const OtherEntry& e);
     // Dispatch: the mechanic of a labour line. False when the line is gone; Error when its
-    // document is gone.
-    bool assignMechanic(qint64 lineId, const QString& mechanic);
+    // document is gone, and (before anything is written) when `window`, the header the order's
+    // window holds, is refused as any line command's (see requireWindowTaken).
+    bool assignMechanic(qint64 lineId, const QString& mechanic, const std::optional<OrderHeader>& window = std::nullopt);
 
     // A stored line (for the edit dialogs).
     std::optional<Row> line(LineKind kind, qint64 id) const;

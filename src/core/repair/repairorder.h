@@ -145,10 +145,11 @@ private:
 Row requireHeader(Database& db, const QString& number);
 // A settled order keeps what its settling asked of it: the save that follows every line command
 // refuses a header without it (RepairOrderRules::checkSettle: plate, payment method, date, a rate
-// that is a number). So a line command of a settled order whose window holds such a header is
-// refused with that message, naming the box, before anything is written: never a line and its stock
-// moved under a header that cannot be saved. `head` is the order's header row; nothing is checked on
-// an open order or an estimate, nor without the window's header.
+// that is a number). So a line command of a settled order (a mechanic's dispatch too, whose state
+// the window saves next) whose window holds such a header is refused with that message, naming the
+// box, before anything is written: never a line and its stock moved under a header that cannot be
+// saved. `head` is the order's header row; nothing is checked on an open order or an estimate, nor
+// without the window's header.
 void requireWindowTaken(const Row& head, const std::optional<OrderHeader>& window);
 // The running sums of an order's or estimate's lines on `db` (inside or outside a transaction). A
 // figure that is no number stops the reading, naming the line and the column, with `action` ("保存",

@@ -230,8 +230,11 @@ void writeToDevice(const QByteArray& bytes, const QString& path) {
         const int err = errno;
         throw printerError(QStringLiteral("打印端口“%1”不存在：%2").arg(path, errnoText(err)));
     }
+    // What the clerk can set instead, named as the settings window and the preview show it: the
+    // port of the text print, or the page print, whose preview saves the bill as a PDF file.
     const QString notDevice = QStringLiteral("“%1”不是打印端口（字符设备），为免覆盖文件，没有写入。"
-                                             "要把打印内容存为文件，请选择打印到文件。")
+                                             "请在“系统管理／系统配置”的“系统参数二”页把“打印端口”设为打印机的端口（如 /dev/usb/lp0）"
+                                             "或打印机名称；要把单据存为文件，请把“打印样式”设为“打印表格”，在预览中点“保存”存为PDF文件。")
                                   .arg(path);
     if (!S_ISCHR(st.st_mode)) throw Error(notDevice);
     // No O_CREAT, no O_TRUNC: nothing is created or emptied. O_NONBLOCK only for the open itself.

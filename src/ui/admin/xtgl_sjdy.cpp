@@ -140,8 +140,10 @@ QWidget* TForm_xtgl_sjdy::buildPage(Page& p, int index) {
         nav->setOrder(order);
     }
 
-    // Short code: the pinyin initials of the name as it is typed; it may be overtyped.
-    connect(p.name, &QLineEdit::textChanged, p.code, [code = p.code](const QString& t) { code->setText(kv::pinyinInitials(t)); });
+    // Short code: the pinyin initials of the name as it is typed, made from the name as it is
+    // stored (without blanks around it); it may be overtyped.
+    connect(p.name, &QLineEdit::textChanged, p.code,
+            [code = p.code](const QString& t) { code->setText(kv::pinyinInitials(t.trimmed())); });
     // RowFollowDraw: the selected row fills the entry panel.
     connect(p.grid, &kv::ui::ListGrid::currentRowChanged, this, [this, index](int r) {
         if (r >= 0) follow(pages_[size_t(index)]);

@@ -1,5 +1,6 @@
 #include "repair/wxgl_pg_xz.h"
 
+#include "framework/billwindow.h"
 #include "framework/listgrid.h"
 #include "framework/messages.h"
 #include "framework/screenfit.h"
@@ -96,13 +97,18 @@ void TForm_wxgl_pg_xz::clear() {
 
 void TForm_wxgl_pg_xz::choose() {
     const QString mechanic = grid_->currentRow() >= 0 ? grid_->currentText(QStringLiteral("ryxm")) : QString();
+    RepairDocument* d = repairDocumentOf(parentWidget());
     try {
-        RepairLineRules(ctx_.session).assignMechanic(id_->text().trimmed().toLongLong(), mechanic);
+        // The order's header as its window holds it: a settled order's is checked as every line
+        // command checks it.
+        RepairLineRules(ctx_.session).assignMechanic(id_->text().trimmed().toLongLong(), mechanic,
+                                                     d ? d->windowHeader() : std::nullopt);
     } catch (const kv::Error& e) {
         kv::ui::error(this, kv::ui::kCaption, e.message());
+        kv::ui::focusRefusedBox(this, e.field());
         return;
     }
-    if (RepairDocument* d = repairDocumentOf(parentWidget())) {
+    if (d) {
         d->reloadLabourKeepRow();
         d->setWorkState(kv::repair::kStateDispatched);
     }

@@ -591,7 +591,7 @@ void TForm_wxgl_wxd::voidOrder() {
 
 
 void TForm_wxgl_wxd::dispatch() {
-    if (lineGrid()->rowCount() == 0) return;
+    if (lineGrid()->rowCount() == 0 || !lineChangeTaken()) return;
     tabs_->setCurrentIndex(0);
     if (lineGrid()->currentRow() < 0) lineGrid()->setCurrentRow(0);
     kv::ui::ScreenArgs args;

@@ -236,26 +236,27 @@ TEST(DictionaryRules, AnEmptyRateIsRefusedOnChange) {
     EXPECT_EQ(rows(f.db(), QStringLiteral("kv_xtgl_xtrz")), logs);
 }
 
-// Every dictionary keeps a name without the blanks typed around it, on 新增 and on 修改, and a
-// class keeps its kind so.
+// Every dictionary keeps a name and its short code without the blanks typed around them (a code
+// "@@\tZFB\t" is never found by "zfb"), on 新增 and on 修改, and a class keeps its kind so.
 TEST(DictionaryRules, NamesAreStoredTrimmed) {
     for (const DictionaryVariant& v : dictionaryVariants()) {
         SCOPED_TRACE(v.table.toStdString());
         test::SessionFixture f;
         DictionaryRules rules(f.session(), v);
-        DictionaryEntry e = entry(v, QStringLiteral("\u3000名称 "), QStringLiteral("MC"), QStringLiteral(" 备注 "));
+        DictionaryEntry e = entry(v, QStringLiteral("\u3000名称 "), QStringLiteral("\u3000MC "), QStringLiteral(" 备注 "));
         if (v.extra == DictionaryVariant::Extra::PartnerKind) e.khlb = QStringLiteral("客户\u3000");
         const auto id = rules.add(e);
         ASSERT_TRUE(id) << id.message().toStdString();
-        const QString stored = QStringLiteral("SELECT %1 FROM %2 WHERE id = :id").arg(v.nameColumn, v.table);
-        EXPECT_EQ(f.db().scalarText(stored, {{QStringLiteral(":id"), *id}}), QStringLiteral("名称"));
+        const QString stored = QStringLiteral("SELECT %1 || '|' || %2 FROM %3 WHERE id = :id").arg(v.nameColumn, v.shortCodeColumn(), v.table);
+        EXPECT_EQ(f.db().scalarText(stored, {{QStringLiteral(":id"), *id}}), QStringLiteral("名称|@@MC"));
         EXPECT_EQ(rules.read(*id)->bz, QStringLiteral(" 备注 "));  // the remark as typed
         if (v.extra == DictionaryVariant::Extra::PartnerKind) {
             EXPECT_EQ(rules.read(*id)->khlb, QStringLiteral("客户"));
         }
         e.name = QStringLiteral(" 新名称\t");
+        e.shortCode = QStringLiteral("\tXMC\t");
         ASSERT_TRUE(rules.change(*id, e, rules.read(*id)));
-        EXPECT_EQ(f.db().scalarText(stored, {{QStringLiteral(":id"), *id}}), QStringLiteral("新名称"));
+        EXPECT_EQ(f.db().scalarText(stored, {{QStringLiteral(":id"), *id}}), QStringLiteral("新名称|@@XMC"));
     }
 }
 

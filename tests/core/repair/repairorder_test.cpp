@@ -170,10 +170,11 @@ TEST(RepairOrder, SettlementStates) {
         EXPECT_EQ(error, QString::fromUtf8(c.message));
         EXPECT_EQ(header(w, w.order).text(QStringLiteral("zy")) + header(w, w.order).text(QStringLiteral("vm_fkfs")), QStringLiteral("补记挂帐"));
         // Nor is a line written while the window holds that header (labour, parts from stock, other
-        // items, urgent parts, a change or a delete): each is refused at the box before anything is
-        // written, so the lines, the stock and the header stay as the order was settled.
+        // items, urgent parts, a change, a delete or a mechanic dispatched): each is refused at the
+        // box before anything is written, so the lines, the stock and the header stay as the order
+        // was settled.
         const auto state = [&] {
-            return w.text(QStringLiteral("SELECT group_concat(id || ':' || gsf, ' ') FROM kv_wxgl_wxd_wxxm")) + u'|' +
+            return w.text(QStringLiteral("SELECT group_concat(id || ':' || gsf || ':' || COALESCE(zxr, ''), ' ') FROM kv_wxgl_wxd_wxxm")) + u'|' +
                    QString::number(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_wxpj"))) + u'|' +
                    QString::number(w.count(QStringLiteral("SELECT count(*) FROM kv_wxgl_wxd_qtxm"))) + u'|' + w.kcsl(w.oil) + u'|' +
                    header(w, w.order).text(QStringLiteral("gsf")) + u'/' + header(w, w.order).text(QStringLiteral("ysje"));
@@ -197,6 +198,7 @@ TEST(RepairOrder, SettlementStates) {
             {"other", [&] { lines.saveOther(otherItem); }},
             {"urgent", [&] { repair::RepairUrgentRules(w.f.session()).add(urgent); }},
             {"delete", [&] { rules.deleteLine(LineKind::Labour, w.order, labourLine, emptied); }},
+            {"dispatch", [&] { lines.assignMechanic(labourLine, QStringLiteral("张师傅"), emptied); }},
         };
         for (const auto& [what, command] : lineCommands) {
             const Status refused = capture(command);
@@ -211,8 +213,12 @@ TEST(RepairOrder, SettlementStates) {
     repair::OtherEntry taken = w.other(QStringLiteral("洗车"), QStringLiteral("20"), QStringLiteral("20"));
     taken.window = h;
     lines.saveOther(taken);
+    const qint64 dispatched = w.db().scalar(QStringLiteral("SELECT id FROM kv_wxgl_wxd_wxxm ORDER BY id LIMIT 1")).toLongLong();
+    EXPECT_TRUE(lines.assignMechanic(dispatched, QStringLiteral("张师傅"), h));
     rules.save(w.order, h);
     EXPECT_EQ(header(w, w.order).text(QStringLiteral("qtfy")), QStringLiteral("20"));
+    EXPECT_EQ(w.text(QStringLiteral("SELECT zxr FROM kv_wxgl_wxd_wxxm WHERE id = :id"), {{QStringLiteral(":id"), dispatched}}),
+              QStringLiteral("张师傅"));
     EXPECT_EQ(*rules.lastVisit(QStringLiteral("浙B12345")), QStringLiteral("上次施工日期/里程：2026-12-14/"));
     EXPECT_FALSE(rules.lastVisit(QStringLiteral("浙B99999")));
     // The history tabs of the plate.

@@ -84,9 +84,12 @@ TEST(DictionaryScreen, EveryTabAddsChangesAndDeletes) {
         EXPECT_TRUE(name->hasFocus());
         const int before = grid->rowCount();
 
-        // Typing the name writes its short code.
+        // Typing the name writes its short code; a name pasted with blanks around it (a tab, a
+        // full-width blank) gives the code of the name as it is stored, without them.
         name->clear();
         test::typeText(name, QStringLiteral("测试"));
+        EXPECT_EQ(code->text(), QStringLiteral("CS"));
+        name->setText(QStringLiteral("\t测试\u3000"));
         EXPECT_EQ(code->text(), QStringLiteral("CS"));
         bz->setText(QStringLiteral("界面"));
         if (auto* sl = page->findChild<QLineEdit*>(QStringLiteral("sl"))) sl->setText(QStringLiteral("6"));
@@ -100,8 +103,8 @@ TEST(DictionaryScreen, EveryTabAddsChangesAndDeletes) {
         EXPECT_EQ(id->text(), QString::number(grid->currentId()));
         EXPECT_EQ(app.lastLog(), v.caption + QStringLiteral("(新增)"));
         const qint64 newId = app.db().scalar(QStringLiteral("SELECT max(id) FROM %1").arg(v.table)).toLongLong();
-        EXPECT_EQ(cell(app.db(), QStringLiteral("SELECT %1 FROM %2 WHERE id=:id").arg(v.shortCodeColumn(), v.table), newId),
-                  QStringLiteral("@@CS"));
+        EXPECT_EQ(cell(app.db(), QStringLiteral("SELECT %1 || '|' || %2 FROM %3 WHERE id=:id").arg(v.nameColumn, v.shortCodeColumn(), v.table), newId),
+                  QStringLiteral("测试|@@CS"));
         if (v.extra == DictionaryVariant::Extra::TaxRate) {
             EXPECT_EQ(cell(app.db(), QStringLiteral("SELECT sl_px FROM vm64_zd_fplx WHERE id=:id"), newId), QStringLiteral("6%"));
         }

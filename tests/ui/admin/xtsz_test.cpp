@@ -231,6 +231,18 @@ TEST(SettingsScreen, PrintSettingsAndPictures) {
     child<QLineEdit>(&w, "kv_dyj")->setFocus();
     EXPECT_EQ(size->text(), QStringLiteral("18"));
 
+    // The boxes that the text print's refusal of a port that is no device names (系统管理／系统配置,
+    // tab 系统参数二), by their captions.
+    const auto caption = [&](const char* box) {
+        for (QLabel* l : w.findChildren<QLabel*>())
+            if (l->buddy() == child<QWidget>(&w, box)) return l->text();
+        return QString();
+    };
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("系统参数二"));
+    EXPECT_EQ(caption("kv_dyj"), QStringLiteral("打印端口"));
+    EXPECT_EQ(caption("D_dyys"), QStringLiteral("打印样式"));
+    EXPECT_NE(child<QComboBox>(&w, "D_dyys")->findText(QStringLiteral("打印表格")), -1);
+
     child<QCheckBox>(&w, "D_dyhb")->setChecked(false);
     child<QComboBox>(&w, "D_dyys")->setCurrentText(QStringLiteral("打印退纸"));
     child<QLineEdit>(&w, "kv_dyj")->setText(QStringLiteral("/dev/usb/lp0"));

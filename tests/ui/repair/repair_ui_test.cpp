@@ -668,8 +668,8 @@ TEST(RepairOrderWindow, OpeningASettledPartPaidOrderChangesNothing) {
 }
 
 // A settled order opened again with its 付款方式 emptied: a line is neither added (维修项目,
-// 维修配件, 其它项目), changed nor deleted under it. Each command is refused at the box before any
-// picker, dialog or question opens, and nothing of the order is written.
+// 维修配件, 其它项目), changed, deleted nor given a mechanic (派工) under it. Each command is refused
+// at the box before any picker, dialog or question opens, and nothing of the order is written.
 TEST(RepairOrderWindow, ASettledOrderWithItsPaymentMethodEmptiedTakesNoLine) {
     Messages msg;
     App app;
@@ -694,15 +694,17 @@ TEST(RepairOrderWindow, ASettledOrderWithItsPaymentMethodEmptiedTakesNoLine) {
     ASSERT_EQ(fkfs->currentText(), QStringLiteral("现金"));
     fkfs->setEditText(QString());
     w->tabs()->setCurrentIndex(0);
-    NoModal<QDialog> noDialog;
-    for (Qt::Key key : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F2, Qt::Key_F3}) {
-        w->grid(repair::LineKind::Labour)->view()->setFocus();
-        msg.texts.clear();
-        press(w, key);
-        EXPECT_EQ(msg.texts, QStringList{QStringLiteral("【付款方式】不能为空！")}) << key;
-        EXPECT_TRUE(fkfs->hasFocus()) << key;
+    {
+        NoModal<QDialog> noDialog;
+        for (Qt::Key key : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F2, Qt::Key_F3, Qt::Key_F8}) {
+            w->grid(repair::LineKind::Labour)->view()->setFocus();
+            msg.texts.clear();
+            press(w, key);
+            EXPECT_EQ(msg.texts, QStringList{QStringLiteral("【付款方式】不能为空！")}) << key;
+            EXPECT_TRUE(fkfs->hasFocus()) << key;
+        }
+        EXPECT_FALSE(noDialog.opened);
     }
-    EXPECT_FALSE(noDialog.opened);
     EXPECT_EQ(stored(), before);
     // Chosen again, the same command goes on to its question.
     fkfs->setCurrentText(QStringLiteral("现金"));
@@ -710,6 +712,21 @@ TEST(RepairOrderWindow, ASettledOrderWithItsPaymentMethodEmptiedTakesNoLine) {
     msg.answers = {QMessageBox::No};
     press(w, Qt::Key_F3);
     EXPECT_EQ(msg.texts, QStringList{QStringLiteral("此维修项目已开单，您确定要删除吗？")});
+    EXPECT_EQ(stored(), before);
+    // 派工 opens its dialog then; its 选择 checks the header the window holds as well: emptied
+    // behind the dialog, it is refused at the box (the dialog closes) and no mechanic is written.
+    msg.texts.clear();
+    bool closed = false;
+    onModal<TForm_wxgl_pg_xz>([&](TForm_wxgl_pg_xz* d) {
+        fkfs->setEditText(QString());
+        d->choose();
+        closed = !d->isVisible();
+        if (!closed) d->reject();
+    });
+    press(w, Qt::Key_F8);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(msg.texts, QStringList{QStringLiteral("【付款方式】不能为空！")});
+    EXPECT_EQ(w->focusWidget(), fkfs);  // the window's box, as the window is active again
     EXPECT_EQ(stored(), before);
     msg.fallback = QMessageBox::No;
     w->close();
