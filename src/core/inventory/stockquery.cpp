@@ -424,7 +424,8 @@ void StockQueryRules::updateRow(qint64 id, EditGroup group, const stock::PartRec
         for (const auto& [column, value, given] : {std::tuple{QStringLiteral("ckjj"), ckjj, r.ckjj}, std::tuple{QStringLiteral("lsjg"), lsjg, r.lsjg},
                                                    std::tuple{QStringLiteral("pfjg"), pfjg, r.pfjg}, std::tuple{QStringLiteral("tbjg"), tbjg, r.tbjg}}) {
             if (kept(column, given)) continue;
-            set(column, fmt::px(value));
+            // Typed: as the box shows it, whole, beside its twin (the boxes take two decimals).
+            set(column, fmt::shownPrice(given)->text);
             set(column + QStringLiteral("_px"), fmt::px(value));
         }
     }
@@ -441,8 +442,8 @@ void StockQueryRules::updateRow(qint64 id, EditGroup group, const stock::PartRec
     const bool newCost = prices && !kept(QStringLiteral("ckjj"), r.ckjj), newRetail = prices && !kept(QStringLiteral("lsjg"), r.lsjg);
     const QString price = newCost ? amountsql::figureParam(QStringLiteral(":u_ckjj")) : QStringLiteral("ckjj");
     const QString retail = newRetail ? amountsql::figureParam(QStringLiteral(":u_lsjg")) : QStringLiteral("lsjg");
-    if (newCost) p.insert(QStringLiteral(":u_ckjj"), ckjj.rounded(2).text());
-    if (newRetail) p.insert(QStringLiteral(":u_lsjg"), lsjg.rounded(2).text());
+    if (newCost) p.insert(QStringLiteral(":u_ckjj"), ckjj.text());
+    if (newRetail) p.insert(QStringLiteral(":u_lsjg"), lsjg.text());
     // Each amount rounded once from the exact product of the quantity and the price, every decimal
     // of a stored one taking part. A stored quantity or price that is no number leaves its amount as
     // it stands: the product is NULL then, and never replaces the stored text.

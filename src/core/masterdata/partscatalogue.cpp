@@ -123,7 +123,7 @@ QString PartsCatalogueRules::proposedPrice(const QString& cost, const QString& f
 
 QString PartsCatalogueRules::priceText(const QString& box) {
     if (box.trimmed().isEmpty()) return QStringLiteral("0.00");
-    if (const auto m = Money::parse(box)) return fmt::px(*m);
+    if (const auto m = Money::parse(box)) return fmt::wholePrice(*m);
     return box;  // no number: shown as it stands, for the save to refuse until it is typed over
 }
 
@@ -183,9 +183,9 @@ bool duplicateOf(Database& db, const QStringList& key, const CataloguePart& r) {
     }
     conditions << QStringLiteral("id <> :self");
     params.insert(QStringLiteral("self"), r.id);
-    // The cost as the save stores it ("4.995" typed is stored 5.00), as a number (checked before:
-    // a number, or empty for 0); a stored cost that is no number equals none.
-    const Money cost = *Money::parse(PartsCatalogueRules::priceText(r.ckjj));
+    // The cost as the save stores it, whole ("1.2375" is no duplicate of a record at 1.24), as a
+    // number (checked before: a number, or empty for 0); a stored cost that is no number equals none.
+    const Money cost = fmt::shownPrice(PartsCatalogueRules::priceText(r.ckjj))->value;
     conditions << amountsql::compareFigures(QStringLiteral("ckjj"), QStringLiteral("="), amountsql::figureParam(QStringLiteral(":cost")));
     params.insert(QStringLiteral("cost"), cost.text());
     return db.selectOne(QStringLiteral("SELECT id FROM vm64_ljzldy WHERE ") + conditions.join(QStringLiteral(" AND ")) +
@@ -230,11 +230,17 @@ Result<qint64> PartsCatalogueRules::save(const CataloguePart& r, const std::opti
             {QStringLiteral("vm_rq"), fmt::date(now.date())},
             {QStringLiteral("vm_sj"), fmt::shortTime(now.time())},
         };
+        // Each price as its box shows it, whole, beside its "0.00" twin; on an edit a price nobody
+        // typed over keeps its stored text ("12.345", "12.5").
+        const auto stored = r.id == 0 ? std::nullopt
+                                      : db.selectOne(QStringLiteral("SELECT ckjj, lsjg, pfjg, tbjg FROM vm64_ljzldy WHERE id = :id"),
+                                                     {{QStringLiteral("id"), r.id}});
         const std::pair<const char*, const QString*> prices[] = {{"ckjj", &r.ckjj}, {"lsjg", &r.lsjg}, {"pfjg", &r.pfjg}, {"tbjg", &r.tbjg}};
         for (const auto& [column, box] : prices) {
-            const QString text = priceText(*box);
-            values.insert(QString::fromLatin1(column), text);
-            values.insert(QString::fromLatin1(column) + QStringLiteral("_px"), text);
+            const QString c = QString::fromLatin1(column);
+            const auto price = fmt::shownPrice(priceText(*box), stored ? std::optional(stored->text(c)) : std::nullopt);
+            values.insert(c, price->text);
+            values.insert(c + QStringLiteral("_px"), fmt::px(price->value));
         }
         qint64 id = r.id;
         if (id == 0) {

@@ -62,8 +62,9 @@ public:
     // cost × factor with two decimals, exact; "" when the factor is empty or not a number, or the
     // cost is not a number.
     static QString proposedPrice(const QString& cost, const QString& factor);
-    // A price as the dialog shows it and the save stores it: two decimals, an empty text "0.00";
-    // a stored text that is no number ("询价") as it stands, never "0.00" (the save refuses it).
+    // A price as the dialog shows it and the save stores it: whole (fmt::wholePrice: "12.50",
+    // "12.345"), an empty text "0.00"; a stored text that is no number ("询价") as it stands, never
+    // "0.00" (the save refuses it).
     static QString priceText(const QString& box);
     // The stock limits stored for the boxes: the box, else the configured default, else 100 / 1.
     QString upperLimit(const QString& box) const;
@@ -71,8 +72,10 @@ public:
 
     // Saves a new record (id 0) or changes the record `id`. Fails before anything is written on an
     // empty name or ShortCode and on another record with the same key and the same cost price
-    // (prices compared as numbers). Writes "零件资料定义(新增)" / "(修改)", then the record; an edit
-    // keeps the recorded quantity `kcsl`. A record deleted meanwhile is not re-created.
+    // (whole prices compared as numbers). Each price is stored as priceText shows it beside its
+    // "0.00" twin; on an edit a price nobody typed over keeps its stored text. Writes
+    // "零件资料定义(新增)" / "(修改)", then the record; an edit keeps the recorded quantity `kcsl`. A
+    // record deleted meanwhile is not re-created.
     // `asRead`: the record as the dialog was opened on it; a record changed since is not overwritten.
     Result<qint64> save(const CataloguePart& r, const std::optional<CataloguePart>& asRead = std::nullopt);
     Status remove(qint64 id);

@@ -47,22 +47,25 @@ Params partRecordValues(const Session& session, const PartRecord& r, const Row* 
     const Status s = checkPartRecord(r);
     if (!s) throw s.error();
     // A figure nobody typed over: its stored text and every decimal of it. A typed quantity is
-    // written as typed, a typed price "0.00".
-    struct Figure {
-        QString text;
-        Money value;
+    // written as typed; a price as the box shows it, whole (fmt::shownPrice): "12.50", and a price
+    // proposed from the catalogue or the stock at "1.2375" is kept "1.2375", never rounded beside
+    // the amounts computed from it.
+    using Figure = fmt::KeptFigure;
+    auto storedText = [stored](const char* column) -> std::optional<QString> {
+        if (!stored) return std::nullopt;
+        return stored->text(QString::fromLatin1(column));
     };
-    auto figure = [stored](const char* column, const QString& given, bool price) {
-        if (stored)
-            if (const auto kept = fmt::keptFigure(given, stored->text(QString::fromLatin1(column)))) return Figure{kept->text, kept->value};
-        const Money m = *Money::parse(given);
-        return Figure{price ? fmt::px(m) : given.trimmed(), m};
+    auto quantityFigure = [&](const QString& given) {
+        if (const auto s = storedText("kcsl"))
+            if (const auto kept = fmt::keptFigure(given, *s)) return *kept;
+        return Figure{given.trimmed(), *Money::parse(given)};
     };
-    const Figure quantity = figure("kcsl", r.kcsl, false);
-    const Figure cost = figure("ckjj", r.ckjj, true);
-    const Figure retail = figure("lsjg", r.lsjg, true);
-    const Figure wholesale = figure("pfjg", r.pfjg, true);
-    const Figure transfer = figure("tbjg", r.tbjg, true);
+    auto price = [&](const char* column, const QString& given) { return *fmt::shownPrice(given, storedText(column)); };
+    const Figure quantity = quantityFigure(r.kcsl);
+    const Figure cost = price("ckjj", r.ckjj);
+    const Figure retail = price("lsjg", r.lsjg);
+    const Figure wholesale = price("pfjg", r.pfjg);
+    const Figure transfer = price("tbjg", r.tbjg);
     const Money q = quantity.value;
     const Money ckjj = cost.value;
     const Money lsjg = retail.value;

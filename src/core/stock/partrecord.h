@@ -28,13 +28,14 @@ struct PartRecord {
 Status checkPartRecord(const PartRecord& r);
 
 // The columns every writer of a part record sets: the part texts, ljdh_ty = ShortCode of the
-// code, ljmc_ty = "@@" + 零件简码, wbdm = "@@" + 五笔代码, kcsl as typed, the four prices and the
-// two amounts (× quantity) as "0.00" with their `_px` twins, the stock limits (typed, else the
-// settings kcsx / kcxx, else "100" / "1") and who wrote it when. Throws Error like checkPartRecord.
-// `stored`: the row the record was read from, when it is written back there. A quantity or price
-// handed back as stored (nobody typed over it) keeps its stored text to the last decimal
-// ("21.117", "2.64495"); its twin and the amounts are computed from every decimal of it, each
-// rounded once.
+// code, ljmc_ty = "@@" + 零件简码, wbdm = "@@" + 五笔代码, kcsl as typed, the four prices as their
+// boxes show them, whole (fmt::shownPrice: "12.50", a proposed "1.2375" as it is) beside their
+// "0.00" twins, the two amounts (× quantity) "0.00" computed from those same prices, the stock
+// limits (typed, else the settings kcsx / kcxx, else "100" / "1") and who wrote it when. Throws
+// Error like checkPartRecord. `stored`: the row the record was read from, when it is written back
+// there. A quantity or price handed back as stored (nobody typed over it) keeps its stored text to
+// the last decimal ("21.117", "2.64495"); its twin and the amounts are computed from every decimal
+// of it, each rounded once.
 Params partRecordValues(const Session& session, const PartRecord& r, const Row* stored = nullptr);
 
 // A stock row (vm64_xsgl_xsd) as a part record (search codes without "@@").

@@ -105,7 +105,9 @@ public:
     // still be edited, voided and closed.
     int openLineCount(const QString& number) const;
     // Appends a line to the bill (the entry panel and the part search). Its number is the
-    // highest line number of the bill + 1. Throws Error (check failures name their field).
+    // highest line number of the bill + 1; its prices are kept as their boxes show them, whole
+    // (a proposed "1.2375" as it is, beside its twin 1.24), the amounts computed from them
+    // (partRecordValues). Throws Error (check failures name their field).
     // `typed`: the header amounts the window shows (see requireTotalsInRange).
     qint64 addLine(const QString& number, const PartRecord& r, const std::optional<limits::TypedAmounts>& typed = std::nullopt);
     // The line dialog's save of an open line (mode "rk_xg"): log "入库单(修改)" or

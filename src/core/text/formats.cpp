@@ -57,6 +57,14 @@ std::optional<KeptFigure> keptFigure(const QString& given, const QString& stored
     return KeptFigure{stored.trimmed(), *m};
 }
 
+std::optional<KeptFigure> shownPrice(const QString& given, const std::optional<QString>& stored) {
+    if (stored)
+        if (auto kept = keptFigure(given, *stored)) return kept;
+    const auto m = Money::parse(given);
+    if (!m) return std::nullopt;
+    return KeptFigure{wholePrice(*m), *m};
+}
+
 QString moneyCell(const QString& text, bool thousands) {
     const QString t = text.trimmed();
     Money m;

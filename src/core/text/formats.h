@@ -67,6 +67,12 @@ struct KeptFigure {
 // The figure `given` for the stored text `stored` when nobody typed over it (keptAsStored) and the
 // stored text is a number; nullopt for a typed figure, which its writer stores its own way.
 std::optional<KeptFigure> keptFigure(const QString& given, const QString& stored);
+// A price a box hands back, as every writer of a price beside its "0.00" twin keeps it: the stored
+// text when nobody typed over it (keptFigure against `stored`, when given), else the price the box
+// shows, whole (wholePrice: "12.50" for a typed "12.5", "1.2375" for a proposed "1.2375"). Its
+// value has every decimal: the twin and every amount computed from the price come from it, each
+// rounded once. nullopt for a text that is no number.
+std::optional<KeptFigure> shownPrice(const QString& given, const std::optional<QString>& stored = std::nullopt);
 
 // Money for display in footers: "￥1,234.50".
 QString yuan(Money m);

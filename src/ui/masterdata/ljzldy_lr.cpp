@@ -62,11 +62,6 @@ TForm_ljzldy_lr::TForm_ljzldy_lr(ui::AppContext& ctx, QWidget* parent)
     ljjm_->setToolTip(QStringLiteral("零件名称的拼音首字母，可以修改"));
     wbdm_->setToolTip(QStringLiteral("零件名称的五笔首码，可以修改"));
 
-    // Every text the cost box gets, but the "0.00" the dialog shows it in after Enter.
-    connect(ckjj_, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (!showingCost_) cost_ = t.trimmed();
-    });
-    cost_ = ckjj_->text().trimmed();
     connect(ljmc_, &QLineEdit::textChanged, this, [this](const QString& t) {
         ljjm_->setText(pinyinInitials(t));
         wbdm_->setText(ctx_.session.wubi().initials(t));
@@ -188,9 +183,9 @@ void TForm_ljzldy_lr::save() {
 
 bool TForm_ljzldy_lr::priceEntered(QLineEdit* box) {
     const ParameterSettings& f = ctx_.session.settings().xtcs;
-    // All three proposals come from the one cost as it was typed, read in full, never from the
-    // "0.00" the box shows after Enter in it.
-    const QString cost = cost_;
+    // All three proposals come from the one cost the box shows, read in full: Enter shows a price
+    // whole ("4.995" stays, "12.5" becomes "12.50"), as the save keeps it.
+    const QString cost = ckjj_->text().trimmed();
     // Prices are proposed from a cost that is a number only: a stored "询价" proposes nothing.
     const bool costIsNumber = Money::parse(cost).has_value();
     const auto isNumber = [](const QLineEdit* e) { return Money::parse(e->text()).has_value(); };
@@ -208,9 +203,7 @@ bool TForm_ljzldy_lr::priceEntered(QLineEdit* box) {
             ckjj_->setFocus();
             return false;
         }
-        showingCost_ = true;
         reformat(ckjj_);
-        showingCost_ = false;
         propose(lsjg_, f.xsjg);
         next = lsjg_;
     } else if (box == lsjg_) {

@@ -40,10 +40,6 @@ private:
     void emptyBoxes();
 
     kv::PartsCatalogueRules rules_;
-    // The cost the prices are proposed from: what the cost box holds as typed or stored, every
-    // decimal of it, also after Enter has shown it "0.00" (4.995 typed, 5.00 shown).
-    QString cost_;
-    bool showingCost_ = false;  // the dialog itself is re-formatting the cost box
     QLineEdit *id_, *idz_;
     QLineEdit *ljdh_, *ljmc_, *ljjm_, *wbdm_, *pmzjf_, *ckjj_, *lsjg_, *pfjg_, *tbjg_, *kcsx_, *kcxx_, *bz_;
     QComboBox *kcfl_, *cx_, *dw_, *cd_, *kw_;

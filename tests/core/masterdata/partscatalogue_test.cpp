@@ -3,6 +3,7 @@
 
 #include "masterdata/partscatalogue.h"
 #include "shell/session.h"
+#include "text/formats.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,8 @@ TEST(PartsCatalogue, ProposedPricesAreExact) {
             << c.cost << " x " << c.factor;
     EXPECT_EQ(PartsCatalogueRules::priceText(QString()), QStringLiteral("0.00"));
     EXPECT_EQ(PartsCatalogueRules::priceText(QStringLiteral("3.5")), QStringLiteral("3.50"));
+    EXPECT_EQ(PartsCatalogueRules::priceText(QStringLiteral("3.500")), QStringLiteral("3.50"));
+    EXPECT_EQ(PartsCatalogueRules::priceText(QStringLiteral("1.2375")), QStringLiteral("1.2375"));  // whole, never 1.24
 }
 
 TEST(PartsCatalogue, DuplicateTestComparesKeyAndCostPriceAsNumbers) {
@@ -110,14 +113,78 @@ TEST(PartsCatalogue, DuplicateTestComparesKeyAndCostPriceAsNumbers) {
               PartsCatalogueRules::kDuplicate);
     EXPECT_TRUE(rules.save(part(QStringLiteral("P001"), QStringLiteral("x"), QStringLiteral("11"))));
 
-    // The cost as the save stores it: typed 4.995 (saved without Enter) is stored 5.00, the cost of
-    // the record there; 4.994 is stored 4.99, another cost.
+    // The cost as the save stores it, whole as the box shows it: typed 4.995 is a cost of its own
+    // beside the record at 5.00 and is stored 4.995; 5 and 4.9950 are the costs of those two.
     ASSERT_TRUE(rules.save(part(QStringLiteral("E0"), QStringLiteral("机油"), QStringLiteral("5.00"))));
-    EXPECT_EQ(rules.save(part(QStringLiteral("E0"), QStringLiteral("机油"), QStringLiteral("4.995"))).message(), PartsCatalogueRules::kDuplicate);
-    EXPECT_EQ(fx.db().scalar(QStringLiteral("SELECT count(*) FROM vm64_ljzldy WHERE ljdh = 'E0'")).toInt(), 1);
-    EXPECT_TRUE(rules.save(part(QStringLiteral("E0"), QStringLiteral("机油"), QStringLiteral("4.994"))));
-    EXPECT_EQ(fx.db().scalarText(QStringLiteral("SELECT group_concat(ckjj, '/') FROM (SELECT ckjj FROM vm64_ljzldy WHERE ljdh = 'E0' ORDER BY id) AS t")),
-              QStringLiteral("5.00/4.99"));
+    EXPECT_TRUE(rules.save(part(QStringLiteral("E0"), QStringLiteral("机油"), QStringLiteral("4.995"))));
+    EXPECT_EQ(rules.save(part(QStringLiteral("E0"), QStringLiteral("机油"), QStringLiteral("5"))).message(), PartsCatalogueRules::kDuplicate);
+    EXPECT_EQ(rules.save(part(QStringLiteral("E0"), QStringLiteral("机油"), QStringLiteral("4.9950"))).message(), PartsCatalogueRules::kDuplicate);
+    EXPECT_EQ(fx.db().scalarText(QStringLiteral("SELECT group_concat(ckjj || ':' || ckjj_px, '/') FROM (SELECT ckjj, ckjj_px FROM vm64_ljzldy "
+                                                "WHERE ljdh = 'E0' ORDER BY id) AS t")),
+              QStringLiteral("5.00:5.00/4.995:5.00"));
+}
+
+// A record's prices as the dialog shows them and the save keeps them: whole, beside their "0.00"
+// twins. A record that stock-in posting left at 1.2375 beside another of the part at 1.24 (one
+// stock row per price) shows 1.2375 and, with only 备注 changed, is saved as it was and is no
+// duplicate of the other; one at 12.345 keeps 12.345 beside the amount posted from it; a price
+// nobody typed over keeps its stored text. A typed price is kept as typed, whole: typed 1.24 over
+// 1.2375 is the other record's price.
+TEST(PartsCatalogue, ARecordKeepsThePricesItsDialogShows) {
+    struct Case {
+        const char* name;
+        const char* other;   // the cost of another record of the part, or none
+        const char* stored;  // the edited record's cost, as posting left it (8 on hand, jh_zje 98.76)
+        const char* loaded;  // its cost box
+        const char* typed;   // typed over the cost box, or none: only 备注 is typed
+        const char* saved;   // ckjj|ckjj_px afterwards, or none when refused as a duplicate
+    };
+    const Case cases[] = {
+        {"1.2375 beside 1.24, only the remark", "1.24", "1.2375", "1.2375", nullptr, "1.2375|1.24"},
+        {"12.345, only the remark", nullptr, "12.345", "12.345", nullptr, "12.345|12.35"},
+        {"2.64495 as an imported price left it", nullptr, "2.64495", "2.64495", nullptr, "2.64495|2.64"},
+        {"two decimals stay", "1.24", "12.50", "12.50", nullptr, "12.50|12.50"},
+        {"a stored 12.5 nobody typed over", nullptr, "12.5", "12.50", nullptr, "12.5|12.50"},
+        {"1.24 typed over 1.2375 beside 1.24", "1.24", "1.2375", "1.2375", "1.24", nullptr},
+        {"1.2375 typed over 1.24 beside 1.24", "1.24", "12.50", "12.50", "1.2375", "1.2375|1.24"},
+        {"12.5 typed", nullptr, "12.345", "12.345", "12.5", "12.50|12.50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SessionFixture fx;
+        PartsCatalogueRules rules(fx.session());
+        setFlags(fx, "1", "0", "0", "0");
+        auto record = [&](const char* cost) {
+            const QString price = QString::fromLatin1(cost);
+            return fx.db().insertRow(QStringLiteral("vm64_ljzldy"),
+                                     {{QStringLiteral("ljdh"), QStringLiteral("P1")}, {QStringLiteral("ljmc"), QStringLiteral("火花塞")},
+                                      {QStringLiteral("ljmc_ty"), QStringLiteral("@@HHS")}, {QStringLiteral("kcsl"), QStringLiteral("8")},
+                                      {QStringLiteral("ckjj"), price}, {QStringLiteral("ckjj_px"), fmt::moneyCell(price)},
+                                      {QStringLiteral("jh_zje"), QStringLiteral("98.76")}, {QStringLiteral("jh_zje_px"), QStringLiteral("98.76")},
+                                      {QStringLiteral("lsjg"), QStringLiteral("18.00")}, {QStringLiteral("lsjg_px"), QStringLiteral("18.00")}});
+        };
+        if (c.other) record(c.other);
+        const qint64 id = record(c.stored);
+        const CataloguePart opened = *rules.load(id);
+        EXPECT_EQ(opened.ckjj, QString::fromLatin1(c.loaded));
+        CataloguePart edit = opened;
+        edit.bz = QStringLiteral("原厂");
+        if (c.typed) edit.ckjj = QString::fromLatin1(c.typed);
+        const auto saved = rules.save(edit, opened);
+        const QString after = fx.db().scalarText(
+            QStringLiteral("SELECT ckjj || '|' || ckjj_px || '|' || jh_zje || '|' || kcsl || '|' || lsjg || '|' || COALESCE(bz, '') FROM vm64_ljzldy WHERE id = :id"),
+            {{QStringLiteral(":id"), id}});
+        if (!c.saved) {
+            EXPECT_EQ(saved.message(), PartsCatalogueRules::kDuplicate);
+            EXPECT_EQ(after, QString::fromLatin1(c.stored) + QStringLiteral("|") + fmt::moneyCell(QString::fromLatin1(c.stored)) +
+                                 QStringLiteral("|98.76|8|18.00|"));
+            continue;
+        }
+        ASSERT_TRUE(saved) << saved.message().toStdString();
+        EXPECT_EQ(after, QString::fromLatin1(c.saved) + QStringLiteral("|98.76|8|18.00|原厂"));
+        // Loaded again, the dialog shows what was kept.
+        EXPECT_EQ(rules.load(id)->ckjj, fmt::wholePrice(*Money::parse(QString::fromLatin1(c.saved).section(u'|', 0, 0))));
+    }
 }
 
 TEST(PartsCatalogue, SaveWritesTheRecordAndKeepsTheRecordedQuantityOnEdit) {

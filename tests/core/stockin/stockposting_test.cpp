@@ -232,15 +232,18 @@ TEST(StockPosting, TableOfCases) {
     }
 }
 
-// A line of a price of more decimals than its twin (an imported sheet row, a transferred order line:
-// "1.2375" beside "1.24") makes or raises a stock row that keeps the price whole beside its twin and
-// is valued from it, rounded once; its catalogue record follows with the same figures. Two-decimal
-// prices stay as they always were stored. Under one row per price the whole price is the key: 1.2375
-// never raises the row at 1.24.
+// A line of a price of more decimals than its twin (an imported sheet row, a transferred order line,
+// or a line of the entry panel or the line dialog whose price was proposed from a stock row or a
+// catalogue record that holds it so: "1.2375" beside "1.24") makes or raises a stock row that keeps
+// the price whole beside its twin and is valued from it, rounded once; its catalogue record follows
+// with the same figures, and its tax split adds up to the line's amount. Two-decimal prices stay as
+// they always were stored. Under one row per price the whole price is the key: 1.2375 never raises
+// the row at 1.24.
 TEST(StockPosting, ALongerPriceIsKeptWholeByTheStockRowItMakesOrRaises) {
     struct Bill {
         const char* kcsl;
-        const char* ckjj;
+        const char* ckjj;  // as the price box showed it
+        const char* line = nullptr;  // ckjj|ckjj_px|jh_zje|jh_zje_px of the line as added, when checked
     };
     struct Case {
         const char* name;
@@ -248,17 +251,27 @@ TEST(StockPosting, ALongerPriceIsKeptWholeByTheStockRowItMakesOrRaises) {
         const char* start;  // "kcsl@ckjj" of a stock row of the part (and its catalogue record) there before, or none
         std::vector<Bill> bills;  // one bill each, posted in turn
         const char* rows;  // kcsl|ckjj|ckjj_px|jh_zje|jh_zje_px of the part's stock rows (and catalogue records), in id order
+        const char* split = nullptr;  // bhsj|bhse|se of the newest bill's line, the bills posted under 增值税发票 (13 %)
     };
     const Case cases[] = {
         {"one row per price: 100 at 1.2375 posted twice", "1", nullptr, {{"100", "1.2375"}, {"100", "1.2375"}},
          "200|1.2375|1.24|247.50|247.50"},
+        {"one row per price: a line at the proposed 1.2375 under a VAT invoice", "1", "100@1.2375",
+         {{"100", "1.2375", "1.2375|1.24|123.75|123.75"}}, "200|1.2375|1.24|247.50|247.50", "1.0951|109.5133|14.2367"},
+        {"mean: a line at the proposed 1.2375 under a VAT invoice", "0", "100@1.2375",
+         {{"100", "1.2375", "1.2375|1.24|123.75|123.75"}}, "200|1.2375|1.24|247.50|247.50", "1.0951|109.5133|14.2367"},
+        {"one row per price: a line at the proposed 12.50 stays 12.50", "1", "10@12.50",
+         {{"10", "12.50", "12.50|12.50|125.00|125.00"}}, "20|12.50|12.50|250.00|250.00", "11.0619|110.6195|14.3805"},
+        {"one row per price: a line at the proposed 12.345", "1", nullptr, {{"8", "12.345", "12.345|12.35|98.76|98.76"}},
+         "8|12.345|12.35|98.76|98.76"},
         {"one row per price: a row at 1.24 is not the row of 1.2375", "1", "10@1.24", {{"100", "1.2375"}},
          "10|1.24|1.24|12.40|12.40 / 100|1.2375|1.24|123.75|123.75"},
         {"one row per price: 1.24 raises its own row beside the one at 1.2375", "1", "10@1.24", {{"100", "1.2375"}, {"100", "1.24"}},
          "110|1.24|1.24|136.40|136.40 / 100|1.2375|1.24|123.75|123.75"},
         {"one row per price: three decimals", "1", nullptr, {{"8", "12.345"}, {"8", "12.345"}}, "16|12.345|12.35|197.52|197.52"},
         {"one row per price: a price below its twin's half fen", "1", nullptr, {{"12", "0.125"}, {"12", "0.125"}}, "24|0.125|0.13|3.00|3.00"},
-        {"one row per price: two decimals as ever", "1", nullptr, {{"10", "12.5"}, {"10", "12.50"}}, "20|12.50|12.50|250.00|250.00"},
+        {"one row per price: two decimals as ever", "1", nullptr, {{"10", "12.5", "12.50|12.50|125.00|125.00"}, {"10", "12.50"}},
+         "20|12.50|12.50|250.00|250.00"},
         {"mean: a longer price takes part whole", "0", "10@10.00", {{"2", "12.345"}}, "12|11.1725|11.17|134.07|134.07"},
         {"mean: two decimals rounded to the fen as ever", "0", "10@10.00", {{"2", "12.01"}}, "12|11.01|11.01|132.12|132.12"},
         {"mean: 100 at 1.2375 posted twice", "0", nullptr, {{"100", "1.2375"}, {"100", "1.2375"}}, "200|1.2375|1.24|247.50|247.50"},
@@ -287,17 +300,31 @@ TEST(StockPosting, ALongerPriceIsKeptWholeByTheStockRowItMakesOrRaises) {
             test::stockRow(db, row);
         }
         QStringList numbers;
+        const stockin::BillHeader header =
+            c.split ? test::header(QStringLiteral("汽配城"), QStringLiteral("现金"), QStringLiteral("增值税发票")) : test::header();
         for (const Bill& b : c.bills) {
             const QString n = reserveDocNumber(f.session(), DocKind::RK);
-            StockInBillRules(f.session()).addLine(n, test::part(QStringLiteral("P7"), QStringLiteral("火花塞"), QString::fromLatin1(b.kcsl),
-                                                                QString::fromLatin1(b.ckjj)));
-            // The price as an imported row or a transferred order line keeps it on the line.
+            // The price as its box showed it: the line keeps it as an imported row or a transferred
+            // order line keeps it, whole beside its twin, its amount from it.
+            const qint64 line = StockInBillRules(f.session()).addLine(
+                n, test::part(QStringLiteral("P7"), QStringLiteral("火花塞"), QString::fromLatin1(b.kcsl), QString::fromLatin1(b.ckjj)));
+            const QString lineFigures =
+                text(db, QStringLiteral("SELECT ckjj || '|' || ckjj_px || '|' || jh_zje || '|' || jh_zje_px FROM vm64_rkgl_rkd_kd WHERE id = :id"),
+                     {{QStringLiteral(":id"), line}});
             const Money q = *Money::parse(QString::fromLatin1(b.kcsl)), p = *Money::parse(QString::fromLatin1(b.ckjj));
-            db.exec(QStringLiteral("UPDATE vm64_rkgl_rkd_kd SET ckjj = :c, ckjj_px = :cp, jh_zje = :z, jh_zje_px = :z WHERE vm_dh = :n"),
-                    {{QStringLiteral(":c"), fmt::wholePrice(p)}, {QStringLiteral(":cp"), fmt::px(p)}, {QStringLiteral(":z"), fmt::px(q * p)},
-                     {QStringLiteral(":n"), n}});
-            StockPosting(f.session()).post(n, test::header());
+            EXPECT_EQ(lineFigures, QStringList({fmt::wholePrice(p), fmt::px(p), fmt::px(q * p), fmt::px(q * p)}).join(u'|'));
+            if (b.line) EXPECT_EQ(lineFigures, QString::fromLatin1(b.line));
+            StockPosting(f.session()).post(n, header);
             numbers << n;
+        }
+        if (c.split) {
+            // The split of the newest line adds up to its amount: net and tax of its own whole price.
+            const auto l = db.selectOne(QStringLiteral("SELECT * FROM vm64_rkgl_rkd_kd WHERE vm_dh = :n"), {{QStringLiteral(":n"), numbers.last()}});
+            ASSERT_TRUE(l);
+            EXPECT_EQ(l->text(QStringLiteral("bhsj")) + u'|' + l->text(QStringLiteral("bhse")) + u'|' + l->text(QStringLiteral("se")),
+                      QString::fromLatin1(c.split));
+            EXPECT_EQ((*Money::parse(l->text(QStringLiteral("bhse"))) + *Money::parse(l->text(QStringLiteral("se")))).fixed(2),
+                      l->text(QStringLiteral("jh_zje")));
         }
         for (const char* table : {"vm64_xsgl_xsd", "vm64_ljzldy"}) {
             SCOPED_TRACE(table);

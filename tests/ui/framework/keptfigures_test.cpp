@@ -392,18 +392,18 @@ TEST(KeptFigures, ATypedPriceIsWrittenAsTypedBesideTheFiguresKeptAsStored) {
 }
 
 // The retail, wholesale and transfer prices proposed on Enter in the price boxes come from the one
-// cost, every decimal of it and of the factor: typed 4.995 in the catalogue's cost box (which then
-// shows 5.00), or stored so in the boxes of two decimals.
+// cost, every decimal of it and of the factor: typed 4.995 in the catalogue's cost box (which keeps
+// showing it whole, as the record keeps it), or stored so in the boxes of two decimals.
 TEST(KeptFigures, PricesAreProposedFromTheOneCostReadInFull) {
     struct Case {
         const char* dialog;
         const char* cost;
         const char* factors;  // 零售/批发/调拨
         const char* proposed;
-        const char* shown;  // the cost box afterwards: the catalogue's "0.00", a stored cost as stored
+        const char* shown;  // the cost box afterwards: whole, "0.00" while it has two decimals at most
     };
     const Case cases[] = {
-        {"TForm_ljzldy_lr", "4.995", "1.5/1.2/1.1", "7.49/5.99/5.49", "5.00"},
+        {"TForm_ljzldy_lr", "4.995", "1.5/1.2/1.1", "7.49/5.99/5.49", "4.995"},
         {"TForm_ljzldy_lr", "50", "1.16667/1.16667/1.16667", "58.33/58.33/58.33", "50.00"},
         {"TForm_rkd_xg", "4.995", "1.5/1.2/1.1", "7.49/5.99/5.49", "4.995"},
         {"TForm_rkd_xg", "50", "1.16667/1.16667/1.16667", "58.33/58.33/58.33", "50.00"},

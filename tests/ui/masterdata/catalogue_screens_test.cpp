@@ -9,6 +9,7 @@
 #include "masterdata/ljzldy.h"
 #include "masterdata/ljzldy_lr.h"
 #include "masterdata/partscatalogue.h"
+#include "text/formats.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -163,6 +164,65 @@ TEST(CatalogueScreens, ListDialogPricesAndLookUp) {
     list->cancel();
     EXPECT_TRUE(list->exact());
     EXPECT_EQ(child(list.get(), "ljmc")->text(), QString());
+}
+
+// 修改 (F2) of a record whose price has more decimals than two (stock-in posting leaves one at
+// 1.2375 or 12.345 when the goods were bought so): its box shows the price whole, and with only 备注
+// typed 确定 keeps it beside its twin; a record of the part at 1.24 beside it is no duplicate.
+TEST(CatalogueScreens, ARecordIsSavedAtThePriceItsBoxShows) {
+    struct Case {
+        const char* name;
+        const char* other;   // the cost of an older record of the part, or none
+        const char* stored;  // the edited record's cost
+        const char* saved;   // ckjj|ckjj_px|jh_zje afterwards
+    };
+    const Case cases[] = {
+        {"1.2375 beside 1.24", "1.24", "1.2375", "1.2375|1.24|98.76"},
+        {"12.345", nullptr, "12.345", "12.345|12.35|98.76"},
+        {"two decimals", "1.24", "12.50", "12.50|12.50|98.76"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Screens s;
+        test::Messages messages;
+        s.db().exec(QStringLiteral("UPDATE vm64_xtsz_xtcs SET ljdh = '1', ljmc = '0', cx = '0', cd = '0'"));
+        s.fx.session().reloadSettings();
+        auto record = [&](const char* cost) {
+            const QString price = QString::fromLatin1(cost);
+            s.db().insertRow(QStringLiteral("vm64_ljzldy"),
+                             {{QStringLiteral("ljdh"), QStringLiteral("P1")}, {QStringLiteral("ljmc"), QStringLiteral("火花塞")},
+                              {QStringLiteral("kcsl"), QStringLiteral("8")}, {QStringLiteral("ckjj"), price},
+                              {QStringLiteral("ckjj_px"), fmt::moneyCell(price)}, {QStringLiteral("jh_zje"), QStringLiteral("98.76")},
+                              {QStringLiteral("jh_zje_px"), QStringLiteral("98.76")}});
+        };
+        if (c.other) record(c.other);
+        record(c.stored);
+        std::unique_ptr<TForm_ljzldy> list(qobject_cast<TForm_ljzldy*>(s.catalog.create(QStringLiteral("TForm_ljzldy"), s.ctx, nullptr, {})));
+        ASSERT_TRUE(list);
+        list->show();
+        QApplication::setActiveWindow(list.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+        list->query();
+        list->grid()->setCurrentRow(0);  // the newest record first
+        bool closed = false;
+        test::onNextModal([&](QWidget* m) {
+            auto* d = qobject_cast<TForm_ljzldy_lr*>(m);
+            ASSERT_TRUE(d);
+            QApplication::setActiveWindow(d);
+            EXPECT_EQ(child(d, "ckjj")->text(), fmt::wholePrice(*Money::parse(QString::fromLatin1(c.stored))));
+            QLineEdit* remark = child(d, "bz");
+            remark->setFocus();
+            QTest::keyClicks(remark, QStringLiteral("OEM"));
+            QTest::keyClick(d, Qt::Key_F1);
+            closed = !d->isVisible();
+        });
+        QTest::keyClick(list.get(), Qt::Key_F2);
+        EXPECT_TRUE(closed) << messages.texts.join(u'\n').toStdString();
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'\n').toStdString();
+        EXPECT_EQ(s.db().scalarText(QStringLiteral("SELECT ckjj || '|' || ckjj_px || '|' || jh_zje FROM vm64_ljzldy WHERE bz = 'OEM'")),
+                  QString::fromLatin1(c.saved));
+        EXPECT_EQ(test::countOf(s.db(), "vm64_ljzldy"), c.other ? 2 : 1);
+    }
 }
 
 // The price boxes take the system's price limit (8 whole digits) and the stock limits its quantity

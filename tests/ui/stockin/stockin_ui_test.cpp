@@ -22,6 +22,7 @@
 #include "stockin/rkgl_rkd_save.h"
 #include "stockin/rkgl_rkd_xg.h"
 #include "stockin/stockinbill.h"
+#include "text/formats.h"
 #include "text/searchcodes.h"
 
 #include <QAction>
@@ -668,6 +669,91 @@ TEST(StockInBillWindow, PartSearchAddsToTheBillThatOpenedIt) {
     msg.answers = {QMessageBox::No};
     EXPECT_TRUE(first->close());
     EXPECT_TRUE(second->close());
+}
+
+// A price the window proposes from a catalogue record is the price the line keeps: a record at
+// 1.2375 (as an import or an order's 转入 leaves one) chosen in the entry panel (零件编码, Down,
+// Enter) shows 1.2375 and is kept so beside its twin 1.24, the amount computed from it (123.75,
+// never 100 × 1.24); 修改 with nothing typed leaves the line as it is. The same on the transfer-in
+// bill, and in the line dialog of the part search (Ins, 选择); two-decimal prices as ever.
+TEST(StockInBillWindow, AProposedPriceIsThePriceTheLineKeeps) {
+    struct Case {
+        const char* name;
+        const char* item;   // the menu item: 1.入库单 or 5.入库调拨单
+        bool dialog;        // chosen in the part search (Ins) and confirmed in the line dialog
+        const char* price;  // the catalogue record's 进货单价
+        const char* qty;
+        const char* line;   // ckjj|ckjj_px|jh_zje|jh_zje_px of the line
+        const char* parts;  // 配件金额
+    };
+    const Case cases[] = {
+        {"entry panel, 1.2375", "N4_1", false, "1.2375", "100", "1.2375|1.24|123.75|123.75", "123.75"},
+        {"transfer-in entry panel, ten of it", "N4_5", false, "1.2375", "10", "1.2375|1.24|12.38|12.38", "12.38"},
+        {"entry panel, two decimals", "N4_1", false, "12.50", "10", "12.50|12.50|125.00|125.00", "125.00"},
+        {"line dialog, 12.345", "N4_1", true, "12.345", "8", "12.345|12.35|98.76|98.76", "98.76"},
+        {"transfer-in line dialog, 12.5", "N4_5", true, "12.5", "8", "12.50|12.50|100.00|100.00", "100.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Messages msg;
+        App app;
+        const QString price = QString::fromLatin1(c.price);
+        app.f.db().insertRow(QStringLiteral("vm64_ljzldy"),
+                             {{QStringLiteral("ljdh"), QStringLiteral("P1")}, {QStringLiteral("ljmc"), QStringLiteral("火花塞")},
+                              {QStringLiteral("ljmc_ty"), QStringLiteral("@@HHS")}, {QStringLiteral("ckjj"), price},
+                              {QStringLiteral("lsjg"), QStringLiteral("1.60")}, {QStringLiteral("pfjg"), QStringLiteral("1.50")},
+                              {QStringLiteral("tbjg"), QStringLiteral("1.40")}});
+        TForm_main main(app.ctx);
+        TForm_rkgl_rkd* w = openBill(app, main, c.item);
+        ASSERT_TRUE(w);
+        // What the price box shows: the record's price whole, "0.00" while it has two decimals at most.
+        const QString shown = fmt::wholePrice(*Money::parse(price));
+        if (c.dialog) {
+            onModal<TForm_ljzldy_cx>([&](TForm_ljzldy_cx* s) {
+                s->findChild<QLineEdit*>(QStringLiteral("ljdh"))->setText(QStringLiteral("P1"));
+                ASSERT_EQ(s->grid()->rowCount(), 1);
+                onModal<TForm_rkd_xg>([&](TForm_rkd_xg* d) {
+                    EXPECT_EQ(d->field(QStringLiteral("ckjj")), shown);
+                    QTest::keyClicks(d->findChild<QLineEdit*>(QStringLiteral("kcsl")), QString::fromLatin1(c.qty));
+                    QTest::keyClick(d, Qt::Key_F1);
+                    if (d->isVisible()) {
+                        ADD_FAILURE() << "the line dialog did not close: " << msg.last().toStdString();
+                        d->reject();
+                    }
+                });
+                s->findChild<QPushButton*>(QStringLiteral("Btn_sav1"))->click();
+                s->reject();
+            });
+            press(w, Qt::Key_Insert);
+        } else {
+            auto* ljdh = child<QLineEdit>(w, "ljdh");
+            ljdh->setFocus();
+            QTest::keyClicks(ljdh, QStringLiteral("P1"));
+            QTest::keyClick(ljdh, Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(child<QLineEdit>(w, "ckjj")->text(), shown);
+            auto* kcsl = child<QLineEdit>(w, "kcsl");
+            EXPECT_TRUE(kcsl->hasFocus());
+            QTest::keyClicks(kcsl, QString::fromLatin1(c.qty));
+            press(w, Qt::Key_A, Qt::ControlModifier);
+        }
+        const QString figures = QStringLiteral("SELECT ckjj || '|' || ckjj_px || '|' || jh_zje || '|' || jh_zje_px FROM vm64_rkgl_rkd_kd");
+        EXPECT_EQ(app.text(figures), QString::fromLatin1(c.line));
+        EXPECT_EQ(child<QLineEdit>(w, "vm_pjzje")->text(), QString::fromLatin1(c.parts));
+
+        // 修改 (F2) with nothing typed: the dialog shows the price the line keeps, and 确定 keeps it.
+        onModal<TForm_rkd_xg>([&](TForm_rkd_xg* d) {
+            EXPECT_EQ(d->field(QStringLiteral("ckjj")), QString::fromLatin1(c.line).section(u'|', 0, 0));
+            QTest::keyClick(d, Qt::Key_F1);
+        });
+        w->lineGrid()->setCurrentRow(0);
+        press(w, Qt::Key_F2);
+        EXPECT_EQ(app.text(figures), QString::fromLatin1(c.line));
+        EXPECT_EQ(child<QLineEdit>(w, "vm_pjzje")->text(), QString::fromLatin1(c.parts));
+        EXPECT_TRUE(msg.texts.isEmpty()) << msg.texts.join(u'\n').toStdString();
+        msg.answers = {QMessageBox::No};
+        EXPECT_TRUE(w->close());
+    }
 }
 
 TEST(StockInBillWindow, NewNumberActsOnItsOwnWindow) {
