@@ -1,7 +1,10 @@
-// The sales statistics over 100,000 sales lines of 10,000 settled bills (a year of a busy shop):
+// The sales statistics over 100,000 sales lines of 10,000 settled bills (a year of a busy shop, paid
+// by four methods in turn):
 // what the lines tab does on 查询 (the filter, the first rows fetched, the count with the footer
 // sums in one statement, the sales/cost totals taken from those sums) for the whole year, one
-// month and one customer, and the bill tab's list with its totals.
+// month, one customer and one payment method chosen exactly (a quarter of the bills: what
+// comparing the kept method also without its blanks costs over a year), and the bill tab's list
+// with its totals.
 #include "benchdb.h"
 #include "gridsearch.h"
 
@@ -26,11 +29,12 @@ struct Sales {
         kv::Transaction tx(db);
         QSqlQuery h = db.prepare(QStringLiteral(
             "INSERT INTO vm64_xsgl_khzl (vm_dh, kd, vm_rq, wldw, wldw_ty, lxr, vm_fkfs, vm_ywy, kv_pjje, kv_cbj, kv_pjlr, kv_ysje, "
-            "kv_sqje) VALUES (:dh, :kd, :rq, :w, :wt, '张三', '现金', '小王', '500', '350', '150', '500', :q)"));
+            "kv_sqje) VALUES (:dh, :kd, :rq, :w, :wt, '张三', :m, '小王', '500', '350', '150', '500', :q)"));
         QSqlQuery l = db.prepare(QStringLiteral(
             "INSERT INTO vm64_xsgl_xsd_kd (vm_dh, xh, kd, ljdh, ljdh_ty, ljmc, ljmc_ty, wbdm, sl, sxsj, sxsj_hj, kddj, kddj_hj, cbj, "
             "cbj_hj, kv_pjlr) VALUES (:dh, :xh, '1', :d, :dt, :m, :mt, :wb, '2', '25', '50', '25', '50', '17.5', '35', '15')"));
         const QDate first(2026, 1, 1);
+        const QStringList methods{QStringLiteral("现金"), QStringLiteral("挂帐"), QStringLiteral("转帐"), QStringLiteral("微信")};
         for (int i = 0; i < kBills; ++i) {
             const QDate day = first.addDays(i % 348);
             const QString number = QStringLiteral("%1%2-%3")
@@ -43,6 +47,7 @@ struct Sales {
             h.bindValue(QStringLiteral(":w"), customer);
             h.bindValue(QStringLiteral(":wt"), kv::shortCode(customer));
             h.bindValue(QStringLiteral(":q"), i % 3 == 0 ? QStringLiteral("100") : QStringLiteral("0"));
+            h.bindValue(QStringLiteral(":m"), methods[i % 4]);
             kv::Database::run(h);
             for (int j = 0; j < kLinesPerBill; ++j) {
                 const int part = (i * 7 + j) % 5000;
@@ -78,6 +83,10 @@ kv::stats::SalesStatsSearch searchCase(int which) {
             s.exact = true;
             s.partName = QStringLiteral("PJ123");  // a part by its pinyin initials
             break;
+        case 4:
+            s.exact = true;
+            s.method = QStringLiteral("现金");
+            break;
     }
     return s;
 }
@@ -98,7 +107,7 @@ void BM_SalesStatsLines(benchmark::State& state, Backend backend) {
         state.counters["statements"] = double(log.statements().size());
     }
 }
-KV_BENCHMARK_BOTH(BM_SalesStatsLines).DenseRange(0, 3).Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_SalesStatsLines).DenseRange(0, 4).Unit(benchmark::kMillisecond);
 
 // The bill tab over the same year: list, count with the footer sums, the parts/cost/profit totals from them.
 void BM_SalesStatsBills(benchmark::State& state, Backend backend) {
@@ -116,6 +125,6 @@ void BM_SalesStatsBills(benchmark::State& state, Backend backend) {
         state.counters["statements"] = double(log.statements().size());
     }
 }
-KV_BENCHMARK_BOTH(BM_SalesStatsBills).DenseRange(0, 2).Unit(benchmark::kMillisecond);
+KV_BENCHMARK_BOTH(BM_SalesStatsBills).DenseRange(0, 2).Arg(4).Unit(benchmark::kMillisecond);
 
 }  // namespace

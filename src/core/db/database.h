@@ -244,4 +244,10 @@ const QString& checkedIdentifier(const QString& name);
 QString likeContains(const QString& text);
 QString likePrefix(const QString& text);
 
+// `expression` (a column or an SQL expression of our code) without the blanks a name typed into a
+// box may carry around it: spaces, tabs, line breaks, no-break and full-width spaces, as
+// QString::trimmed() takes them off a chosen name. The same SQL on both back ends: SQLite's
+// trim(X, Y) and the server's trim(X, Y) (its btrim) take every character of Y off both ends of X.
+QString trimmedOfBlanks(const QString& expression);
+
 }  // namespace kv

@@ -31,8 +31,8 @@ void addPartSearch(Filter& f, const HistoryPartSearch& s, bool returns) {
     }
     f.name(s.exact, s.wldw, QStringLiteral("wldw"), QStringLiteral("wldw_ty"));
     f.name(s.exact, s.lxr, QStringLiteral("lxr"), QStringLiteral("lxr_ty"));
-    f.field(s.exact, QStringLiteral("vm_fkfs"), s.fkfs);
-    f.field(s.exact, QStringLiteral("vm_fplx"), s.fplx);
+    f.chosenName(s.exact, QStringLiteral("vm_fkfs"), s.fkfs);
+    f.chosenName(s.exact, QStringLiteral("vm_fplx"), s.fplx);
     if (returns) {
         f.field(s.exact, QStringLiteral("vm_dh_th"), s.vm_dh_th);
         f.field(s.exact, QStringLiteral("vm_dh"), s.vm_dh);
@@ -55,8 +55,8 @@ void addBillSearch(Filter& f, const HistoryBillSearch& s, bool returns, const QS
     f.name(s.exact, s.wldw, QStringLiteral("wldw"), QStringLiteral("wldw_ty"));
     f.field(s.exact, codeColumn, s.khdh);
     f.name(s.exact, s.lxr, QStringLiteral("lxr"), QStringLiteral("lxr_ty"));
-    f.field(s.exact, QStringLiteral("vm_fkfs"), s.fkfs);
-    f.field(s.exact, QStringLiteral("vm_fplx"), s.fplx);
+    f.chosenName(s.exact, QStringLiteral("vm_fkfs"), s.fkfs);
+    f.chosenName(s.exact, QStringLiteral("vm_fplx"), s.fplx);
     if (!returns) f.field(s.exact, QStringLiteral("vm_ywy"), s.ywy);
     addDayOrRange(f, QStringLiteral("vm_rq"), s.from, s.to);
 }

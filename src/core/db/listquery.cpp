@@ -37,6 +37,21 @@ void Filter::field(bool exact, const QString& column, const QString& text) {
     exact ? equals(column, text) : contains(column, text);
 }
 
+void Filter::chosenName(bool exact, const QString& column, const QString& text) {
+    const QString name = text.trimmed();
+    if (name.isEmpty()) return;
+    if (!exact) {
+        contains(column, name);
+        return;
+    }
+    // The name as kept first: the server's planner knows how many rows keep a name as it stands,
+    // while it takes the trimmed comparison alone for a rare value whatever the name, and then
+    // sorted a year's bills whole for their first page instead of reading them from the end of
+    // their index. A row that keeps the name as chosen is not trimmed.
+    const QString c = checkedIdentifier(column);
+    conditions_ << QStringLiteral("(%1 = %2 OR %3 = %4)").arg(c, bind(name), trimmedOfBlanks(c), bind(name));
+}
+
 void Filter::name(bool exact, const QString& text, const QString& nameColumn, const QString& shortCodeColumn,
                   const QString& wubiColumn) {
     if (text.isEmpty()) return;

@@ -46,6 +46,11 @@ public:
               const QString& wubiColumn = {});
     // Either `equals` or `contains` by the exact/fuzzy choice; nothing for an empty text.
     void field(bool exact, const QString& column, const QString& text);
+    // A name chosen from a dictionary (a payment method, an invoice type) against the name a
+    // document keeps: exact finds the chosen name, trimmed, as kept or as kept without the blanks
+    // around it (trimmedOfBlanks), since a document of an earlier release may keep the name padded
+    // ("现金 ", "微信　"); fuzzy finds the trimmed name inside the kept one. Nothing for a blank text.
+    void chosenName(bool exact, const QString& column, const QString& text);
     // Stored "yyyy-MM-dd" dates from / to a day (inclusive); invalid dates add nothing.
     void dateFrom(const QString& column, const QDate& day);
     void dateTo(const QString& column, const QDate& day);

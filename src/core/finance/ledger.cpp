@@ -61,8 +61,8 @@ Filter LedgerRules::filter(const LedgerSearch& s, const QString& settledFlag, co
     Filter f;
     f.raw(QStringLiteral("kd = '%1'").arg(settledFlag));
     f.name(s.exact, s.partner.trimmed(), QStringLiteral("wldw"), QStringLiteral("wldw_ty"));
-    f.field(s.exact, QStringLiteral("vm_fkfs"), s.method.trimmed());
-    f.field(s.exact, QStringLiteral("vm_fplx"), s.invoiceType.trimmed());
+    f.chosenName(s.exact, QStringLiteral("vm_fkfs"), s.method);
+    f.chosenName(s.exact, QStringLiteral("vm_fplx"), s.invoiceType);
     const QString date = QStringLiteral("vm_rq");
     if (s.from.isValid() && s.to.isValid()) {
         f.dateFrom(date, s.from);

@@ -321,8 +321,8 @@ void SettlementRules::addFilters(Filter& f, const SettlementSearch& s, bool hist
     f.name(x, s.partner.trimmed(), v_.partner, v_.partnerShort);
     f.name(x, s.contact.trimmed(), QStringLiteral("lxr"), QStringLiteral("lxr_ty"));
     f.field(x, history ? v_.journalCode : v_.code, s.code.trimmed());
-    f.field(x, QStringLiteral("vm_fkfs"), s.method.trimmed());
-    f.field(x, QStringLiteral("vm_fplx"), s.invoiceType.trimmed());
+    f.chosenName(x, QStringLiteral("vm_fkfs"), s.method);
+    f.chosenName(x, QStringLiteral("vm_fplx"), s.invoiceType);
     if (v_.salesman) f.field(x, QStringLiteral("vm_ywy"), s.salesman.trimmed());
     addDates(f, history ? v_.journalDate : v_.billDate, s.from, s.to);
 }

@@ -179,6 +179,7 @@ Filter RepairQueryRules::filter(RepairList which, const ListFilter& in) {
     Filter f;
     const bool exact = in.exact;
     auto field = [&](const char* box, const char* column) { f.field(exact, L(column), in.box(L(box))); };
+    auto chosen = [&](const char* box, const char* column) { f.chosenName(exact, L(column), in.box(L(box))); };
     auto name = [&](const char* box, const char* column, const char* code) { nameCondition(f, exact, in.box(L(box)), L(column), L(code)); };
     switch (which) {
         case RepairList::Progress:
@@ -193,8 +194,8 @@ Filter RepairQueryRules::filter(RepairList which, const ListFilter& in) {
             field("wxfl", "wxfl");
             field("khdm", "khdm");
             if (settled) {
-                field("vm_fkfs", "vm_fkfs");
-                field("vm_fplx", "vm_fplx");
+                chosen("vm_fkfs", "vm_fkfs");
+                chosen("vm_fplx", "vm_fplx");
                 field("cx", "cx");
             }
             dateWindow(f, settled ? QStringLiteral("kdrq") : QStringLiteral("jcrq"), in.from, in.to);

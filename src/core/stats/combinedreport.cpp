@@ -77,7 +77,8 @@ Filter filterOf(const SectionDef& d, const CombinedSearch& s) {
         f.field(s.exact, QStringLiteral("ljmc"), s.ljmc);
     }
     f.field(s.exact, QStringLiteral("wldw"), s.wldw);
-    if (!s.fplx.isEmpty()) f.contains(QStringLiteral("vm_fplx"), s.fplx);
+    // The invoice type is found inside the stored one whichever button is chosen.
+    f.chosenName(false, QStringLiteral("vm_fplx"), s.fplx);
     const QString day = QStringLiteral("vm_rq");
     if (s.from.isValid() && s.to.isValid()) {
         f.dateFrom(day, s.from);

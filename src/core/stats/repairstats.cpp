@@ -73,8 +73,8 @@ Filter RepairStatsRules::filter(const RepairStatsSearch& s) const {
     f.field(x, QStringLiteral("jcry"), s.clerk.trimmed());
     f.field(x, QStringLiteral("wxfl"), s.repairClass.trimmed());
     f.field(x, QStringLiteral("khdm"), s.policy.trimmed());
-    f.field(x, QStringLiteral("vm_fkfs"), s.method.trimmed());
-    f.field(x, QStringLiteral("vm_fplx"), s.invoiceType.trimmed());
+    f.chosenName(x, QStringLiteral("vm_fkfs"), s.method);
+    f.chosenName(x, QStringLiteral("vm_fplx"), s.invoiceType);
     f.field(x, QStringLiteral("cx"), s.model.trimmed());
     const QDate a = s.from.isValid() ? s.from : s.to;
     const QDate b = s.to.isValid() ? s.to : s.from;

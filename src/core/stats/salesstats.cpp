@@ -210,8 +210,8 @@ Filter SalesStatsRules::billFilter(const SalesStatsSearch& s) const {
     f.name(x, s.partner.trimmed(), QStringLiteral("wldw"), QStringLiteral("wldw_ty"));
     f.field(x, QStringLiteral("khdh"), s.code.trimmed());
     f.name(x, s.contact.trimmed(), QStringLiteral("lxr"), QStringLiteral("lxr_ty"));
-    f.field(x, QStringLiteral("vm_fkfs"), s.method.trimmed());
-    f.field(x, QStringLiteral("vm_fplx"), s.invoiceType.trimmed());
+    f.chosenName(x, QStringLiteral("vm_fkfs"), s.method);
+    f.chosenName(x, QStringLiteral("vm_fplx"), s.invoiceType);
     if (!v_.isReturn()) f.field(x, QStringLiteral("vm_ywy"), s.salesman.trimmed());
     addDates(f, QStringLiteral("vm_rq"), s.from, s.to);
     // Settled: the one test of "owes nothing" ("0", "0.00", "0.0" alike).
@@ -229,8 +229,8 @@ Filter SalesStatsRules::lineFilter(const SalesStatsSearch& s) const {
     f.name(x, s.partName.trimmed(), QStringLiteral("ljmc"), QStringLiteral("ljmc_ty"), QStringLiteral("wbdm"));
     f.name(x, s.partner.trimmed(), QStringLiteral("wldw"), QStringLiteral("wldw_ty"));
     f.name(x, s.contact.trimmed(), QStringLiteral("lxr"), QStringLiteral("lxr_ty"));
-    f.field(x, QStringLiteral("vm_fkfs"), s.method.trimmed());
-    f.field(x, QStringLiteral("vm_fplx"), s.invoiceType.trimmed());
+    f.chosenName(x, QStringLiteral("vm_fkfs"), s.method);
+    f.chosenName(x, QStringLiteral("vm_fplx"), s.invoiceType);
     if (v_.isReturn()) {
         f.field(x, QStringLiteral("vm_dh"), s.number.trimmed());
         f.field(x, QStringLiteral("vm_dh_th"), s.returnNumber.trimmed());

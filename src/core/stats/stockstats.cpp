@@ -219,8 +219,8 @@ Filter StockStatsRules::billFilter(const StockBillSearch& s) const {
         owed = QStringLiteral("vm_sqje");
     }
     f.name(s.exact, s.lxr, QStringLiteral("lxr"), QStringLiteral("lxr_ty"));
-    f.field(s.exact, QStringLiteral("vm_fkfs"), s.fkfs);
-    f.field(s.exact, QStringLiteral("vm_fplx"), s.fplx);
+    f.chosenName(s.exact, QStringLiteral("vm_fkfs"), s.fkfs);
+    f.chosenName(s.exact, QStringLiteral("vm_fplx"), s.fplx);
     if (!v_.isReturn()) f.field(s.exact, QStringLiteral("vm_ywy"), s.ywy);
     addDates(f, s.from, s.to);
     // Settled: the one test of "owes nothing" ("0", "0.00", "0.0" alike).
@@ -241,8 +241,8 @@ Filter StockStatsRules::lineFilter(const StockLineSearch& s) const {
     addPartName(f, s.exact, s.ljmc);
     f.name(s.exact, s.wldw, QStringLiteral("wldw"), QStringLiteral("wldw_ty"));
     f.name(s.exact, s.lxr, QStringLiteral("lxr"), QStringLiteral("lxr_ty"));
-    f.field(s.exact, QStringLiteral("vm_fkfs"), s.fkfs);
-    f.field(s.exact, QStringLiteral("vm_fplx"), s.fplx);
+    f.chosenName(s.exact, QStringLiteral("vm_fkfs"), s.fkfs);
+    f.chosenName(s.exact, QStringLiteral("vm_fplx"), s.fplx);
     if (v_.isReturn()) {
         f.field(s.exact, QStringLiteral("vm_dh"), s.vm_dh);
         f.field(s.exact, QStringLiteral("vm_dh_th"), s.vm_dh_th);

@@ -72,6 +72,34 @@ TEST(ListQuery, NameFilterByNameShortCodeAndWubiCode) {
     EXPECT_EQ(names(q), QStringList{QStringLiteral("客户")});
 }
 
+TEST(ListQuery, ChosenNameFoundWhateverBlanksEitherSideKeepsAroundIt) {
+    test::TempDb t;
+    // Names as a dictionary of an earlier release let a document keep them.
+    for (const char* n : {"现金", "现金 ", "\t现金\u3000", "现金\u00A0", "\u3000现金\r\n", "现金卡", "现 金"})
+        addCustomer(t, QString::fromUtf8(n), QStringLiteral("张三"));
+    const QStringList cash{QStringLiteral("现金"), QStringLiteral("现金 "), QStringLiteral("\t现金\u3000"), QStringLiteral("现金\u00A0"),
+                           QStringLiteral("\u3000现金\r\n")};
+
+    struct Case { bool exact; const char* chosen; QStringList expected; };
+    const Case cases[] = {
+        {true, "现金", cash},
+        {true, "\u3000现金 ", cash},  // a padded dictionary row chosen
+        {true, "现", {}},
+        {true, "金卡", {}},
+        {false, "现金", cash + QStringList{QStringLiteral("现金卡")}},
+        {false, " 现金\t", cash + QStringList{QStringLiteral("现金卡")}},
+        {true, " \u3000", cash + QStringList{QStringLiteral("现金卡"), QStringLiteral("现 金")}},  // blank: no condition
+    };
+    for (const Case& c : cases) {
+        ListQuery q = customers(t.db());
+        Filter f;
+        f.chosenName(c.exact, QStringLiteral("khmc"), QString::fromUtf8(c.chosen));
+        q.setFilter(f);
+        EXPECT_EQ(names(q), c.expected) << c.exact << " [" << c.chosen << "]";
+        EXPECT_EQ(q.count(), c.expected.size()) << c.chosen;
+    }
+}
+
 TEST(ListQuery, SortsCountsAndSumsInTheDatabase) {
     test::TempDb t;
     {

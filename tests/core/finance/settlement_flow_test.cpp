@@ -176,7 +176,8 @@ TEST(SettlementFlow, HistoryFilters) {
     const qint64 a = s.bill(SettlementKind::StockInPayable, QStringLiteral("RK20261201-0001"), QStringLiteral("宏达汽配"), "100", "0", "100",
                             QStringLiteral("2026-12-01"));
     const qint64 b = s.bill(SettlementKind::StockInPayable, QStringLiteral("RK20261202-0001"), QStringLiteral("远东贸易"), "80", "0", "80",
-                            QStringLiteral("2026-12-02"), {}, {{QStringLiteral("wldw_code"), QStringLiteral("G77")}});
+                            QStringLiteral("2026-12-02"), {},
+                            {{QStringLiteral("wldw_code"), QStringLiteral("G77")}, {QStringLiteral("vm_fplx"), QStringLiteral("增值税发票\u3000")}});
     SettlementRules r = s.rules(SettlementKind::StockInPayable);
     ASSERT_TRUE(r.settle(*r.bill(a), payment("10")));
     s.f.clock().set(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
@@ -204,6 +205,8 @@ TEST(SettlementFlow, HistoryFilters) {
         {"part of a name fuzzy", with([](SettlementSearch& q) { q.partner = QStringLiteral("远东"); }), 1},
         {"code", with([](SettlementSearch& q) { q.code = QStringLiteral("G7"); }), 1},
         {"method", with([](SettlementSearch& q) { q.exact = true; q.method = QStringLiteral("转帐"); }), 1},
+        {"type copied from a bill that kept it padded",
+         with([](SettlementSearch& q) { q.exact = true; q.invoiceType = QStringLiteral("增值税发票"); }), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

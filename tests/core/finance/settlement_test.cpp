@@ -70,7 +70,9 @@ TEST(Settlement, OpenBillsOfEveryKind) {
         s.bill(c.kind, number(c, 2), QStringLiteral("宏达汽配"), "100", "100", "0.00", QStringLiteral("2026-12-14"), src);
         s.bill(c.kind, number(c, 3), QStringLiteral("宏达汽配"), "100", "100", "0", QStringLiteral("2026-12-14"), src);
         s.bill(c.kind, number(c, 4), QStringLiteral("宏达汽配"), "100", "100", "0.000", QStringLiteral("2026-12-14"), src);
-        s.bill(c.kind, number(c, 5), QStringLiteral("远东贸易"), "80", "0", "80", QStringLiteral("2026-12-01"), src);
+        // Its method and type kept with a blank behind them, as an earlier release stored them.
+        s.bill(c.kind, number(c, 5), QStringLiteral("远东贸易"), "80", "0", "80", QStringLiteral("2026-12-01"), src,
+               {{QStringLiteral("vm_fkfs"), QStringLiteral("微信\u3000")}, {QStringLiteral("vm_fplx"), QStringLiteral("增值税发票 ")}});
         s.bill(c.kind, QString::fromLatin1(c.excluded), QStringLiteral("宏达汽配"), "50", "0", "50", QStringLiteral("2026-12-14"), src,
                {{QStringLiteral("kd"), QString::fromLatin1(c.excludedKd)}});
         SettlementRules r = s.rules(c.kind);
@@ -90,6 +92,17 @@ TEST(Settlement, OpenBillsOfEveryKind) {
         SettlementSearch fuzzy;
         fuzzy.partner = QStringLiteral("远东");
         EXPECT_EQ(listed(r, fuzzy), 1);
+        // A method and a type are found by their names, also chosen from a dictionary row kept padded.
+        for (const QString& m : {QStringLiteral("微信"), QStringLiteral("微信\u3000")}) {
+            SettlementSearch method;
+            method.exact = true;
+            method.method = m;
+            EXPECT_EQ(listed(r, method), 1);
+        }
+        SettlementSearch type;
+        type.exact = true;
+        type.invoiceType = QStringLiteral("增值税发票");
+        EXPECT_EQ(listed(r, type), 1);
         // Typed % and _ are plain characters, not wildcards.
         SettlementSearch wild;
         wild.number = QStringLiteral("%");

@@ -19,7 +19,8 @@ inline qint64 put(Database& db, const char* table, Values values) {
 }
 
 // Headers (kd "2" posted, "1" held) and lines of stock-in and transfer-in bills; a return of the
-// first bill with its line, payment and refund records; a stock row.
+// first bill with its line, payment and refund records; a stock row. The bill of November keeps its
+// invoice type as an earlier release stored it, with a tab behind it.
 inline void historyBills(Database& db) {
     put(db, "vm64_rkgl_danju", {{"vm_dh", "RK20261214-0001"}, {"kd", "2"}, {"vm_rq", "2026-12-14"}, {"wldw", "宏达汽配"},
                                 {"wldw_ty", "@@HDQP"}, {"wldw_code", "G001"}, {"lxr", "王经理"}, {"lxr_ty", "@@WJL"},
@@ -35,7 +36,7 @@ inline void historyBills(Database& db) {
     put(db, "vm64_rkgl_danju", {{"vm_dh", "RDB20261214-0001"}, {"kd", "2"}, {"vm_rq", "2026-12-14"}, {"wldw", "宏达汽配"},
                                 {"wldw_ty", "@@HDQP"}, {"vm_yfje", "42"}});
     put(db, "vm64_rkgl_danju", {{"vm_dh", "RK20261110-0004"}, {"kd", "2"}, {"vm_rq", "2026-11-10"}, {"wldw", "宏达汽配"},
-                                {"wldw_ty", "@@HDQP"}, {"wldw_code", "G003"}, {"vm_fplx", "普通发票"}, {"vm_yfje", "5"}});
+                                {"wldw_ty", "@@HDQP"}, {"wldw_code", "G003"}, {"vm_fplx", "普通发票\t"}, {"vm_yfje", "5"}});
 
     const auto line = [&](const char* dh, const char* xh, const char* ljdh, const char* ljmc, const char* ljmc_ty,
                           const char* wbdm, const char* kcsl, const char* ckjj, const char* zje) {

@@ -65,7 +65,7 @@ struct Shop {
                   {"vm_fkfs", "挂帐"}}));
         header(QStringLiteral("WX2026120005"), QStringLiteral("0"), P({{"save_bs", "0"}}));  // a placeholder
         header(QStringLiteral("WX2026120006"), QStringLiteral("1"),
-               P({{"kdrq", "2026-12-14"}, {"cphm", "沪C00001"}, {"khmc", "百分之%公司"}, {"ysje", "0"}, {"vm_fkfs", "现金"}}));
+               P({{"kdrq", "2026-12-14"}, {"cphm", "沪C00001"}, {"khmc", "百分之%公司"}, {"ysje", "0"}, {"vm_fkfs", "现金 "}}));  // as an earlier release kept it
         header(QStringLiteral("GJ20261214-0001"), QStringLiteral("1"),
                P({{"kdrq", "2026-12-14"}, {"cphm", "京A12345"}, {"khmc", "北京运输"}, {"ysje", "300"}}));
         header(QStringLiteral("GJ20261214-0002"), QStringLiteral("0"), P({{"kdrq", "2026-12-14"}, {"cphm", "京A12345"}}));
@@ -158,6 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
              "ysje", "1200.5"},
         Case{"SettledFuzzyPercentIsLiteral", RepairList::Settled, false, {{"khmc", "%"}}, {}, {}, L({"WX2026120006"}), "ysje", "0"},
         Case{"SettledPaymentMethod", RepairList::Settled, true, {{"vm_fkfs", "挂帐"}}, {}, {}, L({"WX2026120004"}), "ysje", "1000"},
+        Case{"SettledPaymentMethodKeptWithABlankBehind", RepairList::Settled, true, {{"vm_fkfs", "现金"}}, {}, {},
+             L({"WX2026120006", "WX2026120003"}), "ysje", "200.5"},
         Case{"SettledFromDateAlone", RepairList::Settled, false, {}, d1120, {}, L({"WX2026120004"}), "ysje", "1000"},
         // 估价历史: finished estimates only.
         Case{"EstimatesToday", RepairList::EstimateHistory, false, {}, {}, d1214, L({"GJ20261214-0001"}), "ysje", "300"},

@@ -22,7 +22,7 @@ inline qint64 put(Database& db, const char* table, Values values) {
 
 inline void salesHistoryBills(Database& db) {
     // XS: settled today (partly returned), settled on the 1st, open today; BJ and DB settled today;
-    // a settled sale of two months ago.
+    // a settled sale of two months ago, its invoice type kept "普通发票　" as an earlier release stored it.
     put(db, "vm64_xsgl_khzl", {{"vm_dh", "XS20261214-0001"}, {"kd", "1"}, {"vm_rq", "2026-12-14"}, {"wldw", "张三汽修"},
                                {"wldw_ty", "@@ZSQX"}, {"khdh", "K001"}, {"lxr", "王经理"}, {"lxr_ty", "@@WJL"},
                                {"lxdh", "13800000000"}, {"vm_fkfs", "现金"}, {"vm_fplx", "增值税发票"}, {"vm_ywy", "张三"},
@@ -39,7 +39,7 @@ inline void salesHistoryBills(Database& db) {
     put(db, "vm64_xsgl_khzl", {{"vm_dh", "DB20261214-0001"}, {"kd", "1"}, {"vm_rq", "2026-12-14"}, {"wldw", "分店"},
                                {"wldw_ty", "@@FD"}, {"kv_pjje", "42"}});
     put(db, "vm64_xsgl_khzl", {{"vm_dh", "XS20261010-0004"}, {"kd", "1"}, {"vm_rq", "2026-10-10"}, {"wldw", "张三汽修"},
-                               {"wldw_ty", "@@ZSQX"}, {"khdh", "K001"}, {"vm_fplx", "普通发票"}, {"kv_pjje", "5"}});
+                               {"wldw_ty", "@@ZSQX"}, {"khdh", "K001"}, {"vm_fplx", "普通发票　"}, {"kv_pjje", "5"}});
 
     const auto line = [&](const char* dh, const char* xh, const char* ljdh, const char* ljmc, const char* ljmc_ty, const char* wbdm,
                           const char* sl, const char* price, const char* amount, const char* kd) {

@@ -17,9 +17,12 @@ const QString kToday = QStringLiteral("2026-12-14");
 
 struct Shop : test::SalesShop {
     Shop() {
+        // Two orders keep their method as an earlier release stored it, with a blank behind it.
         order(QStringLiteral("WX202612140001"), QStringLiteral("京A12345"), QStringLiteral("华通物流"), kToday, "1000", "0");
-        order(QStringLiteral("WX202612140002"), QStringLiteral("京B88888"), QStringLiteral("宏达运输"), kToday, "500", "200");
-        order(QStringLiteral("WX202612100001"), QStringLiteral("京A12345"), QStringLiteral("华通物流"), QStringLiteral("2026-12-10"), "300", "0.00");
+        order(QStringLiteral("WX202612140002"), QStringLiteral("京B88888"), QStringLiteral("宏达运输"), kToday, "500", "200",
+              {{QStringLiteral("vm_fkfs"), QStringLiteral("微信\u3000")}});
+        order(QStringLiteral("WX202612100001"), QStringLiteral("京A12345"), QStringLiteral("华通物流"), QStringLiteral("2026-12-10"), "300", "0.00",
+              {{QStringLiteral("vm_fkfs"), QStringLiteral("现金 ")}, {QStringLiteral("vm_fplx"), QStringLiteral("增值税发票\t")}});
         order(QStringLiteral("WX202612140003"), QStringLiteral("京C00001"), QStringLiteral("华通物流"), kToday, "90", "0",
               {{QStringLiteral("kd"), QStringLiteral("0")}});
         order(QStringLiteral("GJ202612140001"), QStringLiteral("京A12345"), QStringLiteral("华通物流"), kToday, "777", "0");
@@ -89,6 +92,34 @@ TEST(RepairStats, SettledChoiceAndDictionaryFilters) {
     EXPECT_EQ(shop.listed(clerk).size(), 3);
     clerk.model = QStringLiteral("捷达");
     EXPECT_TRUE(shop.listed(clerk).isEmpty());
+}
+
+TEST(RepairStats, MethodAndInvoiceTypeFoundAsEitherSideKeepsThemPadded) {
+    Shop shop;
+    const struct {
+        bool exact;
+        const char* method;
+        const char* invoiceType;
+        QStringList orders;
+        const char* receivable;
+    } cases[] = {
+        {true, "现金", "", {"WX202612100001", "WX202612140001"}, "1300"},
+        {true, "微信", "", {"WX202612140002"}, "500"},
+        {true, "微信\u3000", "", {"WX202612140002"}, "500"},  // chosen from a dictionary row kept so
+        {true, "微", "", {}, "0"},
+        {false, " 微", "", {"WX202612140002"}, "500"},
+        {true, "", "增值税发票", {"WX202612100001"}, "300"},
+        {true, "现金", "普通发票", {"WX202612140001"}, "1000"},
+    };
+    for (const auto& c : cases) {
+        RepairStatsSearch s;
+        s.exact = c.exact;
+        s.method = QString::fromUtf8(c.method);
+        s.invoiceType = QString::fromUtf8(c.invoiceType);
+        EXPECT_EQ(shop.listed(s), c.orders) << c.method << " / " << c.invoiceType;
+        auto r = shop.rules();
+        EXPECT_EQ(r.figures(r.filter(s)).receivable, Money::parse(QString::fromLatin1(c.receivable)).value()) << c.method;
+    }
 }
 
 TEST(RepairStats, FiguresCountSavedLabourCommissionAndAllPartsCost) {

@@ -32,7 +32,9 @@ QStringList listed(const std::unique_ptr<ListQuery>& q, const Filter& f, const Q
 struct Shop : test::SalesShop {
     Shop() {
         bill(QStringLiteral("XS20261214-0001"), QStringLiteral("华通汽修"), kTodayText, "100", "60", "0");
-        bill(QStringLiteral("XS20261214-0002"), QStringLiteral("宏达运输"), kTodayText, "250.5", "200", "50.5");
+        // Its method and type kept with a blank behind them, as an earlier release stored them.
+        bill(QStringLiteral("XS20261214-0002"), QStringLiteral("宏达运输"), kTodayText, "250.5", "200", "50.5",
+             {{QStringLiteral("vm_fkfs"), QStringLiteral("转帐 ")}, {QStringLiteral("vm_fplx"), QStringLiteral("增值税发票\u3000")}});
         bill(QStringLiteral("XS20261210-0001"), QStringLiteral("华通汽修"), QStringLiteral("2026-12-10"), "80", "50", "0.00");
         bill(QStringLiteral("XS20261214-0003"), QStringLiteral("华通汽修"), kTodayText, "10", "5", "0.0");
         bill(QStringLiteral("XS20261214-0004"), QStringLiteral("华通汽修"), kTodayText, "999", "1", "0", {{QStringLiteral("kd"), QStringLiteral("0")}});
@@ -116,6 +118,31 @@ TEST(SalesStats, CustomerExactByNameOrShortCodeFuzzyByPart) {
         s.exact = c.exact;
         s.partner = QString::fromUtf8(c.typed);
         EXPECT_EQ(shop.bills(SalesStatsKind::Sales, s).size(), c.expected) << c.typed << " exact " << c.exact;
+    }
+}
+
+TEST(SalesStats, MethodAndInvoiceTypeFoundWhateverBlanksEitherSideKeeps) {
+    Shop shop;
+    const struct {
+        bool exact;
+        const char* method;
+        const char* invoiceType;
+        QStringList bills;
+        QStringList lines;
+    } cases[] = {
+        {true, "转帐", "", {"XS20261214-0002"}, {"A100"}},
+        {true, "\u3000转帐", "", {"XS20261214-0002"}, {"A100"}},  // chosen from a dictionary row kept so
+        {true, "转", "", {}, {}},
+        {true, "", "增值税发票", {"XS20261214-0002"}, {"A100"}},
+        {true, "现金", "普通发票", {"XS20261214-0003", "XS20261210-0001", "XS20261214-0001"}, {"A100", "B200"}},
+    };
+    for (const auto& c : cases) {
+        SalesStatsSearch s;
+        s.exact = c.exact;
+        s.method = QString::fromUtf8(c.method);
+        s.invoiceType = QString::fromUtf8(c.invoiceType);
+        EXPECT_EQ(shop.bills(SalesStatsKind::Sales, s), c.bills) << c.method << " / " << c.invoiceType;
+        EXPECT_EQ(shop.lines(SalesStatsKind::Sales, s), c.lines) << c.method << " / " << c.invoiceType;
     }
 }
 

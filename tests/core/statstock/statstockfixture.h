@@ -26,11 +26,12 @@ inline void methods(Database& db, std::initializer_list<const char*> names) {
 }
 
 // Stock-in bills (kd "2" posted, "1" held) with their lines, and returns (kd "1" posted, "0"
-// open) with theirs. Today is 2026-12-14.
+// open) with theirs. Today is 2026-12-14. The first bill and the return of the 13th keep their
+// method as an earlier release stored it, with a blank behind it ("现金 ", "挂帐　").
 inline void stockBills(Database& db) {
     put(db, "vm64_rkgl_danju", {{"vm_dh", "RK20261214-0001"}, {"kd", "2"}, {"vm_rq", "2026-12-14"}, {"wldw", "华通汽配"},
                                 {"wldw_ty", "@@HTQP"}, {"wldw_code", "GYS001"}, {"lxr", "张三"}, {"lxr_ty", "@@ZS"},
-                                {"vm_fkfs", "现金"}, {"vm_fplx", "普通发票"}, {"vm_ywy", "李四"}, {"vm_name", "admin"},
+                                {"vm_fkfs", "现金 "}, {"vm_fplx", "普通发票"}, {"vm_ywy", "李四"}, {"vm_name", "admin"},
                                 {"vm_pjzje", "100"}, {"vm_yf", "5"}, {"vm_yhje", "2"}, {"vm_yfje", "103"}, {"vm_sfje", "103"},
                                 {"vm_sqje", "0"}, {"vm_pjzje_px", "100.00"}, {"vm_sqje_px", "0.00"}});
     put(db, "vm64_rkgl_danju", {{"vm_dh", "RK20261201-0002"}, {"kd", "2"}, {"vm_rq", "2026-12-01"}, {"wldw", "华通汽配"},
@@ -62,7 +63,7 @@ inline void stockBills(Database& db) {
                                   {"wldw", "华通汽配"}, {"wldw_ty", "@@HTQP"}, {"khdh", "GYS001"}, {"lxr", "王五"}, {"lxr_ty", "@@WW"},
                                   {"vm_fkfs", "现金"}, {"vm_fplx", "增值税发票"}, {"kv_ytje", "20"}, {"kv_ssje", "20"}, {"kv_sqje", "0"}});
     put(db, "vm64_rkgl_khzl_th", {{"vm_dh_th", "RKTH20261213-0002"}, {"vm_dh", "RK20261214-0001"}, {"kd", "1"}, {"vm_rq", "2026-12-13"},
-                                  {"wldw", "华通汽配"}, {"wldw_ty", "@@HTQP"}, {"khdh", "GYS001"}, {"vm_fkfs", "挂帐"},
+                                  {"wldw", "华通汽配"}, {"wldw_ty", "@@HTQP"}, {"khdh", "GYS001"}, {"vm_fkfs", "挂帐　"},
                                   {"vm_fplx", "普通发票"}, {"kv_ytje", "50"}, {"kv_ssje", "45"}, {"kv_sqje", "5"}});
     put(db, "vm64_rkgl_khzl_th", {{"vm_dh_th", "RKTH20261214-0003"}, {"kd", "0"}, {"vm_rq", "2026-12-14"}, {"wldw", "华通汽配"},
                                   {"vm_fkfs", "现金"}, {"kv_ytje", "7"}});

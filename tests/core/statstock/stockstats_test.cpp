@@ -78,6 +78,8 @@ TEST_F(StockStatsTest, StockInBillFilters) {
         {"contact by initials", with<B>(true, [](B& s) { s.lxr = S("WW"); }), list({"RK20261201-0002"})},
         {"fuzzy bill number", with<B>(false, [](B& s) { s.vm_dh = S("RDB"); }), list({"RDB20261214-0001"})},
         {"payment method", with<B>(true, [](B& s) { s.fkfs = S("现金"); }), list({"RK20261214-0001"})},
+        {"payment method kept \"现金 \" by an earlier release, chosen from a row kept \"现金　\"",
+         with<B>(true, [](B& s) { s.fkfs = S("现金\u3000"); }), list({"RK20261214-0001"})},
         {"invoice type", with<B>(false, [](B& s) { s.fplx = S("增值"); }), list({"RK20261201-0002"})},
         {"handler", with<B>(true, [](B& s) { s.ywy = S("赵六"); }), list({"RDB20261214-0001"})},
         {"settled: owed 0, 0.00 or 0.0 alike", with<B>(false, [](B& s) { s.settled = S("是"); }),
@@ -108,6 +110,7 @@ TEST_F(StockStatsTest, StockInLineFilters) {
         {"part code", with<L>(true, [](L& s) { s.ljdh = S("LQ-01"); }), list({"LQ-01"})},
         {"supplier of the header", with<L>(true, [](L& s) { s.wldw = S("YDPJ"); }), list({"LQ-01", "JL-01"})},
         {"handler of the header", with<L>(false, [](L& s) { s.ywy = S("李"); }), list({"SCP-01", "SCP-02"})},
+        {"payment method of the header, kept \"现金 \"", with<L>(true, [](L& s) { s.fkfs = S("现金"); }), list({"SCP-01"})},
     };
     for (const Case& c : cases) {
         const StockStatsRules r = rules(StockStatsKind::StockIn);
@@ -129,6 +132,9 @@ TEST_F(StockStatsTest, ReturnFilters) {
     EXPECT_EQ(rows(r.billsQuery(), r.billFilter(with<B>(false, [](B& s) { s.settled = S("否"); })), th), list({"RKTH20261213-0002"}));
     EXPECT_EQ(rows(r.billsQuery(), r.billFilter(with<B>(true, [](B& s) { s.khdh = S("GYS001"); })), th),
               list({"RKTH20261213-0002", "RKTH20261214-0001"}));
+    // A method kept "挂帐　" by an earlier release, and chosen from a dictionary row kept alike.
+    EXPECT_EQ(rows(r.billsQuery(), r.billFilter(with<B>(true, [](B& s) { s.fkfs = S("挂帐"); })), th), list({"RKTH20261213-0002"}));
+    EXPECT_EQ(rows(r.billsQuery(), r.billFilter(with<B>(true, [](B& s) { s.fkfs = S("挂帐　"); })), th), list({"RKTH20261213-0002"}));
 
     EXPECT_EQ(rows(r.linesQuery(), r.lineFilter({}), th), list({"RKTH20261214-0001", "RKTH20261213-0002"}));
     EXPECT_EQ(rows(r.linesQuery(), r.lineFilter(with<L>(true, [](L& s) { s.ljmc = S("RAT"); })), th),
@@ -136,6 +142,7 @@ TEST_F(StockStatsTest, ReturnFilters) {
     EXPECT_EQ(rows(r.linesQuery(), r.lineFilter(with<L>(false, [](L& s) { s.vm_dh = S("1201"); })), th), list({"RKTH20261214-0001"}));
     EXPECT_EQ(rows(r.linesQuery(), r.lineFilter(with<L>(true, [](L& s) { s.vm_dh_th = S("RKTH20261213-0002"); })), th),
               list({"RKTH20261213-0002"}));
+    EXPECT_EQ(rows(r.linesQuery(), r.lineFilter(with<L>(true, [](L& s) { s.fkfs = S("挂帐"); })), th), list({"RKTH20261213-0002"}));
 }
 
 TEST_F(StockStatsTest, TotalsAreExact) {
