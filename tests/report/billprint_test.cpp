@@ -4,6 +4,8 @@
 #include "layouts/billprinttemplate.h"
 #include "layouts/stockin/stockinbillprints.h"
 #include "shell/printpictures.h"
+#include "sales/salesprint.h"
+#include "sales/salesreturnprint.h"
 #include "stockin/stockinprint.h"
 
 #include <QDir>
@@ -351,6 +353,25 @@ TEST(StockInBillPrints, LongBillRepeatsTheBillHeaderOnEveryPage) {
                 1e-9);
     EXPECT_EQ(findText(p1, QStringLiteral("金额大写：")), nullptr);
     EXPECT_NE(findText(p2, QStringLiteral("金额大写：")), nullptr);
+}
+
+// A bill an earlier release stored with blanks around its invoice type prints the VAT layout of its
+// type all the same, on every bill that prints one.
+TEST(PrintData, AVatTypeStoredWithBlanksIsVat) {
+    const std::pair<const char*, bool> types[] = {
+        {"增值税发票", true}, {"增值税发票 ", true}, {"\u3000增值税发票\t", true}, {"普通发票", false}, {"", false}};
+    for (const auto& [type, vat] : types) {
+        const QString t = QString::fromUtf8(type);
+        stockin::BillPrintData stockIn;
+        stockIn.fplx = t;
+        sales::SalesPrintData sale;
+        sale.fplx = t;
+        sales::SalesReturnPrintData ret;
+        ret.fplx = t;
+        EXPECT_EQ(stockIn.isVat(), vat) << type;
+        EXPECT_EQ(sale.isVat(), vat) << type;
+        EXPECT_EQ(ret.isVat(), vat) << type;
+    }
 }
 
 TEST(StockInPrintData, ReadsLinesInNumberOrderAndTheSupplierFile) {

@@ -43,7 +43,7 @@ struct SalesPrintData {
 
     SalesKind kind() const { return kindOf(vm_dh); }
     // The VAT layouts are used for the invoice type "增值税发票".
-    bool isVat() const { return fplx == kVatInvoice; }
+    bool isVat() const { return fplx.trimmed() == kVatInvoice; }  // a type stored with blanks around it too
     // 合计: billed amount + freight - discount.
     Money total() const;
     // Freight and discount both "0": the freight row is left out.

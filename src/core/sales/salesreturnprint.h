@@ -33,7 +33,7 @@ struct SalesReturnPrintData {
     std::vector<SalesReturnPrintLine> lines;
 
     // The VAT layouts are used for the invoice type "增值税发票".
-    bool isVat() const { return fplx == kVatInvoice; }
+    bool isVat() const { return fplx.trimmed() == kVatInvoice; }  // a type stored with blanks around it too
 };
 
 // Lines of return `number` (all of them, whoever entered them), by line number taken as a number. A

@@ -66,7 +66,7 @@ void checkHeaderFigures(const Row& h, const QString& key, const QString& number,
 
 }  // namespace
 
-bool BillPrintData::isVat() const { return fplx == kVatInvoice; }
+bool BillPrintData::isVat() const { return fplx.trimmed() == kVatInvoice; }  // a type stored with blanks around it too
 
 BillPrintLine stockInPrintLineOf(const Row& line) { return lineFrom(line, false); }
 

@@ -108,9 +108,9 @@ void TForm_xsgl_thd::printReturn(const QString& n) {
     const kv::SettingsCache& settings = ctx_.session.settings();
     if (kv::report::usesBackFeedText(settings.cstwo)) {
         // 打印增值税 for a VAT invoice, 打印退纸 for any other type.
-        QString type;
-        attempt([&] { type = readSalesReturnPrint(ctx_.session.conn(), n, ctx_.session.login().currentUser).fplx; });
-        printText(n, type == kVatInvoice);
+        bool vat = false;
+        attempt([&] { vat = readSalesReturnPrint(ctx_.session.conn(), n, ctx_.session.login().currentUser).isVat(); });
+        printText(n, vat);
         return;
     }
     attempt([&] {
