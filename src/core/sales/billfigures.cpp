@@ -76,19 +76,22 @@ SalesParts readSalesParts(Database& db, const QStringList& bills, const QString&
     // The same columns from both tables: the lines' prices and amounts, the return lines' refund
     // and cost with their return's number, mark and refund due.
     const QString none = QStringLiteral("CAST(NULL AS TEXT)");
+    // One bill (a save, a return) by its number, which the server plans by the index on it; several
+    // as one list of values.
+    auto read = [&](const QString& sql, const QString& column, const QString& mark) {
+        if (numbers.size() == 1)
+            return returns::ListRead{sql.arg(none, column + QStringLiteral(" = ") + mark), {}, {{mark, numbers.first()}}};
+        return returns::ListRead{sql.arg(none, column + QStringLiteral(" IN (%1)")), numbers, {}};
+    };
     const QList<returns::ListRead> reads{
-        {QStringLiteral("SELECT 1 AS k, id, vm_dh, glid, ljdh, ljmc, sl, sxsj AS price, cbj AS cost, sxsj_hj_px AS sale_px, "
-                        "cbj_hj_px AS cost_px, %1 AS th, %1 AS th_fs, %1 AS due FROM vm64_xsgl_xsd_kd WHERE vm_dh IN (%2)")
-             .arg(none, QStringLiteral("%1")),
-         numbers,
-         {}},
-        {QStringLiteral("SELECT 2 AS k, l.id AS id, l.vm_dh AS vm_dh, l.glid AS glid, l.ljdh AS ljdh, l.ljmc AS ljmc, l.sl AS sl, "
-                        "l.thdj_hj AS price, l.cbj_hj AS cost, %1 AS sale_px, %1 AS cost_px, h.vm_dh_th AS th, h.th_fs AS th_fs, "
-                        "h.kv_ytje AS due FROM vm64_xsgl_xsd_kd_th l JOIN vm64_xsgl_khzl_th h ON h.vm_dh_th = l.vm_dh_th "
-                        "WHERE l.vm_dh IN (%2) AND h.kd = '1'")
-             .arg(none, QStringLiteral("%1")),
-         numbers,
-         {}}};
+        read(QStringLiteral("SELECT 1 AS k, id, vm_dh, glid, ljdh, ljmc, sl, sxsj AS price, cbj AS cost, sxsj_hj_px AS sale_px, "
+                            "cbj_hj_px AS cost_px, %1 AS th, %1 AS th_fs, %1 AS due FROM vm64_xsgl_xsd_kd WHERE %2"),
+             QStringLiteral("vm_dh"), QStringLiteral(":sp_lines")),
+        read(QStringLiteral("SELECT 2 AS k, l.id AS id, l.vm_dh AS vm_dh, l.glid AS glid, l.ljdh AS ljdh, l.ljmc AS ljmc, l.sl AS sl, "
+                            "l.thdj_hj AS price, l.cbj_hj AS cost, %1 AS sale_px, %1 AS cost_px, h.vm_dh_th AS th, h.th_fs AS th_fs, "
+                            "h.kv_ytje AS due FROM vm64_xsgl_xsd_kd_th l JOIN vm64_xsgl_khzl_th h ON h.vm_dh_th = l.vm_dh_th "
+                            "WHERE %2 AND h.kd = '1'"),
+             QStringLiteral("l.vm_dh"), QStringLiteral(":sp_returned"))};
     SalesParts parts;
     auto figure = [&action](const Row& r, const char* column, const char* caption) { return ReadFigure::of(r, column, caption, action); };
     for (const Row& r : returns::selectTogether(db, reads)) {
