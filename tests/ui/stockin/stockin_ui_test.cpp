@@ -740,6 +740,7 @@ TEST(StockInBillWindow, AProposedPriceIsThePriceTheLineKeeps) {
         const QString figures = QStringLiteral("SELECT ckjj || '|' || ckjj_px || '|' || jh_zje || '|' || jh_zje_px FROM vm64_rkgl_rkd_kd");
         EXPECT_EQ(app.text(figures), QString::fromLatin1(c.line));
         EXPECT_EQ(child<QLineEdit>(w, "vm_pjzje")->text(), QString::fromLatin1(c.parts));
+        if (&c == &cases[0]) test::saveScreenshot(w, QStringLiteral("stockin-kept-price"));
 
         // 修改 (F2) with nothing typed: the dialog shows the price the line keeps, and 确定 keeps it.
         onModal<TForm_rkd_xg>([&](TForm_rkd_xg* d) {
