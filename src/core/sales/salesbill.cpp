@@ -99,25 +99,17 @@ QHash<QString, Money> postedReturned(Database& db, const QString& number, const 
 }
 
 // A line's profit at the quantity and prices it gets, less what the posted returns of it took back
-// (billfigures.h): the returns are read again, every decimal of each.
+// (billfigures.h): the line's returns read as every other reckoning reads them.
 Exact profitOf(Database& db, const Row& line, Money quantity, Money price, Money cost, const QString& action) {
+    const QList<qint64> only{line.id()};
+    const SalesParts parts = readSalesParts(db, {line.text(QStringLiteral("vm_dh"))}, action, &only);
     SoldLine sold;
     sold.id = line.id();
     sold.urgent = stockOf(line) == 0;
     sold.quantity = quantity;
     sold.price = price;
     sold.cost = cost;
-    std::vector<ReturnedGoods> returned;
-    for (const Row& r : db.select(QStringLiteral("SELECT l.ljdh, l.ljmc, l.thdj_hj, l.cbj_hj FROM vm64_xsgl_xsd_kd_th l JOIN vm64_xsgl_khzl_th h "
-                                                 "ON h.vm_dh_th = l.vm_dh_th WHERE l.glid = :id AND h.kd = '1'"),
-                                  {{QStringLiteral(":id"), QString::number(line.id())}})) {
-        ReturnedGoods g;
-        g.soldLine = sold.id;
-        g.refund = amountsql::partFigure(r, QStringLiteral("thdj_hj"), QStringLiteral("退货金额"), action);
-        g.cost = amountsql::partFigure(r, QStringLiteral("cbj_hj"), QStringLiteral("成本金额"), action);
-        returned.push_back(g);
-    }
-    return lineProfit(sold, returned);
+    return lineProfit(sold, parts.returned);
 }
 
 void renumber(Database& db, const QString& number, const QString& order) {

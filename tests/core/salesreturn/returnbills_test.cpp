@@ -276,7 +276,9 @@ TEST(SalesReturnBills, TheCostAndProfitAreThoseOfTheGoodsLeft) {
         }
         ASSERT_TRUE(s.rules().settle(bill, salesHeader(QStringLiteral("张记修理厂"), QStringLiteral("挂帐"))));
         auto figures = [&] { return s.header(bill, QStringLiteral("kv_cbj_px")) + u' ' + s.header(bill, QStringLiteral("kv_pjlr_px")); };
+        auto texts = [&] { return s.header(bill, QStringLiteral("kv_cbj")) + u' ' + s.header(bill, QStringLiteral("kv_pjlr")); };
         EXPECT_EQ(figures(), QString::fromLatin1(c.before));
+        const QString settledTexts = texts();
         for (const auto& back : c.returns) {
             const QString n = s.newReturn();
             for (const Back& b : back) {
@@ -287,7 +289,10 @@ TEST(SalesReturnBills, TheCostAndProfitAreThoseOfTheGoodsLeft) {
             EXPECT_EQ(s.returnHeader(n, QStringLiteral("th_fs")), c.choice == ReturnSettle::Together ? QStringLiteral("0") : QStringLiteral("1"));
         }
         EXPECT_EQ(figures(), QString::fromLatin1(c.after));
-        const QString stored = s.header(bill, QStringLiteral("kv_cbj")) + u' ' + s.header(bill, QStringLiteral("kv_pjlr"));
+        // Goods back with the bill: both figures in the "0.00" form beside their twins; returns
+        // settled alone leave the bill's texts as its settling wrote them.
+        const QString stored = texts();
+        EXPECT_EQ(stored, c.choice == ReturnSettle::Together ? QString::fromLatin1(c.after) : settledTexts);
         QStringList profits;
         for (int i = 1; i <= int(c.sold.size()); ++i) {
             const qint64 line = s.lineOf(bill, i);
@@ -306,7 +311,7 @@ TEST(SalesReturnBills, TheCostAndProfitAreThoseOfTheGoodsLeft) {
         }
         ASSERT_TRUE(s.rules().save(bill, opened.header));
         EXPECT_EQ(figures(), QString::fromLatin1(c.after)) << "saved again";
-        EXPECT_EQ(s.header(bill, QStringLiteral("kv_cbj")) + u' ' + s.header(bill, QStringLiteral("kv_pjlr")), stored) << "saved again";
+        EXPECT_EQ(texts(), stored) << "saved again";
         QStringList again;
         for (int i = 1; i <= int(c.sold.size()); ++i) again << s.line(s.lineOf(bill, i), QStringLiteral("kv_pjlr_px"));
         QStringList was;
